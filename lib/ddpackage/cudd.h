@@ -1,0 +1,193 @@
+/* Public interface of the decision-diagram package.
+ *
+ * The package offers algebraic decision diagrams (ADDs, also called MTBDDs)
+ * with double leaves under the classic CUDD names.  Every diagram is an ADD;
+ * results that CUDD returns as BDDs (thresholds, intervals, support, the
+ * relations Xeqy/Xgty, bddIthVar) are returned here directly as 0/1 ADDs, so
+ * Cudd_BddToAdd is the identity.  Pointers still carry a complement bit in
+ * their lowest bit: the package never creates complemented pointers, but
+ * every routine that must accept them (Cudd_RecursiveDeref, Cudd_Eval,
+ * Cudd_CountMinterm, the cube checks) does.
+ *
+ * Reference protocol: every function returns its result unreferenced; the
+ * caller takes it with Cudd_Ref before the next call that may collect garbage
+ * and gives it back with Cudd_RecursiveDeref.  A NULL result means the memory
+ * limit was reached (Cudd_ReadErrorCode gives CUDD_MEMORY_OUT).  The package
+ * never prints on its own (except the documented messages on the manager's
+ * streams) and never exits.
+ *
+ * Variables are never reordered: the level of a variable is its index.
+ */
+#ifndef DDPACKAGE_CUDD_H
+#define DDPACKAGE_CUDD_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+#define CUDD_VERSION "2.4.2-compatible"
+
+#define CUDD_VALUE_TYPE double
+#define CUDD_UNIQUE_SLOTS 256
+#define CUDD_CACHE_SLOTS 262144
+#define CUDD_MAXINDEX ((DdHalfWord)0x7FFFFFFF)
+#define CUDD_CONST_INDEX CUDD_MAXINDEX
+
+typedef uint32_t DdHalfWord;
+typedef uintptr_t ptruint;
+typedef intptr_t ptrint;
+
+struct DdChildren {
+  struct DdNode *T;
+  struct DdNode *E;
+};
+
+/* One node: 32 bytes.  Leaves have index CUDD_CONST_INDEX and a value; inner
+ * nodes a then-child T and an else-child E.  `next` chains the node in its
+ * unique subtable (its low bits are the package's own flags). */
+struct DdNode {
+  DdHalfWord index;
+  DdHalfWord ref;
+  DdNode *next;
+  union {
+    CUDD_VALUE_TYPE value;
+    DdChildren kids;
+  } type;
+};
+
+typedef struct DdManager DdManager;
+
+typedef enum {
+  CUDD_NO_ERROR,
+  CUDD_MEMORY_OUT,
+  CUDD_TOO_MANY_NODES,
+  CUDD_MAX_MEM_EXCEEDED,
+  CUDD_INVALID_ARG,
+  CUDD_INTERNAL_ERROR
+} Cudd_ErrorType;
+
+typedef DdNode *(*DD_AOP)(DdManager *, DdNode **, DdNode **);
+typedef DdNode *(*DD_MAOP)(DdManager *, DdNode *);
+typedef DdNode *(*DD_CTFP)(DdManager *, DdNode *, DdNode *);
+typedef DdNode *(*DD_CTFP1)(DdManager *, DdNode *);
+
+/* Pointer complement bit. */
+#define Cudd_Regular(node) ((DdNode *)((ptruint)(node) & ~(ptruint)01))
+#define Cudd_Complement(node) ((DdNode *)((ptruint)(node) | (ptruint)01))
+#define Cudd_IsComplement(node) ((int)((ptruint)(node) & (ptruint)01))
+#define Cudd_Not(node) ((DdNode *)((ptruint)(node) ^ (ptruint)01))
+#define Cudd_NotCond(node, c) ((DdNode *)((ptruint)(node) ^ (ptruint)((c) != 0)))
+
+#define Cudd_IsConstant(node) (Cudd_Regular(node)->index == CUDD_CONST_INDEX)
+#define Cudd_T(node) (Cudd_Regular(node)->type.kids.T)
+#define Cudd_E(node) (Cudd_Regular(node)->type.kids.E)
+#define Cudd_V(node) (Cudd_Regular(node)->type.value)
+
+/* Manager, parameters, statistics. */
+DdManager *Cudd_Init(unsigned int numVars, unsigned int numVarsZ, unsigned int numSlots,
+                     unsigned int cacheSize, unsigned long maxMemory);
+void Cudd_Quit(DdManager *dd);
+void Cudd_SetStderr(DdManager *dd, FILE *fp);
+FILE *Cudd_ReadStderr(DdManager *dd);
+void Cudd_SetStdout(DdManager *dd, FILE *fp);
+FILE *Cudd_ReadStdout(DdManager *dd);
+void Cudd_SetMaxMemory(DdManager *dd, unsigned long maxMemory);
+unsigned long Cudd_ReadMaxMemory(DdManager *dd);
+unsigned long Cudd_ReadMemoryInUse(DdManager *dd);
+void Cudd_SetEpsilon(DdManager *dd, CUDD_VALUE_TYPE ep);
+CUDD_VALUE_TYPE Cudd_ReadEpsilon(DdManager *dd);
+int Cudd_ReadSize(DdManager *dd);
+Cudd_ErrorType Cudd_ReadErrorCode(DdManager *dd);
+void Cudd_ClearErrorCode(DdManager *dd);
+long Cudd_ReadNodeCount(DdManager *dd);      /* live nodes, leaves included */
+long Cudd_ReadPeakNodeCount(DdManager *dd);  /* most nodes ever held at once */
+int Cudd_ReadGarbageCollections(DdManager *dd);
+unsigned int Cudd_ReadCacheSlots(DdManager *dd);
+double Cudd_ReadCacheUsedSlots(DdManager *dd);
+double Cudd_ReadCacheLookUps(DdManager *dd);
+double Cudd_ReadCacheHits(DdManager *dd);
+int Cudd_CheckZeroRef(DdManager *dd);
+
+/* References. */
+void Cudd_Ref(DdNode *n);
+void Cudd_RecursiveDeref(DdManager *dd, DdNode *n);
+void Cudd_Deref(DdNode *n);
+
+/* Constants and variables. */
+DdNode *Cudd_addConst(DdManager *dd, CUDD_VALUE_TYPE c);
+DdNode *Cudd_ReadOne(DdManager *dd);
+DdNode *Cudd_ReadZero(DdManager *dd);
+DdNode *Cudd_ReadPlusInfinity(DdManager *dd);
+DdNode *Cudd_ReadMinusInfinity(DdManager *dd);
+DdNode *Cudd_addIthVar(DdManager *dd, int i);
+DdNode *Cudd_bddIthVar(DdManager *dd, int i);
+
+/* Apply and its operators. */
+DdNode *Cudd_addApply(DdManager *dd, DD_AOP op, DdNode *f, DdNode *g);
+DdNode *Cudd_addPlus(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addMinus(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addTimes(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addDivide(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addMinimum(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addMaximum(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addOr(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addXor(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addMonadicApply(DdManager *dd, DD_MAOP op, DdNode *f);
+DdNode *Cudd_addCmpl(DdManager *dd, DdNode *f);
+DdNode *Cudd_addIte(DdManager *dd, DdNode *f, DdNode *g, DdNode *h);
+DdNode *Cudd_addRestrict(DdManager *dd, DdNode *f, DdNode *c);
+
+/* Cubes and abstraction. */
+DdNode *Cudd_addComputeCube(DdManager *dd, DdNode **vars, int *phase, int n);
+DdNode *Cudd_addOrAbstract(DdManager *dd, DdNode *f, DdNode *cube);
+DdNode *Cudd_addUnivAbstract(DdManager *dd, DdNode *f, DdNode *cube);
+DdNode *Cudd_addExistAbstract(DdManager *dd, DdNode *f, DdNode *cube);
+
+/* Terminals and thresholds. */
+DdNode *Cudd_addFindMin(DdManager *dd, DdNode *f);
+DdNode *Cudd_addFindMax(DdManager *dd, DdNode *f);
+DdNode *Cudd_addRoundOff(DdManager *dd, DdNode *f, int N);
+DdNode *Cudd_addBddInterval(DdManager *dd, DdNode *f, CUDD_VALUE_TYPE lower, CUDD_VALUE_TYPE upper);
+DdNode *Cudd_addBddThreshold(DdManager *dd, DdNode *f, CUDD_VALUE_TYPE value);
+DdNode *Cudd_addBddStrictThreshold(DdManager *dd, DdNode *f, CUDD_VALUE_TYPE value);
+DdNode *Cudd_BddToAdd(DdManager *dd, DdNode *B);
+int Cudd_EqualSupNorm(DdManager *dd, DdNode *f, DdNode *g, CUDD_VALUE_TYPE tolerance, int pr);
+DdNode *Cudd_Eval(DdManager *dd, DdNode *f, int *inputs);
+
+/* Permutation, relations, matrices. */
+DdNode *Cudd_addPermute(DdManager *dd, DdNode *f, int *permut);
+DdNode *Cudd_addSwapVariables(DdManager *dd, DdNode *f, DdNode **x, DdNode **y, int n);
+DdNode *Cudd_addXeqy(DdManager *dd, int N, DdNode **x, DdNode **y);
+DdNode *Cudd_Xeqy(DdManager *dd, int N, DdNode **x, DdNode **y);
+DdNode *Cudd_Xgty(DdManager *dd, int N, DdNode **z, DdNode **x, DdNode **y);
+DdNode *Cudd_addMatrixMultiply(DdManager *dd, DdNode *A, DdNode *B, DdNode **z, int nz);
+DdNode *Cudd_addTimesPlus(DdManager *dd, DdNode *A, DdNode *B, DdNode **z, int nz);
+
+/* Counts, support, output. */
+int Cudd_DagSize(DdNode *node);
+int Cudd_CountLeaves(DdNode *node);
+double Cudd_CountMinterm(DdManager *dd, DdNode *node, int nvars);
+double Cudd_CountPath(DdNode *node);
+DdNode *Cudd_Support(DdManager *dd, DdNode *f);
+int Cudd_DumpDot(DdManager *dd, int n, DdNode **f, char **inames, char **onames, FILE *fp);
+
+/* Operators added on top of the package (built beside it on the internal
+ * interface of cuddInt.h, in the DD operation library). */
+DdNode *Cudd_addMaxAbstract(DdManager *dd, DdNode *f, DdNode *cube);
+DdNode *Cudd_addMinAbstract(DdManager *dd, DdNode *f, DdNode *cube);
+DdNode *Cudd_addFirstFilter(DdManager *dd, DdNode *f, DdNode *cube);
+DdNode *Cudd_addEquals(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addNotEquals(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addGreaterThan(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addGreaterThanEquals(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addLessThan(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addLessThanEquals(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addPow(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addMod(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addLogXY(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addCeil(DdManager *dd, DdNode *f);
+DdNode *Cudd_addFloor(DdManager *dd, DdNode *f);
+DdNode *Cudd_fastAddMatrixMultiply(DdManager *dd, DdNode *A, DdNode *B, DdNode **z, int nz,
+                                   int limit);
+int Cudd_EqualSupNormRel(DdManager *dd, DdNode *f, DdNode *g, CUDD_VALUE_TYPE tolerance, int pr);
+
+#endif

@@ -1,0 +1,235 @@
+/* Internal interface of the decision-diagram package: the manager's layout,
+ * the unique table, the computed table (cache) and the recursions that the
+ * operators built on top of the package are written against.
+ *
+ * Reference protocol of recursions: a recursion returns its result
+ * unreferenced.  It takes each intermediate result with cuddRef while it
+ * computes the next, and gives it back with cuddDeref (no freeing) before
+ * returning, or with Cudd_RecursiveDeref when a later step failed.  Garbage
+ * collection runs only inside cuddUniqueInter/cuddUniqueConst, when a node
+ * has to be allocated, and frees dead nodes only (nodes whose count dropped
+ * to zero through Cudd_RecursiveDeref); fresh unreferenced results survive.
+ */
+#ifndef DDPACKAGE_CUDDINT_H
+#define DDPACKAGE_CUDDINT_H
+
+#include <math.h>
+#include <stdlib.h>
+
+#include "cudd.h"
+
+/* ---- allocation helpers ------------------------------------------------ */
+#define ALLOC(type, num) ((type *)malloc(sizeof(type) * (size_t)(num)))
+#define REALLOC(type, obj, num) ((type *)realloc((obj), sizeof(type) * (size_t)(num)))
+#define FREE(obj) ((obj) ? (free(obj), (obj) = 0) : 0)
+
+/* ---- reference counts -------------------------------------------------- */
+/* Counts saturate at DD_MAXREF; a saturated node is never freed.  A dead node
+ * (count dropped to zero by Cudd_RecursiveDeref, still in the unique table)
+ * holds the marker DD_DEADREF instead of 0, so that garbage collection can
+ * tell it from a fresh result whose count is 0. */
+#define DD_MAXREF ((DdHalfWord)0x7FFFFFFF)
+#define DD_DEADREF ((DdHalfWord)0x80000000)
+#define cuddSatInc(x) ((x) += ((x) < DD_MAXREF))
+#define cuddSatDec(x) ((x) -= ((x) != DD_MAXREF))
+#define cuddRef(n) cuddSatInc(Cudd_Regular(n)->ref)
+#define cuddDeref(n) cuddSatDec(Cudd_Regular(n)->ref)
+#define cuddIsDead(n) ((n)->ref == DD_DEADREF)
+
+/* ---- node access (no regularisation) ---------------------------------- */
+#define cuddIsConstant(node) ((node)->index == CUDD_CONST_INDEX)
+#define cuddT(node) ((node)->type.kids.T)
+#define cuddE(node) ((node)->type.kids.E)
+#define cuddV(node) ((node)->type.value)
+
+/* Level of an index.  The order never changes, so the level is the index;
+ * leaves (CUDD_CONST_INDEX) lie below every variable.  dd->perm and
+ * dd->invperm hold the identity for all created variables. */
+#define cuddI(dd, index) ((void)(dd), (int)(index))
+#define cuddIZ(dd, index) cuddI(dd, index)
+
+#define DD_ONE(dd) ((dd)->one)
+#define DD_ZERO(dd) ((dd)->zero)
+#define DD_PLUS_INFINITY(dd) ((dd)->plusinfinity)
+#define DD_MINUS_INFINITY(dd) ((dd)->minusinfinity)
+#define DD_PLUS_INF_VAL (HUGE_VAL)
+#define DD_MINUS_INF_VAL (-(HUGE_VAL))
+
+#define ddAbs(x) (((x) < 0) ? -(x) : (x))
+#define ddMin(x, y) (((y) < (x)) ? (y) : (x))
+#define ddMax(x, y) (((y) > (x)) ? (y) : (x))
+/* |x - y| < e, strictly. */
+#define ddEqualVal(x, y, e) (ddAbs((x) - (y)) < (e))
+
+#define statLine(dd) ((void)0)
+
+/* ---- manager layout ----------------------------------------------------- */
+/* Unique subtable of one variable: chained hashing on (T, E), allocated on
+ * first use and doubled when it gets dense. */
+struct DdSubtable {
+  DdNode **nodelist;
+  unsigned int slots; /* 0 until the first node of the variable */
+  unsigned int shift; /* 64 - log2(slots) */
+  unsigned int keys;  /* nodes, dead ones included */
+  unsigned int dead;
+};
+
+/* Leaf table: chained hashing of leaves by value cell (see cuddTable.cpp). */
+struct DdLeafTable {
+  DdNode **nodelist;
+  unsigned int slots;
+  unsigned int shift;
+  unsigned int keys;
+  unsigned int dead;
+};
+
+/* One slot of the direct-mapped computed table. */
+struct DdCacheEntry {
+  DdNode *f;
+  DdNode *g;
+  DdNode *h;
+  ptruint tag;
+  DdNode *data;
+};
+
+struct DdManager {
+  /* The fixed leaves, created by Cudd_Init and referenced for ever. */
+  DdNode *one;
+  DdNode *zero;
+  DdNode *plusinfinity;
+  DdNode *minusinfinity;
+  DdNode *nanLeaf; /* created on demand, kept for ever */
+
+  int size;     /* number of variables */
+  int maxSize;  /* capacity of subtables/perm/invperm */
+  int *perm;    /* index -> level (identity) */
+  int *invperm; /* level -> index (identity) */
+  int reordered; /* always 0: the package never reorders */
+  Cudd_ErrorType errorCode;
+  FILE *err;
+  FILE *out;
+  CUDD_VALUE_TYPE epsilon;
+
+  /* Unique table. */
+  DdSubtable *subtables;
+  DdLeafTable constants;
+  unsigned int initSlots; /* first size of a subtable (capped) */
+  long keys;              /* nodes in the unique table, leaves included */
+  long dead;              /* dead ones among them */
+  long peakKeys;
+
+  /* Node storage: large blocks, free list through `next`. */
+  DdNode *freeList;
+  DdNode **blocks;
+  int numBlocks;
+  int capBlocks;
+  long allocated; /* nodes in all blocks */
+
+  /* Computed table. */
+  DdCacheEntry *cache;
+  unsigned int cacheSlots; /* power of two */
+  unsigned int cacheShift; /* 64 - log2(cacheSlots) */
+  unsigned int cacheMaxSlots;
+  double cacheLookUps;
+  double cacheHits;
+  double cacheInserts;
+
+  /* Memory accounting. */
+  unsigned long memused;
+  unsigned long maxmemHard;
+  int garbageCollections;
+
+  /* Scratch stack of the iterative walks. */
+  DdNode **stack;
+  size_t stackCap;
+};
+
+/* ---- unique table ------------------------------------------------------- */
+/* The unique node (index, T, E).  Returns T when T == E.  Creates the
+ * variable (and all below it) if index >= size.  References T and E when it
+ * creates the node; resurrects a dead hit.  May collect garbage first.
+ * NULL on memory-out (errorCode = CUDD_MEMORY_OUT).  T and E must lie below
+ * index's level. */
+DdNode *cuddUniqueInter(DdManager *dd, int index, DdNode *T, DdNode *E);
+/* The unique leaf of a value: |value| < epsilon gives the zero leaf; an
+ * existing leaf within epsilon is reused (the nearest; the first created stays
+ * the representative); infinities and NaN have one leaf each. */
+DdNode *cuddUniqueConst(DdManager *dd, CUDD_VALUE_TYPE value);
+/* Brings a dead node back to life (count 0, children referenced again). */
+void cuddReclaim(DdManager *dd, DdNode *n);
+/* Frees every dead node after removing the cache entries that mention one.
+ * Returns the number of nodes freed.  clearCache != 0 empties the cache. */
+int cuddGarbageCollect(DdManager *dd, int clearCache);
+/* Makes sure variables 0..index exist; 0 on memory-out. */
+int cuddEnsureVariable(DdManager *dd, int index);
+
+/* ---- computed table ----------------------------------------------------- */
+/* Lossy direct-mapped memo keyed by (tag, f, g, h).  Results are not
+ * referenced by the cache; a dead result is resurrected by the look-up.
+ * Entries that mention a node that garbage collection frees are removed.
+ *
+ * The third key h is either a node pointer (or NULL), or an arbitrary word
+ * made with cuddCacheWordKey / cuddCacheDoubleKey (low bit set, so it is
+ * never mistaken for a node). */
+DdNode *cuddCacheLookup(DdManager *dd, ptruint tag, DdNode *f, DdNode *g, DdNode *h);
+void cuddCacheInsert(DdManager *dd, ptruint tag, DdNode *f, DdNode *g, DdNode *h, DdNode *data);
+DdNode *cuddCacheLookup2(DdManager *dd, DD_CTFP tag, DdNode *f, DdNode *g);
+void cuddCacheInsert2(DdManager *dd, DD_CTFP tag, DdNode *f, DdNode *g, DdNode *data);
+DdNode *cuddCacheLookup1(DdManager *dd, DD_CTFP1 tag, DdNode *f);
+void cuddCacheInsert1(DdManager *dd, DD_CTFP1 tag, DdNode *f, DdNode *data);
+void cuddCacheFlush(DdManager *dd);
+
+/* Word keys for the third cache operand. */
+static inline DdNode *cuddCacheWordKey(ptruint w) { return (DdNode *)((w << 1) | (ptruint)1); }
+/* Exact for every non-negative double (the sign bit is dropped). */
+static inline DdNode *cuddCacheDoubleKey(double v) {
+  union {
+    double d;
+    uint64_t u;
+  } c;
+  c.d = v;
+  return (DdNode *)(((ptruint)c.u << 1) | (ptruint)1);
+}
+
+/* ---- recursions ----------------------------------------------------------- */
+/* The recursion of Cudd_addApply: op first, then the cache under tag op with
+ * the operands as op left them, then the split on the top level. */
+DdNode *cuddAddApplyRecur(DdManager *dd, DD_AOP op, DdNode *f, DdNode *g);
+DdNode *cuddAddMonadicApplyRecur(DdManager *dd, DD_MAOP op, DdNode *f);
+DdNode *cuddAddIteRecur(DdManager *dd, DdNode *f, DdNode *g, DdNode *h);
+DdNode *cuddAddCmplRecur(DdManager *dd, DdNode *f);
+DdNode *cuddAddExistAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube);
+
+/* Positive-cube check: false for a complemented pointer, true for the one
+ * leaf, false for any other leaf, true for an inner node whose E is the zero
+ * leaf and whose T passes. */
+int addCheckPositiveCube(DdManager *dd, DdNode *cube);
+
+/* Matrix multiplication.  addMMRecur is the package's recursion of
+ * Cudd_addMatrixMultiply; its address is the cache tag of every
+ * matrix-multiply entry:
+ *
+ *   cuddCacheLookup(dd, (ptruint)addMMRecur, A, B, key)   (A below B in address)
+ *   cuddCacheInsert(dd, (ptruint)addMMRecur, A, B, key, unscaledResult)
+ *
+ * where key = cuddAddMMKey(dd, z, nz, limit) identifies the set of summed
+ * variables, so that entries of products summed over different sets never
+ * mix.  Cudd_fastAddMatrixMultiply passes its limit; the package passes -1.
+ *   prefix[l] = number of summation variables at levels < l (l = 0..size),
+ *   topP      = level of the caller's split (-1 at the start). */
+DdNode *addMMRecur(DdManager *dd, DdNode *A, DdNode *B, int topP, const int *prefix,
+                   DdNode *key);
+/* The positive 0/1 cube of the variables z[i] with index <= limit (all of
+ * them when limit < 0), returned REFERENCED: release it with
+ * Cudd_RecursiveDeref after the top-level call.  NULL on memory-out. */
+DdNode *cuddAddMMKey(DdManager *dd, DdNode **z, int nz, int limit);
+
+/* Added operators' recursions (implemented beside the package). */
+DdNode *cuddAddMaxAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube);
+DdNode *cuddAddMinAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube);
+DdNode *cuddAddFirstFilterRecur(DdManager *dd, DdNode *f, DdNode *cube);
+
+/* Scratch stack of the iterative walks (grows; 0 on memory-out). */
+int cuddStackReserve(DdManager *dd, size_t n);
+
+#endif
