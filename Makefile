@@ -1,0 +1,48 @@
+# The two set-up commands of the README, and a few developer targets.
+#   make demo           install what is missing, build, run the main job on a shipped example
+#   make test           install what is missing, build, run every test
+#   make test-sanitize  the tests again under AddressSanitizer + UndefinedBehaviorSanitizer
+#   make bench          build the benchmark targets
+
+PACKAGES := cmake ninja-build g++ make libgtest-dev libbenchmark-dev bison flex libcadical-dev graphviz
+BUILD ?= build
+BUILD_SAN ?= build-sanitize
+BUILD_BENCH ?= build-bench
+JOBS ?= $(shell nproc)
+
+.PHONY: deps demo test test-sanitize bench configure build
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  SUDO=""; [ "$$(id -u)" -eq 0 ] || SUDO=sudo; \
+	  $$SUDO apt-get update && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y $$missing; \
+	fi
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+demo: build
+	./scripts/demo.sh $(BUILD)
+
+$(BUILD_SAN)/build.ninja:
+	cmake -S . -B $(BUILD_SAN) -G Ninja -DVELMIRA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Checked
+
+test-sanitize: deps $(BUILD_SAN)/build.ninja
+	cmake --build $(BUILD_SAN) -j $(JOBS)
+	cd $(BUILD_SAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+$(BUILD_BENCH)/build.ninja:
+	cmake -S . -B $(BUILD_BENCH) -G Ninja -DVELMIRA_BENCH=ON -DCMAKE_BUILD_TYPE=Release
+
+bench: deps $(BUILD_BENCH)/build.ninja
+	cmake --build $(BUILD_BENCH) -j $(JOBS)
+	@echo "benchmarks built in $(BUILD_BENCH)/bench"

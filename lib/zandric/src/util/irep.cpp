@@ -1,0 +1,466 @@
+#include "irep.h"
+
+#include <cstdlib>
+#include <ostream>
+
+#include "i2string.h"
+#include "lispirep.h"
+
+__attribute__((init_priority(102))) irept::dt irept::empty_d;
+__attribute__((init_priority(103))) irept nil_rep_storage;
+
+const irep_idt &irept::get_nil_id()
+{
+  static const irep_idt nil_id("nil");
+  return nil_id;
+}
+
+const irept &get_nil_irep()
+{
+  if(nil_rep_storage.id().empty())
+    nil_rep_storage.id(irept::get_nil_id());
+  return nil_rep_storage;
+}
+
+void irept::detatch()
+{
+  if(data==nullptr)
+  {
+    data=new dt;
+  }
+  else if(data->ref_count>1)
+  {
+    dt *old_data=data;
+    data=new dt;
+    data->data=old_data->data;
+    data->named_sub=old_data->named_sub;
+    data->comments=old_data->comments;
+    data->sub=old_data->sub;
+    old_data->ref_count--;
+  }
+
+  assert(data->ref_count==1);
+}
+
+// Releases one reference. Nodes whose count drops to zero are freed with
+// an explicit work list, so the depth of the tree does not matter.
+void irept::remove_ref(dt *old_data)
+{
+  if(old_data==nullptr)
+    return;
+
+  assert(old_data->ref_count!=0);
+
+  if(--old_data->ref_count!=0)
+    return;
+
+  if(old_data->sub.empty() && old_data->named_sub.empty() && old_data->comments.empty())
+  {
+    delete old_data;
+    return;
+  }
+
+  std::vector<dt *> work;
+  work.push_back(old_data);
+
+  auto release=[&work](irept &child)
+  {
+    dt *d=child.data;
+    child.data=nullptr;
+    if(d!=nullptr)
+    {
+      assert(d->ref_count!=0);
+      if(--d->ref_count==0)
+        work.push_back(d);
+    }
+  };
+
+  while(!work.empty())
+  {
+    dt *d=work.back();
+    work.pop_back();
+
+    for(irept &child : d->sub)
+      release(child);
+    for(auto &entry : d->named_sub)
+      release(entry.second);
+    for(auto &entry : d->comments)
+      release(entry.second);
+
+    // all handles in the node are null now, so this does not recurse
+    delete d;
+  }
+}
+
+const irept &irept::find(const irep_namet &name) const
+{
+  const named_subt &s=is_comment(name)?get_comments():get_named_sub();
+  named_subt::const_iterator it=s.find(name);
+  if(it==s.end())
+    return get_nil_irep();
+  return it->second;
+}
+
+const irep_idt &irept::get(const irep_namet &name) const
+{
+  const named_subt &s=is_comment(name)?get_comments():get_named_sub();
+  named_subt::const_iterator it=s.find(name);
+  if(it==s.end())
+  {
+    static const irep_idt empty;
+    return empty;
+  }
+  return it->second.id();
+}
+
+bool irept::get_bool(const irep_namet &name) const
+{
+  return static_cast<int>(std::strtol(get(name).c_str(), nullptr, 10))!=0;
+}
+
+irept &irept::add(const irep_namet &name)
+{
+  named_subt &s=is_comment(name)?get_comments():get_named_sub();
+  return s[name];
+}
+
+void irept::set(const irep_namet &name, const irept &irep)
+{
+  add(name)=irep;
+}
+
+void irept::set(const irep_namet &name, long value)
+{
+  add(name).id(irep_idt(i2string(static_cast<int>(value))));
+}
+
+void irept::remove(const irep_namet &name)
+{
+  named_subt &s=is_comment(name)?get_comments():get_named_sub();
+  s.erase(name);
+}
+
+void irept::move_to_sub(irept &irep)
+{
+  subt &sub=get_sub();
+  sub.push_back(get_nil_irep());
+  sub.back().swap(irep);
+}
+
+void irept::move_to_named_sub(const irep_namet &name, irept &irep)
+{
+  irept &dest=add(name);
+  dest.clear();
+  dest.swap(irep);
+}
+
+// The comparison and hashing walks keep their work lists between calls;
+// none of them calls out of this file, so they never nest.
+static std::vector<std::pair<const irept *, const irept *>> &pair_work()
+{
+  static std::vector<std::pair<const irept *, const irept *>> work;
+  work.clear();
+  return work;
+}
+
+bool irept::operator==(const irept &other) const
+{
+  if(data==other.data)
+    return true;
+
+  std::vector<std::pair<const irept *, const irept *>> &work=pair_work();
+  work.emplace_back(this, &other);
+
+  while(!work.empty())
+  {
+    const irept *a=work.back().first;
+    const irept *b=work.back().second;
+    work.pop_back();
+
+    if(a->data==b->data)
+      continue;
+
+    const dt &da=a->read();
+    const dt &db=b->read();
+
+    if(da.data!=db.data ||
+       da.sub.size()!=db.sub.size() ||
+       da.named_sub.size()!=db.named_sub.size())
+      return false;
+
+    for(std::size_t i=0; i<da.sub.size(); i++)
+      work.emplace_back(&da.sub[i], &db.sub[i]);
+
+    named_subt::const_iterator ia=da.named_sub.begin(), ib=db.named_sub.begin();
+    for(; ia!=da.named_sub.end(); ia++, ib++)
+    {
+      if(ia->first!=ib->first)
+        return false;
+      work.emplace_back(&ia->second, &ib->second);
+    }
+  }
+
+  return true;
+}
+
+bool irept::full_eq(const irept &other) const
+{
+  if(data==other.data)
+    return true;
+
+  std::vector<std::pair<const irept *, const irept *>> &work=pair_work();
+  work.emplace_back(this, &other);
+
+  while(!work.empty())
+  {
+    const irept *a=work.back().first;
+    const irept *b=work.back().second;
+    work.pop_back();
+
+    if(a->data==b->data)
+      continue;
+
+    const dt &da=a->read();
+    const dt &db=b->read();
+
+    if(da.data!=db.data ||
+       da.sub.size()!=db.sub.size() ||
+       da.named_sub.size()!=db.named_sub.size() ||
+       da.comments.size()!=db.comments.size())
+      return false;
+
+    for(std::size_t i=0; i<da.sub.size(); i++)
+      work.emplace_back(&da.sub[i], &db.sub[i]);
+
+    for(const named_subt *m : {&da.named_sub, &da.comments})
+    {
+      const named_subt &mb=(m==&da.named_sub)?db.named_sub:db.comments;
+      named_subt::const_iterator ia=m->begin(), ib=mb.begin();
+      for(; ia!=m->end(); ia++, ib++)
+      {
+        if(ia->first!=ib->first)
+          return false;
+        work.emplace_back(&ia->second, &ib->second);
+      }
+    }
+  }
+
+  return true;
+}
+
+// Three-way comparison of two texts: the first differing byte (unsigned)
+// decides; a prefix sorts first by the difference of the lengths.
+static int compare_text(const irep_idt &a, const irep_idt &b)
+{
+  if(a==b)
+    return 0;
+  const std::string &sa=a.as_string();
+  const std::string &sb=b.as_string();
+  std::size_t n=sa.size()<sb.size()?sa.size():sb.size();
+  for(std::size_t i=0; i<n; i++)
+  {
+    unsigned char ca=static_cast<unsigned char>(sa[i]);
+    unsigned char cb=static_cast<unsigned char>(sb[i]);
+    if(ca!=cb)
+      return ca<cb?-1:1;
+  }
+  return static_cast<int>(sa.size())-static_cast<int>(sb.size());
+}
+
+int irept::compare(const irept &i) const
+{
+  // A frame compares one pair of nodes: first the ids and the number of
+  // children, then the children in order, then the named children in
+  // order. The explicit stack keeps the order of a recursive walk.
+  struct framet
+  {
+    const dt *a, *b;
+    std::size_t child;                     // next child to compare
+    named_subt::const_iterator na, nb;     // next named children
+    bool in_named;
+  };
+
+  std::vector<framet> stack;
+
+  auto open=[&stack](const irept &x, const irept &y) -> int
+  {
+    const dt &a=x.read();
+    const dt &b=y.read();
+    if(&a==&b)
+      return 0;
+    int r=compare_text(a.data, b.data);
+    if(r!=0)
+      return r;
+    if(a.sub.size()!=b.sub.size())
+      return a.sub.size()<b.sub.size()?-1:1;
+    stack.push_back(framet{&a, &b, 0, a.named_sub.begin(), b.named_sub.begin(), false});
+    return 0;
+  };
+
+  int r=open(*this, i);
+  if(r!=0)
+    return r;
+
+  while(!stack.empty())
+  {
+    framet &f=stack.back();
+
+    if(!f.in_named)
+    {
+      if(f.child<f.a->sub.size())
+      {
+        std::size_t c=f.child++;
+        const dt *a=f.a, *b=f.b;
+        r=open(a->sub[c], b->sub[c]);
+        if(r!=0)
+          return r;
+        continue;
+      }
+
+      if(f.a->named_sub.size()!=f.b->named_sub.size())
+        return f.a->named_sub.size()<f.b->named_sub.size()?-1:1;
+      f.in_named=true;
+    }
+
+    if(f.na!=f.a->named_sub.end())
+    {
+      assert(f.nb!=f.b->named_sub.end());
+      named_subt::const_iterator ia=f.na++, ib=f.nb++;
+      if(ia->first!=ib->first)
+      {
+        r=compare_text(ia->first, ib->first);
+        if(r!=0)
+          return r;
+      }
+      r=open(ia->second, ib->second);
+      if(r!=0)
+        return r;
+      continue;
+    }
+
+    assert(f.nb==f.b->named_sub.end());
+    stack.pop_back();
+  }
+
+  return 0;
+}
+
+// The hash is the XOR of the contributions of every node (its id's
+// number) and of every named edge (the name's number), so it can be
+// summed in any order without recursion.
+std::size_t irept::hash() const
+{
+  std::size_t result=0;
+  static std::vector<const dt *> work;
+  work.clear();
+  work.push_back(&read());
+
+  while(!work.empty())
+  {
+    const dt *d=work.back();
+    work.pop_back();
+
+    result^=static_cast<std::size_t>(d->data.get_no());
+    for(const irept &child : d->sub)
+      work.push_back(&child.read());
+    for(const auto &entry : d->named_sub)
+    {
+      result^=static_cast<std::size_t>(entry.first.get_no());
+      work.push_back(&entry.second.read());
+    }
+  }
+
+  return result;
+}
+
+std::size_t irept::full_hash() const
+{
+  std::size_t result=0;
+  static std::vector<const dt *> work;
+  work.clear();
+  work.push_back(&read());
+
+  while(!work.empty())
+  {
+    const dt *d=work.back();
+    work.pop_back();
+
+    result^=static_cast<std::size_t>(d->data.get_no());
+    for(const irept &child : d->sub)
+      work.push_back(&child.read());
+    for(const named_subt *m : {&d->named_sub, &d->comments})
+      for(const auto &entry : *m)
+      {
+        result^=static_cast<std::size_t>(entry.first.get_no());
+        work.push_back(&entry.second.read());
+      }
+  }
+
+  return result;
+}
+
+static void indent_str(std::string &s, unsigned indent)
+{
+  s.append(indent, ' ');
+}
+
+std::string irept::pretty(unsigned indent) const
+{
+  std::string result;
+
+  if(!id().empty())
+  {
+    result+=id_string();
+    indent+=2;
+  }
+
+  for(const named_subt *m : {&get_named_sub(), &get_comments()})
+    for(const auto &entry : *m)
+    {
+      result+='\n';
+      indent_str(result, indent);
+      result+="* ";
+      result+=entry.first.as_string();
+      result+=": ";
+      result+=entry.second.pretty(indent+2);
+    }
+
+  unsigned count=0;
+  for(const irept &child : get_sub())
+  {
+    result+='\n';
+    indent_str(result, indent);
+    result+=i2string(count++);
+    result+=": ";
+    result+=child.pretty(indent+2);
+  }
+
+  return result;
+}
+
+std::string irept::to_string() const
+{
+  lispexprt lisp;
+  irep2lisp(*this, lisp);
+  return lisp.expr2string();
+}
+
+bool full_eq(const irept &a, const irept &b)
+{
+  return a.full_eq(b);
+}
+
+bool ordering(const irept &a, const irept &b)
+{
+  return a.compare(b)<0;
+}
+
+bool operator<(const irept &a, const irept &b)
+{
+  return ordering(a, b);
+}
+
+std::ostream &operator<<(std::ostream &out, const irept &irep)
+{
+  return out << irep.to_string();
+}

@@ -1,0 +1,14 @@
+/*******************************************************************\
+ The S-expression form of trees, both ways.
+\*******************************************************************/
+#ifndef ZANDRIC_UTIL_LISPIREP_H
+#define ZANDRIC_UTIL_LISPIREP_H
+
+#include "lispexpr.h"
+
+class irept;
+
+void irep2lisp(const irept &src, lispexprt &dest);
+void lisp2irep(const lispexprt &src, irept &dest);
+
+#endif
