@@ -133,6 +133,8 @@ struct DdManager {
   double cacheLookUps;
   double cacheHits;
   double cacheInserts;
+  ptruint callSerial; /* distinguishes the cache entries of calls whose
+                         parameters are not cache keys (permutations) */
 
   /* Memory accounting. */
   unsigned long memused;
@@ -198,6 +200,7 @@ DdNode *cuddAddApplyRecur(DdManager *dd, DD_AOP op, DdNode *f, DdNode *g);
 DdNode *cuddAddMonadicApplyRecur(DdManager *dd, DD_MAOP op, DdNode *f);
 DdNode *cuddAddIteRecur(DdManager *dd, DdNode *f, DdNode *g, DdNode *h);
 DdNode *cuddAddCmplRecur(DdManager *dd, DdNode *f);
+DdNode *cuddAddNegateRecur(DdManager *dd, DdNode *f);
 DdNode *cuddAddExistAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube);
 
 /* Positive-cube check: false for a complemented pointer, true for the one

@@ -1,0 +1,191 @@
+/* Cubes and the abstractions by or, product and sum. */
+#include "cuddInt.h"
+
+DdNode *Cudd_addComputeCube(DdManager *dd, DdNode **vars, int *phase, int n) {
+  DdNode *cube = dd->one;
+  cuddRef(cube);
+  for (int i = n - 1; i >= 0; i--) {
+    DdNode *fn = (phase == NULL || phase[i] != 0) ? Cudd_addIte(dd, vars[i], cube, dd->zero)
+                                                   : Cudd_addIte(dd, vars[i], dd->zero, cube);
+    if (!fn) {
+      Cudd_RecursiveDeref(dd, cube);
+      return NULL;
+    }
+    cuddRef(fn);
+    Cudd_RecursiveDeref(dd, cube);
+    cube = fn;
+  }
+  cuddDeref(cube);
+  return cube;
+}
+
+int addCheckPositiveCube(DdManager *dd, DdNode *cube) {
+  for (;;) {
+    if (Cudd_IsComplement(cube)) return 0;
+    if (cube == dd->one) return 1;
+    if (cuddIsConstant(cube)) return 0;
+    if (cuddE(cube) != dd->zero) return 0;
+    cube = cuddT(cube);
+  }
+}
+
+static int checkCube(DdManager *dd, DdNode *cube) {
+  if (addCheckPositiveCube(dd, cube)) return 1;
+  fprintf(dd->err, "Error: Can only abstract cubes");
+  return 0;
+}
+
+/* Combines two intermediate results with op, releasing them. */
+static DdNode *combineAndRelease(DdManager *dd, DD_AOP op, DdNode *T, DdNode *E) {
+  DdNode *res = cuddAddApplyRecur(dd, op, T, E);
+  if (res) cuddRef(res);
+  Cudd_RecursiveDeref(dd, T);
+  Cudd_RecursiveDeref(dd, E);
+  if (res) cuddDeref(res);
+  return res;
+}
+
+/* The node (index, T, E) from two referenced intermediate results. */
+static DdNode *nodeAndRelease(DdManager *dd, unsigned int index, DdNode *T, DdNode *E) {
+  DdNode *res = (T == E) ? T : cuddUniqueInter(dd, (int)index, T, E);
+  if (!res) {
+    Cudd_RecursiveDeref(dd, T);
+    Cudd_RecursiveDeref(dd, E);
+    return NULL;
+  }
+  cuddDeref(T);
+  cuddDeref(E);
+  return res;
+}
+
+DdNode *cuddAddExistAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube) {
+  DdNode *zero = dd->zero;
+  if (f == zero || cuddIsConstant(cube)) return f;
+  /* A cube variable above f: f is summed twice. */
+  if (f->index > cube->index) {
+    DdNode *r = cuddAddExistAbstractRecur(dd, f, cuddT(cube));
+    if (!r) return NULL;
+    cuddRef(r);
+    DdNode *two = cuddUniqueConst(dd, 2.0);
+    if (!two) {
+      Cudd_RecursiveDeref(dd, r);
+      return NULL;
+    }
+    cuddRef(two);
+    DdNode *res = cuddAddApplyRecur(dd, Cudd_addTimes, r, two);
+    if (res) cuddRef(res);
+    Cudd_RecursiveDeref(dd, r);
+    Cudd_RecursiveDeref(dd, two);
+    if (res) cuddDeref(res);
+    return res;
+  }
+  DdNode *res = cuddCacheLookup(dd, (ptruint)Cudd_addExistAbstract, f, cube, NULL);
+  if (res) return res;
+  DdNode *rest = f->index == cube->index ? cuddT(cube) : cube;
+  DdNode *T = cuddAddExistAbstractRecur(dd, cuddT(f), rest);
+  if (!T) return NULL;
+  cuddRef(T);
+  DdNode *E = cuddAddExistAbstractRecur(dd, cuddE(f), rest);
+  if (!E) {
+    Cudd_RecursiveDeref(dd, T);
+    return NULL;
+  }
+  cuddRef(E);
+  res = f->index == cube->index ? combineAndRelease(dd, Cudd_addPlus, T, E) : nodeAndRelease(dd, f->index, T, E);
+  if (res) cuddCacheInsert(dd, (ptruint)Cudd_addExistAbstract, f, cube, NULL, res);
+  return res;
+}
+
+static DdNode *addUnivAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube) {
+  DdNode *one = dd->one, *zero = dd->zero;
+  if (f == one || f == zero || cube == one) return f;
+  /* A cube variable above f: the product of f with itself. */
+  if (f->index > cube->index) {
+    DdNode *r = addUnivAbstractRecur(dd, f, cuddT(cube));
+    if (!r) return NULL;
+    cuddRef(r);
+    DdNode *res = cuddAddApplyRecur(dd, Cudd_addTimes, r, r);
+    if (res) cuddRef(res);
+    Cudd_RecursiveDeref(dd, r);
+    if (res) cuddDeref(res);
+    return res;
+  }
+  DdNode *res = cuddCacheLookup(dd, (ptruint)Cudd_addUnivAbstract, f, cube, NULL);
+  if (res) return res;
+  DdNode *rest = f->index == cube->index ? cuddT(cube) : cube;
+  DdNode *T = addUnivAbstractRecur(dd, cuddT(f), rest);
+  if (!T) return NULL;
+  cuddRef(T);
+  DdNode *E = addUnivAbstractRecur(dd, cuddE(f), rest);
+  if (!E) {
+    Cudd_RecursiveDeref(dd, T);
+    return NULL;
+  }
+  cuddRef(E);
+  res = f->index == cube->index ? combineAndRelease(dd, Cudd_addTimes, T, E) : nodeAndRelease(dd, f->index, T, E);
+  if (res) cuddCacheInsert(dd, (ptruint)Cudd_addUnivAbstract, f, cube, NULL, res);
+  return res;
+}
+
+static DdNode *addOrAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube) {
+  DdNode *one = dd->one;
+  if (cuddIsConstant(f) || cube == one) return f;
+  /* Skip cube variables f does not depend on. */
+  while (!cuddIsConstant(cube) && f->index > cube->index) cube = cuddT(cube);
+  if (cube == one) return f;
+  DdNode *res = cuddCacheLookup(dd, (ptruint)Cudd_addOrAbstract, f, cube, NULL);
+  if (res) return res;
+  if (f->index == cube->index) {
+    DdNode *T = addOrAbstractRecur(dd, cuddT(f), cuddT(cube));
+    if (!T) return NULL;
+    if (T == one) {
+      res = T;
+    } else {
+      cuddRef(T);
+      DdNode *E = addOrAbstractRecur(dd, cuddE(f), cuddT(cube));
+      if (!E) {
+        Cudd_RecursiveDeref(dd, T);
+        return NULL;
+      }
+      cuddRef(E);
+      res = combineAndRelease(dd, Cudd_addOr, T, E);
+    }
+  } else {
+    DdNode *T = addOrAbstractRecur(dd, cuddT(f), cube);
+    if (!T) return NULL;
+    cuddRef(T);
+    DdNode *E = addOrAbstractRecur(dd, cuddE(f), cube);
+    if (!E) {
+      Cudd_RecursiveDeref(dd, T);
+      return NULL;
+    }
+    cuddRef(E);
+    res = nodeAndRelease(dd, f->index, T, E);
+  }
+  if (res) cuddCacheInsert(dd, (ptruint)Cudd_addOrAbstract, f, cube, NULL, res);
+  return res;
+}
+
+typedef DdNode *(*AbstractRecur)(DdManager *, DdNode *, DdNode *);
+
+static DdNode *runAbstraction(DdManager *dd, AbstractRecur recur, DdNode *f, DdNode *cube) {
+  if (!checkCube(dd, cube)) return NULL;
+  DdNode *res;
+  do {
+    dd->reordered = 0;
+    res = recur(dd, f, cube);
+  } while (dd->reordered == 1);
+  return res;
+}
+
+DdNode *Cudd_addExistAbstract(DdManager *dd, DdNode *f, DdNode *cube) {
+  return runAbstraction(dd, cuddAddExistAbstractRecur, f, cube);
+}
+
+DdNode *Cudd_addUnivAbstract(DdManager *dd, DdNode *f, DdNode *cube) {
+  return runAbstraction(dd, addUnivAbstractRecur, f, cube);
+}
+
+DdNode *Cudd_addOrAbstract(DdManager *dd, DdNode *f, DdNode *cube) {
+  return runAbstraction(dd, addOrAbstractRecur, f, cube);
+}

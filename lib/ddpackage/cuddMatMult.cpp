@@ -1,0 +1,144 @@
+/* Matrix multiplication over summation variables. */
+#include "cuddInt.h"
+
+DdNode *cuddAddMMKey(DdManager *dd, DdNode **z, int nz, int limit) {
+  DdNode **vars = ALLOC(DdNode *, nz > 0 ? nz : 1);
+  if (!vars) {
+    dd->errorCode = CUDD_MEMORY_OUT;
+    return NULL;
+  }
+  int n = 0;
+  for (int i = 0; i < nz; i++)
+    if (limit < 0 || (int)z[i]->index <= limit) vars[n++] = z[i];
+  DdNode *cube = Cudd_addComputeCube(dd, vars, NULL, n);
+  free(vars);
+  if (cube) cuddRef(cube);
+  return cube;
+}
+
+/* Scales res (referenced by the caller's protocol: unreferenced here) by 2^k. */
+static DdNode *scaleByPowerOfTwo(DdManager *dd, DdNode *res, int k) {
+  if (k <= 0 || res == dd->zero) return res;
+  cuddRef(res);
+  DdNode *factor = cuddUniqueConst(dd, ldexp(1.0, k));
+  if (!factor) {
+    Cudd_RecursiveDeref(dd, res);
+    return NULL;
+  }
+  cuddRef(factor);
+  DdNode *scaled = cuddAddApplyRecur(dd, Cudd_addTimes, res, factor);
+  if (scaled) cuddRef(scaled);
+  Cudd_RecursiveDeref(dd, factor);
+  Cudd_RecursiveDeref(dd, res);
+  if (scaled) cuddDeref(scaled);
+  return scaled;
+}
+
+DdNode *addMMRecur(DdManager *dd, DdNode *A, DdNode *B, int topP, const int *prefix, DdNode *key) {
+  DdNode *zero = dd->zero;
+  if (A == zero || B == zero) return zero;
+  if (cuddIsConstant(A) && cuddIsConstant(B)) {
+    /* Each summation variable below the caller's level doubles the block. */
+    int k = prefix[dd->size] - prefix[topP + 1];
+    double value = cuddV(A) * cuddV(B);
+    for (int i = 0; i < k && value != 0.0; i++) value *= 2.0;
+    return cuddUniqueConst(dd, value);
+  }
+  if (A > B) {
+    DdNode *t = A;
+    A = B;
+    B = t;
+  }
+  int topA = cuddI(dd, A->index), topB = cuddI(dd, B->index);
+  int topV = topA < topB ? topA : topB;
+  int between = prefix[topV] - prefix[topP + 1];
+
+  DdNode *res = cuddCacheLookup(dd, (ptruint)addMMRecur, A, B, key);
+  if (res) return scaleByPowerOfTwo(dd, res, between);
+
+  DdNode *Av = A, *Anv = A, *Bv = B, *Bnv = B;
+  if (topA == topV) Av = cuddT(A), Anv = cuddE(A);
+  if (topB == topV) Bv = cuddT(B), Bnv = cuddE(B);
+  DdNode *T = addMMRecur(dd, Av, Bv, topV, prefix, key);
+  if (!T) return NULL;
+  cuddRef(T);
+  DdNode *E = addMMRecur(dd, Anv, Bnv, topV, prefix, key);
+  if (!E) {
+    Cudd_RecursiveDeref(dd, T);
+    return NULL;
+  }
+  cuddRef(E);
+  int index = dd->invperm[topV];
+  if (prefix[topV + 1] != prefix[topV]) {
+    res = cuddAddApplyRecur(dd, Cudd_addPlus, T, E);
+    if (!res) {
+      Cudd_RecursiveDeref(dd, T);
+      Cudd_RecursiveDeref(dd, E);
+      return NULL;
+    }
+    cuddRef(res);
+    Cudd_RecursiveDeref(dd, T);
+    Cudd_RecursiveDeref(dd, E);
+  } else {
+    res = (T == E) ? T : cuddUniqueInter(dd, index, T, E);
+    if (!res) {
+      Cudd_RecursiveDeref(dd, T);
+      Cudd_RecursiveDeref(dd, E);
+      return NULL;
+    }
+    cuddRef(res);
+    cuddDeref(T);
+    cuddDeref(E);
+  }
+  cuddCacheInsert(dd, (ptruint)addMMRecur, A, B, key, res);
+  cuddDeref(res);
+  return scaleByPowerOfTwo(dd, res, between);
+}
+
+DdNode *Cudd_addMatrixMultiply(DdManager *dd, DdNode *A, DdNode *B, DdNode **z, int nz) {
+  int size = dd->size;
+  int *prefix = ALLOC(int, size + 1);
+  char *summed = ALLOC(char, size > 0 ? size : 1);
+  if (!prefix || !summed) {
+    FREE(prefix);
+    FREE(summed);
+    dd->errorCode = CUDD_MEMORY_OUT;
+    return NULL;
+  }
+  for (int i = 0; i < size; i++) summed[i] = 0;
+  for (int i = 0; i < nz; i++) summed[dd->perm[z[i]->index]] = 1;
+  prefix[0] = 0;
+  for (int l = 0; l < size; l++) prefix[l + 1] = prefix[l] + summed[l];
+  free(summed);
+
+  DdNode *key = cuddAddMMKey(dd, z, nz, -1);
+  DdNode *res = NULL;
+  if (key) {
+    do {
+      dd->reordered = 0;
+      res = addMMRecur(dd, A, B, -1, prefix, key);
+    } while (dd->reordered == 1);
+    /* Releasing the key never collects garbage, so res stays as it is. */
+    Cudd_RecursiveDeref(dd, key);
+  }
+  free(prefix);
+  return res;
+}
+
+DdNode *Cudd_addTimesPlus(DdManager *dd, DdNode *A, DdNode *B, DdNode **z, int nz) {
+  DdNode *w = Cudd_addApply(dd, Cudd_addTimes, A, B);
+  if (!w) return NULL;
+  cuddRef(w);
+  DdNode *cube = Cudd_addComputeCube(dd, z, NULL, nz);
+  if (!cube) {
+    Cudd_RecursiveDeref(dd, w);
+    return NULL;
+  }
+  cuddRef(cube);
+  DdNode *res = Cudd_addExistAbstract(dd, w, cube);
+  if (res) cuddRef(res);
+  Cudd_RecursiveDeref(dd, w);
+  Cudd_RecursiveDeref(dd, cube);
+  if (res) cuddDeref(res);
+  return res;
+}

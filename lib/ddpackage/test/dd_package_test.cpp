@@ -1,0 +1,440 @@
+/* Package-level tests: canonicity, reference protocol, arithmetic rules,
+ * abstraction, permutation, counts, memory limit, matrix multiplication. */
+#include <math.h>
+
+#include <chrono>
+#include <functional>
+
+#include "dd_test_util.h"
+
+namespace {
+
+/* True when no node reachable from f has equal children. */
+bool noRedundantNode(DdNode *f) {
+  if (Cudd_IsConstant(f)) return true;
+  if (Cudd_T(f) == Cudd_E(f)) return false;
+  return noRedundantNode(Cudd_T(f)) && noRedundantNode(Cudd_E(f));
+}
+
+TEST_F(DdTest, ProjectionNodesAreUniqueAndCreateVariables) {
+  DdNode *a = Cudd_addIthVar(dd, 3);
+  DdNode *b = Cudd_addIthVar(dd, 3);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(Cudd_ReadSize(dd), 4);
+  EXPECT_EQ(a->index, 3u);
+  EXPECT_EQ(Cudd_T(a), Cudd_ReadOne(dd));
+  EXPECT_EQ(Cudd_E(a), Cudd_ReadZero(dd));
+  EXPECT_EQ(Cudd_addIthVar(dd, -1), nullptr);
+  EXPECT_EQ((unsigned short)CUDD_CONST_INDEX, 65535);
+  EXPECT_EQ(dd->perm[2], 2);
+  EXPECT_EQ(dd->invperm[3], 3);
+}
+
+TEST_F(DdTest, ConjunctionByTwoRoutesIsOneNode) {
+  DdNode *x = var(0), *y = var(1), *z = var(2);
+  DdNode *xy = keep(Cudd_addApply(dd, Cudd_addTimes, x, y));
+  DdNode *viaIte = keep(Cudd_addIte(dd, y, x, Cudd_ReadZero(dd)));
+  DdNode *viaOr = keep(Cudd_addCmpl(dd, keep(Cudd_addApply(dd, Cudd_addOr, keep(Cudd_addCmpl(dd, x)),
+                                                             keep(Cudd_addCmpl(dd, y))))));
+  EXPECT_EQ(xy, viaIte);
+  EXPECT_EQ(xy, viaOr);
+  DdNode *sum = keep(Cudd_addApply(dd, Cudd_addPlus, keep(Cudd_addApply(dd, Cudd_addPlus, x, z)), y));
+  DdNode *sum2 = keep(Cudd_addApply(dd, Cudd_addPlus, x, keep(Cudd_addApply(dd, Cudd_addPlus, y, z))));
+  EXPECT_EQ(sum, sum2);
+  EXPECT_TRUE(noRedundantNode(sum));
+  /* x + (1 - x) is the constant 1: no node with equal children survives. */
+  DdNode *one = keep(Cudd_addApply(dd, Cudd_addPlus, x, keep(Cudd_addCmpl(dd, x))));
+  EXPECT_EQ(one, Cudd_ReadOne(dd));
+}
+
+TEST_F(DdTest, LeavesAreUniqueUpToEpsilon) {
+  EXPECT_EQ(Cudd_addConst(dd, 0.3), Cudd_addConst(dd, 0.3));
+  EXPECT_EQ(Cudd_addConst(dd, 1e-16), Cudd_ReadZero(dd));
+  EXPECT_EQ(Cudd_addConst(dd, -0.0), Cudd_ReadZero(dd));
+  DdNode *a = leaf(0.3);
+  EXPECT_EQ(Cudd_addConst(dd, 0.3 + 5e-16), a);
+  EXPECT_EQ(Cudd_addConst(dd, 0.3 - 5e-16), a);
+  EXPECT_NE(Cudd_addConst(dd, 0.3 + 2e-15), a);
+  EXPECT_EQ(Cudd_addConst(dd, 1.0 + 4e-16), Cudd_ReadOne(dd));
+  EXPECT_EQ(Cudd_addConst(dd, HUGE_VAL), Cudd_ReadPlusInfinity(dd));
+  EXPECT_EQ(Cudd_addConst(dd, -HUGE_VAL), Cudd_ReadMinusInfinity(dd));
+  EXPECT_EQ(Cudd_addConst(dd, NAN), Cudd_addConst(dd, NAN));
+  /* Large values: only values within epsilon merge, found across key kinds. */
+  DdNode *big = leaf(1e6);
+  EXPECT_EQ(Cudd_addConst(dd, nextafter(1e6, 2e6)), nextafter(1e6, 2e6) - 1e6 < 1e-15 ? big : Cudd_addConst(dd, nextafter(1e6, 2e6)));
+  EXPECT_NE(Cudd_addConst(dd, 1e6 + 1.0), big);
+  DdNode *edge = leaf(4.5);  /* 2^52 * 1e-15 = 4.50359...: neighbours of the grid's edge */
+  EXPECT_EQ(Cudd_addConst(dd, 4.5 + 8.9e-16), edge);
+  DdNode *g = leaf(4.503599627370496);
+  EXPECT_EQ(Cudd_addConst(dd, nextafter(4.503599627370496, 5.0)), g);
+  EXPECT_EQ(Cudd_addConst(dd, nextafter(4.503599627370496, 4.0)), g);
+  /* The first-created leaf stays the representative; the nearest is used. */
+  DdNode *b = leaf(0.5);
+  DdNode *c = leaf(0.5 + 1.5e-15);
+  EXPECT_NE(b, c);
+  EXPECT_EQ(Cudd_addConst(dd, 0.5 + 1e-15), c);
+  EXPECT_EQ(Cudd_addConst(dd, 0.5 + 4e-16), b);
+  /* Changing epsilon keeps the existing leaves findable. */
+  Cudd_SetEpsilon(dd, 1e-3);
+  EXPECT_EQ(Cudd_addConst(dd, 0.2996), a);
+  EXPECT_EQ(Cudd_addConst(dd, 0.0004), Cudd_ReadZero(dd));
+  Cudd_SetEpsilon(dd, 1e-15);
+}
+
+TEST_F(DdTest, ResultsAreUnreferencedAndDeadNodesComeBack) {
+  DdNode *x = var(0), *y = var(1);
+  DdNode *f = Cudd_addApply(dd, Cudd_addPlus, x, y);
+  EXPECT_EQ(f->ref, 0u);
+  Cudd_Ref(f);
+  EXPECT_EQ(f->ref, 1u);
+  Cudd_RecursiveDeref(dd, f);
+  EXPECT_TRUE(cuddIsDead(f));
+  long dead = dd->dead;
+  EXPECT_GT(dead, 0);
+  DdNode *again = Cudd_addApply(dd, Cudd_addPlus, x, y);
+  EXPECT_EQ(again, f);
+  EXPECT_FALSE(cuddIsDead(f));
+  EXPECT_EQ(f->ref, 0u);
+  EXPECT_LT(dd->dead, dead);
+  /* The resurrected node holds its children again: releasing it is sound. */
+  Cudd_Ref(again);
+  Cudd_RecursiveDeref(dd, again);
+  EXPECT_EQ(Cudd_CheckZeroRef(dd), 2);  /* x and y */
+}
+
+TEST_F(DdTest, GarbageCollectionFreesDeadNodesOnlyAndPurgesTheCache) {
+  DdNode *x = var(0), *y = var(1), *z = var(2);
+  DdNode *fresh = Cudd_addApply(dd, Cudd_addPlus, x, z); /* count 0, never referenced */
+  DdNode *doomed = Cudd_addApply(dd, Cudd_addTimes, x, y);
+  Cudd_Ref(doomed);
+  DdNode *sum = Cudd_addApply(dd, Cudd_addPlus, doomed, z); /* cache mentions doomed */
+  Cudd_Ref(sum);
+  Cudd_RecursiveDeref(dd, sum);
+  Cudd_RecursiveDeref(dd, doomed);
+  long before = Cudd_ReadNodeCount(dd);
+  int freed = cuddGarbageCollect(dd, 0);
+  EXPECT_GT(freed, 0);
+  EXPECT_EQ(dd->dead, 0);
+  EXPECT_EQ(Cudd_ReadNodeCount(dd), before);
+  for (unsigned int i = 0; i < dd->cacheSlots; i++) {
+    const DdCacheEntry &e = dd->cache[i];
+    if (!e.data) continue;
+    EXPECT_TRUE(e.f != doomed && e.g != doomed && e.h != doomed && e.data != doomed);
+    EXPECT_TRUE(e.f != sum && e.g != sum && e.data != sum);
+  }
+  /* The fresh node survived and is still the canonical one. */
+  EXPECT_EQ(Cudd_addApply(dd, Cudd_addPlus, x, z), fresh);
+  EXPECT_EQ(fresh->index, 0u);
+  keep(fresh);
+  DdNode *rebuilt = keep(Cudd_addApply(dd, Cudd_addTimes, x, y));
+  EXPECT_EQ(eval(rebuilt, {0, 1}, 3), 1.0);
+  EXPECT_EQ(eval(rebuilt, {0, 1}, 1), 0.0);
+}
+
+TEST_F(DdTest, ArithmeticRules) {
+  DdNode *zero = Cudd_ReadZero(dd), *one = Cudd_ReadOne(dd);
+  DdNode *inf = Cudd_ReadPlusInfinity(dd), *minf = Cudd_ReadMinusInfinity(dd);
+  EXPECT_EQ(Cudd_addApply(dd, Cudd_addTimes, zero, inf), zero);
+  EXPECT_EQ(Cudd_addApply(dd, Cudd_addTimes, minf, zero), zero);
+  EXPECT_EQ(Cudd_addApply(dd, Cudd_addMinus, inf, inf), zero);
+  EXPECT_EQ(Cudd_addApply(dd, Cudd_addMinus, minf, minf), zero);
+  EXPECT_EQ(Cudd_addApply(dd, Cudd_addDivide, zero, zero), zero);
+  EXPECT_EQ(Cudd_addApply(dd, Cudd_addDivide, one, zero), inf);
+  EXPECT_EQ(Cudd_addApply(dd, Cudd_addMinimum, inf, leaf(3)), Cudd_addConst(dd, 3));
+  EXPECT_EQ(Cudd_addApply(dd, Cudd_addMaximum, minf, leaf(-3)), Cudd_addConst(dd, -3));
+  EXPECT_EQ(Cudd_addApply(dd, Cudd_addOr, leaf(2), var(0)), Cudd_addIthVar(dd, 0));
+  EXPECT_EQ(Cudd_addApply(dd, Cudd_addXor, leaf(2), leaf(3)), zero);
+  EXPECT_EQ(Cudd_addApply(dd, Cudd_addXor, one, zero), one);
+  DdNode *x = var(0);
+  DdNode *negx = keep(Cudd_addApply(dd, Cudd_addMinus, zero, x));
+  EXPECT_EQ(eval(negx, {0}, 1), -1.0);
+  EXPECT_EQ(Cudd_addCmpl(dd, leaf(0.5)), zero);
+
+  DdNode *vars[3] = {var(0), var(1), var(2)};
+  DdNode *cube = keep(Cudd_addComputeCube(dd, vars, NULL, 3));
+  EXPECT_EQ(Cudd_addExistAbstract(dd, one, cube), Cudd_addConst(dd, 8));
+  EXPECT_EQ(Cudd_addUnivAbstract(dd, leaf(2), cube), Cudd_addConst(dd, 256));
+  EXPECT_EQ(Cudd_addOrAbstract(dd, x, cube), one);
+  EXPECT_EQ(Cudd_addExistAbstract(dd, zero, cube), zero);
+  /* Abstracting a variable f depends on and two it does not. */
+  DdNode *y3 = keep(Cudd_addIte(dd, x, leaf(3), leaf(5)));
+  EXPECT_EQ(Cudd_addExistAbstract(dd, y3, cube), Cudd_addConst(dd, 32));
+  DdNode *empty = Cudd_addComputeCube(dd, vars, NULL, 0);
+  EXPECT_EQ(empty, one);
+  EXPECT_EQ(Cudd_addExistAbstract(dd, y3, one), y3);
+  EXPECT_EQ(Cudd_addOrAbstract(dd, y3, one), y3);
+}
+
+TEST_F(DdTest, AbstractionRefusesNonCubes) {
+  DdNode *x = var(0), *y = var(1);
+  DdNode *notCube = keep(Cudd_addApply(dd, Cudd_addPlus, x, y));
+  FILE *tmp = tmpfile();
+  ASSERT_NE(tmp, nullptr);
+  Cudd_SetStderr(dd, tmp);
+  EXPECT_EQ(Cudd_addExistAbstract(dd, x, notCube), nullptr);
+  EXPECT_EQ(Cudd_addOrAbstract(dd, x, leaf(2)), nullptr);
+  EXPECT_EQ(Cudd_addUnivAbstract(dd, x, Cudd_Not(Cudd_ReadOne(dd))), nullptr);
+  EXPECT_FALSE(addCheckPositiveCube(dd, keep(Cudd_addCmpl(dd, x))));
+  EXPECT_TRUE(addCheckPositiveCube(dd, Cudd_ReadOne(dd)));
+  rewind(tmp);
+  char buf[200] = {0};
+  size_t got = fread(buf, 1, sizeof buf - 1, tmp);
+  fclose(tmp);
+  Cudd_SetStderr(dd, stderr);
+  EXPECT_EQ(std::string(buf, got),
+            "Error: Can only abstract cubesError: Can only abstract cubesError: Can only abstract cubes");
+}
+
+TEST_F(DdTest, PermuteWithPartialArraysAndOverlappingRanges) {
+  /* f over 0,1,2 with distinct values on every assignment. */
+  std::vector<int> vs = {0, 1, 2};
+  std::vector<double> table = {1, 2, 3, 4, 5, 6, 7, 8};
+  DdNode *f = fromTable(vs, table);
+  /* Shift 0,1,2 -> 1,2,3 (overlapping), array only as long as the support. */
+  int shift[3] = {1, 2, 3};
+  DdNode *g = keep(Cudd_addPermute(dd, f, shift));
+  for (unsigned long a = 0; a < 16; a++) {
+    unsigned long b = (a >> 1) & 7; /* f's variable i reads new variable i+1 */
+    EXPECT_EQ(eval(g, {0, 1, 2, 3}, a), table[b]);
+  }
+  /* Reverse the order: 0 <-> 2. */
+  int rev[3] = {2, 1, 0};
+  DdNode *r = keep(Cudd_addPermute(dd, f, rev));
+  for (unsigned long a = 0; a < 8; a++) {
+    unsigned long b = ((a & 1) << 2) | (a & 2) | ((a >> 2) & 1);
+    EXPECT_EQ(eval(r, vs, a), table[b]);
+  }
+  /* Swap x = (0,1) with y = (2,3) on a diagram over 0..3. */
+  std::vector<int> v4 = {0, 1, 2, 3};
+  std::vector<double> t16(16);
+  for (int i = 0; i < 16; i++) t16[(size_t)i] = i * 0.5;
+  DdNode *h = fromTable(v4, t16);
+  DdNode *xs[2] = {var(0), var(1)}, *ys[2] = {var(2), var(3)};
+  DdNode *s = keep(Cudd_addSwapVariables(dd, h, xs, ys, 2));
+  for (unsigned long a = 0; a < 16; a++) {
+    unsigned long b = ((a & 3) << 2) | ((a >> 2) & 3);
+    EXPECT_EQ(eval(s, v4, a), t16[b]);
+  }
+  EXPECT_EQ(Cudd_addSwapVariables(dd, s, xs, ys, 2), h);
+}
+
+TEST_F(DdTest, Counts) {
+  DdNode *x = var(0);
+  EXPECT_EQ(Cudd_DagSize(x), 3);
+  EXPECT_EQ(Cudd_CountLeaves(x), 2);
+  EXPECT_EQ(Cudd_CountMinterm(dd, x, 3), 4.0);
+  EXPECT_EQ(Cudd_CountPath(x), 2.0);
+  DdNode *g = keep(Cudd_addIte(dd, x, Cudd_ReadOne(dd), Cudd_ReadMinusInfinity(dd)));
+  DdNode *ones = keep(Cudd_addBddInterval(dd, g, 1.0, 1.0));
+  EXPECT_EQ(Cudd_CountMinterm(dd, ones, 40), 549755813888.0);
+  EXPECT_EQ(Cudd_CountMinterm(dd, g, 40), 1099511627776.0);
+  /* More variables than asked: the count drops below the truth. */
+  DdNode *y = var(5);
+  DdNode *xy = keep(Cudd_addApply(dd, Cudd_addTimes, x, y));
+  EXPECT_EQ(Cudd_CountMinterm(dd, xy, 1), 0.5);
+  EXPECT_EQ(Cudd_CountMinterm(dd, Cudd_Not(Cudd_ReadOne(dd)), 3), 0.0);
+  EXPECT_EQ(Cudd_DagSize(xy), 4);
+  DdNode *sup = keep(Cudd_Support(dd, xy));
+  EXPECT_EQ(sup, xy);
+  int in[6] = {1, 0, 0, 0, 0, 1};
+  EXPECT_EQ(Cudd_Eval(dd, xy, in), Cudd_ReadOne(dd));
+  EXPECT_EQ(Cudd_Eval(dd, Cudd_Not(xy), in), Cudd_Not(Cudd_ReadOne(dd)));
+  Cudd_RecursiveDeref(dd, Cudd_Not(keep(Cudd_addApply(dd, Cudd_addPlus, x, y))));
+  held.pop_back();
+}
+
+TEST_F(DdTest, ThresholdsAndSupNorm) {
+  std::vector<int> vs = {0, 1};
+  DdNode *f = fromTable(vs, {0.5, 1e-5, 2.0, 3.0});
+  DdNode *strict = keep(Cudd_addBddStrictThreshold(dd, f, 1e-5));
+  DdNode *weak = keep(Cudd_addBddThreshold(dd, f, 1e-5));
+  DdNode *iv = keep(Cudd_addBddInterval(dd, f, 0.5, 2.0));
+  const double expStrict[] = {1, 0, 1, 1}, expWeak[] = {1, 1, 1, 1}, expIv[] = {1, 0, 1, 0};
+  for (unsigned long a = 0; a < 4; a++) {
+    EXPECT_EQ(eval(strict, vs, a), expStrict[a]);
+    EXPECT_EQ(eval(weak, vs, a), expWeak[a]);
+    EXPECT_EQ(eval(iv, vs, a), expIv[a]);
+  }
+  EXPECT_EQ(Cudd_V(Cudd_addFindMin(dd, f)), 1e-5);
+  EXPECT_EQ(Cudd_V(Cudd_addFindMax(dd, f)), 3.0);
+  DdNode *g = fromTable(vs, {0.5, 1e-5 + 1e-7, 2.0, 3.0});
+  EXPECT_TRUE(Cudd_EqualSupNorm(dd, f, g, 1e-6, 0));
+  EXPECT_FALSE(Cudd_EqualSupNorm(dd, f, g, 1e-7, 0)); /* strict, keyed by tolerance */
+  EXPECT_TRUE(Cudd_EqualSupNorm(dd, f, g, 1e-6, 0));
+  DdNode *inf = Cudd_ReadPlusInfinity(dd);
+  EXPECT_TRUE(Cudd_EqualSupNorm(dd, inf, inf, 0.0, 0));
+  DdNode *r = keep(Cudd_addRoundOff(dd, leaf(0.123456), 2));
+  EXPECT_DOUBLE_EQ(Cudd_V(r), 0.13);
+}
+
+TEST_F(DdTest, MemoryLimitGivesNullAndMemoryOut) {
+  DdManager *small = Cudd_Init(0, 0, CUDD_UNIQUE_SLOTS, CUDD_CACHE_SLOTS, 1UL << 20);
+  ASSERT_NE(small, nullptr);
+  DdNode *f = Cudd_ReadZero(small);
+  Cudd_Ref(f);
+  bool failed = false;
+  /* Ever more distinct leaves keep every node alive: the limit must bite. */
+  for (int i = 0; i < 200000 && !failed; i++) {
+    DdNode *v = Cudd_addIthVar(small, i % 60);
+    if (!v) {
+      failed = true;
+      break;
+    }
+    Cudd_Ref(v);
+    DdNode *c = Cudd_addConst(small, i + 0.25);
+    DdNode *t = c ? Cudd_addApply(small, Cudd_addTimes, v, c) : NULL;
+    if (t) Cudd_Ref(t);
+    DdNode *g = t ? Cudd_addApply(small, Cudd_addPlus, f, t) : NULL;
+    if (g) Cudd_Ref(g);
+    Cudd_RecursiveDeref(small, v);
+    if (t) Cudd_RecursiveDeref(small, t);
+    if (!g) {
+      failed = true;
+      break;
+    }
+    Cudd_RecursiveDeref(small, f);
+    f = g;
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(Cudd_ReadErrorCode(small), CUDD_MEMORY_OUT);
+  EXPECT_LE(Cudd_ReadMemoryInUse(small), 1UL << 20);
+  /* After releasing everything the manager works again. */
+  Cudd_RecursiveDeref(small, f);
+  Cudd_ClearErrorCode(small);
+  DdNode *x = Cudd_addIthVar(small, 1);
+  EXPECT_NE(x, nullptr);
+  EXPECT_EQ(Cudd_CheckZeroRef(small), 0);
+  Cudd_Quit(small);
+
+  /* Lowering the limit below what is in use refuses growth too. */
+  DdManager *m = Cudd_Init(0, 0, 256, 1024, 0);
+  Cudd_SetMaxMemory(m, Cudd_ReadMemoryInUse(m));
+  DdNode *leaves = Cudd_ReadZero(m);
+  bool out = false;
+  for (int i = 0; i < 10000 && !out; i++) {
+    DdNode *c = Cudd_addConst(m, i + 0.5);
+    if (!c) out = true;
+    else Cudd_Ref(c);
+  }
+  EXPECT_TRUE(out);
+  (void)leaves;
+  Cudd_Quit(m);
+}
+
+/* Dense check of Cudd_addMatrixMultiply: A over rows r and summation z,
+ * B over z and columns c, variables interleaved r0 c0 z0 r1 c1 z1 ...,
+ * with B not depending on z1 (the scaling) and many unrelated variables. */
+void checkMatrixMultiply(DdTest *t, DdManager *dd, int bits, int offset,
+                         const std::function<DdNode *(const std::vector<int> &, const std::vector<double> &)> &build,
+                         const std::function<double(DdNode *, const std::vector<int> &, unsigned long)> &eval) {
+  std::vector<int> r, c, z;
+  for (int i = 0; i < bits; i++) {
+    r.push_back(offset + 3 * i);
+    c.push_back(offset + 3 * i + 1);
+    z.push_back(offset + 3 * i + 2);
+  }
+  int n = 1 << bits;
+  std::vector<double> A((size_t)n * n), B((size_t)n * n);
+  for (int i = 0; i < n; i++)
+    for (int k = 0; k < n; k++) {
+      A[(size_t)i * n + k] = ((i * 7 + k * 3) % 5) * 0.5;
+      /* B ignores the second summation bit: its rows come in equal pairs. */
+      int kk = k & ~2;
+      B[(size_t)kk * n + i] = B[(size_t)k * n + i] = ((kk * 5 + i) % 4) - 1.0;
+    }
+  /* A's table over (r, z), B's over (z, c): bit j of the row index. */
+  std::vector<int> az = r, bz = z;
+  az.insert(az.end(), z.begin(), z.end());
+  bz.insert(bz.end(), c.begin(), c.end());
+  std::vector<double> at((size_t)n * n), bt((size_t)n * n);
+  for (int i = 0; i < n; i++)
+    for (int k = 0; k < n; k++) {
+      at[(size_t)i | ((size_t)k << bits)] = A[(size_t)i * n + k];
+      bt[(size_t)k | ((size_t)i << bits)] = B[(size_t)k * n + i];
+    }
+  DdNode *a = build(az, at), *b = build(bz, bt);
+  std::vector<DdNode *> zv;
+  for (int v : z) zv.push_back(t->var(v));
+  DdNode *p = Cudd_addMatrixMultiply(dd, a, b, zv.data(), bits);
+  ASSERT_NE(p, nullptr);
+  Cudd_Ref(p);
+  DdNode *q = Cudd_addTimesPlus(dd, a, b, zv.data(), bits);
+  ASSERT_NE(q, nullptr);
+  Cudd_Ref(q);
+  EXPECT_EQ(p, q);
+  std::vector<int> rc = r;
+  rc.insert(rc.end(), c.begin(), c.end());
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++) {
+      double s = 0;
+      for (int k = 0; k < n; k++) s += A[(size_t)i * n + k] * B[(size_t)k * n + j];
+      ASSERT_EQ(eval(p, rc, (unsigned long)i | ((unsigned long)j << bits)), s) << i << "," << j;
+    }
+  Cudd_RecursiveDeref(dd, p);
+  Cudd_RecursiveDeref(dd, q);
+}
+
+TEST_F(DdTest, MatrixMultiplyMatchesDenseProduct) {
+  auto build = [&](const std::vector<int> &v, const std::vector<double> &t) { return fromTable(v, t); };
+  auto ev = [&](DdNode *f, const std::vector<int> &v, unsigned long a) { return eval(f, v, a); };
+  checkMatrixMultiply(this, dd, 3, 0, build, ev);
+  /* Summation variables below every other one: the leaf scaling. */
+  DdNode *x = var(0);
+  DdNode *zs[2] = {var(7), var(8)};
+  DdNode *p = keep(Cudd_addMatrixMultiply(dd, x, leaf(3), zs, 2));
+  EXPECT_EQ(eval(p, {0}, 1), 12.0);
+  EXPECT_EQ(eval(p, {0}, 0), 0.0);
+}
+
+TEST_F(DdTest, MatrixMultiplyWithFiftyThousandVariables) {
+  ASSERT_NE(var(49999), nullptr);
+  EXPECT_EQ(Cudd_ReadSize(dd), 50000);
+  EXPECT_LT(Cudd_ReadMemoryInUse(dd), 30UL << 20);
+  auto build = [&](const std::vector<int> &v, const std::vector<double> &t) { return fromTable(v, t); };
+  auto ev = [&](DdNode *f, const std::vector<int> &v, unsigned long a) { return eval(f, v, a); };
+  auto start = std::chrono::steady_clock::now();
+  checkMatrixMultiply(this, dd, 4, 30000, build, ev);
+  checkMatrixMultiply(this, dd, 3, 100, build, ev);
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(secs, 5.0);
+  cuddGarbageCollect(dd, 0);
+}
+
+TEST_F(DdTest, RelationsAndRestrict) {
+  DdNode *x[2] = {var(0), var(2)}, *y[2] = {var(1), var(3)};
+  DdNode *eq = keep(Cudd_addXeqy(dd, 2, x, y));
+  DdNode *gt = keep(Cudd_Xgty(dd, 2, NULL, x, y));
+  std::vector<int> vs = {0, 1, 2, 3};
+  for (unsigned long a = 0; a < 16; a++) {
+    unsigned xv = (unsigned)(((a & 1) << 1) | ((a >> 2) & 1));
+    unsigned yv = (unsigned)((((a >> 1) & 1) << 1) | ((a >> 3) & 1));
+    EXPECT_EQ(eval(eq, vs, a), xv == yv ? 1.0 : 0.0);
+    EXPECT_EQ(eval(gt, vs, a), xv > yv ? 1.0 : 0.0);
+  }
+  EXPECT_EQ(Cudd_Xeqy(dd, 2, x, y), eq);
+  /* Restricting to x0 is the positive cofactor. */
+  DdNode *f = fromTable(vs, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+  DdNode *r = keep(Cudd_addRestrict(dd, f, x[0]));
+  for (unsigned long a = 0; a < 16; a++) EXPECT_EQ(eval(r, vs, a), eval(f, vs, a | 1));
+  EXPECT_EQ(Cudd_addRestrict(dd, f, Cudd_ReadOne(dd)), f);
+}
+
+TEST_F(DdTest, DotOutput) {
+  DdNode *f = keep(Cudd_addApply(dd, Cudd_addPlus, var(0), var(1)));
+  FILE *tmp = tmpfile();
+  ASSERT_NE(tmp, nullptr);
+  char name[] = "DD";
+  char *onames[] = {name};
+  EXPECT_EQ(Cudd_DumpDot(dd, 1, &f, NULL, onames, tmp), 1);
+  rewind(tmp);
+  std::string text;
+  char buf[256];
+  while (fgets(buf, sizeof buf, tmp)) text += buf;
+  fclose(tmp);
+  EXPECT_EQ(text.rfind("digraph", 0), 0u);
+  EXPECT_NE(text.find("\"  DD  \""), std::string::npos);
+  EXPECT_NE(text.find("label = \"2\""), std::string::npos);
+  EXPECT_NE(text.find("dashed"), std::string::npos);
+}
+
+}  // namespace
