@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -45,7 +46,9 @@ class DdTest : public ::testing::Test {
 
   /* The value of f under the assignment `bits` of variables vars[k]. */
   double eval(DdNode *f, const std::vector<int> &vars, unsigned long bits) {
-    std::vector<int> in((size_t)Cudd_ReadSize(dd) + 1, 0);
+    size_t size = (size_t)Cudd_ReadSize(dd) + 1;
+    for (int v : vars) size = std::max(size, (size_t)v + 1);
+    std::vector<int> in(size, 0);
     for (size_t k = 0; k < vars.size(); k++) in[(size_t)vars[k]] = (int)((bits >> k) & 1);
     return Cudd_V(Cudd_Eval(dd, f, in.data()));
   }
