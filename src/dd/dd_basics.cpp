@@ -1,0 +1,128 @@
+#include "dd_basics.h"
+
+#include "dd_check.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+DdNode *DD_Create(DdManager *ddman)
+{
+  return dd_take(ddman, Cudd_addConst(ddman, 0), "DD_Create", {});
+}
+
+DdNode *DD_Constant(DdManager *ddman, double value)
+{
+  return dd_take(ddman, Cudd_addConst(ddman, value), "DD_Constant", {});
+}
+
+DdNode *DD_PlusInfinity(DdManager *ddman)
+{
+  return dd_take(ddman, Cudd_ReadPlusInfinity(ddman), "DD_PlusInfinity", {});
+}
+
+DdNode *DD_MinusInfinity(DdManager *ddman)
+{
+  return dd_take(ddman, Cudd_ReadMinusInfinity(ddman), "DD_MinusInfinity", {});
+}
+
+DdNode *DD_Var(DdManager *ddman, int var)
+{
+  return dd_take(ddman, Cudd_addIthVar(ddman, var), "DD_Var", {});
+}
+
+DdNode *DD_Not(DdManager *ddman, DdNode *dd)
+{
+  return dd_take(ddman, Cudd_addCmpl(ddman, dd), "DD_Not", {dd});
+}
+
+DdNode *DD_Or(DdManager *ddman, DdNode *dd1, DdNode *dd2)
+{
+  return dd_take(ddman, Cudd_addApply(ddman, Cudd_addOr, dd1, dd2), "DD_Or", {dd1, dd2});
+}
+
+DdNode *DD_And(DdManager *ddman, DdNode *dd1, DdNode *dd2)
+{
+  // not(not dd1 or not dd2); complementing first makes any non-zero leaf true.
+  DdNode *not2 = dd_keep(ddman, Cudd_addCmpl(ddman, dd2), "DD_And", {dd1, dd2});
+  Cudd_RecursiveDeref(ddman, dd2);
+  DdNode *not1 = dd_keep(ddman, Cudd_addCmpl(ddman, dd1), "DD_And", {dd1, not2});
+  Cudd_RecursiveDeref(ddman, dd1);
+  DdNode *either = dd_take(ddman, Cudd_addApply(ddman, Cudd_addOr, not1, not2), "DD_And",
+                           {not1, not2});
+  return dd_take(ddman, Cudd_addCmpl(ddman, either), "DD_And", {either});
+}
+
+DdNode *DD_Xor(DdManager *ddman, DdNode *dd1, DdNode *dd2)
+{
+  return dd_take(ddman, Cudd_addApply(ddman, Cudd_addXor, dd1, dd2), "DD_Xor", {dd1, dd2});
+}
+
+DdNode *DD_Implies(DdManager *ddman, DdNode *dd1, DdNode *dd2)
+{
+  DdNode *not1 = dd_keep(ddman, Cudd_addCmpl(ddman, dd1), "DD_Implies", {dd1, dd2});
+  Cudd_RecursiveDeref(ddman, dd1);
+  return dd_take(ddman, Cudd_addApply(ddman, Cudd_addOr, not1, dd2), "DD_Implies",
+                 {not1, dd2});
+}
+
+// The package operator of a two-operand code, or null for an unknown code.
+static DD_AOP apply_operator(int op)
+{
+  switch(op)
+  {
+  case APPLY_PLUS: return Cudd_addPlus;
+  case APPLY_MINUS: return Cudd_addMinus;
+  case APPLY_TIMES: return Cudd_addTimes;
+  case APPLY_DIVIDE: return Cudd_addDivide;
+  case APPLY_MIN: return Cudd_addMinimum;
+  case APPLY_MAX: return Cudd_addMaximum;
+  case APPLY_EQUALS: return Cudd_addEquals;
+  case APPLY_NOTEQUALS: return Cudd_addNotEquals;
+  case APPLY_GREATERTHAN: return Cudd_addGreaterThan;
+  case APPLY_GREATERTHANEQUALS: return Cudd_addGreaterThanEquals;
+  case APPLY_LESSTHAN: return Cudd_addLessThan;
+  case APPLY_LESSTHANEQUALS: return Cudd_addLessThanEquals;
+  case APPLY_POW: return Cudd_addPow;
+  case APPLY_MOD: return Cudd_addMod;
+  case APPLY_LOGXY: return Cudd_addLogXY;
+  default: return nullptr;
+  }
+}
+
+DdNode *DD_Apply(DdManager *ddman, int op, DdNode *dd1, DdNode *dd2)
+{
+  DD_AOP fn = apply_operator(op);
+  if(fn == nullptr)
+  {
+    printf("\nError: Invalid APPLY operator.\n");
+    fflush(stdout);
+    exit(1);
+  }
+  return dd_take(ddman, Cudd_addApply(ddman, fn, dd1, dd2), "DD_Apply", {dd1, dd2});
+}
+
+DdNode *DD_MonadicApply(DdManager *ddman, int op, DdNode *dd)
+{
+  DD_MAOP fn = nullptr;
+  if(op == APPLY_FLOOR)
+    fn = Cudd_addFloor;
+  else if(op == APPLY_CEIL)
+    fn = Cudd_addCeil;
+  else
+  {
+    printf("\nError: Invalid monadic APPLY operator.\n");
+    fflush(stdout);
+    exit(1);
+  }
+  return dd_take(ddman, Cudd_addMonadicApply(ddman, fn, dd), "DD_MonadicApply", {dd});
+}
+
+DdNode *DD_ITE(DdManager *ddman, DdNode *dd1, DdNode *dd2, DdNode *dd3)
+{
+  return dd_take(ddman, Cudd_addIte(ddman, dd1, dd2, dd3), "DD_ITE", {dd1, dd2, dd3});
+}
+
+DdNode *DD_Restrict(DdManager *ddman, DdNode *dd, DdNode *cube)
+{
+  return dd_take(ddman, Cudd_addRestrict(ddman, dd, cube), "DD_Restrict", {dd, cube});
+}
