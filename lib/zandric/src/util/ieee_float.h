@@ -69,8 +69,6 @@ public:
   {
   }
 
-  explicit ieee_floatt(const exprt &expr):ieee_floatt() { from_expr(expr); }
-
   void make_NaN();
 
   bool get_sign() const { return sign; }
@@ -129,6 +127,7 @@ protected:
   bool NaN_flag, infinity_flag;
 
   void make_infinity(bool negative);
+  void overflow();
 };
 
 bool operator<(const ieee_floatt &a, const ieee_floatt &b);
@@ -140,7 +139,5 @@ bool operator!=(const ieee_floatt &a, const ieee_floatt &b);
 bool operator==(const ieee_floatt &a, int n);
 bool ieee_equal(const ieee_floatt &a, const ieee_floatt &b);
 bool ieee_not_equal(const ieee_floatt &a, const ieee_floatt &b);
-
-std::ostream &operator<<(std::ostream &out, const ieee_floatt &f);
 
 #endif

@@ -1,0 +1,40 @@
+/*******************************************************************\
+ Builders of common expressions and types.
+\*******************************************************************/
+#ifndef ZANDRIC_UTIL_EXPR_UTIL_H
+#define ZANDRIC_UTIL_EXPR_UTIL_H
+
+#include "expr.h"
+
+class symbolt;
+
+exprt gen_unary(const irep_idt &id, const typet &type, const exprt &op);
+exprt gen_not(const exprt &op);
+exprt gen_binary(const irep_idt &id, const typet &type, const exprt &op0, const exprt &op1);
+exprt gen_and(const exprt &op0, const exprt &op1);
+exprt gen_or(const exprt &op0, const exprt &op1);
+exprt gen_implies(const exprt &op0, const exprt &op1);
+exprt gen_and(const exprt &op0, const exprt &op1, const exprt &op2);
+exprt gen_or(const exprt &op0, const exprt &op1, const exprt &op2);
+
+typet gen_pointer_type(const typet &subtype);
+exprt gen_address_of(const exprt &op);
+exprt symbol_expr(const symbolt &symbol);
+
+// the constants 0 and 1 of the type, or nil for a type without them
+exprt gen_zero(const typet &type);
+exprt gen_one(const typet &type);
+
+// the left-nested binary form of an operator with more than two operands
+exprt make_binary(const exprt &expr);
+
+// In place: no operands give the Boolean constant default_value, one
+// operand replaces the expression, more make it an id node of type bool.
+void gen_binary(exprt &expr, const irep_idt &id, bool default_value);
+void gen_and(exprt &expr);
+void gen_or(exprt &expr);
+
+// turns every symbol into a next-state symbol
+void make_next_state(exprt &expr);
+
+#endif
