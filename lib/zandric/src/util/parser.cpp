@@ -1,0 +1,87 @@
+/*******************************************************************\
+ The base of the generated parsers.
+\*******************************************************************/
+#include "parser.h"
+
+#include <cassert>
+#include <istream>
+
+#include "i2string.h"
+
+bool parsert::read2(char &ch)
+{
+  if(!char_buffer.empty())
+  {
+    ch=char_buffer.front();
+    char_buffer.pop_front();
+    return true;
+  }
+
+  assert(in!=nullptr);
+  char c;
+  if(!in->get(c))
+    return false;
+  ch=c;
+  return true;
+}
+
+bool parsert::peek(char &ch)
+{
+  if(!char_buffer.empty())
+  {
+    ch=char_buffer.front();
+    return true;
+  }
+
+  assert(in!=nullptr);
+  char c;
+  if(!in->get(c))
+    return false;
+
+  char_buffer.push_back(c);
+  ch=c;
+  return true;
+}
+
+bool parsert::eof()
+{
+  if(!char_buffer.empty())
+    return false;
+  assert(in!=nullptr);
+  return in->eof();
+}
+
+void parsert::set_location(exprt &e) const
+{
+  locationt &l=e.location();
+  l.set_line(line_no);
+  if(!filename.empty())
+    l.set_file(filename);
+  if(!function.empty())
+    l.set_function(function);
+}
+
+void parsert::parse_error(const std::string &message, const std::string &token)
+{
+  locationt location;
+  location.set_file(filename);
+  location.set_line(i2string(line_no));
+
+  std::string text=message;
+  if(!token.empty())
+    text+=" before `"+token+"'";
+
+  print(1, text, -1, location);
+}
+
+exprt &_newstack(parsert &parser, unsigned &index)
+{
+  std::vector<exprt> &stack=parser.stack;
+  index=static_cast<unsigned>(stack.size());
+
+  if(stack.size()>=stack.capacity())
+    stack.reserve(stack.size()*2);
+
+  stack.push_back(static_cast<const exprt &>(get_nil_irep()));
+  return stack.back();
+}
