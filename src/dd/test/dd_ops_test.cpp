@@ -4,6 +4,7 @@
 #include "dd_test_util.h"
 
 #include <cuddInt.h>
+#include <dd_check.h>
 
 #include <algorithm>
 #include <limits>
@@ -502,5 +503,101 @@ TEST_F(mm_testt, RandomProductsWithRandomLimits)
     auto b = random_values(rng, 256, 0.5);
     check_product(rows, sums, cols, a, b, int(sums.back()->index));
   }
+}
+} // namespace
+
+namespace
+{
+// Operands of the memory tests: two large diagrams over 15 variables with
+// many distinct leaves.
+struct operandst
+{
+  DdManager *dd;
+  std::vector<DdNode *> v, sums;
+  DdNode *A, *B;
+};
+
+// Runs `op` on fresh managers whose memory limit lies a little above what
+// building the operands took, so that it fails at different points of its
+// recursion.  Every failure must throw the memory error and leave exactly
+// the operands referenced.
+void check_failures_release_everything(const std::function<DdNode *(operandst &)> &op)
+{
+  int failures = 0, successes = 0;
+  for(int blocks = 0; blocks < 60 && successes < 2; blocks++)
+  {
+    operandst o;
+    o.dd = DD_InitialiseCUDD(400000, 1e-15);
+    for(int i = 0; i < 15; i++)
+      o.v.push_back(DD_Var(o.dd, i));
+    o.sums = {o.v[1], o.v[4], o.v[7], o.v[10], o.v[13]};
+    std::mt19937 rng(5);
+    o.A = DD_Create(o.dd);
+    o.B = DD_Create(o.dd);
+    for(int k = 0; k < 2000; k++)
+    {
+      o.A = DD_SetVectorElement(o.dd, o.A, o.v.data(), 15, std::int64_t(rng() % 32768),
+                                double(rng() % 97));
+      o.B = DD_SetVectorElement(o.dd, o.B, o.v.data(), 15, std::int64_t(rng() % 32768),
+                                double(rng() % 89));
+    }
+    // Use up the free nodes (held leaves), so that the operation needs new
+    // node blocks, which the limit grants in steps of one block.
+    cuddGarbageCollect(o.dd, 1);
+    std::vector<DdNode *> filler;
+    while(o.dd->freeList != nullptr)
+      filler.push_back(DD_Constant(o.dd, 1e6 + double(filler.size())));
+    int baseline = Cudd_CheckZeroRef(o.dd);
+    Cudd_SetMaxMemory(o.dd, Cudd_ReadMemoryInUse(o.dd) + std::size_t(blocks) * 140000);
+    Cudd_Ref(o.A);
+    Cudd_Ref(o.B);
+    try
+    {
+      Cudd_RecursiveDeref(o.dd, op(o));
+      successes++;
+    }
+    catch(const std::runtime_error &e)
+    {
+      EXPECT_EQ(std::string(e.what()).rfind("out of decision-diagram memory", 0), 0u)
+        << e.what();
+      failures++;
+    }
+    EXPECT_EQ(Cudd_CheckZeroRef(o.dd), baseline) << "with " << blocks << " steps";
+    DD_CloseDownCUDD(o.dd);
+  }
+  EXPECT_GT(failures, 0);
+  EXPECT_GT(successes, 0);
+}
+
+TEST(ops_memory, FailingMaxAbstractionReleasesItsIntermediateResults)
+{
+  check_failures_release_everything([](operandst &o) {
+    Cudd_RecursiveDeref(o.dd, o.B);
+    return DD_MaxAbstract(o.dd, o.A, o.sums.data(), 5);
+  });
+}
+
+TEST(ops_memory, FailingMatrixMultiplyReleasesItsIntermediateResults)
+{
+  check_failures_release_everything([](operandst &o) {
+    return DD_FastMatrixMultiply(o.dd, o.A, o.B, o.sums.data(), 5, 13, 2);
+  });
+}
+
+TEST(ops_memory, FailingComparisonReleasesItsIntermediateResults)
+{
+  check_failures_release_everything(
+    [](operandst &o) { return DD_Apply(o.dd, APPLY_GREATERTHAN, o.A, o.B); });
+}
+
+TEST(ops_memory, FailingFirstFilterReleasesItsIntermediateResults)
+{
+  check_failures_release_everything([](operandst &o) {
+    Cudd_RecursiveDeref(o.dd, o.B);
+    DdNode *cube = dd_keep(o.dd, Cudd_addComputeCube(o.dd, o.sums.data(), nullptr, 5),
+                           "Cudd_addComputeCube", {o.A});
+    return dd_take(o.dd, Cudd_addFirstFilter(o.dd, o.A, cube), "Cudd_addFirstFilter",
+                   {o.A, cube});
+  });
 }
 } // namespace
