@@ -1,0 +1,26 @@
+/*******************************************************************\
+ Object sizes and offsets in bytes, in a packed layout: no gaps, no
+ alignment, every scalar its width rounded up to whole bytes.
+\*******************************************************************/
+#ifndef ZANDRIC_UTIL_POINTER_OFFSET_SIZE_H
+#define ZANDRIC_UTIL_POINTER_OFFSET_SIZE_H
+
+#include "mp_arith.h"
+#include "std_types.h"
+
+class namespacet;
+
+// the size of an object of the type; 0 for kinds of types it does not
+// know (symbol types are not followed); an array of non-constant size
+// counts as one element
+mp_integer pointer_offset_size(const typet &type);
+
+// the offset of the named member; the size of the struct when it has
+// no such member
+mp_integer member_offset(const struct_typet &type, const irep_idt &member);
+
+// the offset of an lvalue (symbol, index, member, string constant)
+// from the start of its outermost object
+mp_integer compute_pointer_offset(const namespacet &ns, const exprt &expr);
+
+#endif
