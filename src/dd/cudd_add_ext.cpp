@@ -24,6 +24,48 @@ static DdNode *cube_error(DdManager *dd)
   return nullptr;
 }
 
+// Node of variable `index` over T and E, or T when both are the same.
+static DdNode *make_node(DdManager *dd, int index, DdNode *T, DdNode *E)
+{
+  return (T == E) ? T : cuddUniqueInter(dd, index, T, E);
+}
+
+// The combination steps of the recursions.  T and E are intermediate
+// results that the caller referenced; they are given back (released on
+// failure), and the result is returned unreferenced, or NULL.
+
+// op(T, E).
+static DdNode *combine_apply(DdManager *dd, DD_AOP op, DdNode *T, DdNode *E)
+{
+  DdNode *res = cuddAddApplyRecur(dd, op, T, E);
+  if(res == nullptr)
+  {
+    Cudd_RecursiveDeref(dd, T);
+    Cudd_RecursiveDeref(dd, E);
+    return nullptr;
+  }
+  cuddRef(res);
+  Cudd_RecursiveDeref(dd, T);
+  Cudd_RecursiveDeref(dd, E);
+  cuddDeref(res);
+  return res;
+}
+
+// The node of `index` over T and E (T itself when they are the same).
+static DdNode *combine_node(DdManager *dd, int index, DdNode *T, DdNode *E)
+{
+  DdNode *res = make_node(dd, index, T, E);
+  if(res == nullptr)
+  {
+    Cudd_RecursiveDeref(dd, T);
+    Cudd_RecursiveDeref(dd, E);
+    return nullptr;
+  }
+  cuddDeref(T);
+  cuddDeref(E);
+  return res;
+}
+
 // Shared recursion of the maximum and minimum abstractions; `op` combines the
 // two cofactors of an abstracted variable, `tag` keys the computed table.
 static DdNode *extreme_abstract_recur(DdManager *dd, DdNode *f, DdNode *cube, DD_AOP op,
@@ -60,34 +102,10 @@ static DdNode *extreme_abstract_recur(DdManager *dd, DdNode *f, DdNode *cube, DD
   }
   cuddRef(E);
 
-  if(abstracted)
-  {
-    res = cuddAddApplyRecur(dd, op, T, E);
-    if(res == nullptr)
-    {
-      Cudd_RecursiveDeref(dd, T);
-      Cudd_RecursiveDeref(dd, E);
-      return nullptr;
-    }
-    cuddRef(res);
-    Cudd_RecursiveDeref(dd, T);
-    Cudd_RecursiveDeref(dd, E);
-  }
-  else
-  {
-    res = (T == E) ? T : cuddUniqueInter(dd, (int)f->index, T, E);
-    if(res == nullptr)
-    {
-      Cudd_RecursiveDeref(dd, T);
-      Cudd_RecursiveDeref(dd, E);
-      return nullptr;
-    }
-    cuddRef(res);
-    cuddDeref(T);
-    cuddDeref(E);
-  }
+  res = abstracted ? combine_apply(dd, op, T, E) : combine_node(dd, (int)f->index, T, E);
+  if(res == nullptr)
+    return nullptr;
   cuddCacheInsert2(dd, tag, f, cube, res);
-  cuddDeref(res);
   return res;
 }
 
@@ -125,12 +143,6 @@ DdNode *Cudd_addMaxAbstract(DdManager *dd, DdNode *f, DdNode *cube)
 DdNode *Cudd_addMinAbstract(DdManager *dd, DdNode *f, DdNode *cube)
 {
   return abstract_entry(dd, f, cube, cuddAddMinAbstractRecur);
-}
-
-// Node of variable `index` over T and E, or T when both are the same.
-static DdNode *make_node(DdManager *dd, int index, DdNode *T, DdNode *E)
-{
-  return (T == E) ? T : cuddUniqueInter(dd, index, T, E);
 }
 
 // The node of variable `index` with then-child zero and else-child `sub`
@@ -187,15 +199,7 @@ DdNode *cuddAddFirstFilterRecur(DdManager *dd, DdNode *f, DdNode *cube)
       return nullptr;
     }
     cuddRef(E);
-    res = make_node(dd, (int)f->index, T, E);
-    if(res == nullptr)
-    {
-      Cudd_RecursiveDeref(dd, T);
-      Cudd_RecursiveDeref(dd, E);
-      return nullptr;
-    }
-    cuddDeref(T);
-    cuddDeref(E);
+    res = combine_node(dd, (int)f->index, T, E);
   }
   else
   {
@@ -422,18 +426,7 @@ static DdNode *scale_result(DdManager *dd, DdNode *res, int k)
     return nullptr;
   }
   cuddRef(factor);
-  DdNode *scaled = cuddAddApplyRecur(dd, Cudd_addTimes, res, factor);
-  if(scaled == nullptr)
-  {
-    Cudd_RecursiveDeref(dd, res);
-    Cudd_RecursiveDeref(dd, factor);
-    return nullptr;
-  }
-  cuddRef(scaled);
-  Cudd_RecursiveDeref(dd, factor);
-  Cudd_RecursiveDeref(dd, res);
-  cuddDeref(scaled);
-  return scaled;
+  return combine_apply(dd, Cudd_addTimes, res, factor);
 }
 
 // Product of A and B summed over the summation set, for a caller that split
@@ -482,35 +475,11 @@ static DdNode *fastAddMMRecur(DdManager *dd, DdNode *A, DdNode *B, int top,
   }
   cuddRef(E);
 
-  int index = dd->invperm[m];
-  if(z.summed(m))
-  {
-    res = cuddAddApplyRecur(dd, Cudd_addPlus, T, E);
-    if(res == nullptr)
-    {
-      Cudd_RecursiveDeref(dd, T);
-      Cudd_RecursiveDeref(dd, E);
-      return nullptr;
-    }
-    cuddRef(res);
-    Cudd_RecursiveDeref(dd, T);
-    Cudd_RecursiveDeref(dd, E);
-  }
-  else
-  {
-    res = make_node(dd, index, T, E);
-    if(res == nullptr)
-    {
-      Cudd_RecursiveDeref(dd, T);
-      Cudd_RecursiveDeref(dd, E);
-      return nullptr;
-    }
-    cuddRef(res);
-    cuddDeref(T);
-    cuddDeref(E);
-  }
+  res = z.summed(m) ? combine_apply(dd, Cudd_addPlus, T, E)
+                    : combine_node(dd, dd->invperm[m], T, E);
+  if(res == nullptr)
+    return nullptr;
   cuddCacheInsert(dd, tag, A, B, z.key, res);
-  cuddDeref(res);
   return scale_result(dd, res, z.between(top, m));
 }
 

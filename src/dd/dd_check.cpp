@@ -30,12 +30,7 @@ void dd_release(DdManager *ddman, std::initializer_list<DdNode *> nodes)
 DdNode *dd_take(DdManager *ddman, DdNode *result, const char *op,
                 std::initializer_list<DdNode *> consumed)
 {
-  if(result == nullptr)
-  {
-    dd_release(ddman, consumed);
-    dd_fail(ddman, op);
-  }
-  Cudd_Ref(result);
+  dd_keep(ddman, result, op, consumed);
   dd_release(ddman, consumed);
   return result;
 }
