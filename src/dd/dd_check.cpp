@@ -23,8 +23,11 @@ void dd_release(DdManager *ddman, std::initializer_list<DdNode *> nodes)
                              " (limit " + std::to_string(kb) +
                              " kilobytes; raise it with --cudd-memory)");
   }
-  throw std::runtime_error("decision-diagram operation " + std::string(op) +
-                           " failed (package error " + std::to_string(int(code)) + ")");
+  const char *reason = code == CUDD_INVALID_ARG        ? "invalid argument"
+                       : code == CUDD_INTERNAL_ERROR   ? "internal error"
+                                                       : "no result";
+  throw std::runtime_error("decision-diagram operation " + std::string(op) + " failed (" +
+                           reason + ")");
 }
 
 DdNode *dd_take(DdManager *ddman, DdNode *result, const char *op,

@@ -310,9 +310,11 @@ TEST_F(mm_testt, BoundedProductEqualsDenseProduct)
   {
     auto a = random_values(rng, 64, 0.4);
     auto b = random_values(rng, 64, 0.4);
-    // Limit at the last summation variable, and the full multiplication.
-    check_product(rows, sums, cols, a, b, 7);
-    check_product(rows, sums, cols, a, b, Cudd_ReadSize(dd));
+    // Limit at the last summation variable, and the full multiplication;
+    // they share cache entries, so each order is checked.
+    int limits[2] = {7, Cudd_ReadSize(dd)};
+    check_product(rows, sums, cols, a, b, limits[round % 2]);
+    check_product(rows, sums, cols, a, b, limits[1 - round % 2]);
   }
 }
 
