@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 DdNode *DD_Create(DdManager *ddman)
 {
@@ -27,6 +29,10 @@ DdNode *DD_MinusInfinity(DdManager *ddman)
 
 DdNode *DD_Var(DdManager *ddman, int var)
 {
+  // Walks over diagrams read indices as 16-bit numbers, 65535 marking leaves.
+  if(var < 0 || var >= 65535)
+    throw std::runtime_error("decision-diagram variable index " + std::to_string(var) +
+                             " out of range");
   return dd_take(ddman, Cudd_addIthVar(ddman, var), "DD_Var", {});
 }
 

@@ -34,7 +34,8 @@ DdNode *DD_Create(DdManager *ddman);
 DdNode *DD_Constant(DdManager *ddman, double value);
 DdNode *DD_PlusInfinity(DdManager *ddman);
 DdNode *DD_MinusInfinity(DdManager *ddman);
-// The projection ADD of variable `var` (created if it does not exist yet).
+// The projection ADD of variable `var` (created if it does not exist yet);
+// indices run from 0 to 65534.
 DdNode *DD_Var(DdManager *ddman, int var);
 
 // Boolean operations.  DD_Not and DD_And accept any ADD (non-zero counts

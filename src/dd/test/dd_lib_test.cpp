@@ -25,6 +25,8 @@ TEST_F(lib_testt, ConstantsAndVariablesComeReferenced)
   EXPECT_EQ(Cudd_Regular(x)->ref, 1u);
   EXPECT_EQ(Cudd_T(x), Cudd_ReadOne(dd));
   EXPECT_EQ(Cudd_E(x), Cudd_ReadZero(dd));
+  EXPECT_THROW(DD_Var(dd, 65535), std::runtime_error);
+  EXPECT_THROW(DD_Var(dd, -1), std::runtime_error);
   // Identity over no variables is the constant 1.
   DdNode *id = DD_Identity(dd, nullptr, nullptr, 0);
   EXPECT_EQ(id, Cudd_ReadOne(dd));
