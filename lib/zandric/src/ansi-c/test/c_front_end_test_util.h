@@ -1,0 +1,51 @@
+/*******************************************************************\
+ Helpers shared by the C front-end tests: a message handler that
+ records what it is sent, and a guard that restores the target
+ configuration.
+\*******************************************************************/
+#ifndef ZANDRIC_ANSI_C_TEST_C_FRONT_END_TEST_UTIL_H
+#define ZANDRIC_ANSI_C_TEST_C_FRONT_END_TEST_UTIL_H
+
+#include <string>
+#include <vector>
+
+#include <util/config.h>
+#include <util/message.h>
+
+class recording_message_handlert:public message_handlert
+{
+public:
+  struct entryt
+  {
+    unsigned level;
+    std::string text;
+  };
+  std::vector<entryt> messages;
+
+  using message_handlert::print;
+  void print(unsigned level, const std::string &message) override
+  {
+    messages.push_back({level, message});
+  }
+
+  std::string last() const { return messages.empty()?"":messages.back().text; }
+};
+
+// applies the 32-bit preset with IEEE floating point and restores the
+// configuration at the end of the test
+class config_guardt
+{
+public:
+  config_guardt():saved(config.ansi_c)
+  {
+    config.ansi_c.set_32();
+    config.ansi_c.use_fixed_for_float=false;
+    config.ansi_c.char_is_unsigned=false;
+  }
+  ~config_guardt() { config.ansi_c=saved; }
+
+private:
+  configt::ansi_ct saved;
+};
+
+#endif
