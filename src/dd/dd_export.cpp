@@ -109,6 +109,13 @@ static DdNode *cofactor(DdManager *ddman, DdNode *dd, DdNode *var, int bit)
   return DD_Restrict(ddman, dd, care);
 }
 
+// dd with one more reference.
+static DdNode *referenced(DdNode *dd)
+{
+  Cudd_Ref(dd);
+  return dd;
+}
+
 // The leaf of dd with every remaining variable 0.
 static double leaf_value(DdNode *dd)
 {
@@ -136,11 +143,11 @@ static void visit_entries(DdManager *ddman, DdNode *dd, DdNode **rvars, int num_
   }
   for(int rb = 0; rb <= (split_row ? 1 : 0); rb++)
   {
-    ownedt r(ddman, split_row ? cofactor(ddman, dd, rvars[i], rb) : (Cudd_Ref(dd), dd));
+    ownedt r(ddman, split_row ? cofactor(ddman, dd, rvars[i], rb) : referenced(dd));
     std::int64_t rnext = row + (rb ? std::int64_t(1) << (num_rvars - 1 - i) : 0);
     for(int cb = 0; cb <= (split_col ? 1 : 0); cb++)
     {
-      ownedt c(ddman, split_col ? cofactor(ddman, r.node, cvars[i], cb) : (Cudd_Ref(r.node), r.node));
+      ownedt c(ddman, split_col ? cofactor(ddman, r.node, cvars[i], cb) : referenced(r.node));
       std::int64_t cnext = col + (cb ? std::int64_t(1) << (num_cvars - 1 - i) : 0);
       visit_entries(ddman, c.node, rvars, num_rvars, cvars, num_cvars, i + 1, rnext, cnext,
                     visit);

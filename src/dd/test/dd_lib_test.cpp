@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <stdexcept>
 
 namespace
@@ -259,6 +261,89 @@ TEST_F(lib_testt, ArgumentsAreConsumedAndResultsReferenced)
   EXPECT_EQ(dense(k, x), (std::vector<double>{6, 8, 6, 8}));
   release(h);
   release(k);
+}
+
+TEST_F(lib_testt, RandomDiagramsAgreeWithDenseEvaluation)
+{
+  std::mt19937 rng(2024);
+  auto all = vars({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  const double pool[] = {0, 0, 1, 2, 0.5, -1, 3};
+  for(int round = 0; round < 6; round++)
+  {
+    std::size_t n = 5 + std::size_t(round);
+    std::vector<DdNode *> x(all.begin(), all.begin() + long(n));
+    std::size_t size = std::size_t(1) << n;
+    std::vector<double> tf(size), tg(size), tp(size), tq(size);
+    for(std::size_t i = 0; i < size; i++)
+    {
+      tf[i] = pool[rng() % 7];
+      tg[i] = pool[rng() % 7];
+      tp[i] = rng() % 2;
+      tq[i] = rng() % 2;
+    }
+    DdNode *f = from_values(x, tf), *g = from_values(x, tg);
+    DdNode *p = from_values(x, tp), *q = from_values(x, tq);
+
+    struct unary
+    {
+      DdNode *result;
+      std::function<double(std::size_t)> expected;
+    };
+    std::vector<unary> checks = {
+      {DD_And(dd, ref(f), ref(g)), [&](std::size_t i) { return double(tf[i] != 0 && tg[i] != 0); }},
+      {DD_Not(dd, ref(f)), [&](std::size_t i) { return double(tf[i] == 0); }},
+      {DD_Or(dd, ref(p), ref(q)), [&](std::size_t i) { return double(tp[i] || tq[i]); }},
+      {DD_Xor(dd, ref(p), ref(q)), [&](std::size_t i) { return double(tp[i] != tq[i]); }},
+      {DD_Implies(dd, ref(p), ref(q)), [&](std::size_t i) { return double(!tp[i] || tq[i]); }},
+      {DD_ITE(dd, ref(p), ref(f), ref(g)), [&](std::size_t i) { return tp[i] ? tf[i] : tg[i]; }},
+      {DD_Threshold(dd, ref(f), 1), [&](std::size_t i) { return double(tf[i] >= 1); }},
+      {DD_StrictThreshold(dd, ref(f), 1), [&](std::size_t i) { return double(tf[i] > 1); }},
+      {DD_LessThan(dd, ref(f), 1), [&](std::size_t i) { return double(tf[i] < 1); }},
+      {DD_LessThanEquals(dd, ref(f), 1), [&](std::size_t i) { return double(tf[i] <= 1); }},
+      {DD_Interval(dd, ref(f), 0, 2),
+       [&](std::size_t i) { return double(tf[i] >= 0 && tf[i] <= 2); }},
+    };
+
+    // Abstractions over a random subset of the variables.
+    std::vector<DdNode *> abs;
+    std::size_t mask = 0;
+    for(std::size_t k = 0; k < n; k++)
+      if(rng() % 2)
+      {
+        abs.push_back(x[k]);
+        mask |= std::size_t(1) << (n - 1 - k);
+      }
+    auto fold = [&](const std::vector<double> &t, std::size_t i, double start, auto combine) {
+      double acc = start;
+      for(std::size_t j = 0; j < size; j++)
+        if((i & ~mask) == (j & ~mask))
+          acc = combine(acc, t[j]);
+      return acc;
+    };
+    int na = int(abs.size());
+    checks.push_back({DD_SumAbstract(dd, ref(f), abs.data(), na), [&](std::size_t i) {
+                        return fold(tf, i, 0, [](double a, double b) { return a + b; });
+                      }});
+    checks.push_back({DD_ThereExists(dd, ref(p), abs.data(), na), [&](std::size_t i) {
+                        return fold(tp, i, 0, [](double a, double b) { return std::fmax(a, b); });
+                      }});
+    checks.push_back({DD_ForAll(dd, ref(p), abs.data(), na), [&](std::size_t i) {
+                        return fold(tp, i, 1, [](double a, double b) { return a * b; });
+                      }});
+
+    for(std::size_t c = 0; c < checks.size(); c++)
+    {
+      auto got = dense(checks[c].result, x);
+      for(std::size_t i = 0; i < size; i++)
+        ASSERT_TRUE(same_value(got[i], checks[c].expected(i)))
+          << "check " << c << " at " << i << " gave " << got[i];
+      release(checks[c].result);
+    }
+    EXPECT_EQ(DD_FindMax(dd, f), *std::max_element(tf.begin(), tf.end()));
+    EXPECT_EQ(DD_FindMin(dd, f), *std::min_element(tf.begin(), tf.end()));
+    for(DdNode *d : {f, g, p, q})
+      release(d);
+  }
 }
 
 TEST(lib_manager, CloseDownOfANullManagerDoesNothing)
