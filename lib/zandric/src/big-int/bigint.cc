@@ -49,6 +49,13 @@ unsigned floor_log2(unsigned base)
   return l;
 }
 
+// The magnitude of a signed machine integer, formed in unsigned arithmetic
+// so that the smallest long long has one too.
+ullong_t magnitude(llong_t x)
+{
+  return x < 0 ? 0ull - static_cast<ullong_t>(x) : static_cast<ullong_t>(x);
+}
+
 int digit_value(char c)
 {
   if(c >= '0' && c <= '9')
@@ -188,25 +195,26 @@ BigInt &BigInt::operator=(const BigInt &other)
   return *this;
 }
 
-BigInt &BigInt::operator=(llong_t x)
+// Machine integers need two digits; a borrowed array is simply abandoned.
+void BigInt::make_room_for_machine_integer()
 {
   if(capacity < 2)
   {
-    // A borrowed array is simply abandoned.
     capacity = 0;
     allocate(0);
   }
+}
+
+BigInt &BigInt::operator=(llong_t x)
+{
+  make_room_for_machine_integer();
   assign(x);
   return *this;
 }
 
 BigInt &BigInt::operator=(ullong_t x)
 {
-  if(capacity < 2)
-  {
-    capacity = 0;
-    allocate(0);
-  }
+  make_room_for_machine_integer();
   assign(x);
   return *this;
 }
@@ -221,9 +229,7 @@ BigInt &BigInt::operator=(const char *text)
 
 void BigInt::assign(llong_t x)
 {
-  // The magnitude of the smallest long long is formed in unsigned arithmetic.
-  ullong_t m = x < 0 ? 0ull - static_cast<ullong_t>(x) : static_cast<ullong_t>(x);
-  length = split(m, digit_array);
+  length = split(magnitude(x), digit_array);
   nonnegative = x >= 0;
 }
 
@@ -273,7 +279,7 @@ int BigInt::compare(const BigInt &x) const
 int BigInt::compare(llong_t x) const
 {
   onedig_t d[2];
-  ullong_t m = x < 0 ? 0ull - static_cast<ullong_t>(x) : static_cast<ullong_t>(x);
+  ullong_t m = magnitude(x);
   unsigned len = split(m, d);
   return compare(d, len, x >= 0);
 }
@@ -362,7 +368,7 @@ BigInt &BigInt::operator-=(const BigInt &x)
 BigInt &BigInt::operator+=(llong_t x)
 {
   onedig_t d[2];
-  ullong_t m = x < 0 ? 0ull - static_cast<ullong_t>(x) : static_cast<ullong_t>(x);
+  ullong_t m = magnitude(x);
   add(d, split(m, d), x >= 0);
   return *this;
 }
@@ -377,7 +383,7 @@ BigInt &BigInt::operator+=(ullong_t x)
 BigInt &BigInt::operator-=(llong_t x)
 {
   onedig_t d[2];
-  ullong_t m = x < 0 ? 0ull - static_cast<ullong_t>(x) : static_cast<ullong_t>(x);
+  ullong_t m = magnitude(x);
   add(d, split(m, d), x <= 0);
   return *this;
 }
@@ -488,7 +494,7 @@ BigInt &BigInt::operator*=(const BigInt &x)
 BigInt &BigInt::operator*=(llong_t x)
 {
   onedig_t d[2];
-  ullong_t m = x < 0 ? 0ull - static_cast<ullong_t>(x) : static_cast<ullong_t>(x);
+  ullong_t m = magnitude(x);
   mul(d, split(m, d), x >= 0);
   return *this;
 }
@@ -1034,7 +1040,7 @@ BigInt &BigInt::operator%=(const BigInt &x)
 BigInt &BigInt::operator/=(llong_t x)
 {
   onedig_t d[2];
-  ullong_t m = x < 0 ? 0ull - static_cast<ullong_t>(x) : static_cast<ullong_t>(x);
+  ullong_t m = magnitude(x);
   unsigned len = split(m, d);
   return *this /= BigInt(d, len, x >= 0);
 }
@@ -1049,7 +1055,7 @@ BigInt &BigInt::operator/=(ullong_t x)
 BigInt &BigInt::operator%=(llong_t x)
 {
   onedig_t d[2];
-  ullong_t m = x < 0 ? 0ull - static_cast<ullong_t>(x) : static_cast<ullong_t>(x);
+  ullong_t m = magnitude(x);
   unsigned len = split(m, d);
   return *this %= BigInt(d, len, x >= 0);
 }

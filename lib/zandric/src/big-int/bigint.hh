@@ -38,6 +38,7 @@ private:
   static unsigned adjust_capacity(unsigned n);
   void allocate(unsigned n);
   void reallocate(unsigned n, bool keep);
+  void make_room_for_machine_integer();
   void trim();
   void mul_digit(onedig_t d);
   static unsigned split(ullong_t x, onedig_t d[2]);

@@ -11,13 +11,6 @@
 #include "arith_tools.h"
 #include "std_expr.h"
 
-static mp_integer pow2(unsigned n)
-{
-  mp_integer r=1;
-  r.shift_left(n);
-  return r;
-}
-
 void bv_spect::from_type(const typet &type)
 {
   if(type.id()=="unsignedbv")
@@ -38,12 +31,12 @@ typet bv_spect::to_type() const
 
 mp_integer bv_spect::min_value() const
 {
-  return is_signed?-pow2(width-1):mp_integer(0);
+  return is_signed?-power(2, width-1):mp_integer(0);
 }
 
 mp_integer bv_spect::max_value() const
 {
-  return is_signed?pow2(width-1)-1:pow2(width)-1;
+  return is_signed?power(2, width-1)-1:power(2, width)-1;
 }
 
 void bv_arithmetict::from_expr(const exprt &expr)
@@ -64,12 +57,12 @@ mp_integer bv_arithmetict::pack() const
 {
   if(value>=0)
     return value;
-  return value+pow2(spec.width);
+  return value+power(2, spec.width);
 }
 
 void bv_arithmetict::adjust()
 {
-  mp_integer p=pow2(spec.width);
+  mp_integer p=power(2, spec.width);
   value%=p;
   if(value.is_negative())
     value+=p;

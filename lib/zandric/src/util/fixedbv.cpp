@@ -8,13 +8,6 @@
 #include "arith_tools.h"
 #include "std_expr.h"
 
-static mp_integer pow2(unsigned n)
-{
-  mp_integer r=1;
-  r.shift_left(n);
-  return r;
-}
-
 fixedbv_spect::fixedbv_spect(const fixedbv_typet &type)
 {
   integer_bits=type.get_integer_bits();
@@ -40,17 +33,17 @@ exprt fixedbvt::to_expr() const
 
 void fixedbvt::from_integer(const mp_integer &n)
 {
-  v=n*pow2(spec.get_fraction_bits());
+  v=n*power(2, spec.get_fraction_bits());
 }
 
 mp_integer fixedbvt::to_integer() const
 {
-  return v/pow2(spec.get_fraction_bits());
+  return v/power(2, spec.get_fraction_bits());
 }
 
 bool fixedbvt::operator==(int n) const
 {
-  return v==mp_integer(n)*pow2(spec.get_fraction_bits());
+  return v==mp_integer(n)*power(2, spec.get_fraction_bits());
 }
 
 void fixedbvt::round(const fixedbv_spect &dest)
@@ -59,10 +52,10 @@ void fixedbvt::round(const fixedbv_spect &dest)
   unsigned new_fraction_bits=dest.get_fraction_bits();
 
   if(old_fraction_bits<new_fraction_bits)
-    v*=pow2(new_fraction_bits-old_fraction_bits);
+    v*=power(2, new_fraction_bits-old_fraction_bits);
   else if(old_fraction_bits>new_fraction_bits)
   {
-    mp_integer p=pow2(old_fraction_bits-new_fraction_bits);
+    mp_integer p=power(2, old_fraction_bits-new_fraction_bits);
     mp_integer q, r;
     BigInt::div(v, p, q, r);
     if(r.is_negative())
@@ -97,7 +90,7 @@ fixedbvt &fixedbvt::operator*=(const fixedbvt &other)
 fixedbvt &fixedbvt::operator/=(const fixedbvt &other)
 {
   assert(!other.v.is_zero());
-  v*=pow2(other.spec.get_fraction_bits());
+  v*=power(2, other.spec.get_fraction_bits());
   v/=other.v;
   return *this;
 }

@@ -12,20 +12,10 @@
 #include "arith_tools.h"
 #include "std_expr.h"
 
-namespace
-{
-mp_integer pow2(const mp_integer &n)
+static mp_integer pow2(const mp_integer &n)
 {
   return power(2, n);
 }
-
-mp_integer pow2(unsigned n)
-{
-  mp_integer r=1;
-  r.shift_left(n);
-  return r;
-}
-} // namespace
 
 // The format
 
