@@ -163,80 +163,36 @@ static std::vector<std::pair<const irept *, const irept *>> &pair_work()
   return work;
 }
 
-bool irept::operator==(const irept &other) const
+// Structural equality; comments take part only with_comments.
+static bool equal_walk(const irept &x, const irept &y, bool with_comments)
 {
-  if(data==other.data)
-    return true;
-
   std::vector<std::pair<const irept *, const irept *>> &work=pair_work();
-  work.emplace_back(this, &other);
+  work.emplace_back(&x, &y);
 
   while(!work.empty())
   {
-    const irept *a=work.back().first;
-    const irept *b=work.back().second;
+    const irept::dt &da=work.back().first->read();
+    const irept::dt &db=work.back().second->read();
     work.pop_back();
 
-    if(a->data==b->data)
+    if(&da==&db)
       continue;
-
-    const dt &da=a->read();
-    const dt &db=b->read();
-
-    if(da.data!=db.data ||
-       da.sub.size()!=db.sub.size() ||
-       da.named_sub.size()!=db.named_sub.size())
-      return false;
-
-    for(std::size_t i=0; i<da.sub.size(); i++)
-      work.emplace_back(&da.sub[i], &db.sub[i]);
-
-    named_subt::const_iterator ia=da.named_sub.begin(), ib=db.named_sub.begin();
-    for(; ia!=da.named_sub.end(); ia++, ib++)
-    {
-      if(ia->first!=ib->first)
-        return false;
-      work.emplace_back(&ia->second, &ib->second);
-    }
-  }
-
-  return true;
-}
-
-bool irept::full_eq(const irept &other) const
-{
-  if(data==other.data)
-    return true;
-
-  std::vector<std::pair<const irept *, const irept *>> &work=pair_work();
-  work.emplace_back(this, &other);
-
-  while(!work.empty())
-  {
-    const irept *a=work.back().first;
-    const irept *b=work.back().second;
-    work.pop_back();
-
-    if(a->data==b->data)
-      continue;
-
-    const dt &da=a->read();
-    const dt &db=b->read();
 
     if(da.data!=db.data ||
        da.sub.size()!=db.sub.size() ||
        da.named_sub.size()!=db.named_sub.size() ||
-       da.comments.size()!=db.comments.size())
+       (with_comments && da.comments.size()!=db.comments.size()))
       return false;
 
     for(std::size_t i=0; i<da.sub.size(); i++)
       work.emplace_back(&da.sub[i], &db.sub[i]);
 
-    for(const named_subt *m : {&da.named_sub, &da.comments})
+    for(int m=0; m<(with_comments?2:1); m++)
     {
-      const named_subt &mb=(m==&da.named_sub)?db.named_sub:db.comments;
-      named_subt::const_iterator ia=m->begin(), ib=mb.begin();
-      for(; ia!=m->end(); ia++, ib++)
+      const irept::named_subt &ma=m==0?da.named_sub:da.comments;
+      const irept::named_subt &mb=m==0?db.named_sub:db.comments;
+      irept::named_subt::const_iterator ia=ma.begin(), ib=mb.begin();
+      for(; ia!=ma.end(); ia++, ib++)
       {
         if(ia->first!=ib->first)
           return false;
@@ -246,6 +202,16 @@ bool irept::full_eq(const irept &other) const
   }
 
   return true;
+}
+
+bool irept::operator==(const irept &other) const
+{
+  return data==other.data || equal_walk(*this, other, false);
+}
+
+bool irept::full_eq(const irept &other) const
+{
+  return data==other.data || equal_walk(*this, other, true);
 }
 
 // Three-way comparison of two texts: the first differing byte (unsigned)
@@ -348,48 +314,23 @@ int irept::compare(const irept &i) const
 // The hash is the XOR of the contributions of every node (its id's
 // number) and of every named edge (the name's number), so it can be
 // summed in any order without recursion.
-std::size_t irept::hash() const
+static std::size_t hash_walk(const irept &irep, bool with_comments)
 {
   std::size_t result=0;
-  static std::vector<const dt *> work;
+  static std::vector<const irept::dt *> work;
   work.clear();
-  work.push_back(&read());
+  work.push_back(&irep.read());
 
   while(!work.empty())
   {
-    const dt *d=work.back();
+    const irept::dt *d=work.back();
     work.pop_back();
 
     result^=static_cast<std::size_t>(d->data.get_no());
     for(const irept &child : d->sub)
       work.push_back(&child.read());
-    for(const auto &entry : d->named_sub)
-    {
-      result^=static_cast<std::size_t>(entry.first.get_no());
-      work.push_back(&entry.second.read());
-    }
-  }
-
-  return result;
-}
-
-std::size_t irept::full_hash() const
-{
-  std::size_t result=0;
-  static std::vector<const dt *> work;
-  work.clear();
-  work.push_back(&read());
-
-  while(!work.empty())
-  {
-    const dt *d=work.back();
-    work.pop_back();
-
-    result^=static_cast<std::size_t>(d->data.get_no());
-    for(const irept &child : d->sub)
-      work.push_back(&child.read());
-    for(const named_subt *m : {&d->named_sub, &d->comments})
-      for(const auto &entry : *m)
+    for(int m=0; m<(with_comments?2:1); m++)
+      for(const auto &entry : m==0?d->named_sub:d->comments)
       {
         result^=static_cast<std::size_t>(entry.first.get_no());
         work.push_back(&entry.second.read());
@@ -397,6 +338,16 @@ std::size_t irept::full_hash() const
   }
 
   return result;
+}
+
+std::size_t irept::hash() const
+{
+  return hash_walk(*this, false);
+}
+
+std::size_t irept::full_hash() const
+{
+  return hash_walk(*this, true);
 }
 
 static void indent_str(std::string &s, unsigned indent)

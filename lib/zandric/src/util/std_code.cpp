@@ -13,55 +13,38 @@ codet &codet::make_block()
 }
 
 // The first and last elementary statements, looking through blocks and
-// labels.
-const codet &codet::first_statement() const
+// labels. The writable forms go down with the writable accessors, so that
+// every node on the way is unshared before the caller writes.
+template<typename codeT, bool first>
+static codeT &elementary_statement(codeT &code)
 {
-  const codet *c=this;
-  while(true)
-  {
-    const irep_idt &statement=c->get_statement();
-    if(c->operands().empty() || (statement!="block" && statement!="label"))
-      return *c;
-    c=&to_code(c->op0());
-  }
-}
-
-// The writable forms go down with the writable accessors, so that every
-// node on the way is unshared before the caller writes.
-codet &codet::first_statement()
-{
-  codet *c=this;
+  codeT *c=&code;
   while(true)
   {
     const codet &cc=*c;
     const irep_idt &statement=cc.get_statement();
     if(cc.operands().empty() || (statement!="block" && statement!="label"))
       return *c;
-    c=&to_code(c->op0());
+    c=&to_code(first?c->operands().front():c->operands().back());
   }
+}
+
+const codet &codet::first_statement() const
+{
+  return elementary_statement<const codet, true>(*this);
+}
+
+codet &codet::first_statement()
+{
+  return elementary_statement<codet, true>(*this);
 }
 
 const codet &codet::last_statement() const
 {
-  const codet *c=this;
-  while(true)
-  {
-    const irep_idt &statement=c->get_statement();
-    if(c->operands().empty() || (statement!="block" && statement!="label"))
-      return *c;
-    c=&to_code(c->operands().back());
-  }
+  return elementary_statement<const codet, false>(*this);
 }
 
 codet &codet::last_statement()
 {
-  codet *c=this;
-  while(true)
-  {
-    const codet &cc=*c;
-    const irep_idt &statement=cc.get_statement();
-    if(cc.operands().empty() || (statement!="block" && statement!="label"))
-      return *c;
-    c=&to_code(c->operands().back());
-  }
+  return elementary_statement<codet, false>(*this);
 }
