@@ -92,12 +92,21 @@ mp_integer power(const mp_integer &base, const mp_integer &exponent)
     return result;
   }
 
-  // square and multiply over the bits of the exponent, highest first
+  if(base.is_zero() || base==1)
+    return base;
+
+  if(base==-1)
+    return (exponent%2)==0?1:-1;
+
+  // Square and multiply over the bits of the exponent, highest first.  Any
+  // other base to an exponent beyond 64 bits has no representation.
+  assert(exponent.is_ulong());
+  const unsigned long long e=exponent.to_ulong();
   mp_integer result=1;
-  for(unsigned long long bit=exponent.bit_length(); bit-->0;)
+  for(unsigned bit=64; bit-->0;)
   {
     result*=result;
-    if(((exponent>>static_cast<unsigned>(bit))%2)!=0)
+    if((e>>bit)&1)
       result*=base;
   }
   return result;

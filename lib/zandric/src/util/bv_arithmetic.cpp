@@ -31,11 +31,15 @@ typet bv_spect::to_type() const
 
 mp_integer bv_spect::min_value() const
 {
+  if(width==0)
+    return 0; // a vector without bits holds only 0
   return is_signed?-power(2, width-1):mp_integer(0);
 }
 
 mp_integer bv_spect::max_value() const
 {
+  if(width==0)
+    return 0;
   return is_signed?power(2, width-1)-1:power(2, width)-1;
 }
 

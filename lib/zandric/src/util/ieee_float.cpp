@@ -352,7 +352,8 @@ void ieee_floatt::from_base10(const mp_integer &significand, const mp_integer &e
 
   if(e10<0)
   {
-    // 2^(2^e) extra bits carry the precision that the quotient needs
+    // 2^e extra bits carry the precision that the quotient needs
+    assert(spec.e<=24);
     const unsigned extra=1u<<spec.e;
     fraction.shift_left(extra);
     exponent-=extra;

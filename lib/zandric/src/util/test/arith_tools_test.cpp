@@ -79,6 +79,9 @@ TEST(arith_tools, power_gcd_bits)
   EXPECT_EQ(power(0, 0), 1);
   EXPECT_EQ(power(2, 10), 1024);
   EXPECT_EQ(power(-3, 3), -27);
+  EXPECT_EQ(power(0, 5), 0);
+  EXPECT_EQ(power(1, power(2, 100)), 1);
+  EXPECT_EQ(power(-1, power(2, 100)+1), -1);
   EXPECT_EQ(power(10, 30), string2integer("1000000000000000000000000000000"));
   // square and multiply: a large exponent is cheap
   EXPECT_EQ(integer2string(power(5, 4000)).size(), 2796u);

@@ -87,6 +87,8 @@ TEST(bv_arithmetic, specs_and_constants)
   EXPECT_EQ(bv_spect(8, false).min_value(), 0);
   EXPECT_EQ(bv_spect(8, false).max_value(), 255);
   EXPECT_EQ(bv_spect(signedbv_typet(12)).width, 12u);
+  EXPECT_EQ(bv_spect(0, true).min_value(), 0);
+  EXPECT_EQ(bv_spect(0, true).max_value(), 0);
 
   EXPECT_EQ(bv(8, true, -5).format(format_spect(6, 6)), "-5");
   std::ostringstream out;
