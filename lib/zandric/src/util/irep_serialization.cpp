@@ -1,0 +1,389 @@
+/*******************************************************************\
+ The binary form of trees inside goto binaries.
+\*******************************************************************/
+#include "irep_serialization.h"
+
+#include <iostream>
+
+void write_long(std::ostream &out, unsigned u)
+{
+  out.put(static_cast<char>((u>>24)&0xff));
+  out.put(static_cast<char>((u>>16)&0xff));
+  out.put(static_cast<char>((u>>8)&0xff));
+  out.put(static_cast<char>(u&0xff));
+}
+
+void write_string(std::ostream &out, const std::string &s)
+{
+  for(char c : s)
+  {
+    if(c==0 || c=='\\')
+      out.put('\\');
+    out.put(c);
+  }
+  out.put(0);
+}
+
+unsigned irep_serializationt::read_long(std::istream &in)
+{
+  unsigned res=0;
+
+  for(unsigned i=0; i<4 && in.good(); i++)
+  {
+    int c=in.get();
+    // a read at the end of input contributes all one bits
+    if(c==std::char_traits<char>::eof())
+      res=0xffffffff;
+    else
+      res=(res<<8) | static_cast<unsigned>(c);
+  }
+
+  return res;
+}
+
+unsigned irep_serializationt::read_reference_number(std::istream &in)
+{
+  unsigned n=read_long(in);
+  if(!in.good())
+    throw "irep reference truncated.";
+  if(n>max_reference_number)
+    throw "irep reference number out of range.";
+  return n;
+}
+
+irep_idt irep_serializationt::read_string(std::istream &in)
+{
+  text_buffer.clear();
+
+  while(true)
+  {
+    int c=in.get();
+    if(c==std::char_traits<char>::eof())
+      throw "irep text not terminated.";
+    if(c==0)
+      break;
+    if(c=='\\')
+    {
+      c=in.get();
+      if(c==std::char_traits<char>::eof())
+        throw "irep text not terminated.";
+    }
+    text_buffer+=static_cast<char>(c);
+  }
+
+  // the text is kept up to its first NUL, as a C string would be
+  return irep_idt(text_buffer.c_str());
+}
+
+irep_idt irep_serializationt::read_string_ref(std::istream &in)
+{
+  unsigned s=read_reference_number(in);
+
+  ireps_containert::strings_readt::const_iterator it=
+    ireps_container.strings_read.find(s);
+  if(it!=ireps_container.strings_read.end())
+    return it->second;
+
+  irep_idt str=read_string(in);
+  ireps_container.strings_read.emplace(s, str);
+  return str;
+}
+
+void irep_serializationt::write_string_ref(std::ostream &out, const irep_idt &s)
+{
+  unsigned no=s.get_no();
+  std::vector<bool> &written=ireps_container.strings_written;
+
+  if(written.size()<=no)
+    written.resize(static_cast<std::size_t>(no)+1, false);
+
+  write_long(out, no);
+
+  if(!written[no])
+  {
+    written[no]=true;
+    write_string(out, s.as_string());
+  }
+}
+
+unsigned irep_serializationt::insert_on_read(unsigned id, const irept &irep)
+{
+  if(!ireps_container.trees_read.emplace(id, irep).second)
+    throw "irep id read twice.";
+  return id;
+}
+
+std::size_t irep_serializationt::irep_full_hash::hash(
+  const irept &irep,
+  hash_memot &memo)
+{
+  // post-order over the nodes not hashed yet, without recursion
+  std::vector<std::pair<const irept::dt *, bool>> work;
+  work.emplace_back(&irep.read(), false);
+
+  auto mix=[](std::size_t h, std::size_t v)
+  {
+    return h ^ (v+0x9e3779b97f4a7c15ull+(h<<6)+(h>>2));
+  };
+
+  while(!work.empty())
+  {
+    const irept::dt *d=work.back().first;
+    bool children_done=work.back().second;
+
+    if(memo.count(d)!=0)
+    {
+      work.pop_back();
+      continue;
+    }
+
+    if(!children_done)
+    {
+      work.back().second=true;
+      for(const irept &child : d->sub)
+        work.emplace_back(&child.read(), false);
+      for(const irept::named_subt *m : { &d->named_sub, &d->comments })
+        for(const auto &entry : *m)
+          work.emplace_back(&entry.second.read(), false);
+      continue;
+    }
+
+    work.pop_back();
+    std::size_t h=mix(0, d->data.get_no());
+    h=mix(h, d->sub.size());
+    for(const irept &child : d->sub)
+      h=mix(h, memo.at(&child.read()));
+    for(const irept::named_subt *m : { &d->named_sub, &d->comments })
+    {
+      h=mix(h, m->size());
+      for(const auto &entry : *m)
+      {
+        h=mix(h, entry.first.get_no());
+        h=mix(h, memo.at(&entry.second.read()));
+      }
+    }
+    memo.emplace(d, h);
+  }
+
+  return memo.at(&irep.read());
+}
+
+std::size_t irep_serializationt::irep_full_hash::operator()(const irept &i) const
+{
+  hash_memot memo;
+  return hash(i, memo);
+}
+
+long irep_serializationt::find_written(const irept &irep, std::size_t hash) const
+{
+  auto range=ireps_container.trees_written.equal_range(hash);
+  for(auto it=range.first; it!=range.second; ++it)
+    if(irep_content_eq()(it->second.tree, irep))
+      return it->second.number;
+  return -1;
+}
+
+unsigned irep_serializationt::insert_written(const irept &irep, std::size_t hash)
+{
+  unsigned id=static_cast<unsigned>(ireps_container.trees_written.size());
+  ireps_container.trees_written.emplace(
+    hash, ireps_containert::written_treet{ irep, id });
+  return id;
+}
+
+unsigned irep_serializationt::insert_on_write(const irept &irep)
+{
+  return insert_written(irep, irep_full_hash()(irep));
+}
+
+static void not_terminated()
+{
+  std::cerr << "irep not terminated. " << std::endl;
+  throw 0;
+}
+
+void irep_serializationt::read_body(
+  std::istream &in,
+  irept &target,
+  bool file_under,
+  unsigned number)
+{
+  // one frame per body being read; the nodes on the stack are all
+  // unshared, so pointers into them stay valid while children are read
+  enum stagest { SUBS, NAMED, COMMENTS };
+
+  struct framet
+  {
+    irept *tree;
+    bool filed;
+    unsigned number;
+    stagest stage;
+  };
+
+  std::vector<framet> stack;
+
+  auto open_body=[&](irept &tree, bool filed, unsigned n)
+  {
+    irep_idt id=read_string_ref(in);
+    tree.id(id);
+    stack.push_back(framet{ &tree, filed, n, SUBS });
+  };
+
+  // a child reference: shared when known, otherwise a new body
+  auto child_reference=[&](irept &child)
+  {
+    unsigned n=read_reference_number(in);
+    ireps_containert::trees_readt::const_iterator it=
+      ireps_container.trees_read.find(n);
+    if(it!=ireps_container.trees_read.end())
+      child=it->second;
+    else
+      open_body(child, true, n);
+  };
+
+  open_body(target, file_under, number);
+
+  while(!stack.empty())
+  {
+    framet &frame=stack.back();
+    irept &tree=*frame.tree;
+    int c=in.peek();
+
+    if(c=='S' && frame.stage==SUBS)
+    {
+      in.get();
+      irept::subt &sub=tree.get_sub();
+      sub.push_back(irept());
+      child_reference(sub.back());
+    }
+    else if((c=='N' && frame.stage<=NAMED) ||
+            (c=='C' && frame.stage<=COMMENTS))
+    {
+      in.get();
+      frame.stage=(c=='N')?NAMED:COMMENTS;
+      irep_namet name=read_string_ref(in);
+      child_reference(tree.add(name));
+    }
+    else
+    {
+      if(in.get()!=0)
+        not_terminated();
+
+      framet done=frame;
+      stack.pop_back();
+      if(done.filed)
+        insert_on_read(done.number, *done.tree);
+    }
+  }
+}
+
+void irep_serializationt::read_irep(std::istream &in, irept &irep)
+{
+  read_body(in, irep, false, 0);
+}
+
+void irep_serializationt::reference_convert(std::istream &in, irept &irep)
+{
+  unsigned n=read_reference_number(in);
+
+  ireps_containert::trees_readt::const_iterator it=
+    ireps_container.trees_read.find(n);
+  if(it!=ireps_container.trees_read.end())
+    irep=it->second;
+  else
+    read_body(in, irep, true, n);
+}
+
+void irep_serializationt::reference_convert(const irept &irep, std::ostream &out)
+{
+  // the memo refers to nodes of this tree, which the caller keeps
+  // alive during the call only
+  hash_memo.clear();
+  std::size_t hash=irep_full_hash::hash(irep, hash_memo);
+  long known=find_written(irep, hash);
+
+  if(known>=0)
+    write_long(out, static_cast<unsigned>(known));
+  else
+  {
+    write_long(out, insert_written(irep, hash));
+    write_body(out, irep);
+  }
+
+  hash_memo.clear();
+}
+
+void irep_serializationt::write_irep(std::ostream &out, const irept &irep)
+{
+  hash_memo.clear();
+  write_body(out, irep);
+  hash_memo.clear();
+}
+
+void irep_serializationt::write_body(std::ostream &out, const irept &irep)
+{
+  // one frame per body being written; the trees are held by the
+  // caller and by trees_written, so the pointers stay valid
+  struct framet
+  {
+    const irept *tree;
+    std::size_t next_sub;
+    irept::named_subt::const_iterator next_named;
+    irept::named_subt::const_iterator next_comment;
+  };
+
+  std::vector<framet> stack;
+
+  auto open_body=[&](const irept &tree)
+  {
+    write_string_ref(out, tree.id());
+    stack.push_back(framet{
+      &tree, 0, tree.get_named_sub().begin(), tree.get_comments().begin() });
+  };
+
+  auto child_reference=[&](const irept &child)
+  {
+    std::size_t hash=irep_full_hash::hash(child, hash_memo);
+    long known=find_written(child, hash);
+    if(known>=0)
+      write_long(out, static_cast<unsigned>(known));
+    else
+    {
+      write_long(out, insert_written(child, hash));
+      open_body(child);
+    }
+  };
+  open_body(irep);
+
+  while(!stack.empty())
+  {
+    framet &frame=stack.back();
+    const irept &tree=*frame.tree;
+
+    if(frame.next_sub<tree.get_sub().size())
+    {
+      const irept &child=tree.get_sub()[frame.next_sub++];
+      out.put('S');
+      child_reference(child);
+    }
+    else if(frame.next_named!=tree.get_named_sub().end())
+    {
+      const auto &entry=*frame.next_named++;
+      out.put('N');
+      write_string_ref(out, entry.first);
+      child_reference(entry.second);
+    }
+    else if(frame.next_comment!=tree.get_comments().end())
+    {
+      const auto &entry=*frame.next_comment++;
+      out.put('C');
+      write_string_ref(out, entry.first);
+      child_reference(entry.second);
+    }
+    else
+    {
+      out.put(0);
+      stack.pop_back();
+    }
+  }
+}
