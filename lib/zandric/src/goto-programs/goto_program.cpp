@@ -1,0 +1,162 @@
+/*******************************************************************\
+ The text of the concrete goto program, one instruction at a time.
+\*******************************************************************/
+#include "goto_program.h"
+
+#include <iomanip>
+#include <ostream>
+
+// TEMPORARY until the language registry lands
+#if __has_include(<langapi/language_util.h>)
+#include <langapi/language_util.h>
+#else
+static std::string from_expr(const namespacet &, const irep_idt &, const exprt &e)
+{
+  return e.to_string();
+}
+#endif
+
+std::ostream &operator<<(std::ostream &out, goto_program_instruction_typet t)
+{
+  switch(t)
+  {
+  case NO_INSTRUCTION_TYPE: return out << "NO_INSTRUCTION_TYPE";
+  case GOTO: return out << "GOTO";
+  case ASSUME: return out << "ASSUME";
+  case ASSERT: return out << "ASSERT";
+  case OTHER: return out << "OTHER";
+  case SYNC: return out << "SYNC";
+  case SKIP: return out << "SKIP";
+  case START_THREAD: return out << "START_THREAD";
+  case END_THREAD: return out << "END_THREAD";
+  case LOCATION: return out << "LOCATION";
+  case END_FUNCTION: return out << "END_FUNCTION";
+  case ATOMIC_BEGIN: return out << "ATOMIC_BEGIN";
+  case ATOMIC_END: return out << "ATOMIC_END";
+  case RETURN: return out << "RETURN";
+  case ASSIGN: return out << "ASSIGN";
+  case FUNCTION_CALL: return out << "FUNCTION_CALL";
+  }
+  return out << "?";
+}
+
+static void output_claim_comment(std::ostream &out, const locationt &location)
+{
+  const irep_idt &comment=location.get_comment();
+  if(!comment.empty())
+    out << " // " << comment;
+}
+
+std::ostream &goto_programt::output_instruction(
+  const namespacet &ns,
+  const irep_idt &identifier,
+  std::ostream &out,
+  const_targett it) const
+{
+  const instructiont &i=*it;
+
+  out << "        // " << i.location_number << " ";
+  if(i.location.is_nil())
+    out << "no location";
+  else
+    out << i.location.as_string();
+  out << "\n";
+
+  if(!i.local_variables.empty())
+  {
+    out << "        // Variables:";
+    for(const irep_idt &v : i.local_variables)
+      out << " " << v;
+    out << "\n";
+  }
+
+  if(!i.labels.empty())
+  {
+    out << "        // Labels:";
+    for(const irep_idt &l : i.labels)
+      out << " " << l;
+    out << "\n";
+  }
+
+  if(i.incoming_edges.empty())
+    out << "        ";
+  else
+    out << std::setw(6) << i.target_number << ": ";
+
+  switch(i.type)
+  {
+  case NO_INSTRUCTION_TYPE:
+    out << "NO INSTRUCTION TYPE SET";
+    break;
+
+  case GOTO:
+  {
+    if(!i.guard.is_true())
+      out << "IF " << from_expr(ns, identifier, i.guard) << " THEN ";
+    out << "GOTO ";
+    bool first=true;
+    for(const targett &t : i.targets)
+    {
+      if(!first)
+        out << ", ";
+      first=false;
+      out << t->target_number;
+    }
+    break;
+  }
+
+  case ASSUME:
+  case ASSERT:
+    out << (i.type==ASSUME?"ASSUME ":"ASSERT ")
+        << from_expr(ns, identifier, i.guard);
+    output_claim_comment(out, i.location);
+    break;
+
+  case OTHER:
+  case RETURN:
+  case ASSIGN:
+  case FUNCTION_CALL:
+    out << from_expr(ns, identifier, i.code);
+    break;
+
+  case SYNC:
+    out << "SYNC " << i.event;
+    break;
+
+  case SKIP:
+    out << "SKIP";
+    break;
+
+  case START_THREAD:
+    out << "START THREAD ";
+    if(i.targets.size()==1)
+      out << i.targets.front()->target_number;
+    break;
+
+  case END_THREAD:
+    out << "END THREAD";
+    break;
+
+  case LOCATION:
+    out << "LOCATION";
+    break;
+
+  case END_FUNCTION:
+    out << "END_FUNCTION";
+    break;
+
+  case ATOMIC_BEGIN:
+    out << "ATOMIC_BEGIN";
+    break;
+
+  case ATOMIC_END:
+    out << "ATOMIC_END";
+    break;
+
+  default:
+    throw "unknown statement";
+  }
+
+  out << "\n";
+  return out;
+}
