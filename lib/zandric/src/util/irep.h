@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "dstring.h"
+#include "sorted_list_map.h"
 
 class irept
 {
 public:
   typedef std::vector<irept> subt;
-  typedef std::map<irep_namet, irept> named_subt;
+  typedef sorted_list_mapt<irep_namet, irept> named_subt;
 
   class dt
   {
