@@ -198,3 +198,28 @@ TEST(irep, deep_trees)
   other.clear();
   SUCCEED();
 }
+
+// Named children keep their place while others are added and removed, and
+// iterate in the order of the names' numbers.
+TEST(irep, named_children_stay_put)
+{
+  irept a("a");
+  irept &type=a.add("type");
+  type.id("int");
+  for(const char *n : {"zz_named_1", "value", "operands", "aa_named_2"})
+    a.add(n).id(n);
+  a.remove("value");
+  EXPECT_EQ(&type, &a.add("type"));
+  EXPECT_EQ(type.id(), "int");
+
+  irep_namet previous;
+  bool first=true;
+  for(const auto &entry : a.get_named_sub())
+  {
+    if(!first)
+      EXPECT_TRUE(previous<entry.first);
+    previous=entry.first;
+    first=false;
+  }
+  EXPECT_EQ(a.get_named_sub().size(), 4u);
+}
