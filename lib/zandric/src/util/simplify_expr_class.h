@@ -20,7 +20,6 @@ public:
   typedef enum { VALUE_MODE, OBJECT_MODE } modet;
 
   simplify_exprt():extended_if_rules(true) { }
-  virtual ~simplify_exprt() { }
 
   // the extra conditional rules of simplify_if
   bool extended_if_rules;
@@ -30,6 +29,7 @@ public:
   // the whole tree, post-order
   virtual bool simplify_rec(exprt &expr, modet mode);
   virtual bool simplify(exprt &expr);
+  virtual ~simplify_exprt() { }
 
   // flattening and sorting of associative, commutative operators
   bool sort_and_join(exprt &expr);
