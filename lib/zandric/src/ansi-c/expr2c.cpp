@@ -1,0 +1,1734 @@
+/*******************************************************************\
+ The C printer: short names, the dispatcher over expression kinds,
+ the generic operator forms, types, constants and values, statements,
+ and member, index, pointer and byte operations.
+\*******************************************************************/
+#include "expr2c.h"
+
+#include <cctype>
+#include <unordered_map>
+#include <vector>
+
+#include <util/arith_tools.h>
+#include <util/config.h>
+#include <util/fixedbv.h>
+#include <util/ieee_float.h>
+#include <util/meta_string.h>
+#include <util/mp_arith.h>
+#include <util/std_types.h>
+
+#include "c_types.h"
+#include "expr2c_class.h"
+
+namespace {
+
+// The precedences of the printed forms, on the scale of C.
+enum : unsigned
+{
+  PREC_COMMA=1,
+  PREC_ASSIGN=2,
+  PREC_CONDITIONAL=3,
+  PREC_OR=4,
+  PREC_AND=5,
+  PREC_BITOR=6,
+  PREC_BITXOR=7,
+  PREC_BITAND=8,
+  PREC_EQUALITY=9,
+  PREC_RELATION=10,
+  PREC_SHIFT=11,
+  PREC_ADDITIVE=12,
+  PREC_MULTIPLICATIVE=13,
+  PREC_TYPECAST=14,
+  PREC_PREFIX=15,
+  PREC_ATOM=16
+};
+
+bool starts_with(const std::string &s, const char *prefix)
+{
+  return s.rfind(prefix, 0)==0;
+}
+
+struct infix_formt
+{
+  const char *symbol;
+  unsigned precedence;
+  bool full_parentheses;
+};
+
+// the kinds that print as plain infix operators
+const std::unordered_map<irep_idt, infix_formt, dstring_hash> &infix_forms()
+{
+  static const std::unordered_map<irep_idt, infix_formt, dstring_hash> forms=
+  {
+    {"+", {"+", PREC_ADDITIVE, false}},
+    {"*", {"*", PREC_MULTIPLICATIVE, false}},
+    {"/", {"/", PREC_MULTIPLICATIVE, true}},
+    {"mod", {"%", PREC_MULTIPLICATIVE, true}},
+    {"shl", {"<<", PREC_SHIFT, true}},
+    {"ashr", {">>", PREC_SHIFT, true}},
+    {"lshr", {">>", PREC_SHIFT, true}},
+    {"<", {"<", PREC_RELATION, true}},
+    {">", {">", PREC_RELATION, true}},
+    {"<=", {"<=", PREC_RELATION, true}},
+    {">=", {">=", PREC_RELATION, true}},
+    {"notequal", {"!=", PREC_EQUALITY, true}},
+    {"=", {"==", PREC_EQUALITY, true}},
+    {"bitand", {"&", PREC_BITAND, false}},
+    {"bitxor", {"^", PREC_BITXOR, false}},
+    {"bitor", {"|", PREC_BITOR, false}},
+    {"and", {"&&", PREC_AND, false}},
+    {"or", {"||", PREC_OR, false}},
+    {"=>", {"=>", PREC_CONDITIONAL, true}},
+    {"comma", {", ", PREC_COMMA, false}}
+  };
+  return forms;
+}
+
+// the compound assignments among the side effects
+const std::unordered_map<irep_idt, const char *, dstring_hash> &assignment_forms()
+{
+  static const std::unordered_map<irep_idt, const char *, dstring_hash> forms=
+  {
+    {"assign", "="},
+    {"assign+", "+="},
+    {"assign-", "-="},
+    {"assign*", "*="},
+    {"assign/", "/="},
+    {"assign_mod", "%="},
+    {"assign_shl", "<<="},
+    {"assign_shr", ">>="},
+    {"assign_bitand", "&="},
+    {"assign_bitxor", "^="},
+    {"assign_bitor", "|="}
+  };
+  return forms;
+}
+
+// the system's own operators, printed like function calls
+const std::unordered_map<irep_idt, const char *, dstring_hash> &function_forms()
+{
+  static const std::unordered_map<irep_idt, const char *, dstring_hash> forms=
+  {
+    {"invalid-pointer", "INVALID-POINTER"},
+    {"infinity", "INFINITY"},
+    {"pointer_object", "POINTER_OBJECT"},
+    {"object_value", "OBJECT_VALUE"},
+    {"pointer_offset", "POINTER_OFFSET"},
+    {"pointer_base", "POINTER_BASE"},
+    {"pointer_cons", "POINTER_CONS"},
+    {"same-object", "SAME-OBJECT"},
+    {"valid_object", "VALID_OBJECT"},
+    {"dynamic_object", "DYNAMIC_OBJECT"},
+    {"is_dynamic_object", "IS_DYNAMIC_OBJECT"},
+    {"is_zero_string", "IS_ZERO_STRING"},
+    {"zero_string", "ZERO_STRING"},
+    {"zero_string_length", "ZERO_STRING_LENGTH"},
+    {"buffer_size", "BUFFER_SIZE"},
+    {"dynamic_size", "DYNAMIC_SIZE"},
+    {"dynamic_type", "DYNAMIC_TYPE"},
+    {"isnan", "isnan"},
+    {"isfinite", "isfinite"},
+    {"isinf", "isinf"},
+    {"isnormal", "isnormal"},
+    {"ieee_float_equal", "IEEE_FLOAT_EQUAL"},
+    {"width", "WIDTH"},
+    {"ieee_float_notequal", "IEEE_FLOAT_NOTEQUAL"},
+    {"abs", "abs"},
+    {"implicit_dereference", "IMPLICIT_DEREFERENCE"}
+  };
+  return forms;
+}
+
+// a floating-point format that can be decoded
+bool is_valid_float_format(const typet &type)
+{
+  unsigned width=bv_width(type);
+  unsigned fraction_bits=get_unsigned_child(type, "f");
+  return fraction_bits!=0 && fraction_bits<width;
+}
+
+bool is_valid_fixedbv_format(const typet &type)
+{
+  return get_unsigned_child(type, "integer_bits")<=bv_width(type);
+}
+
+} // namespace
+
+/*******************************************************************\
+ Entry points
+\*******************************************************************/
+
+std::string expr2c(const exprt &expr, const namespacet &ns)
+{
+  expr2ct expr2c(ns);
+  expr2c.get_shorthands(expr);
+  return expr2c.convert(expr);
+}
+
+std::string type2c(const typet &type, const namespacet &ns)
+{
+  expr2ct expr2c(ns);
+  return expr2c.convert_rec(type, c_qualifierst());
+}
+
+std::string expr2ct::convert(const typet &src)
+{
+  return convert_rec(src, c_qualifierst());
+}
+
+std::string expr2ct::convert(const exprt &src)
+{
+  unsigned precedence;
+  return convert(src, precedence);
+}
+
+std::string expr2ct::convert_code(const codet &src)
+{
+  return convert_code(src, 2);
+}
+
+/*******************************************************************\
+ Short names
+\*******************************************************************/
+
+std::string expr2ct::id_shorthand(const exprt &expr) const
+{
+  const irep_idt &identifier=expr.get("identifier");
+  const symbolt *symbol;
+
+  if(!name_space.lookup(identifier, symbol) && !symbol->base_name.empty())
+    return symbol->base_name.as_string();
+
+  std::string text=identifier.as_string();
+  std::string::size_type pos=text.rfind("::");
+  if(pos!=std::string::npos)
+    text.erase(0, pos+2);
+  return text;
+}
+
+void expr2ct::get_symbols(const exprt &expr)
+{
+  if(expr.id()=="symbol")
+    symbol_set.insert(expr);
+
+  for(const exprt &op : expr.operands())
+    get_symbols(op);
+}
+
+void expr2ct::get_shorthands(const exprt &expr)
+{
+  get_symbols(expr);
+
+  for(const exprt &symbol : symbol_set)
+  {
+    irep_idt short_name=id_shorthand(symbol);
+    auto result=short_name_map.insert({short_name, symbol});
+
+    if(!result.second && result.first->second!=symbol)
+    {
+      clash_set.insert(symbol.get("identifier"));
+      clash_set.insert(result.first->second.get("identifier"));
+    }
+  }
+}
+
+std::string expr2ct::indent_str(unsigned indent)
+{
+  return std::string(indent, ' ');
+}
+
+/*******************************************************************\
+ The fallback form and the generic printers
+\*******************************************************************/
+
+std::string expr2ct::norep_text(const irept &src)
+{
+  std::string dest="irep(\"";
+  MetaString(dest, src.to_string());
+  dest+="\")";
+  return dest;
+}
+
+std::string expr2ct::convert_norep(const exprt &src, unsigned &precedence)
+{
+  precedence=PREC_PREFIX;
+  return norep_text(src);
+}
+
+std::string expr2ct::convert_unary(const exprt &src, const std::string &symbol, unsigned precedence)
+{
+  if(src.operands().size()!=1)
+    return convert_norep(src, precedence);
+
+  unsigned p;
+  std::string op=convert(src.op0(), p);
+
+  std::string dest=symbol;
+  if(precedence>=p)
+    dest+="("+op+")";
+  else
+    dest+=op;
+  return dest;
+}
+
+std::string expr2ct::convert_unary_post(
+  const exprt &src, const std::string &symbol, unsigned precedence)
+{
+  if(src.operands().size()!=1)
+    return convert_norep(src, precedence);
+
+  unsigned p;
+  std::string op=convert(src.op0(), p);
+
+  std::string dest;
+  if(p<precedence)
+    dest="("+op+")";
+  else
+    dest=op;
+  dest+=symbol;
+  return dest;
+}
+
+std::string expr2ct::convert_binary(
+  const exprt &src, const std::string &symbol, unsigned precedence, bool full_parentheses)
+{
+  if(src.operands().size()<2)
+    return convert_norep(src, precedence);
+
+  std::string dest;
+  bool first=true;
+
+  for(const exprt &operand : src.operands())
+  {
+    if(first)
+      first=false;
+    else
+    {
+      if(symbol!=", ")
+        dest+=' ';
+      dest+=symbol;
+      dest+=' ';
+    }
+
+    unsigned p;
+    std::string op=convert(operand, p);
+
+    if(p<precedence || (p==precedence && full_parentheses))
+      dest+="("+op+")";
+    else
+      dest+=op;
+  }
+
+  return dest;
+}
+
+std::string expr2ct::convert_trinary(
+  const exprt &src, const std::string &symbol1, const std::string &symbol2, unsigned precedence)
+{
+  if(src.operands().size()!=3)
+    return convert_norep(src, precedence);
+
+  std::string texts[3];
+  for(unsigned i=0; i<3; i++)
+  {
+    unsigned p;
+    std::string op=convert(src.operands()[i], p);
+    texts[i]=p<precedence?"("+op+")":op;
+  }
+
+  return texts[0]+" "+symbol1+" "+texts[1]+" "+symbol2+" "+texts[2];
+}
+
+std::string expr2ct::convert_function(const exprt &src, const std::string &name, unsigned)
+{
+  std::string dest=name+"(";
+  bool first=true;
+
+  for(const exprt &operand : src.operands())
+  {
+    if(first)
+      first=false;
+    else
+      dest+=", ";
+
+    unsigned p;
+    dest+=convert(operand, p);
+  }
+
+  dest+=")";
+  return dest;
+}
+
+std::string expr2ct::convert_quantifier(
+  const exprt &src, const std::string &symbol, unsigned precedence)
+{
+  if(src.operands().size()!=3)
+    return convert_norep(src, precedence);
+
+  unsigned p0;
+  std::string op0=convert(src.op0(), p0);
+  unsigned p2;
+  std::string op2=convert(src.op2(), p2);
+
+  std::string dest=symbol+" ";
+  dest+=p0<precedence?"("+op0+")":op0;
+
+  if(src.op1().is_not_nil())
+  {
+    dest+=" (";
+    bool first=true;
+    for(const exprt &instance : src.op1().operands())
+    {
+      if(first)
+        first=false;
+      else
+        dest+=", ";
+      dest+=convert(instance);
+    }
+    dest+=")";
+  }
+
+  dest+=": ";
+  dest+=p2<precedence?"("+op2+")":op2;
+  return dest;
+}
+
+std::string expr2ct::convert_cond(const exprt &src, unsigned precedence)
+{
+  if(src.operands().size()<2)
+    return convert_norep(src, precedence);
+
+  std::string dest="cond {\n";
+  bool condition=true;
+
+  for(const exprt &operand : src.operands())
+  {
+    if(condition)
+      dest+="  "+convert(operand)+": ";
+    else
+      dest+=convert(operand)+";\n";
+    condition=!condition;
+  }
+
+  dest+="} ";
+  return dest;
+}
+
+/*******************************************************************\
+ The dispatcher
+\*******************************************************************/
+
+std::string expr2ct::convert(const exprt &src, unsigned &precedence)
+{
+  precedence=PREC_ATOM;
+
+  const irep_idt &id=src.id();
+  const std::string &id_text=id.as_string();
+  const std::size_t operand_count=src.operands().size();
+
+  if(id=="-")
+  {
+    if(operand_count==1)
+      return convert_norep(src, precedence);
+    precedence=PREC_ADDITIVE;
+    return convert_binary(src, "-", precedence, true);
+  }
+  else if(id=="unary-" || id=="unary+")
+  {
+    if(operand_count!=1)
+      return convert_norep(src, precedence);
+    precedence=PREC_PREFIX;
+    return convert_unary(src, id=="unary-"?"-":"+", precedence);
+  }
+  else if(id=="address_of" || id=="dereference")
+  {
+    if(operand_count!=1)
+      return convert_norep(src, precedence);
+    precedence=PREC_PREFIX;
+    return convert_unary(src, id=="address_of"?"&":"*", precedence);
+  }
+  else if(id=="not" || id=="bitnot")
+  {
+    precedence=PREC_PREFIX;
+    return convert_unary(src, id=="not"?"!":"~", precedence);
+  }
+  else if(id=="pointer_arithmetic")
+  {
+    precedence=PREC_PREFIX;
+    return convert_pointer_arithmetic(src, precedence);
+  }
+  else if(id=="pointer_difference")
+  {
+    precedence=PREC_PREFIX;
+    return convert_pointer_difference(src, precedence);
+  }
+  else if(id=="NULL-object")
+    return "NULL-object";
+  else if(id=="builtin-function")
+    return src.get_string("identifier");
+  else if(id=="pointer_object_has_type")
+  {
+    precedence=PREC_PREFIX;
+    return convert_pointer_object_has_type(src, precedence);
+  }
+  else if(id=="array_of")
+  {
+    precedence=PREC_PREFIX;
+    return convert_array_of(src, precedence);
+  }
+  else if(starts_with(id_text, "byte_extract"))
+  {
+    precedence=PREC_PREFIX;
+    return convert_byte_extract(src, precedence);
+  }
+  else if(starts_with(id_text, "byte_update"))
+  {
+    precedence=PREC_PREFIX;
+    return convert_byte_update(src, precedence);
+  }
+  else if(id=="index")
+    return convert_index(src, precedence);
+  else if(id=="member")
+    return convert_member(src, precedence);
+  else if(id=="array-member-value")
+    return convert_array_member_value(src, precedence);
+  else if(id=="struct-member-value")
+    return convert_struct_member_value(src, precedence);
+  else if(id=="sideeffect")
+  {
+    const irep_idt &statement=src.get("statement");
+
+    if(statement=="preincrement" || statement=="predecrement")
+    {
+      precedence=PREC_PREFIX;
+      return convert_unary(src, statement=="preincrement"?"++":"--", precedence);
+    }
+    else if(statement=="postincrement" || statement=="postdecrement")
+    {
+      precedence=PREC_ATOM;
+      return convert_unary_post(src, statement=="postincrement"?"++":"--", precedence);
+    }
+    else if(statement=="function_call")
+      return convert_function_call(src, precedence);
+    else if(statement=="malloc")
+    {
+      precedence=PREC_PREFIX;
+      return convert_malloc(src, precedence);
+    }
+    else if(statement=="printf")
+    {
+      precedence=PREC_PREFIX;
+      return convert_function(src, "PRINTF", precedence);
+    }
+    else if(statement=="nondet")
+    {
+      precedence=PREC_PREFIX;
+      return convert_nondet(src, precedence);
+    }
+    else if(statement=="prob")
+    {
+      precedence=PREC_PREFIX;
+      return convert_prob(src, precedence);
+    }
+
+    auto assignment=assignment_forms().find(statement);
+    if(assignment!=assignment_forms().end())
+    {
+      precedence=PREC_ASSIGN;
+      return convert_binary(src, assignment->second, precedence, true);
+    }
+
+    return convert_norep(src, precedence);
+  }
+  else if(id=="if")
+  {
+    precedence=PREC_CONDITIONAL;
+    return convert_trinary(src, "?", ":", precedence);
+  }
+  else if(id=="forall" || id=="exists" || id=="lambda")
+  {
+    precedence=PREC_ASSIGN;
+    return convert_quantifier(
+      src, id=="forall"?"FORALL":id=="exists"?"EXISTS":"LAMBDA", precedence);
+  }
+  else if(id=="with")
+  {
+    precedence=PREC_ASSIGN;
+    return convert_with(src, precedence);
+  }
+  else if(id=="symbol" || id=="next_symbol")
+    return convert_symbol(src, precedence);
+  else if(id=="nondet_symbol")
+    return convert_nondet_symbol(src, precedence);
+  else if(id=="prob_symbol")
+    return convert_prob_symbol(src, precedence);
+  else if(id=="predicate_symbol")
+    return convert_predicate_symbol(src, precedence);
+  else if(id=="predicate_next_symbol")
+    return convert_predicate_next_symbol(src, precedence);
+  else if(id=="quantified_symbol")
+    return convert_quantified_symbol(src, precedence);
+  else if(id=="nondet_bool")
+    return convert_nondet_bool(src, precedence);
+  else if(id=="object_descriptor")
+    return convert_object_descriptor(src, precedence);
+  else if(id=="Hoare")
+    return convert_Hoare(src);
+  else if(id=="code")
+    return convert_code(static_cast<const codet &>(src), 2);
+  else if(id=="constant" || id=="string-constant")
+    return convert_constant(src, precedence);
+  else if(id=="struct")
+    return convert_struct(src, precedence);
+  else if(id=="union")
+    return convert_union(src, precedence);
+  else if(id=="array")
+    return convert_array(src, precedence);
+  else if(id=="array-list")
+    return convert_array_list(src, precedence);
+  else if(id=="typecast")
+    return convert_typecast(src, precedence);
+  else if(id=="implicit_address_of")
+    return convert_implicit_address_of(src, precedence);
+  else if(id=="cond")
+    return convert_cond(src, precedence);
+  else if(starts_with(id_text, "overflow-"))
+    return convert_overflow(src, precedence);
+  else if(id=="unknown")
+    return "*";
+  else if(id=="invalid")
+    return "#";
+  else if(id=="extractbit")
+    return convert_extractbit(src, precedence);
+
+  auto infix=infix_forms().find(id);
+  if(infix!=infix_forms().end())
+  {
+    precedence=infix->second.precedence;
+    return convert_binary(src, infix->second.symbol, precedence, infix->second.full_parentheses);
+  }
+
+  auto function=function_forms().find(id);
+  if(function!=function_forms().end())
+  {
+    precedence=PREC_PREFIX;
+    return convert_function(src, function->second, precedence);
+  }
+
+  return convert_norep(src, precedence);
+}
+
+/*******************************************************************\
+ Types
+\*******************************************************************/
+
+std::string expr2ct::convert_rec(const typet &src, const c_qualifierst &qualifiers)
+{
+  c_qualifierst new_qualifiers(qualifiers);
+  new_qualifiers.read(src);
+  const std::string q=new_qualifiers.as_string();
+
+  const irep_idt &id=src.id();
+
+  if(id=="bool")
+    return q+"_Bool";
+  else if(id=="integer" || id=="rational")
+    return q+id.as_string();
+  else if(id=="empty")
+    return q+"void";
+  else if(id=="signedbv" || id=="unsignedbv")
+  {
+    const bool is_signed=id=="signedbv";
+    const std::string sign=is_signed?"signed ":"unsigned ";
+    const std::string sign_unless_signed=is_signed?"":sign;
+    const mp_integer width=string2integer(src.get_string("width"));
+    const configt::ansi_ct &c=config.ansi_c;
+
+    if(width==mp_integer(c.int_width))
+      return q+sign_unless_signed+"int";
+    else if(width==mp_integer(c.long_int_width))
+      return q+sign_unless_signed+"long int";
+    else if(width==mp_integer(c.char_width))
+      return q+sign+"char";
+    else if(width==mp_integer(c.short_int_width))
+      return q+sign_unless_signed+"short int";
+    else if(width==mp_integer(c.long_long_int_width))
+      return q+sign_unless_signed+"long long int";
+    else
+      return q+sign_unless_signed+"int"+integer2string(width);
+  }
+  else if(id=="floatbv" || id=="fixedbv")
+  {
+    const mp_integer width=string2integer(src.get_string("width"));
+
+    if(width==mp_integer(config.ansi_c.single_width))
+      return q+"float";
+    else if(width==mp_integer(config.ansi_c.double_width))
+      return q+"double";
+    else
+      return norep_text(src);
+  }
+  else if(id=="struct" || id=="incomplete_struct" || id=="union")
+  {
+    std::string dest=q+(id=="union"?"union":"struct");
+    const std::string &tag=src.get_string("tag");
+    if(!tag.empty())
+      dest+=" "+tag;
+    return dest;
+  }
+  else if(id=="c_enum" || id=="incomplete_c_enum")
+  {
+    std::string dest=q+"enum";
+    if(!src.get("name").empty())
+      dest+=" "+src.get_string("tag");
+    return dest;
+  }
+  else if(id=="pointer")
+  {
+    const typet &subtype=src.subtype();
+
+    if(subtype.id()=="code")
+    {
+      const code_typet &code_type=to_code_type(subtype);
+      std::string dest=q+convert(code_type.return_type())+" (*)(";
+      bool first=true;
+      for(const code_typet::argumentt &argument : code_type.arguments())
+      {
+        if(first)
+          first=false;
+        else
+          dest+=", ";
+        dest+=convert(argument.type());
+      }
+      dest+=")";
+      return dest;
+    }
+
+    std::string pointee=convert(subtype);
+    if(q.empty())
+      return pointee+" *";
+    return q+" ("+pointee+" *)";
+  }
+  else if(id=="array")
+  {
+    const exprt &size=static_cast<const exprt &>(src.find("size"));
+    return convert(src.subtype())+" ["+convert(size)+"]";
+  }
+  else if(id=="incomplete_array")
+    return convert(src.subtype())+" []";
+  else if(id=="symbol")
+    return convert_rec(name_space.follow(src), new_qualifiers);
+  else if(id=="code")
+  {
+    const code_typet &code_type=to_code_type(src);
+    std::string dest=convert(code_type.return_type())+" (";
+    bool first=true;
+    for(const code_typet::argumentt &argument : code_type.arguments())
+    {
+      if(first)
+        first=false;
+      else
+        dest+=", ";
+      dest+=convert(argument.type());
+    }
+    dest+=")";
+    return dest;
+  }
+
+  return norep_text(src);
+}
+
+/*******************************************************************\
+ Symbols
+\*******************************************************************/
+
+std::string expr2ct::convert_symbol(const exprt &src, unsigned &)
+{
+  const irep_idt &identifier=src.get("identifier");
+
+  std::string dest;
+  if(clash_set.find(identifier)!=clash_set.end())
+    dest=identifier.as_string();
+  else
+    dest=id_shorthand(src);
+
+  if(src.id()=="next_symbol")
+    dest="NEXT("+dest+")";
+
+  return dest;
+}
+
+std::string expr2ct::convert_nondet_symbol(const exprt &src, unsigned &)
+{
+  return "nondet_symbol("+src.get_string("identifier")+")";
+}
+
+std::string expr2ct::convert_prob_symbol(const exprt &src, unsigned &)
+{
+  return "prob_symbol("+src.get_string("identifier")+")";
+}
+
+std::string expr2ct::convert_predicate_symbol(const exprt &src, unsigned &)
+{
+  return "ps("+src.get_string("identifier")+")";
+}
+
+std::string expr2ct::convert_predicate_next_symbol(const exprt &src, unsigned &)
+{
+  return "pns("+src.get_string("identifier")+")";
+}
+
+std::string expr2ct::convert_quantified_symbol(const exprt &src, unsigned &)
+{
+  return src.get_string("identifier");
+}
+
+std::string expr2ct::convert_nondet_bool(const exprt &, unsigned &)
+{
+  return "nondet_bool()";
+}
+
+/*******************************************************************\
+ Constants
+\*******************************************************************/
+
+void expr2ct::append_elements(std::string &dest, const std::vector<std::string> &elements)
+{
+  for(std::size_t i=0; i<elements.size(); i++)
+  {
+    std::string element=elements[i];
+    if(i+1<elements.size())
+    {
+      element+=", ";
+      if(element.size()>40)
+        element+="\n    ";
+    }
+    dest+=element;
+  }
+}
+
+std::string expr2ct::convert_constant(const exprt &src, unsigned &precedence)
+{
+  const typet &type=name_space.follow(src.type());
+  const irep_idt &type_id=type.id();
+  const std::string &value=src.get_string("value");
+  const std::string &cformat=src.get_string("#cformat");
+
+  if(!cformat.empty())
+    return cformat;
+
+  if(src.id()=="string-constant")
+  {
+    std::string dest="\"";
+    MetaString(dest, value);
+    dest+="\"";
+    return dest;
+  }
+
+  if(type_id=="integer" || type_id=="natural" || type_id=="bv")
+    return value;
+  else if(type_id=="c_enum" || type_id=="incomplete_c_enum")
+  {
+    // An entry with a value of its own takes that value; the others
+    // count on from the entry before them.
+    const mp_integer number=string2integer(value);
+    mp_integer counter=0;
+
+    for(const irept &entry : type.find("body").get_sub())
+    {
+      const exprt &entry_value=static_cast<const exprt &>(entry.find("value"));
+      if(entry_value.is_not_nil())
+      {
+        mp_integer v;
+        if(!to_integer(entry_value, v))
+          counter=v;
+      }
+      if(counter==number)
+        return entry.get_string("name");
+      counter+=1;
+    }
+
+    return "enum("+value+")";
+  }
+  else if(type_id=="bool")
+    return value!="false"?"TRUE":"FALSE";
+  else if(type_id=="unsignedbv" || type_id=="signedbv")
+    return integer2string(binary2integer(value, type_id=="signedbv"));
+  else if(type_id=="floatbv" || type_id=="fixedbv")
+  {
+    std::string dest;
+    exprt constant(src);
+    constant.type()=type;
+
+    if(type_id=="floatbv")
+    {
+      if(!is_valid_float_format(type))
+        return convert_norep(src, precedence);
+      ieee_floatt f;
+      f.from_expr(constant);
+      dest=f.format(format_spect(0, 6, false));
+    }
+    else
+    {
+      if(!is_valid_fixedbv_format(type))
+        return convert_norep(src, precedence);
+      dest=fixedbvt(constant).format(format_spect(0, 6, false));
+    }
+
+    if(!dest.empty() && isdigit(static_cast<unsigned char>(dest.back())))
+    {
+      if(src.type()==float_type())
+        dest+="f";
+      else if(src.type()==double_type())
+        dest+="l";
+    }
+    return dest;
+  }
+  else if(type_id=="array" || type_id=="incomplete_array")
+  {
+    std::vector<std::string> elements;
+    for(const exprt &operand : src.operands())
+      elements.push_back(convert(operand));
+
+    std::string dest="{ ";
+    append_elements(dest, elements);
+    dest+=" }";
+    return dest;
+  }
+  else if(type_id=="pointer")
+  {
+    if(value=="NULL" || value=="INVALID" || starts_with(value, "INVALID-"))
+      return value;
+  }
+
+  return convert_norep(src, precedence);
+}
+
+/*******************************************************************\
+ Values
+\*******************************************************************/
+
+std::string expr2ct::convert_struct(const exprt &src, unsigned &precedence)
+{
+  const typet &type=name_space.follow(src.type());
+  if(type.id()!="struct")
+    return convert_norep(src, precedence);
+
+  const struct_typet::componentst &components=to_struct_type(type).components();
+  const exprt::operandst &operands=src.operands();
+  if(components.size()!=operands.size())
+    return convert_norep(src, precedence);
+
+  std::string dest="{ ";
+  bool first=true;
+  bool newline=false;
+  std::size_t last_size=0;
+
+  for(std::size_t i=0; i<operands.size(); i++)
+  {
+    const exprt &operand=operands[i];
+    if(operand.type().id()=="code")
+      continue;
+
+    if(first)
+      first=false;
+    else
+    {
+      dest+=",";
+      dest+=newline?"\n    ":" ";
+    }
+
+    std::string text=convert(operand);
+
+    if(last_size+40<dest.size())
+    {
+      newline=true;
+      last_size=dest.size();
+    }
+    else
+      newline=false;
+
+    dest+=".";
+    dest+=components[i].get_string("name");
+    dest+="=";
+    dest+=text;
+  }
+
+  dest+=" }";
+  return dest;
+}
+
+std::string expr2ct::convert_union(const exprt &src, unsigned &precedence)
+{
+  if(src.operands().size()!=1)
+    return convert_norep(src, precedence);
+
+  return "{ ."+src.get_string("component_name")+"="+convert(src.op0())+" }";
+}
+
+std::string expr2ct::convert_array(const exprt &src, unsigned &)
+{
+  std::vector<std::string> elements;
+  for(const exprt &operand : src.operands())
+    elements.push_back(operand.is_nil()?std::string():convert(operand));
+
+  std::string dest="{ ";
+  append_elements(dest, elements);
+  dest+=" }";
+  return dest;
+}
+
+std::string expr2ct::convert_array_list(const exprt &src, unsigned &precedence)
+{
+  const exprt::operandst &operands=src.operands();
+  if(operands.size()%2!=0)
+    return convert_norep(src, precedence);
+
+  std::vector<std::string> elements;
+  for(std::size_t i=0; i<operands.size(); i+=2)
+    elements.push_back("["+convert(operands[i])+"]="+convert(operands[i+1]));
+
+  std::string dest="{ ";
+  append_elements(dest, elements);
+  dest+=" }";
+  return dest;
+}
+
+std::string expr2ct::convert_array_of(const exprt &src, unsigned precedence)
+{
+  if(src.operands().size()!=1)
+    return convert_norep(src, precedence);
+
+  return "ARRAY_OF("+convert(src.op0())+")";
+}
+
+std::string expr2ct::convert_struct_member_value(const exprt &src, unsigned precedence)
+{
+  if(src.operands().size()!=1)
+    return convert_norep(src, precedence);
+
+  return "."+src.get_string("name")+"="+convert(src.op0());
+}
+
+std::string expr2ct::convert_array_member_value(const exprt &src, unsigned precedence)
+{
+  if(src.operands().size()!=1)
+    return convert_norep(src, precedence);
+
+  return "[]="+convert(src.op0());
+}
+
+std::string expr2ct::convert_typecast(const exprt &src, unsigned &precedence)
+{
+  precedence=PREC_TYPECAST;
+
+  if(src.operands().size()!=1)
+    return convert_norep(src, precedence);
+
+  const typet &type=name_space.follow(src.type());
+  const exprt &operand=src.op0();
+
+  if(type.id()=="pointer" &&
+     name_space.follow(type.subtype()).id()=="empty" &&
+     operand.is_zero())
+    return "NULL";
+
+  unsigned p;
+  std::string op=convert(operand, p);
+
+  std::string dest="("+convert(type)+")";
+  const irep_idt &op_id=operand.id();
+  if(op_id=="member" || op_id=="constant" || op_id=="symbol")
+    dest+=op;
+  else
+    dest+="("+op+")";
+  return dest;
+}
+
+std::string expr2ct::convert_function_call(const exprt &src, unsigned &precedence)
+{
+  if(src.operands().size()!=2)
+  {
+    unsigned p=precedence;
+    return convert_norep(src, p);
+  }
+
+  unsigned p;
+  std::string dest=convert(src.op0(), p)+"(";
+  bool first=true;
+  for(const exprt &argument : src.op1().operands())
+  {
+    if(first)
+      first=false;
+    else
+      dest+=", ";
+    dest+=convert(argument, p);
+  }
+  dest+=")";
+  return dest;
+}
+
+std::string expr2ct::convert_malloc(const exprt &src, unsigned &precedence)
+{
+  if(src.operands().size()!=1)
+    return convert_norep(src, precedence);
+
+  const typet &type=static_cast<const typet &>(src.find("#type"));
+  return "MALLOC("+convert(type)+", "+convert(src.op0())+")";
+}
+
+std::string expr2ct::convert_prob(const exprt &src, unsigned &precedence)
+{
+  if(src.operands().empty())
+    return "PROB("+convert(src.type())+")";
+  else if(src.operands().size()==1)
+    return "PROB("+convert(src.type())+", "+convert(src.op0())+")";
+
+  return convert_norep(src, precedence);
+}
+
+std::string expr2ct::convert_nondet(const exprt &src, unsigned &precedence)
+{
+  if(!src.operands().empty())
+    return convert_norep(src, precedence);
+
+  return "NONDET("+convert(src.type())+")";
+}
+
+std::string expr2ct::convert_cost(const exprt &src, unsigned &precedence)
+{
+  if(!src.operands().empty())
+    return convert_norep(src, precedence);
+
+  return "COST(1.0)";
+}
+
+std::string expr2ct::convert_Hoare(const exprt &src)
+{
+  if(src.operands().size()!=2)
+  {
+    unsigned p;
+    return convert_norep(src, p);
+  }
+
+  const exprt &precondition=src.op0();
+  const exprt &postcondition=src.op1();
+  const exprt &code=static_cast<const exprt &>(src.find("code"));
+
+  std::string dest="\n{";
+
+  if(precondition.is_not_nil())
+    dest+=" assume("+convert(precondition)+");\n";
+  else
+    dest+="\n";
+
+  dest+=convert_sub_code(code, 2);
+
+  if(postcondition.is_not_nil())
+    dest+="    assert("+convert(postcondition)+");\n";
+
+  dest+="}";
+  return dest;
+}
+
+/*******************************************************************\
+ Member, index, pointer and byte operations
+\*******************************************************************/
+
+std::string expr2ct::convert_member(const exprt &src, unsigned precedence)
+{
+  if(src.operands().size()!=1)
+    return convert_norep(src, precedence);
+
+  const exprt &compound=src.op0();
+  std::string dest;
+
+  if(compound.id()=="dereference" && compound.operands().size()==1)
+  {
+    unsigned p;
+    std::string pointer=convert(compound.op0(), p);
+    dest=p<precedence?"("+pointer+")":pointer;
+    dest+="->";
+  }
+  else
+  {
+    unsigned p;
+    std::string op=convert(compound, p);
+    dest=p<precedence?"("+op+")":op;
+    dest+=".";
+  }
+
+  const typet &type=name_space.follow(compound.type());
+  if(type.id()!="struct" && type.id()!="union")
+    return convert_norep(src, precedence);
+
+  const irept &component=to_struct_union_type(type).get_component(src.get("component_name"));
+  if(component.is_nil())
+    return convert_norep(src, precedence);
+
+  dest+=component.get_string("pretty_name");
+  return dest;
+}
+
+std::string expr2ct::convert_index(const exprt &src, unsigned precedence)
+{
+  if(src.operands().size()!=2)
+    return convert_norep(src, precedence);
+
+  unsigned p;
+  std::string array=convert(src.op0(), p);
+
+  std::string dest=p<precedence?"("+array+")":array;
+  dest+="["+convert(src.op1())+"]";
+  return dest;
+}
+
+std::string expr2ct::convert_with(const exprt &src, unsigned precedence)
+{
+  const exprt::operandst &operands=src.operands();
+  if(operands.size()<3)
+    return convert_norep(src, precedence);
+
+  unsigned p;
+  std::string old=convert(src.op0(), p);
+
+  std::string dest=p<precedence?"("+old+")":old;
+  dest+=" WITH [";
+
+  // only complete pairs of designator and new value are printed
+  for(std::size_t i=1; i+1<operands.size(); i+=2)
+  {
+    if(i!=1)
+      dest+=", ";
+
+    const exprt &where=operands[i];
+
+    if(where.id()=="member_name")
+    {
+      const typet &type=name_space.follow(src.op0().type());
+      const irep_idt &component_name=where.get("component_name");
+      if(type.id()=="struct" || type.id()=="union")
+      {
+        const irept &component=to_struct_union_type(type).get_component(component_name);
+        dest+=component.is_nil()?component_name.as_string():component.get_string("pretty_name");
+      }
+      else
+        dest+=component_name.as_string();
+    }
+    else
+      dest+=convert(where);
+
+    dest+=":="+convert(operands[i+1]);
+  }
+
+  dest+="]";
+  return dest;
+}
+
+std::string expr2ct::convert_byte_extract(const exprt &src, unsigned precedence)
+{
+  if(src.operands().size()!=2)
+    return convert_norep(src, precedence);
+
+  return src.id_string()+"("+convert(src.op0())+", "+convert(src.op1())+")";
+}
+
+std::string expr2ct::convert_byte_update(const exprt &src, unsigned precedence)
+{
+  if(src.operands().size()!=3)
+    return convert_norep(src, precedence);
+
+  return src.id_string()+"("+convert(src.op0())+", "+convert(src.op1())+", "+
+    convert(src.op2())+")";
+}
+
+std::string expr2ct::convert_extractbit(const exprt &src, unsigned precedence)
+{
+  if(src.operands().size()!=2)
+    return convert_norep(src, precedence);
+
+  return convert(src.op0())+"["+convert(src.op1())+"]";
+}
+
+std::string expr2ct::convert_overflow(const exprt &src, unsigned &precedence)
+{
+  precedence=PREC_ATOM;
+
+  std::string dest="overflow(\"";
+  dest+=src.id_string().substr(9);
+  dest+="\"";
+
+  for(const exprt &operand : src.operands())
+    dest+=", "+convert(operand);
+
+  dest+=")";
+  return dest;
+}
+
+std::string expr2ct::convert_pointer_binary(
+  const exprt &src, const char *name, unsigned &precedence)
+{
+  if(src.operands().size()!=2)
+    return convert_norep(src, precedence);
+
+  unsigned p0;
+  std::string op0=convert(src.op0(), p0);
+  unsigned p1;
+  std::string op1=convert(src.op1(), p1);
+
+  std::string dest=name;
+  dest+="("+convert(src.op0().type())+", ";
+  dest+=p0<precedence?"("+op0+")":op0;
+  dest+=", ";
+  dest+=p1<precedence?"("+op1+")":op1;
+  dest+=")";
+  return dest;
+}
+
+std::string expr2ct::convert_pointer_arithmetic(const exprt &src, unsigned &precedence)
+{
+  return convert_pointer_binary(src, "POINTER_ARITHMETIC", precedence);
+}
+
+std::string expr2ct::convert_pointer_difference(const exprt &src, unsigned &precedence)
+{
+  return convert_pointer_binary(src, "POINTER_DIFFERENCE", precedence);
+}
+
+std::string expr2ct::convert_pointer_object_has_type(const exprt &src, unsigned precedence)
+{
+  if(src.operands().size()!=1)
+    return convert_norep(src, precedence);
+
+  const typet &object_type=static_cast<const typet &>(src.find("object_type"));
+  return "POINTER_OBJECT_HAS_TYPE("+convert(src.op0())+", "+convert(object_type)+")";
+}
+
+std::string expr2ct::convert_object_descriptor(const exprt &src, unsigned &precedence)
+{
+  if(src.operands().size()!=2)
+    return convert_norep(src, precedence);
+
+  return "<"+convert(src.op0())+", "+convert(src.op1())+", "+convert(src.type())+">";
+}
+
+std::string expr2ct::convert_implicit_address_of(const exprt &src, unsigned &precedence)
+{
+  if(src.operands().size()!=1)
+    return convert_norep(src, precedence);
+
+  return convert(src.op0(), precedence);
+}
+
+/*******************************************************************\
+ Statements
+\*******************************************************************/
+
+std::string expr2ct::convert_sub_code(const exprt &src, unsigned indent)
+{
+  if(src.id()!="code")
+    return norep_text(src);
+  return convert_code(static_cast<const codet &>(src), indent);
+}
+
+std::string expr2ct::convert_code(const codet &src, unsigned indent)
+{
+  const irep_idt &statement=src.get_statement();
+
+  if(statement=="cost")
+  {
+    unsigned p;
+    return convert_cost(src, p);
+  }
+  else if(statement=="expression")
+    return convert_code_expression(src, indent);
+  else if(statement=="block")
+    return convert_code_block(src, indent);
+  else if(statement=="switch")
+    return convert_code_switch(src, indent);
+  else if(statement=="for")
+    return convert_code_for(src, indent);
+  else if(statement=="while")
+    return convert_code_while(src, indent);
+  else if(statement=="asm")
+    return convert_code_asm(src, indent);
+  else if(statement=="skip")
+    return indent_str(indent)+";\n";
+  else if(statement=="dowhile")
+    return convert_code_dowhile(src, indent);
+  else if(statement=="ifthenelse")
+    return convert_code_ifthenelse(src, indent);
+  else if(statement=="return")
+    return convert_code_return(src, indent);
+  else if(statement=="goto")
+    return convert_code_goto(src, indent);
+  else if(statement=="printf")
+    return convert_code_printf(src, indent);
+  else if(statement=="assume")
+    return convert_code_assume(src, indent);
+  else if(statement=="assert")
+    return convert_code_assert(src, indent);
+  else if(statement=="break")
+    return convert_code_break(src, indent);
+  else if(statement=="continue")
+    return convert_code_continue(src, indent);
+  else if(statement=="decl")
+    return convert_code_decl(src, indent);
+  else if(statement=="assign")
+    return convert_code_assign(src, indent);
+  else if(statement=="init")
+    return convert_code_init(src, indent);
+  else if(statement=="lock")
+    return convert_code_lock(src, indent);
+  else if(statement=="unlock")
+    return convert_code_unlock(src, indent);
+  else if(statement=="function_call")
+    return convert_code_function_call(static_cast<const code_function_callt &>(src), indent);
+  else if(statement=="label")
+    return convert_code_label(src, indent);
+  else if(statement=="free")
+    return convert_code_free(src, indent);
+
+  unsigned p;
+  return convert_norep(src, p);
+}
+
+std::string expr2ct::convert_code_block(const codet &src, unsigned indent)
+{
+  // the braces stand two columns left of the statements, at the left
+  // margin at the least
+  const std::string brace_indent=indent_str(indent>=2?indent-2:0);
+
+  std::string dest=brace_indent+"{\n";
+
+  for(const exprt &operand : src.operands())
+  {
+    if(operand.id()=="code" && to_code(operand).get_statement()=="block")
+      dest+=convert_code_block(to_code(operand), indent+2);
+    else
+      dest+=convert_sub_code(operand, indent);
+  }
+
+  dest+=brace_indent+"}\n";
+  return dest;
+}
+
+std::string expr2ct::convert_code_expression(const codet &src, unsigned indent)
+{
+  std::string expr;
+  if(src.operands().size()==1)
+    expr=convert(src.op0());
+  else
+  {
+    unsigned p;
+    expr=convert_norep(src, p);
+  }
+
+  return indent_str(indent)+expr+";\n";
+}
+
+std::string expr2ct::convert_code_decl(const codet &src, unsigned indent)
+{
+  const std::size_t count=src.operands().size();
+  if(count!=1 && count!=2)
+  {
+    unsigned p;
+    return convert_norep(src, p);
+  }
+
+  std::string dest=indent_str(indent)+convert(src.op0().type())+" "+convert(src.op0());
+  if(count==2)
+    dest+=" = "+convert(src.op1());
+  dest+=";\n";
+  return dest;
+}
+
+std::string expr2ct::convert_code_return(const codet &src, unsigned indent)
+{
+  const std::size_t count=src.operands().size();
+  if(count>1)
+  {
+    unsigned p;
+    return convert_norep(src, p);
+  }
+
+  std::string dest=indent_str(indent)+"return";
+  if(count==1)
+    dest+=" "+convert(src.op0());
+  dest+=";\n";
+  return dest;
+}
+
+std::string expr2ct::convert_code_goto(const codet &src, unsigned indent)
+{
+  return indent_str(indent)+"goto "+src.get_string("destination")+";\n";
+}
+
+std::string expr2ct::convert_code_break(const codet &, unsigned indent)
+{
+  return indent_str(indent)+"break;\n";
+}
+
+std::string expr2ct::convert_code_continue(const codet &, unsigned indent)
+{
+  return indent_str(indent)+"continue;\n";
+}
+
+std::string expr2ct::convert_code_asm(const codet &, unsigned indent)
+{
+  return indent_str(indent)+"asm();\n";
+}
+
+std::string expr2ct::convert_code_ifthenelse(const codet &src, unsigned indent)
+{
+  const exprt::operandst &operands=src.operands();
+  if(operands.size()!=2 && operands.size()!=3)
+  {
+    unsigned p;
+    return convert_norep(src, p);
+  }
+
+  std::string dest=indent_str(indent)+"if("+convert(operands[0])+")\n";
+
+  if(operands[1].is_nil())
+    dest+=indent_str(indent+2)+";\n";
+  else
+    dest+=convert_sub_code(operands[1], indent+2);
+
+  if(operands.size()==3 && operands[2].is_not_nil())
+  {
+    dest+=indent_str(indent)+"else\n";
+    dest+=convert_sub_code(operands[2], indent+2);
+  }
+
+  dest+="\n";
+  return dest;
+}
+
+std::string expr2ct::convert_code_while(const codet &src, unsigned indent)
+{
+  if(src.operands().size()!=2)
+  {
+    unsigned p;
+    return convert_norep(src, p);
+  }
+
+  std::string dest=indent_str(indent)+"while("+convert(src.op0());
+
+  if(src.op1().is_nil())
+    dest+=");\n";
+  else
+    dest+=")\n"+convert_sub_code(src.op1(), indent+2);
+
+  dest+="\n";
+  return dest;
+}
+
+std::string expr2ct::convert_code_dowhile(const codet &src, unsigned indent)
+{
+  if(src.operands().size()!=2)
+  {
+    unsigned p;
+    return convert_norep(src, p);
+  }
+
+  std::string dest=indent_str(indent);
+
+  if(src.op1().is_nil())
+    dest+="do; ";
+  else
+    dest+="do\n"+convert_sub_code(src.op1(), indent+2)+indent_str(indent);
+
+  dest+="while("+convert(src.op0())+");\n";
+  dest+="\n";
+  return dest;
+}
+
+std::string expr2ct::convert_code_for(const codet &src, unsigned indent)
+{
+  if(src.operands().size()!=4)
+  {
+    unsigned p;
+    return convert_norep(src, p);
+  }
+
+  std::string dest=indent_str(indent)+"for(";
+
+  if(src.op0().is_not_nil())
+    dest+=convert(src.op0());
+  dest+=";";
+  if(src.op1().is_not_nil())
+    dest+=" "+convert(src.op1());
+  dest+=";";
+  if(src.op2().is_not_nil())
+    dest+=" "+convert(src.op2());
+
+  if(src.op3().is_nil())
+    dest+=");\n";
+  else
+    dest+=")\n"+convert_sub_code(src.op3(), indent+2);
+
+  dest+="\n";
+  return dest;
+}
+
+std::string expr2ct::convert_code_switch(const codet &src, unsigned indent)
+{
+  const exprt::operandst &operands=src.operands();
+  if(operands.empty())
+  {
+    unsigned p;
+    return convert_norep(src, p);
+  }
+
+  std::string dest=indent_str(indent)+"switch("+convert(operands[0])+")\n";
+  dest+=indent_str(indent)+"{\n";
+
+  for(std::size_t i=1; i<operands.size(); i++)
+  {
+    const exprt &operand=operands[i];
+
+    if(operand.id()=="code" && to_code(operand).get_statement()=="block")
+    {
+      for(const exprt &statement : operand.operands())
+        dest+=convert_sub_code(statement, indent+2);
+    }
+    else
+    {
+      unsigned p;
+      dest+=convert_norep(operand, p);
+    }
+  }
+
+  dest+=indent_str(indent)+"}\n";
+  return dest;
+}
+
+std::string expr2ct::convert_code_assign(const codet &src, unsigned indent)
+{
+  return indent_str(indent)+convert_binary(src, "=", PREC_ASSIGN, true)+";";
+}
+
+std::string expr2ct::convert_code_init(const codet &src, unsigned indent)
+{
+  return indent_str(indent)+"INIT "+convert_binary(src, "=", PREC_ASSIGN, true)+";";
+}
+
+std::string expr2ct::convert_code_call_like(const codet &src, unsigned indent, const char *keyword)
+{
+  if(src.operands().size()!=1)
+  {
+    unsigned p;
+    return convert_norep(src, p);
+  }
+
+  return indent_str(indent)+keyword+"("+convert(src.op0())+");";
+}
+
+std::string expr2ct::convert_code_assume(const codet &src, unsigned indent)
+{
+  return convert_code_call_like(src, indent, "assume");
+}
+
+std::string expr2ct::convert_code_assert(const codet &src, unsigned indent)
+{
+  return convert_code_call_like(src, indent, "assert");
+}
+
+std::string expr2ct::convert_code_lock(const codet &src, unsigned indent)
+{
+  return convert_code_call_like(src, indent, "LOCK");
+}
+
+std::string expr2ct::convert_code_unlock(const codet &src, unsigned indent)
+{
+  return convert_code_call_like(src, indent, "UNLOCK");
+}
+
+std::string expr2ct::convert_code_free(const codet &src, unsigned indent)
+{
+  return convert_code_call_like(src, indent, "FREE");
+}
+
+std::string expr2ct::convert_code_printf(const codet &src, unsigned indent)
+{
+  std::string dest=indent_str(indent)+"PRINTF(";
+  bool first=true;
+
+  for(const exprt &operand : src.operands())
+  {
+    if(first)
+      first=false;
+    else
+      dest+=", ";
+
+    unsigned p;
+    dest+=convert(operand, p);
+  }
+
+  dest+=");";
+  return dest;
+}
+
+std::string expr2ct::convert_code_function_call(const code_function_callt &src, unsigned)
+{
+  if(src.operands().size()!=3)
+  {
+    unsigned p;
+    return convert_norep(src, p);
+  }
+
+  std::string dest;
+  if(src.lhs().is_not_nil())
+    dest+=convert(src.lhs())+"=";
+
+  dest+=convert(src.function())+"(";
+  bool first=true;
+  for(const exprt &argument : src.arguments())
+  {
+    if(first)
+      first=false;
+    else
+      dest+=", ";
+    dest+=convert(argument);
+  }
+  dest+=")";
+  return dest;
+}
+
+std::string expr2ct::convert_code_label(const codet &src, unsigned indent)
+{
+  if(src.operands().size()!=1)
+  {
+    unsigned p;
+    return convert_norep(src, p);
+  }
+
+  std::string dest;
+
+  const irept::named_subt &labels=src.find("labels").get_named_sub();
+  if(!labels.empty())
+  {
+    dest+="\n";
+    for(const auto &label : labels)
+      dest+=indent_str(indent)+label.first.as_string()+":\n";
+  }
+
+  const exprt &cases=static_cast<const exprt &>(src.find("case"));
+  for(const exprt &value : cases.operands())
+  {
+    if(dest.empty())
+      dest+="\n";
+    dest+=indent_str(indent)+"case "+convert(value)+":\n";
+  }
+
+  if(src.get_bool("default"))
+  {
+    if(dest.empty())
+      dest+="\n";
+    dest+=indent_str(indent)+"default:\n";
+  }
+
+  dest+=convert_sub_code(src.op0(), indent);
+  return dest;
+}
