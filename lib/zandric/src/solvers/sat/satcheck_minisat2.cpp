@@ -29,6 +29,11 @@ void satcheck_minisat_baset::create_solver(bool simplifier)
   // the solver prints nothing of its own; progress goes through the
   // message handler
   solver->set("quiet", 1);
+  // The lucky-phase probes at the start of every solve scan the whole
+  // clause set; callers solve thousands of times on a growing clause set
+  // (all-solutions enumeration), where the probes cost more than they
+  // ever find.
+  solver->set("lucky", 0);
 
   if(!simplifier)
   {
