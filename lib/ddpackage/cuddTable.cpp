@@ -170,7 +170,10 @@ void maybeGrowCache(DdManager *dd) {
  * when the memory limit refuses a new block. */
 DdNode *allocNode(DdManager *dd) {
   if (!dd->freeList) {
-    if (dd->dead > 0 && dd->dead * 4 >= dd->keys) cuddGarbageCollect(dd, 0);
+    /* Collect only when it pays: at least half of the storage is dead and
+     * the dead nodes outnumber a fraction of the cache that a collection
+     * scans.  Otherwise the storage grows by a block. */
+    if (dd->dead * 2 >= dd->allocated && dd->dead >= (long)(dd->cacheSlots / 8)) cuddGarbageCollect(dd, 0);
     if (!dd->freeList) {
       if (addBlock(dd)) {
         maybeGrowCache(dd);
@@ -428,7 +431,7 @@ DdNode *cuddUniqueInter(DdManager *dd, int index, DdNode *T, DdNode *E) {
       dd->errorCode = CUDD_MEMORY_OUT;
       return NULL;
     }
-  } else if (sub->keys > 2 * sub->slots) {
+  } else if (sub->keys > sub->slots) {
     growSubtable(dd, sub, sub->slots * 2); /* soft: the table may stay dense */
   }
   n->index = (DdHalfWord)index;
