@@ -3,46 +3,29 @@
 \*******************************************************************/
 #include "rename.h"
 
-#include <vector>
-
 #include "i2string.h"
 #include "namespace.h"
+#include "rewrite_preorder.h"
 
 bool rename(exprt &expr, const irep_idt &old_name, const irep_idt &new_name)
 {
-  bool result=true;
-  std::vector<exprt *> stack;
-  stack.push_back(&expr);
-
-  while(!stack.empty())
+  return rewrite_preorder(expr, [&old_name, &new_name](exprt &e)
   {
-    exprt &e=*stack.back();
-    stack.pop_back();
-
     const irep_idt &id=e.id();
 
     if(id=="symbol")
     {
-      if(e.get("identifier")==old_name)
-      {
-        e.set("identifier", new_name);
-        result=false;
-      }
-      continue;
+      if(e.get("identifier")!=old_name)
+        return rewrite_stept::SKIP;
+      e.set("identifier", new_name);
+      return rewrite_stept::REWRITTEN;
     }
 
     if(id=="address_of" || id=="implicit_address_of")
-      continue;
+      return rewrite_stept::SKIP;
 
-    if(!e.has_operands())
-      continue;
-
-    exprt::operandst &ops=e.operands();
-    for(std::size_t i=ops.size(); i>0; i--)
-      stack.push_back(&ops[i-1]);
-  }
-
-  return result;
+    return rewrite_stept::DESCEND;
+  });
 }
 
 void get_new_name(irep_idt &new_name, const namespacet &ns)

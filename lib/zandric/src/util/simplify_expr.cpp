@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "simplify_expr_class.h"
+#include "rewrite_preorder.h"
 
 namespace
 {
@@ -334,9 +335,7 @@ bool simplify_exprt::simplify_node(exprt &expr, modet mode)
   case rulet::COMMA:
     if(!expr.operands().empty())
     {
-      exprt tmp;
-      tmp.swap(expr.operands().back());
-      expr.swap(tmp);
+      replace_by_part(expr, expr.operands().back());
       rule_result=false;
     }
     break;

@@ -9,6 +9,7 @@
 
 #include "arith_tools.h"
 #include "replace_expr.h"
+#include "rewrite_preorder.h"
 
 namespace
 {
@@ -134,9 +135,7 @@ bool simplify_exprt::simplify_with(exprt &expr)
 
   if(ops.size()==1)
   {
-    exprt tmp;
-    tmp.swap(ops.front());
-    expr.swap(tmp);
+    replace_by_part(expr, ops.front());
     return false;
   }
 

@@ -9,6 +9,7 @@
 
 #include "arith_tools.h"
 #include "expr_util.h"
+#include "rewrite_preorder.h"
 
 namespace
 {
@@ -117,9 +118,7 @@ bool simplify_exprt::simplify_shifts(exprt &expr)
 
   if(distance==0)
   {
-    exprt tmp;
-    tmp.swap(expr.op0());
-    expr.swap(tmp);
+    replace_by_part(expr, expr.op0());
     return false;
   }
 
@@ -237,9 +236,7 @@ bool simplify_exprt::simplify_bitwise(exprt &expr)
 
   if(ops.size()==1)
   {
-    exprt tmp;
-    tmp.swap(ops.front());
-    expr.swap(tmp);
+    replace_by_part(expr, ops.front());
     return false;
   }
 
@@ -295,9 +292,7 @@ bool simplify_exprt::simplify_concatenation(exprt &expr)
 
   if(c.operands().size()==1)
   {
-    exprt tmp;
-    tmp.swap(expr.op0());
-    expr.swap(tmp);
+    replace_by_part(expr, expr.op0());
     return false;
   }
 

@@ -6,9 +6,9 @@
 
 #include <cassert>
 #include <unordered_set>
-#include <vector>
 
 #include "mp_arith.h"
+#include "rewrite_preorder.h"
 
 namespace
 {
@@ -16,37 +16,6 @@ namespace
 bool is_plain_bool(const typet &type)
 {
   return type==typet("bool");
-}
-
-// Pre-order walk over expr; visit(e) returns false when it rewrote e,
-// which is then not entered. True when nothing was rewritten.
-template<typename visitt>
-bool rewrite_walk(exprt &expr, visitt visit)
-{
-  bool result=true;
-  std::vector<exprt *> stack;
-  stack.push_back(&expr);
-
-  while(!stack.empty())
-  {
-    exprt &e=*stack.back();
-    stack.pop_back();
-
-    if(!visit(e))
-    {
-      result=false;
-      continue;
-    }
-
-    if(!e.has_operands())
-      continue;
-
-    exprt::operandst &ops=e.operands();
-    for(std::size_t i=ops.size(); i>0; i--)
-      stack.push_back(&ops[i-1]);
-  }
-
-  return result;
 }
 
 // reads the bound of a "<" by the type id of the bound of cond
@@ -96,9 +65,7 @@ bool simplify_exprt::simplify_boolean(exprt &expr, modet mode)
 
     auto keep_operand=[&expr](std::size_t i)
     {
-      exprt tmp;
-      tmp.swap(expr.operands()[i]);
-      expr.swap(tmp);
+      replace_by_part(expr, expr.operands()[i]);
     };
 
     auto negate_operand=[&expr](std::size_t i)
@@ -202,9 +169,7 @@ bool simplify_exprt::simplify_boolean(exprt &expr, modet mode)
 
   if(ops.size()==1)
   {
-    exprt tmp;
-    tmp.swap(ops.front());
-    expr.swap(tmp);
+    replace_by_part(expr, ops.front());
     return false;
   }
 
@@ -225,9 +190,7 @@ bool simplify_exprt::simplify_not(exprt &expr, modet mode)
   {
     if(op.operands().size()!=1)
       return true;
-    exprt tmp;
-    tmp.swap(expr.op0().op0());
-    expr.swap(tmp);
+    replace_by_part(expr, expr.op0().op0());
     return false;
   }
 
@@ -246,9 +209,7 @@ bool simplify_exprt::simplify_not(exprt &expr, modet mode)
   if(op.id()=="and" || op.id()=="or")
   {
     // De Morgan
-    exprt tmp;
-    tmp.swap(expr.op0());
-    expr.swap(tmp);
+    replace_by_part(expr, expr.op0());
 
     if(expr.has_operands())
     {
@@ -275,9 +236,7 @@ bool simplify_exprt::simplify_if(exprt &expr)
 
   if(c.op1()==c.op2())
   {
-    exprt tmp;
-    tmp.swap(expr.op1());
-    expr.swap(tmp);
+    replace_by_part(expr, expr.op1());
     return false;
   }
 
@@ -299,9 +258,7 @@ bool simplify_exprt::simplify_if(exprt &expr)
     {
       if(c.op1().is_true() && c.op2().is_false())
       {
-        exprt tmp;
-        tmp.swap(expr.op0());
-        expr.swap(tmp);
+        replace_by_part(expr, expr.op0());
         return false;
       }
 
@@ -318,17 +275,13 @@ bool simplify_exprt::simplify_if(exprt &expr)
 
   if(c.op0().is_true())
   {
-    exprt tmp;
-    tmp.swap(expr.op1());
-    expr.swap(tmp);
+    replace_by_part(expr, expr.op1());
     return false;
   }
 
   if(c.op0().is_false())
   {
-    exprt tmp;
-    tmp.swap(expr.op2());
-    expr.swap(tmp);
+    replace_by_part(expr, expr.op2());
     return false;
   }
 
@@ -394,16 +347,16 @@ bool simplify_exprt::simplify_if_cond(exprt &expr, modet mode)
 
 bool simplify_exprt::simplify_if_recursive(exprt &expr, const exprt &cond, bool truth)
 {
-  return rewrite_walk(expr, [this, &cond, truth](exprt &e)
+  return rewrite_preorder(expr, [this, &cond, truth](exprt &e)
   {
     bool new_truth;
     if(static_cast<const exprt &>(e).type().id()=="bool" &&
        !simplify_if_implies(e, cond, truth, new_truth))
     {
       e.make_bool(new_truth);
-      return false;
+      return rewrite_stept::REWRITTEN;
     }
-    return true;
+    return rewrite_stept::DESCEND;
   });
 }
 
@@ -457,30 +410,30 @@ bool simplify_exprt::simplify_if_implies(
 
 bool simplify_exprt::simplify_if_conj(exprt &expr, const exprt &cond)
 {
-  return rewrite_walk(expr, [&cond](exprt &e)
+  return rewrite_preorder(expr, [&cond](exprt &e)
   {
     if(cond.has_operands())
       for(const exprt &op : cond.operands())
         if(e==op)
         {
           e.make_true();
-          return false;
+          return rewrite_stept::REWRITTEN;
         }
-    return true;
+    return rewrite_stept::DESCEND;
   });
 }
 
 bool simplify_exprt::simplify_if_disj(exprt &expr, const exprt &cond)
 {
-  return rewrite_walk(expr, [&cond](exprt &e)
+  return rewrite_preorder(expr, [&cond](exprt &e)
   {
     if(cond.has_operands())
       for(const exprt &op : cond.operands())
         if(e==op)
         {
           e.make_false();
-          return false;
+          return rewrite_stept::REWRITTEN;
         }
-    return true;
+    return rewrite_stept::DESCEND;
   });
 }

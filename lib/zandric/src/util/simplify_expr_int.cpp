@@ -8,6 +8,7 @@
 #include "expr_util.h"
 #include "fixedbv.h"
 #include "ieee_float.h"
+#include "rewrite_preorder.h"
 
 namespace
 {
@@ -15,14 +16,6 @@ namespace
 bool is_integer_valued(const irep_idt &id)
 {
   return id=="signedbv" || id=="unsignedbv" || id=="natural" || id=="integer";
-}
-
-// replaces expr by one of its own sub-trees
-void replace_by(exprt &expr, exprt &part)
-{
-  exprt tmp;
-  tmp.swap(part);
-  expr.swap(tmp);
 }
 
 }
@@ -85,7 +78,7 @@ bool simplify_exprt::simplify_addition_substraction(exprt &expr, modet mode)
 
     if(ops.size()==1)
     {
-      replace_by(expr, ops.front());
+      replace_by_part(expr, ops.front());
       return false;
     }
 
@@ -177,7 +170,7 @@ bool simplify_exprt::simplify_multiplication(exprt &expr)
 
   if(ops.size()==1)
   {
-    replace_by(expr, ops.front());
+    replace_by_part(expr, ops.front());
     return false;
   }
 
@@ -185,7 +178,7 @@ bool simplify_exprt::simplify_multiplication(exprt &expr)
   {
     ops.erase(ops.begin()+static_cast<std::ptrdiff_t>(accumulator));
     if(ops.size()==1)
-      replace_by(expr, ops.front());
+      replace_by_part(expr, ops.front());
     return false;
   }
 
@@ -213,14 +206,14 @@ bool simplify_exprt::simplify_division(exprt &expr)
         return true; // a division by zero remains
       if(divisor==1)
       {
-        replace_by(expr, expr.op0());
+        replace_by_part(expr, expr.op0());
         return false;
       }
     }
 
     if(!no_dividend && dividend==0)
     {
-      replace_by(expr, expr.op0());
+      replace_by_part(expr, expr.op0());
       return false;
     }
 
@@ -239,7 +232,7 @@ bool simplify_exprt::simplify_division(exprt &expr)
   {
     if(expr.op1().is_constant() && expr.op1().is_one())
     {
-      replace_by(expr, expr.op0());
+      replace_by_part(expr, expr.op0());
       return false;
     }
 
@@ -260,7 +253,7 @@ bool simplify_exprt::simplify_division(exprt &expr)
   {
     if(expr.op1().is_constant() && expr.op1().is_one())
     {
-      replace_by(expr, expr.op0());
+      replace_by_part(expr, expr.op0());
       return false;
     }
 
@@ -341,7 +334,7 @@ bool simplify_exprt::simplify_unary_minus(exprt &expr)
   {
     if(c.op0().operands().size()!=1 || !is_number(c.op0().op0().type()))
       return true;
-    replace_by(expr, op.op0());
+    replace_by_part(expr, op.op0());
     return false;
   }
 

@@ -11,6 +11,7 @@
 #include "expr_util.h"
 #include "pointer_offset_size.h"
 #include "threeval.h"
+#include "rewrite_preorder.h"
 
 bool simplify_exprt::simplify_dereference(exprt &expr)
 {
@@ -19,9 +20,7 @@ bool simplify_exprt::simplify_dereference(exprt &expr)
   if(c.operands().size()==1 && c.op0().type().id()=="pointer" &&
      c.op0().id()=="address_of" && c.op0().operands().size()==1)
   {
-    exprt tmp;
-    tmp.swap(expr.op0().op0());
-    expr.swap(tmp);
+    replace_by_part(expr, expr.op0().op0());
     return false;
   }
 
@@ -241,9 +240,7 @@ bool simplify_exprt::simplify_object(exprt &expr)
     else if(c.id()=="typecast" && c.operands().size()==1 &&
             c.op0().type().id()=="pointer")
     {
-      exprt tmp;
-      tmp.swap(expr.op0());
-      expr.swap(tmp);
+      replace_by_part(expr, expr.op0());
       result=false;
     }
     else

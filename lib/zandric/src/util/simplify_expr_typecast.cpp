@@ -7,6 +7,7 @@
 #include "expr_util.h"
 #include "fixedbv.h"
 #include "ieee_float.h"
+#include "rewrite_preorder.h"
 
 namespace
 {
@@ -144,9 +145,7 @@ bool simplify_exprt::simplify_typecast(exprt &expr, modet mode)
   // a conversion that changes nothing
   if(target==source)
   {
-    exprt tmp;
-    tmp.swap(expr.op0());
-    expr.swap(tmp);
+    replace_by_part(expr, expr.op0());
     return false;
   }
 

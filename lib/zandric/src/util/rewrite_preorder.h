@@ -1,0 +1,60 @@
+/*******************************************************************\
+ A pre-order rewrite of an expression's operands with an explicit
+ stack, so that the depth of the tree does not limit it.
+\*******************************************************************/
+#ifndef ZANDRIC_UTIL_REWRITE_PREORDER_H
+#define ZANDRIC_UTIL_REWRITE_PREORDER_H
+
+#include <vector>
+
+#include "expr.h"
+
+enum class rewrite_stept
+{
+  DESCEND,  // nothing done here; visit the operands
+  SKIP,     // nothing done here; leave the operands alone
+  REWRITTEN // rewritten here; the result is not entered
+};
+
+// Visits expr and its operands, first operand first, with
+// visit(exprt &) returning a rewrite_stept. True when no visit
+// rewrote anything.
+template<typename visitt>
+bool rewrite_preorder(exprt &expr, visitt visit)
+{
+  bool result=true;
+  std::vector<exprt *> stack;
+  stack.push_back(&expr);
+
+  while(!stack.empty())
+  {
+    exprt &e=*stack.back();
+    stack.pop_back();
+
+    rewrite_stept step=visit(e);
+    if(step==rewrite_stept::REWRITTEN)
+    {
+      result=false;
+      continue;
+    }
+
+    if(step==rewrite_stept::SKIP || !e.has_operands())
+      continue;
+
+    exprt::operandst &ops=e.operands();
+    for(std::size_t i=ops.size(); i>0; i--)
+      stack.push_back(&ops[i-1]);
+  }
+
+  return result;
+}
+
+// replaces expr by part, a sub-tree of it, without copying
+inline void replace_by_part(exprt &expr, exprt &part)
+{
+  exprt tmp;
+  tmp.swap(part);
+  expr.swap(tmp);
+}
+
+#endif
