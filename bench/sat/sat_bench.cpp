@@ -47,33 +47,36 @@ void BM_AllSolutions(benchmark::State &state)
   state.SetItemsProcessed(state.iterations()*wanted);
 }
 
-bool miter_unsat(propt &sat, bv_utilst &bvu, const bvt &p1, const bvt &p2)
+// Builds two circuits over fresh inputs and proves them equal: the
+// miter (the circuits differ) must be unsatisfiable.
+template<class solvert, class buildt>
+void run_miter(benchmark::State &state, buildt build)
 {
-  sat.l_set_to(bvu.equal(p1, p2), false);
-  return sat.prop_solve()==propt::P_UNSATISFIABLE;
+  for(auto _ : state)
+  {
+    solvert sat;
+    bv_utilst bvu(sat);
+    bvt p1, p2;
+    build(sat, bvu, p1, p2);
+    sat.l_set_to(bvu.equal(p1, p2), false);
+    if(sat.prop_solve()!=propt::P_UNSATISFIABLE)
+      state.SkipWithError("circuits differ");
+  }
 }
 
 // a*C against the shift-and-add sum of a over the set bits of C
 template<class solvert>
 void BM_MultiplierByConstantEquivalence32(benchmark::State &state)
 {
-  const std::uint32_t c=0x01010101u;
-
-  for(auto _ : state)
-  {
-    solvert sat;
-    bv_utilst bvu(sat);
+  run_miter<solvert>(state, [](propt &sat, bv_utilst &bvu, bvt &p1, bvt &p2) {
+    const std::uint32_t c=0x01010101u;
     const bvt a=sat.new_variables(32);
-    const bvt product=bvu.multiplier(a, bvu.build_constant(c, 32),
-                                     bv_utilst::UNSIGNED);
-    bvt sum(32, const_literal(false));
+    p1=bvu.multiplier(a, bvu.build_constant(c, 32), bv_utilst::UNSIGNED);
+    p2=bvt(32, const_literal(false));
     for(unsigned s=0; s<32; s++)
       if((c>>s)&1)
-        sum=bvu.add_sub(sum, bv_utilst::shift(a, bv_utilst::LEFT, s), false);
-
-    if(!miter_unsat(sat, bvu, product, sum))
-      state.SkipWithError("circuits differ");
-  }
+        p2=bvu.add_sub(p2, bv_utilst::shift(a, bv_utilst::LEFT, s), false);
+  });
 }
 
 // a*b = b*a for a 32-bit a and a 4-bit b (zero-extended): the full
@@ -81,19 +84,13 @@ void BM_MultiplierByConstantEquivalence32(benchmark::State &state)
 template<class solvert>
 void BM_MultiplierCommutativity32x4(benchmark::State &state)
 {
-  for(auto _ : state)
-  {
-    solvert sat;
-    bv_utilst bvu(sat);
+  run_miter<solvert>(state, [](propt &sat, bv_utilst &bvu, bvt &p1, bvt &p2) {
     const bvt a=sat.new_variables(32);
     const bvt b=bv_utilst::extension(sat.new_variables(4), 32,
                                      bv_utilst::UNSIGNED);
-    const bvt p1=bvu.multiplier(a, b, bv_utilst::UNSIGNED);
-    const bvt p2=bvu.multiplier(b, a, bv_utilst::UNSIGNED);
-
-    if(!miter_unsat(sat, bvu, p1, p2))
-      state.SkipWithError("circuits differ");
-  }
+    p1=bvu.multiplier(a, b, bv_utilst::UNSIGNED);
+    p2=bvu.multiplier(b, a, bv_utilst::UNSIGNED);
+  });
 }
 
 // the signed multiplier agrees with the unsigned one modulo 2^32, both

@@ -370,6 +370,16 @@ literalt bv_utilst::signed_less_than(const bvt &op0, const bvt &op1)
   return lt_or_le(false, op0, op1, SIGNED);
 }
 
+bvt bv_utilst::partial_product(
+  const bvt &op, literalt bit, std::size_t dist, std::size_t width)
+{
+  // op shifted left by dist, masked by bit, cut to width bits
+  bvt result(width, const_false());
+  for(std::size_t idx=dist; idx<width; idx++)
+    result[idx]=prop.land(op[idx-dist], bit);
+  return result;
+}
+
 bvt bv_utilst::unsigned_multiplier(const bvt &op0, const bvt &op1)
 {
   bvt _op0=op0, _op1=op1;
@@ -383,17 +393,8 @@ bvt bv_utilst::unsigned_multiplier(const bvt &op0, const bvt &op1)
   bvt product(width, const_false());
 
   for(std::size_t sum=0; sum<width; sum++)
-  {
-    if(_op0[sum].is_false())
-      continue;
-
-    // _op1 shifted left by sum, masked by bit sum of _op0
-    bvt tmpop(width, const_false());
-    for(std::size_t idx=sum; idx<width; idx++)
-      tmpop[idx]=prop.land(_op1[idx-sum], _op0[sum]);
-
-    product=add_sub(product, tmpop, false);
-  }
+    if(!_op0[sum].is_false())
+      product=add_sub(product, partial_product(_op1, _op0[sum], sum, width), false);
 
   return product;
 }
@@ -415,11 +416,7 @@ bvt bv_utilst::unsigned_multiplier_no_overflow(const bvt &op0, const bvt &op1)
     if(_op0[sum].is_false())
       continue;
 
-    bvt tmpop(width, const_false());
-    for(std::size_t idx=sum; idx<width; idx++)
-      tmpop[idx]=prop.land(_op1[idx-sum], _op0[sum]);
-
-    adder_no_overflow(product, tmpop);
+    adder_no_overflow(product, partial_product(_op1, _op0[sum], sum, width));
 
     // the bits the shift pushes beyond the width must be zero
     for(std::size_t idx=width-sum; idx<width; idx++)

@@ -98,6 +98,10 @@ public:
 
 protected:
   propt &prop;
+
+  // the partial product of a shift-and-add multiplier
+  bvt partial_product(
+    const bvt &op, literalt bit, std::size_t dist, std::size_t width);
 };
 
 #endif

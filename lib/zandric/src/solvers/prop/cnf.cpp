@@ -116,40 +116,7 @@ literalt cnft::land(const bvt &bv)
   if(bv.empty()) return const_literal(true);
   if(bv.size()==1) return bv[0];
   if(bv.size()==2) return land(bv[0], bv[1]);
-
-  bool all_true=true;
-  for(const literalt &l : bv)
-  {
-    if(l.is_false())
-      return l;
-    if(!l.is_true())
-      all_true=false;
-  }
-  if(all_true)
-    return const_literal(true);
-
-  bvt new_bv;
-  eliminate_duplicates(bv, new_bv);
-
-  // one output for the whole conjunction: o -> l for each l, and
-  // (all l) -> o
-  literalt o=new_variable();
-  bvt lits(2);
-  for(const literalt &l : new_bv)
-  {
-    lits[0]=l;
-    lits[1]=!o;
-    lcnf(lits);
-  }
-
-  bvt last;
-  last.reserve(new_bv.size()+1);
-  for(const literalt &l : new_bv)
-    last.push_back(!l);
-  last.push_back(o);
-  lcnf(last);
-
-  return o;
+  return wide_gate(bv, false);
 }
 
 literalt cnft::lor(const bvt &bv)
@@ -157,33 +124,46 @@ literalt cnft::lor(const bvt &bv)
   if(bv.empty()) return const_literal(false);
   if(bv.size()==1) return bv[0];
   if(bv.size()==2) return lor(bv[0], bv[1]);
+  return wide_gate(bv, true);
+}
 
-  bool all_false=true;
+// A conjunction (is_or false) or disjunction of three or more operands
+// with a single output variable. The disjunction is the dual: every
+// literal of its clauses is the negation of the conjunction's.
+literalt cnft::wide_gate(const bvt &bv, bool is_or)
+{
+  const literalt dominant=const_literal(is_or);
+
+  bool all_neutral=true;
   for(const literalt &l : bv)
   {
-    if(l.is_true())
-      return l;
-    if(!l.is_false())
-      all_false=false;
+    if(l==dominant)
+      return dominant;
+    if(l!=!dominant)
+      all_neutral=false;
   }
-  if(all_false)
-    return const_literal(false);
+  if(all_neutral)
+    return !dominant;
 
   bvt new_bv;
   eliminate_duplicates(bv, new_bv);
 
-  // l -> o for each l, and o -> (some l)
+  // and: o -> l for each l, and (all l) -> o
+  // or:  l -> o for each l, and o -> (some l)
   literalt o=new_variable();
   bvt lits(2);
   for(const literalt &l : new_bv)
   {
-    lits[0]=!l;
-    lits[1]=o;
+    lits[0]=l^is_or;
+    lits[1]=(!o)^is_or;
     lcnf(lits);
   }
 
-  bvt last(new_bv);
-  last.push_back(!o);
+  bvt last;
+  last.reserve(new_bv.size()+1);
+  for(const literalt &l : new_bv)
+    last.push_back((!l)^is_or);
+  last.push_back(o^is_or);
   lcnf(last);
 
   return o;

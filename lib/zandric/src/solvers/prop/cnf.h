@@ -57,6 +57,7 @@ protected:
   unsigned _no_variables;
 
 private:
+  literalt wide_gate(const bvt &bv, bool is_or);
   void add_clause(literalt a, literalt b);
   void add_clause(literalt a, literalt b, literalt c);
 };
