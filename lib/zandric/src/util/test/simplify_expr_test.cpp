@@ -193,6 +193,43 @@ TEST(simplify, typecasts)
   });
 }
 
+TEST(simplify, fixed_and_floating_point)
+{
+  fixedbv_typet fx8;
+  fx8.set_width(8);
+  fx8.set_integer_bits(4);
+  exprt one_and_half=bits("00011000", fx8), one_and_quarter=bits("00010100", fx8);
+
+  ieee_float_spect single=ieee_float_spect::single_precision();
+  typet ft=single.to_type();
+  ieee_floatt zero(single), two(single), nan(single);
+  two.from_integer(2);
+  nan.make_NaN();
+  ieee_floatt minus_zero=zero;
+  minus_zero.negate();
+  ieee_floatt seven_halves(single);
+  seven_halves.from_integer(7);
+  ieee_floatt three_and_half=seven_halves;
+  three_and_half/=two;
+  exprt fv=sym("fv", ft);
+
+  check({
+    {"fixed order", rel(">", one_and_half, one_and_quarter), true_exprt(), false},
+    {"fixed division", node("/", fx8, {bits("00110000", fx8), bits("00100000", fx8)}), one_and_half, false},
+    {"fixed negation", node("unary-", fx8, {one_and_half}), bits("11101000", fx8), false},
+    {"float by zero", node("/", ft, {two.to_expr(), zero.to_expr()}),
+     node("/", ft, {two.to_expr(), zero.to_expr()}), true},
+    {"float by nan", node("/", ft, {two.to_expr(), nan.to_expr()}),
+     node("/", ft, {two.to_expr(), nan.to_expr()}), true},
+    {"float division", node("/", ft, {seven_halves.to_expr(), two.to_expr()}), three_and_half.to_expr(), false},
+    {"float by one", node("/", ft, {fv, gen_one(ft)}), fv, false},
+    {"float negation of zero", node("unary-", ft, {zero.to_expr()}), minus_zero.to_expr(), false},
+    {"float to unsigned", node("typecast", u8, {three_and_half.to_expr()}), num(3, u8), false},
+    {"float to fixed stays", node("typecast", fx8, {two.to_expr()}), node("typecast", fx8, {two.to_expr()}), true},
+    {"integer to float", node("typecast", ft, {num(2)}), two.to_expr(), false},
+  });
+}
+
 TEST(simplify, relations)
 {
   exprt ux=sym("ux", u8);
