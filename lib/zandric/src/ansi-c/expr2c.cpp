@@ -339,24 +339,39 @@ std::string expr2ct::convert_trinary(
   return texts[0]+" "+symbol1+" "+texts[1]+" "+symbol2+" "+texts[2];
 }
 
-std::string expr2ct::convert_function(const exprt &src, const std::string &name, unsigned)
+std::string expr2ct::convert_list(const exprt::operandst &operands)
 {
-  std::string dest=name+"(";
+  std::string dest;
   bool first=true;
-
-  for(const exprt &operand : src.operands())
+  for(const exprt &operand : operands)
   {
     if(first)
       first=false;
     else
       dest+=", ";
-
-    unsigned p;
-    dest+=convert(operand, p);
+    dest+=convert(operand);
   }
-
-  dest+=")";
   return dest;
+}
+
+std::string expr2ct::convert_argument_types(const typet &code_type)
+{
+  std::string dest;
+  bool first=true;
+  for(const code_typet::argumentt &argument : to_code_type(code_type).arguments())
+  {
+    if(first)
+      first=false;
+    else
+      dest+=", ";
+    dest+=convert(argument.type());
+  }
+  return dest;
+}
+
+std::string expr2ct::convert_function(const exprt &src, const std::string &name, unsigned)
+{
+  return name+"("+convert_list(src.operands())+")";
 }
 
 std::string expr2ct::convert_quantifier(
@@ -374,19 +389,7 @@ std::string expr2ct::convert_quantifier(
   dest+=p0<precedence?"("+op0+")":op0;
 
   if(src.op1().is_not_nil())
-  {
-    dest+=" (";
-    bool first=true;
-    for(const exprt &instance : src.op1().operands())
-    {
-      if(first)
-        first=false;
-      else
-        dest+=", ";
-      dest+=convert(instance);
-    }
-    dest+=")";
-  }
+    dest+=" ("+convert_list(src.op1().operands())+")";
 
   dest+=": ";
   dest+=p2<precedence?"("+op2+")":op2;
@@ -689,19 +692,8 @@ std::string expr2ct::convert_rec(const typet &src, const c_qualifierst &qualifie
 
     if(subtype.id()=="code")
     {
-      const code_typet &code_type=to_code_type(subtype);
-      std::string dest=q+convert(code_type.return_type())+" (*)(";
-      bool first=true;
-      for(const code_typet::argumentt &argument : code_type.arguments())
-      {
-        if(first)
-          first=false;
-        else
-          dest+=", ";
-        dest+=convert(argument.type());
-      }
-      dest+=")";
-      return dest;
+      return q+convert(to_code_type(subtype).return_type())+" (*)("+
+        convert_argument_types(subtype)+")";
     }
 
     std::string pointee=convert(subtype);
@@ -719,21 +711,7 @@ std::string expr2ct::convert_rec(const typet &src, const c_qualifierst &qualifie
   else if(id=="symbol")
     return convert_rec(name_space.follow(src), new_qualifiers);
   else if(id=="code")
-  {
-    const code_typet &code_type=to_code_type(src);
-    std::string dest=convert(code_type.return_type())+" (";
-    bool first=true;
-    for(const code_typet::argumentt &argument : code_type.arguments())
-    {
-      if(first)
-        first=false;
-      else
-        dest+=", ";
-      dest+=convert(argument.type());
-    }
-    dest+=")";
-    return dest;
-  }
+    return convert(to_code_type(src).return_type())+" ("+convert_argument_types(src)+")";
 
   return norep_text(src);
 }
@@ -1053,19 +1031,7 @@ std::string expr2ct::convert_function_call(const exprt &src, unsigned &precedenc
     return convert_norep(src, p);
   }
 
-  unsigned p;
-  std::string dest=convert(src.op0(), p)+"(";
-  bool first=true;
-  for(const exprt &argument : src.op1().operands())
-  {
-    if(first)
-      first=false;
-    else
-      dest+=", ";
-    dest+=convert(argument, p);
-  }
-  dest+=")";
-  return dest;
+  return convert(src.op0())+"("+convert_list(src.op1().operands())+")";
 }
 
 std::string expr2ct::convert_malloc(const exprt &src, unsigned &precedence)
@@ -1652,22 +1618,7 @@ std::string expr2ct::convert_code_free(const codet &src, unsigned indent)
 
 std::string expr2ct::convert_code_printf(const codet &src, unsigned indent)
 {
-  std::string dest=indent_str(indent)+"PRINTF(";
-  bool first=true;
-
-  for(const exprt &operand : src.operands())
-  {
-    if(first)
-      first=false;
-    else
-      dest+=", ";
-
-    unsigned p;
-    dest+=convert(operand, p);
-  }
-
-  dest+=");";
-  return dest;
+  return indent_str(indent)+"PRINTF("+convert_list(src.operands())+");";
 }
 
 std::string expr2ct::convert_code_function_call(const code_function_callt &src, unsigned)
@@ -1682,17 +1633,7 @@ std::string expr2ct::convert_code_function_call(const code_function_callt &src, 
   if(src.lhs().is_not_nil())
     dest+=convert(src.lhs())+"=";
 
-  dest+=convert(src.function())+"(";
-  bool first=true;
-  for(const exprt &argument : src.arguments())
-  {
-    if(first)
-      first=false;
-    else
-      dest+=", ";
-    dest+=convert(argument);
-  }
-  dest+=")";
+  dest+=convert(src.function())+"("+convert_list(src.arguments())+")";
   return dest;
 }
 

@@ -136,6 +136,10 @@ protected:
   std::string convert_code_asm(const codet &src, unsigned indent);
 
 private:
+  // the texts of the operands joined by ", "
+  std::string convert_list(const exprt::operandst &operands);
+  // the texts of the argument types of a code type joined by ", "
+  std::string convert_argument_types(const typet &code_type);
   // the fallback form of any tree (an expression or a type)
   static std::string norep_text(const irept &src);
   // a sub-statement; an operand that is not a statement (which a
