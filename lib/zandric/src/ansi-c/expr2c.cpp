@@ -1072,10 +1072,7 @@ std::string expr2ct::convert_cost(const exprt &src, unsigned &precedence)
 std::string expr2ct::convert_Hoare(const exprt &src)
 {
   if(src.operands().size()!=2)
-  {
-    unsigned p;
-    return convert_norep(src, p);
-  }
+    return norep_text(src);
 
   const exprt &precondition=src.op0();
   const exprt &postcondition=src.op1();
@@ -1355,8 +1352,7 @@ std::string expr2ct::convert_code(const codet &src, unsigned indent)
   else if(statement=="free")
     return convert_code_free(src, indent);
 
-  unsigned p;
-  return convert_norep(src, p);
+  return norep_text(src);
 }
 
 std::string expr2ct::convert_code_block(const codet &src, unsigned indent)
@@ -1381,15 +1377,7 @@ std::string expr2ct::convert_code_block(const codet &src, unsigned indent)
 
 std::string expr2ct::convert_code_expression(const codet &src, unsigned indent)
 {
-  std::string expr;
-  if(src.operands().size()==1)
-    expr=convert(src.op0());
-  else
-  {
-    unsigned p;
-    expr=convert_norep(src, p);
-  }
-
+  const std::string expr=src.operands().size()==1?convert(src.op0()):norep_text(src);
   return indent_str(indent)+expr+";\n";
 }
 
@@ -1397,10 +1385,7 @@ std::string expr2ct::convert_code_decl(const codet &src, unsigned indent)
 {
   const std::size_t count=src.operands().size();
   if(count!=1 && count!=2)
-  {
-    unsigned p;
-    return convert_norep(src, p);
-  }
+    return norep_text(src);
 
   std::string dest=indent_str(indent)+convert(src.op0().type())+" "+convert(src.op0());
   if(count==2)
@@ -1413,10 +1398,7 @@ std::string expr2ct::convert_code_return(const codet &src, unsigned indent)
 {
   const std::size_t count=src.operands().size();
   if(count>1)
-  {
-    unsigned p;
-    return convert_norep(src, p);
-  }
+    return norep_text(src);
 
   std::string dest=indent_str(indent)+"return";
   if(count==1)
@@ -1449,10 +1431,7 @@ std::string expr2ct::convert_code_ifthenelse(const codet &src, unsigned indent)
 {
   const exprt::operandst &operands=src.operands();
   if(operands.size()!=2 && operands.size()!=3)
-  {
-    unsigned p;
-    return convert_norep(src, p);
-  }
+    return norep_text(src);
 
   std::string dest=indent_str(indent)+"if("+convert(operands[0])+")\n";
 
@@ -1474,10 +1453,7 @@ std::string expr2ct::convert_code_ifthenelse(const codet &src, unsigned indent)
 std::string expr2ct::convert_code_while(const codet &src, unsigned indent)
 {
   if(src.operands().size()!=2)
-  {
-    unsigned p;
-    return convert_norep(src, p);
-  }
+    return norep_text(src);
 
   std::string dest=indent_str(indent)+"while("+convert(src.op0());
 
@@ -1493,10 +1469,7 @@ std::string expr2ct::convert_code_while(const codet &src, unsigned indent)
 std::string expr2ct::convert_code_dowhile(const codet &src, unsigned indent)
 {
   if(src.operands().size()!=2)
-  {
-    unsigned p;
-    return convert_norep(src, p);
-  }
+    return norep_text(src);
 
   std::string dest=indent_str(indent);
 
@@ -1513,10 +1486,7 @@ std::string expr2ct::convert_code_dowhile(const codet &src, unsigned indent)
 std::string expr2ct::convert_code_for(const codet &src, unsigned indent)
 {
   if(src.operands().size()!=4)
-  {
-    unsigned p;
-    return convert_norep(src, p);
-  }
+    return norep_text(src);
 
   std::string dest=indent_str(indent)+"for(";
 
@@ -1542,10 +1512,7 @@ std::string expr2ct::convert_code_switch(const codet &src, unsigned indent)
 {
   const exprt::operandst &operands=src.operands();
   if(operands.empty())
-  {
-    unsigned p;
-    return convert_norep(src, p);
-  }
+    return norep_text(src);
 
   std::string dest=indent_str(indent)+"switch("+convert(operands[0])+")\n";
   dest+=indent_str(indent)+"{\n";
@@ -1560,10 +1527,7 @@ std::string expr2ct::convert_code_switch(const codet &src, unsigned indent)
         dest+=convert_sub_code(statement, indent+2);
     }
     else
-    {
-      unsigned p;
-      dest+=convert_norep(operand, p);
-    }
+      dest+=norep_text(operand);
   }
 
   dest+=indent_str(indent)+"}\n";
@@ -1583,10 +1547,7 @@ std::string expr2ct::convert_code_init(const codet &src, unsigned indent)
 std::string expr2ct::convert_code_call_like(const codet &src, unsigned indent, const char *keyword)
 {
   if(src.operands().size()!=1)
-  {
-    unsigned p;
-    return convert_norep(src, p);
-  }
+    return norep_text(src);
 
   return indent_str(indent)+keyword+"("+convert(src.op0())+");";
 }
@@ -1624,10 +1585,7 @@ std::string expr2ct::convert_code_printf(const codet &src, unsigned indent)
 std::string expr2ct::convert_code_function_call(const code_function_callt &src, unsigned)
 {
   if(src.operands().size()!=3)
-  {
-    unsigned p;
-    return convert_norep(src, p);
-  }
+    return norep_text(src);
 
   std::string dest;
   if(src.lhs().is_not_nil())
@@ -1640,10 +1598,7 @@ std::string expr2ct::convert_code_function_call(const code_function_callt &src, 
 std::string expr2ct::convert_code_label(const codet &src, unsigned indent)
 {
   if(src.operands().size()!=1)
-  {
-    unsigned p;
-    return convert_norep(src, p);
-  }
+    return norep_text(src);
 
   std::string dest;
 

@@ -41,6 +41,8 @@ exprt make(const char *id, const typet &type, const std::vector<exprt> &operands
   return e;
 }
 
+codet code(const char *statement, const std::vector<exprt> &operands={});
+
 exprt unary(const char *id, const exprt &a)
 {
   exprt e(id, a.type());
@@ -69,7 +71,7 @@ exprt dereference(const exprt &pointer)
   return e;
 }
 
-codet code(const char *statement, const std::vector<exprt> &operands={})
+codet code(const char *statement, const std::vector<exprt> &operands)
 {
   codet c(statement);
   for(const exprt &op : operands)
@@ -239,7 +241,12 @@ TEST_F(Expr2cTest, SpecialFormsAndFallbacks)
   exprt next_symbol("next_symbol", int_type());
   next_symbol.set("identifier", "m::y");
 
+  exprt hoare("Hoare", bool_typet());
+  hoare.copy_to_operands(nil, binary_relation_exprt(a, "<", b));
+  hoare.add("code")=code("assign", {a, b});
+
   check({
+    {"Hoare triple", hoare, "\n{\n  a = b;    assert(a < b);\n}"},
     {"minus with one operand", minus_one_operand, norep(minus_one_operand)},
     {"unknown id", unknown, norep(unknown)},
     {"not of an unknown id", unary("not", unknown), "!("+norep(unknown)+")"},
@@ -585,6 +592,34 @@ TEST_F(Expr2cTest, MemberIndexAndByteOperations)
   });
 
   EXPECT_EQ(precedence_of(implicit), 16u);
+}
+
+// prints symbols its own way and leaves everything else to the C printer
+class marked_symbol_printert:public expr2ct
+{
+public:
+  using expr2ct::expr2ct;
+  using expr2ct::convert;
+
+  std::string convert(const exprt &src, unsigned &precedence) override
+  {
+    if(src.id()=="symbol")
+    {
+      precedence=16;
+      return "$"+src.get_string("identifier");
+    }
+    return expr2ct::convert(src, precedence);
+  }
+};
+
+TEST_F(Expr2cTest, DerivedPrintersSeeEverySubExpression)
+{
+  marked_symbol_printert printer(ns);
+  const exprt a=sym("a"), b=sym("b"), n=sym("n");
+
+  EXPECT_EQ(printer.convert(binary("+", a, unary("unary-", b))), "$a + -$b");
+  EXPECT_EQ(printer.convert(typecast_exprt(a, array_typet(int_type(), n))), "(int [$n])$a");
+  EXPECT_EQ(printer.convert_code(assign(a, b)), "  $a = $b;");
 }
 
 } // namespace
