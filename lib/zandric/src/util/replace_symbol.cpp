@@ -24,7 +24,8 @@ bool replace_symbolt::replace(exprt &dest)
         result=false;
   }
 
-  if(!replace(dest.type()))
+  // an absent type is not added
+  if(static_cast<const exprt &>(dest).type().is_not_nil() && !replace(dest.type()))
     result=false;
 
   return result;
@@ -45,19 +46,18 @@ bool replace_symbolt::replace(typet &dest)
     }
   }
 
-  const irep_idt &id=dest.id();
+  const irep_idt id=dest.id();
 
-  if(id=="struct" || id=="union")
+  // the components of a struct or union, the arguments of a code type
+  const irep_namet list_name=id=="struct" || id=="union"?"components":id=="code"?"arguments":"";
+
+  if(!list_name.empty() && dest.find(list_name).is_not_nil())
   {
-    for(irept &c : dest.add("components").get_sub())
-      replace(static_cast<exprt &>(c));
+    for(irept &entry : dest.add(list_name).get_sub())
+      replace(static_cast<exprt &>(entry));
   }
-  else if(id=="code")
-  {
-    for(irept &a : dest.add("arguments").get_sub())
-      replace(static_cast<exprt &>(a));
-  }
-  else if(id=="symbol")
+
+  if(id=="symbol")
   {
     type_mapt::const_iterator it=type_map.find(dest.get("identifier"));
     if(it!=type_map.end())

@@ -204,3 +204,14 @@ TEST(rename, new_names)
   get_new_name(zn, ns2);
   EXPECT_EQ(zn, "z_1");
 }
+
+TEST(replace_symbol, adds_no_children)
+{
+  replace_symbolt r;
+  r.type_map["t"]=signedbv_typet(16);
+  exprt untyped("actual");
+  untyped.copy_to_operands(exprt("leaf"));
+  exprt copy=untyped;
+  EXPECT_TRUE(r.replace(untyped));
+  EXPECT_TRUE(full_eq(untyped, copy));
+}
