@@ -353,6 +353,10 @@ bool simplify_exprt::simplify_if_recursive(exprt &expr, const exprt &cond, bool 
     if(static_cast<const exprt &>(e).type().id()=="bool" &&
        !simplify_if_implies(e, cond, truth, new_truth))
     {
+      // a constant that already has the value is no change; counting it
+      // would keep simplify_if_cond looping
+      if(new_truth?e.is_true():e.is_false())
+        return rewrite_stept::SKIP;
       e.make_bool(new_truth);
       return rewrite_stept::REWRITTEN;
     }
@@ -416,6 +420,8 @@ bool simplify_exprt::simplify_if_conj(exprt &expr, const exprt &cond)
       for(const exprt &op : cond.operands())
         if(e==op)
         {
+          if(e.is_true())
+            return rewrite_stept::SKIP;
           e.make_true();
           return rewrite_stept::REWRITTEN;
         }
@@ -431,6 +437,8 @@ bool simplify_exprt::simplify_if_disj(exprt &expr, const exprt &cond)
       for(const exprt &op : cond.operands())
         if(e==op)
         {
+          if(e.is_false())
+            return rewrite_stept::SKIP;
           e.make_false();
           return rewrite_stept::REWRITTEN;
         }

@@ -369,6 +369,14 @@ TEST(simplify, conditions_under_assumptions)
   exprt conj=node("and", bool_t, {lt3, lt5});
   EXPECT_FALSE(s.simplify_if_cond(conj, simplify_exprt::VALUE_MODE));
   EXPECT_EQ(conj, lt3);
+
+  // an operand of another type keeps equal conjuncts; rewriting a true
+  // constant to true is no change, so this ends
+  exprt odd=node("and", bool_t, {x, true_exprt(), true_exprt()});
+  EXPECT_TRUE(s.simplify_if_cond(odd, simplify_exprt::VALUE_MODE));
+  exprt twins=node("and", bool_t, {x, p, p});
+  EXPECT_FALSE(s.simplify_if_cond(twins, simplify_exprt::VALUE_MODE));
+  EXPECT_EQ(twins, node("and", bool_t, {x, true_exprt(), p}));
 }
 
 TEST(simplify, bit_level)
