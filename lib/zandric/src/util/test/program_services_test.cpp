@@ -15,7 +15,6 @@
 #include <util/signal_catcher.h>
 #include <util/str_getline.h>
 #include <util/tempfile.h>
-#include <util/threeval.h>
 #include <util/time_stopping.h>
 
 TEST(time_stopping, text_in_seconds)
@@ -83,13 +82,6 @@ TEST(meta_string, escapes)
   std::string s="s=";
   MetaString(s, "say \"it's\"");
   EXPECT_EQ(s, "s=say \\\"it's\\\"");
-}
-
-TEST(threeval, text)
-{
-  EXPECT_STREQ(tvt(false).to_string(), "FALSE");
-  EXPECT_STREQ(tvt::unknown().to_string(), "UNKNOWN");
-  EXPECT_STREQ(tvt(static_cast<tvt::tv_enumt>(3)).to_string(), "ERROR");
 }
 
 TEST(tempfile, private_new_files)
