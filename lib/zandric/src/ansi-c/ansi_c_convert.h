@@ -1,0 +1,59 @@
+/*******************************************************************\
+ Clean-up of parse trees: declaration specifiers become types and
+ storage flags, identifiers get the "c::" prefix, parameters become
+ "argument" and members "component" nodes, and a for loop's increment
+ becomes an expression statement.
+\*******************************************************************/
+#ifndef ZANDRIC_ANSI_C_ANSI_C_CONVERT_H
+#define ZANDRIC_ANSI_C_ANSI_C_CONVERT_H
+
+#include <string>
+
+#include <util/message_stream.h>
+#include <util/std_code.h>
+
+#include "ansi_c_parse_tree.h"
+#include "c_storage_spec.h"
+
+class ansi_c_convertt:public message_streamt
+{
+public:
+  ansi_c_convertt(const std::string &_module, message_handlert &_message_handler):
+    message_streamt(_message_handler),
+    final_prefix("c::"),
+    module(_module)
+  {
+  }
+
+  virtual void convert(ansi_c_parse_treet &parse_tree);
+  virtual void convert_expr(exprt &expr);
+  virtual void convert_type(typet &type);
+  virtual void convert_type(typet &type, c_storage_spect &storage);
+  virtual void convert_code(codet &code);
+  virtual void convert_declaration(ansi_c_declarationt &declaration);
+
+  // runs a conversion, turning the exceptions that end it into a
+  // reported error; true when an error was reported
+  template<typename F>
+  bool guarded(F f);
+
+protected:
+  std::string final_prefix;
+  const std::string &module;
+
+  void convert_arguments(irept &arguments);
+  void convert_components(irept &components);
+};
+
+// true when an error was reported
+bool ansi_c_convert(
+  ansi_c_parse_treet &parse_tree,
+  const std::string &module,
+  message_handlert &message_handler);
+
+bool ansi_c_convert(
+  exprt &expr,
+  const std::string &module,
+  message_handlert &message_handler);
+
+#endif
