@@ -161,10 +161,17 @@ bool simplify_exprt::simplify_inequality_constant(exprt &expr, modet mode)
     mp_integer sum=0, value;
     bool found=false;
 
+    // a null pointer among the addends is not one of them: its zero
+    // would never leave the sum
+    auto is_addend=[](const exprt &op, mp_integer &v)
+    {
+      return op.is_constant() && op.type().id()!="pointer" && !to_integer(op, v);
+    };
+
     for(const exprt &op : c.op0().operands())
     {
       mp_integer v;
-      if(op.is_constant() && !to_integer(op, v))
+      if(is_addend(op, v))
       {
         sum+=v;
         found=true;
@@ -179,7 +186,7 @@ bool simplify_exprt::simplify_inequality_constant(exprt &expr, modet mode)
         for(exprt &op : expr.op0().operands())
         {
           mp_integer v;
-          if(op.is_constant() && !to_integer(op, v))
+          if(is_addend(op, v))
           {
             exprt zero=gen_zero(static_cast<const exprt &>(op).type());
             op.swap(zero);

@@ -304,6 +304,8 @@ TEST(simplify, relations)
     {"float less stays", rel("<", fx, fy), rel("<", fx, fy), true},
     {"float greater stays", rel(">", fx, fy), rel(">", fx, fy), true},
     {"float x >= x stays", rel(">=", fx, fx), rel(">=", fx, fx), true},
+    // a malformed sum with a null pointer in it ends
+    {"null addend", rel("=", node("+", s32, {null, x}), num(3)), rel("=", node("+", s32, {null, x}), num(3)), true},
   });
 }
 
