@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <ansi-c/ansi_c_convert.h>
+#include <ansi-c/ansi_c_parser.h>
+#include <util/std_types.h>
+
+#include "c_parser_test_util.h"
+
+namespace {
+
+// parses and cleans up a translation unit; false when both succeeded
+struct converted_unitt
+{
+  bool parse_error=false, convert_error=false;
+  ansi_c_parse_treet tree;
+  std::vector<std::string> messages;
+
+  explicit converted_unitt(const std::string &text)
+  {
+    c_parser_runt run(text);
+    parse_error=run.parse();
+    tree.swap(ansi_c_parser.parse_tree);
+    convert_error=ansi_c_convert(tree, "", run.handler);
+    for(const auto &m : run.handler.messages)
+      messages.push_back(m.text);
+  }
+
+  // the last declaration of the name
+  const ansi_c_declarationt &item(const std::string &name) const
+  {
+    for(auto it=tree.items.rbegin(); it!=tree.items.rend(); ++it)
+      if(it->get_name()==name)
+        return *it;
+    static ansi_c_declarationt none;
+    ADD_FAILURE() << "no declaration " << name;
+    return none;
+  }
+};
+
+TEST(CleanUp, Expressions)
+{
+  config_guardt guard;
+  recording_message_handlert handler;
+
+  exprt e("=");
+  exprt x("symbol");
+  x.set("identifier", "x");
+  x.set("#id_class", 1);
+  x.set("#base_name", "x");
+  e.move_to_operands(x);
+  e.copy_to_operands(exprt("constant"));
+  EXPECT_FALSE(ansi_c_convert(e, "", handler));
+  EXPECT_EQ(e.op0().get("identifier"), "c::x");
+  EXPECT_TRUE(e.op0().find("#id_class").is_nil());
+  EXPECT_TRUE(e.op0().find("#base_name").is_nil());
+
+  c_parser_runt run("(unsigned char)y + sizeof(int) + sizeof z", ansi_c_parsert::EXPRESSION);
+  ASSERT_FALSE(run.parse());
+  exprt sum=run.expression();
+  EXPECT_FALSE(ansi_c_convert(sum, "", handler));
+  const exprt &cast=sum.op0().op0();
+  EXPECT_EQ(cast.type(), unsignedbv_typet(8));
+  EXPECT_EQ(cast.op0().get("identifier"), "c::y");
+  EXPECT_EQ(sum.op0().op1().find("sizeof-type"), signedbv_typet(32));
+  EXPECT_EQ(sum.op1().op0().get("identifier"), "c::z");
+}
+
+TEST(CleanUp, Declarations)
+{
+  converted_unitt u(
+    "typedef int T;"
+    "static int *p;"
+    "struct S { int m; } s;"
+    "void f(int a, ...);"
+    "void *v;"
+    "enum E { A } e;"
+    "inline static int g(int b) { for(;;b++) ; for(;;) ; return b; }");
+  ASSERT_FALSE(u.parse_error) << (u.messages.empty()?"":u.messages.back());
+  ASSERT_FALSE(u.convert_error) << (u.messages.empty()?"":u.messages.back());
+
+  const auto &t=u.item("c::T");
+  EXPECT_TRUE(t.get_is_macro());
+  EXPECT_EQ(t.find("type"), signedbv_typet(32));
+
+  const auto &p=u.item("c::p");
+  EXPECT_TRUE(p.get_is_static());
+  EXPECT_EQ(p.find("type"), pointer_typet(signedbv_typet(32)));
+
+  // storage words of members do not reach the declaration
+  const auto &s=u.item("c::s");
+  EXPECT_FALSE(s.get_is_static());
+  EXPECT_EQ(s.find("type").get("identifier"), "c::tag-S");
+  const auto &tag=u.item("c::tag-S");
+  const irept &component=tag.find("type").find("components").get_sub().at(0);
+  EXPECT_EQ(component.id(), "component");
+  EXPECT_EQ(component.get("name"), "m");
+  EXPECT_EQ(component.get("pretty_name"), "m");
+
+  const irept &f_type=u.item("c::f").find("type");
+  EXPECT_EQ(f_type.find("return_type").id(), "empty");
+  EXPECT_TRUE(f_type.find("subtype").is_nil());
+  const irept &arguments=f_type.find("arguments");
+  EXPECT_TRUE(arguments.get_bool("ellipsis"));
+  ASSERT_EQ(arguments.get_sub().size(), 1u);
+  EXPECT_EQ(arguments.get_sub()[0].id(), "argument");
+  EXPECT_EQ(arguments.get_sub()[0].get("#identifier"), "c::1::a");
+  EXPECT_EQ(arguments.get_sub()[0].get("#base_name"), "a");
+
+  EXPECT_EQ(u.item("c::v").find("type"), pointer_typet(empty_typet()));
+  EXPECT_EQ(u.item("c::tag-E").find("type").get("width"), "32");
+
+  const auto &g=u.item("c::g");
+  EXPECT_TRUE(g.get_is_inline());
+  EXPECT_TRUE(g.get_is_static());
+  const exprt &body=g.value();
+  const exprt &for1=body.op0();
+  EXPECT_EQ(for1.op2().get("statement"), "expression");
+  EXPECT_EQ(for1.op2().op0().op0().get("identifier"), "c::g::b");
+  EXPECT_TRUE(body.op1().op2().is_nil());
+}
+
+TEST(CleanUp, Errors)
+{
+  const struct { const char *text; const char *message; } cases[]={
+    {"long float x;", "line 0: conflicting type modifiers"},
+    {"int f() = 1;", "line 0: function `f' cannot have an initializer"},
+  };
+  for(const auto &c : cases)
+  {
+    converted_unitt u(c.text);
+    ASSERT_FALSE(u.parse_error) << c.text;
+    EXPECT_TRUE(u.convert_error) << c.text;
+    ASSERT_EQ(u.messages.size(), 1u) << c.text;
+    EXPECT_EQ(u.messages[0], c.message);
+  }
+
+  config_guardt guard;
+  recording_message_handlert handler;
+
+  // an ellipsis that is not last, a statement that is not C
+  ansi_c_parse_treet tree;
+  ansi_c_declarationt d;
+  d.set_name("f");
+  typet code("code");
+  code.subtype()=typet("int");
+  code.add("arguments").get_sub().push_back(irept("ansi_c_ellipsis"));
+  code.add("arguments").get_sub().push_back(irept("ansi_c_ellipsis"));
+  d.add("type")=code;
+  d.value().make_nil();
+  tree.items.push_back(d);
+  EXPECT_TRUE(ansi_c_convert(tree, "", handler));
+  EXPECT_EQ(handler.last(), "ellipsis only allowed as last argument");
+
+  tree.clear();
+  d.add("type")=code;
+  d.add("type").add("arguments").get_sub().clear();
+  codet assign("assign");
+  assign.add("#location").set("line", "9");
+  d.value()=assign;
+  tree.items.push_back(d);
+  EXPECT_TRUE(ansi_c_convert(tree, "", handler));
+  EXPECT_EQ(handler.last(), "line 9: unexpected statement during conversion: assign");
+}
+
+} // namespace
