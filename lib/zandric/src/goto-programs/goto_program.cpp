@@ -6,15 +6,7 @@
 #include <iomanip>
 #include <ostream>
 
-// TEMPORARY until the language registry lands
-#if __has_include(<langapi/language_util.h>)
 #include <langapi/language_util.h>
-#else
-static std::string from_expr(const namespacet &, const irep_idt &, const exprt &e)
-{
-  return e.to_string();
-}
-#endif
 
 std::ostream &operator<<(std::ostream &out, goto_program_instruction_typet t)
 {

@@ -19,7 +19,8 @@
 #include <util/namespace.h>
 #include <util/std_types.h>
 
-enum goto_program_instruction_typet
+// stored as a 32-bit number, so that any value read from a file can be held
+enum goto_program_instruction_typet:unsigned
 {
   NO_INSTRUCTION_TYPE=0,
   GOTO=1,

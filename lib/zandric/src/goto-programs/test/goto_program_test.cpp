@@ -9,12 +9,15 @@
 
 #include <goto-programs/goto_functions.h>
 
+#include "short_language.h"
+
 namespace {
 
 typedef goto_programt::targett targett;
 
 std::string listing(const goto_programt &p)
 {
+  use_short_language();
   contextt context;
   namespacet ns(context);
   std::ostringstream out;
@@ -148,10 +151,30 @@ TEST(GotoProgram, MakeAssertionKeepsCommentAndLabels)
   EXPECT_TRUE(i->code.is_nil());
   EXPECT_EQ(i->labels.size(), 1u);
   p.update();
-  std::string text=listing(p);
-  EXPECT_NE(text.find("        // 0 line 3\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("        // Labels: l\n"), std::string::npos) << text;
-  EXPECT_NE(text.find(" // division by zero\n"), std::string::npos) << text;
+  EXPECT_EQ(listing(p),
+    "        // 0 line 3\n"
+    "        // Labels: l\n"
+    "        ASSERT c // division by zero\n");
+}
+
+TEST(GotoProgram, ListingOfGuardsAndStatements)
+{
+  goto_programt p;
+  targett a=p.add_instruction(ASSIGN);
+  a->code=code_assignt(symbol_exprt("x", bool_typet()), condition("y"));
+  targett j=p.add_instruction(GOTO);
+  j->guard=condition("c");
+  j->targets.push_back(a);
+  j->targets.push_back(j);
+  p.add_instruction(ASSUME)->guard=condition("d");
+  p.update();
+  EXPECT_EQ(listing(p),
+    "        // 0 no location\n"
+    "     1: assign(x, y)\n"
+    "        // 1 no location\n"
+    "     2: IF c THEN GOTO 1, 2\n"
+    "        // 2 no location\n"
+    "     3: ASSUME d\n");
 }
 
 TEST(GotoProgram, ListingOfEveryPlainType)

@@ -1,0 +1,36 @@
+/*******************************************************************\
+ Reading goto binaries: the symbol table and the function bodies that
+ the compiler marlcc has written.
+
+ A goto binary is outside input. A file that is not a goto binary, has
+ another version or is damaged is reported through the message handler
+ and the reader returns true; it never reads past the end of the
+ stream or trusts a count it has read.
+\*******************************************************************/
+#ifndef ZANDRIC_GOTO_PROGRAMS_READ_GOTO_BINARY_H
+#define ZANDRIC_GOTO_PROGRAMS_READ_GOTO_BINARY_H
+
+#include <iosfwd>
+#include <string>
+
+#include <util/context.h>
+#include <util/message.h>
+
+#include "goto_functions.h"
+
+// true on failure; what was read before a failure stays in the tables
+bool read_goto_binary(
+  std::istream &in,
+  contextt &context,
+  goto_functionst &goto_functions,
+  message_handlert &message_handler);
+
+// filename is used in messages only
+bool read_bin_goto_object(
+  std::istream &in,
+  const std::string &filename,
+  contextt &context,
+  goto_functionst &goto_functions,
+  message_handlert &message_handler);
+
+#endif

@@ -1,0 +1,316 @@
+// Reading and writing goto binaries, with damaged and foreign input.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <util/std_expr.h>
+#include <util/symbol_serialization.h>
+
+#include <goto-programs/goto_program_irep.h>
+#include <goto-programs/read_goto_binary.h>
+#include <goto-programs/write_goto_binary.h>
+
+namespace {
+
+struct messaget_record
+{
+  unsigned level;
+  std::string text;
+};
+
+class recording_handlert:public message_handlert
+{
+public:
+  std::vector<messaget_record> messages;
+
+  void print(unsigned level, const std::string &message) override
+  {
+    messages.push_back({level, message});
+  }
+
+  void print(unsigned level, const std::string &message, int, const locationt &) override
+  {
+    print(level, message);
+  }
+};
+
+std::string long_bytes(unsigned u)
+{
+  std::ostringstream out;
+  write_long(out, u);
+  return out.str();
+}
+
+struct read_resultt
+{
+  bool failed;
+  std::vector<messaget_record> messages;
+  contextt context;
+  goto_functionst functions;
+};
+
+void read(const std::string &bytes, const std::string &name, read_resultt &r)
+{
+  std::istringstream in(bytes);
+  recording_handlert handler;
+  r.failed=read_bin_goto_object(in, name, r.context, r.functions, handler);
+  r.messages=handler.messages;
+}
+
+// a file whose header and symbol table are fine and whose one function
+// "f" has the given body tree
+std::string file_with_body(const irept &body)
+{
+  std::ostringstream out;
+  out << "GBF" << long_bytes(1) << long_bytes(0) << long_bytes(1);
+  write_string(out, "f");
+  irep_serializationt::ireps_containert container;
+  irep_serializationt s(container);
+  s.reference_convert(body, out);
+  return out.str();
+}
+
+irept instruction_tree(const char *type)
+{
+  irept i;
+  i.add("type").id(type);
+  return i;
+}
+
+TEST(GotoBinary, RejectedInput)
+{
+  struct caset
+  {
+    const char *what;
+    std::string bytes;
+    std::string name;
+    unsigned level;
+    std::string message;
+  };
+
+  irept bad_type("goto-program");
+  bad_type.get_sub().push_back(instruction_tree("16"));
+  irept word_type("goto-program");
+  word_type.get_sub().push_back(instruction_tree("one"));
+  irept unresolved("goto-program");
+  unresolved.get_sub().push_back(instruction_tree("1"));
+  unresolved.get_sub().back().add("targets").get_sub().push_back(irept("1"));
+
+  std::string not_terminated=file_with_body(irept("goto-program"));
+  not_terminated.pop_back();
+
+  const caset cases[]=
+  {
+    {"empty", "", "", 1, "`' is not a goto-binary.\n"},
+    {"text", "hello", "x.c", 1, "`x.c' is not a goto-binary.\n"},
+    {"elf", "\x7f" "ELF\x02\x01", "a.out", 1, "Sorry, but I can't read ELF binary `a.out'"},
+    {"elf unnamed", "\x7f" "ELF", "", 1, "Sorry, but I can't read ELF binaries"},
+    {"version 2", "GBF"+long_bytes(2)+long_bytes(0)+long_bytes(0), "", 2,
+     "The input was compiled with a different version of marlcc, please recompile"},
+    {"no version", "GBF\0\0", "", 1, "`' is a malformed goto-binary: truncated version"},
+    {"five symbols, then the end", "GBF"+long_bytes(1)+long_bytes(5), "", 1,
+     "`' is a malformed goto-binary: irep reference truncated."},
+    {"no function count", "GBF"+long_bytes(1)+long_bytes(0), "", 1,
+     "`' is a malformed goto-binary: truncated function count"},
+    {"huge function count", "GBF"+long_bytes(1)+long_bytes(0)+long_bytes(0xffffffff), "", 1,
+     "`' is a malformed goto-binary: irep text not terminated."},
+    {"not a program", file_with_body(irept("symbol")), "", 1,
+     "`' is a malformed goto-binary: goto-program expected"},
+    {"type 16", file_with_body(bad_type), "", 1,
+     "`' is a malformed goto-binary: instruction type out of range"},
+    {"type not a number", file_with_body(word_type), "", 1,
+     "`' is a malformed goto-binary: instruction type out of range"},
+    {"target past the end", file_with_body(unresolved), "", 1,
+     "`' is a malformed goto-binary: damaged tree or jump target"},
+    {"tree not terminated", not_terminated, "", 1,
+     "`' is a malformed goto-binary: damaged tree or jump target"},
+  };
+
+  for(const caset &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    read_resultt r;
+    read(c.bytes, c.name, r);
+    EXPECT_TRUE(r.failed);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].level, c.level);
+    EXPECT_EQ(r.messages[0].text, c.message);
+    EXPECT_TRUE(r.functions.function_map.empty() ||
+                !r.functions.function_map.begin()->second.body_available);
+  }
+}
+
+TEST(GotoBinary, EmptyTablesAndBodies)
+{
+  read_resultt r;
+  read("GBF"+long_bytes(1)+long_bytes(0)+long_bytes(0), "", r);
+  EXPECT_FALSE(r.failed);
+  EXPECT_TRUE(r.messages.empty());
+  EXPECT_TRUE(r.context.symbols.empty());
+  EXPECT_TRUE(r.functions.function_map.empty());
+
+  // a body without instructions is not available
+  read_resultt e;
+  read(file_with_body(irept("goto-program")), "", e);
+  EXPECT_FALSE(e.failed);
+  ASSERT_EQ(e.functions.function_map.count("f"), 1u);
+  EXPECT_FALSE(e.functions.function_map["f"].body_available);
+}
+
+TEST(GotoBinary, AbsentFieldsOfAnInstruction)
+{
+  irept body("goto-program");
+  body.get_sub().push_back(irept());     // nothing at all
+  irept jump=instruction_tree("1");
+  jump.add("targets").get_sub().push_back(irept("0"));
+  body.get_sub().push_back(jump);
+
+  read_resultt r;
+  read(file_with_body(body), "", r);
+  ASSERT_FALSE(r.failed);
+  const goto_programt &p=r.functions.function_map["f"].body;
+  ASSERT_EQ(p.instructions.size(), 2u);
+  const goto_programt::instructiont &first=p.instructions.front();
+  EXPECT_EQ(first.type, NO_INSTRUCTION_TYPE);
+  EXPECT_TRUE(first.guard.is_nil());
+  EXPECT_EQ(first.event, "nil");
+  EXPECT_EQ(first.function, "nil");
+  EXPECT_EQ(p.instructions.back().targets.front(), p.instructions.begin());
+  EXPECT_EQ(first.target_number, 1u);
+}
+
+symbolt make_symbol(const char *name, const typet &type)
+{
+  symbolt s;
+  s.name=name;
+  s.base_name=name;
+  s.mode="C";
+  s.type=type;
+  return s;
+}
+
+TEST(GotoBinary, RoundTrip)
+{
+  contextt context;
+  code_typet main_type;
+  main_type.return_type()=signedbv_typet(32);
+  code_typet::argumentt arg(signedbv_typet(32));
+  arg.set_identifier("c::main::argc");
+  main_type.arguments().push_back(arg);
+  context.add(make_symbol("c::main", main_type));
+  context.add(make_symbol("c::g", code_typet()));
+  symbolt x=make_symbol("c::x", signedbv_typet(32));
+  x.static_lifetime=true;
+  x.value=constant_exprt("00000000000000000000000000000101", signedbv_typet(32));
+  context.add(x);
+  symbolt t=make_symbol("c::tag-s", code_typet());
+  t.is_type=true;
+  context.add(t);
+
+  goto_functionst functions;
+  goto_programt &body=functions.function_map["c::main"].body;
+  functions.function_map["c::main"].body_available=true;
+  functions.function_map["c::main"].type=main_type;
+  std::vector<goto_programt::targett> its;
+  for(unsigned k=0; k<=FUNCTION_CALL; k++)
+  {
+    goto_programt::targett i=body.add_instruction(
+      static_cast<goto_program_instruction_typet>(k));
+    i->function="c::main";
+    i->event="e"+std::to_string(k);
+    i->location.id("");
+    i->location.set_file("a\\b.c");
+    i->location.set_line(k+1);
+    i->guard=symbol_exprt("c::x", bool_typet());
+    its.push_back(i);
+  }
+  its[ASSIGN]->code=code_assignt(symbol_exprt("c::x", signedbv_typet(32)), x.value);
+  its[FUNCTION_CALL]->code=code_function_callt();
+  its[OTHER]->code=codet("skip");
+  its[GOTO]->targets.push_back(its[END_FUNCTION]);
+  its[GOTO]->targets.push_back(its[0]);
+  its[START_THREAD]->targets.push_back(its[ATOMIC_END]);
+  its[SKIP]->labels.push_back("l2");
+  its[SKIP]->labels.push_back("l1");
+  its[ASSERT]->local_variables.insert("c::main::1::y");
+  its[ASSERT]->local_variables.insert("c::main::1::a");
+  // a function without body is not written
+  functions.function_map["c::g"].type=code_typet();
+  // a name with a backslash survives the escaping
+  goto_programt &odd=functions.function_map["c::we\\ird"].body;
+  odd.add_instruction(END_FUNCTION)->function="c::we\\ird";
+  functions.function_map["c::we\\ird"].body_available=true;
+
+  std::ostringstream out;
+  EXPECT_FALSE(write_goto_binary(out, context, functions));
+
+  read_resultt r;
+  read(out.str(), "", r);
+  ASSERT_FALSE(r.failed);
+  ASSERT_TRUE(r.messages.empty());
+
+  ASSERT_EQ(r.context.symbols.size(), context.symbols.size());
+  for(const auto &s : context.symbols)
+  {
+    irept a, b;
+    s.second.to_irep(a);
+    ASSERT_EQ(r.context.symbols.count(s.first), 1u);
+    r.context.symbols.at(s.first).to_irep(b);
+    EXPECT_TRUE(full_eq(a, b)) << s.first;
+  }
+
+  // code-typed symbols create entries; the type symbol does not
+  EXPECT_EQ(r.functions.function_map.size(), 3u);
+  EXPECT_FALSE(r.functions.function_map["c::g"].body_available);
+  EXPECT_TRUE(r.functions.function_map["c::we\\ird"].body_available);
+  EXPECT_TRUE(full_eq(r.functions.function_map["c::main"].type, main_type));
+
+  const goto_programt &back=r.functions.function_map["c::main"].body;
+  ASSERT_EQ(back.instructions.size(), body.instructions.size());
+  goto_programt::const_targett b=back.instructions.begin();
+  for(const goto_programt::instructiont &a : body.instructions)
+  {
+    SCOPED_TRACE(a.type);
+    EXPECT_TRUE(full_eq(a.code, b->code));
+    EXPECT_EQ(a.function, b->function);
+    EXPECT_TRUE(full_eq(a.location, b->location));
+    EXPECT_EQ(a.type, b->type);
+    EXPECT_TRUE(full_eq(a.guard, b->guard));
+    EXPECT_EQ(a.event, b->event);
+    EXPECT_EQ(a.labels, b->labels);
+    EXPECT_EQ(a.local_variables, b->local_variables);
+    ASSERT_EQ(a.targets.size(), b->targets.size());
+    auto bt=b->targets.begin();
+    for(const auto &at : a.targets)
+      EXPECT_EQ(at->location_number, (*bt++)->location_number);
+    EXPECT_EQ(a.location_number, b->location_number);
+    b++;
+  }
+  EXPECT_FALSE(back.instructions.begin()->incoming_edges.empty());
+
+  // reading again adds nothing new: present names keep their symbols
+  std::istringstream in(out.str());
+  recording_handlert handler;
+  EXPECT_FALSE(read_goto_binary(in, r.context, r.functions, handler));
+  EXPECT_EQ(r.context.symbols.size(), context.symbols.size());
+}
+
+TEST(GotoBinary, EmptyFieldsReadBackAsNil)
+{
+  goto_functionst functions;
+  functions.function_map["f"].body.add_instruction(END_FUNCTION);
+  functions.function_map["f"].body_available=true;
+  contextt context;
+  std::ostringstream out;
+  write_goto_binary(out, context, functions);
+
+  read_resultt r;
+  read(out.str(), "", r);
+  ASSERT_FALSE(r.failed);
+  const auto &i=r.functions.function_map["f"].body.instructions.front();
+  EXPECT_EQ(i.event, "nil");
+  EXPECT_EQ(i.function, "nil");
+  EXPECT_TRUE(i.guard.is_true());
+}
+
+} // namespace
