@@ -3,17 +3,11 @@
 
 #include "cuddInt.h"
 
-static inline unsigned int cacheSlot(const DdManager *dd, ptruint tag, const DdNode *f,
-                                     const DdNode *g, const DdNode *h) {
-  uint64_t x = (uint64_t)(ptruint)f * 0x9E3779B97F4A7C15ULL ^ (uint64_t)(ptruint)g * 0xC2B2AE3D27D4EB4FULL ^
-               (uint64_t)(ptruint)h * 0x165667B19E3779F9ULL ^ (uint64_t)tag * 0x27D4EB2F165667C5ULL;
-  return (unsigned int)(x >> dd->cacheShift);
-}
-
 DdNode *cuddCacheLookup(DdManager *dd, ptruint tag, DdNode *f, DdNode *g, DdNode *h) {
-  DdCacheEntry *e = &dd->cache[cacheSlot(dd, tag, f, g, h)];
   dd->cacheLookUps++;
-  if (e->data && e->f == f && e->g == g && e->h == h && e->tag == tag) {
+  ptruint ft = cuddCacheTaggedF(dd, tag, f);
+  DdCacheEntry *e = &dd->cache[cuddCacheSlot(dd, ft, g, h)];
+  if (e->f == ft && e->g == g && e->h == h && e->data && ft) {
     DdNode *r = e->data;
     if (cuddIsDead(Cudd_Regular(r))) cuddReclaim(dd, r);
     dd->cacheHits++;
@@ -23,11 +17,16 @@ DdNode *cuddCacheLookup(DdManager *dd, ptruint tag, DdNode *f, DdNode *g, DdNode
 }
 
 void cuddCacheInsert(DdManager *dd, ptruint tag, DdNode *f, DdNode *g, DdNode *h, DdNode *data) {
-  DdCacheEntry *e = &dd->cache[cacheSlot(dd, tag, f, g, h)];
-  e->f = f;
+  ptruint ft = cuddCacheTaggedF(dd, tag, f);
+  if (!ft) return;
+  cuddCacheInsertEntry(dd, ft, g, h, data);
+}
+
+void cuddCacheInsertEntry(DdManager *dd, ptruint ft, DdNode *g, DdNode *h, DdNode *data) {
+  DdCacheEntry *e = &dd->cache[cuddCacheSlot(dd, ft, g, h)];
+  e->f = ft;
   e->g = g;
   e->h = h;
-  e->tag = tag;
   e->data = data;
   dd->cacheInserts++;
 }
@@ -46,6 +45,13 @@ DdNode *cuddCacheLookup1(DdManager *dd, DD_CTFP1 tag, DdNode *f) {
 
 void cuddCacheInsert1(DdManager *dd, DD_CTFP1 tag, DdNode *f, DdNode *data) {
   cuddCacheInsert(dd, (ptruint)tag, f, NULL, NULL, data);
+}
+
+DdCacheEntry *cuddCacheAlloc(unsigned int slots) {
+  size_t bytes = sizeof(DdCacheEntry) * (size_t)slots;
+  DdCacheEntry *c = (DdCacheEntry *)aligned_alloc(64, bytes < 64 ? 64 : bytes);
+  if (c) memset(c, 0, bytes);
+  return c;
 }
 
 void cuddCacheFlush(DdManager *dd) { memset(dd->cache, 0, sizeof(DdCacheEntry) * dd->cacheSlots); }

@@ -83,14 +83,18 @@ struct DdLeafTable {
   unsigned int dead;
 };
 
-/* One slot of the direct-mapped computed table. */
+/* One slot of the direct-mapped computed table: 32 bytes, two per cache
+ * line.  The operation is stored as a small tag number in the top 16 bits of
+ * f (user-space addresses fit in 48 bits); cuddCacheEntryF gives f back. */
 struct DdCacheEntry {
-  DdNode *f;
+  ptruint f;
   DdNode *g;
   DdNode *h;
-  ptruint tag;
   DdNode *data;
 };
+#define DD_CACHE_TAG_SHIFT 48
+#define DD_TAG_SLOTS 1024
+#define cuddCacheEntryF(e) ((DdNode *)((e)->f & (((ptruint)1 << DD_CACHE_TAG_SHIFT) - 1)))
 
 struct DdManager {
   /* The fixed leaves, created by Cudd_Init and referenced for ever. */
@@ -133,6 +137,9 @@ struct DdManager {
   double cacheLookUps;
   double cacheHits;
   double cacheInserts;
+  ptruint tagKeys[DD_TAG_SLOTS]; /* operation tag -> tag number */
+  unsigned short tagIds[DD_TAG_SLOTS];
+  unsigned int numTags;
   ptruint callSerial; /* distinguishes the cache entries of calls whose
                          parameters are not cache keys (permutations) */
 
@@ -180,6 +187,46 @@ void cuddCacheInsert2(DdManager *dd, DD_CTFP tag, DdNode *f, DdNode *g, DdNode *
 DdNode *cuddCacheLookup1(DdManager *dd, DD_CTFP1 tag, DdNode *f);
 void cuddCacheInsert1(DdManager *dd, DD_CTFP1 tag, DdNode *f, DdNode *data);
 void cuddCacheFlush(DdManager *dd);
+/* Re-inserts an entry as stored (f already tagged); used when resizing. */
+void cuddCacheInsertEntry(DdManager *dd, ptruint taggedF, DdNode *g, DdNode *h, DdNode *data);
+/* Allocates a cache array of `slots` entries, line-aligned and empty. */
+DdCacheEntry *cuddCacheAlloc(unsigned int slots);
+
+/* The tag number of an operation, registered on first use; 0 when the
+ * registry is full (such operations are simply not cached). */
+static inline ptruint cuddCacheTagNumber(DdManager *dd, ptruint tag) {
+  unsigned int i = (unsigned int)(((uint64_t)tag * 0x9E3779B97F4A7C15ULL) >> (64 - 10));
+  for (;;) {
+    if (dd->tagKeys[i] == tag) return dd->tagIds[i];
+    if (dd->tagKeys[i] == 0) {
+      if (dd->numTags >= DD_TAG_SLOTS / 2) return 0;
+      dd->tagKeys[i] = tag;
+      dd->tagIds[i] = (unsigned short)++dd->numTags;
+      return dd->tagIds[i];
+    }
+    i = (i + 1) & (DD_TAG_SLOTS - 1);
+  }
+}
+
+/* f with the tag number in its top bits, or 0 when it cannot be cached. */
+static inline ptruint cuddCacheTaggedF(DdManager *dd, ptruint tag, const DdNode *f) {
+  ptruint id = cuddCacheTagNumber(dd, tag);
+  if (id == 0 || ((ptruint)f >> DD_CACHE_TAG_SHIFT) != 0) return 0;
+  return (ptruint)f | (id << DD_CACHE_TAG_SHIFT);
+}
+
+static inline unsigned int cuddCacheSlot(const DdManager *dd, ptruint ft, const DdNode *g, const DdNode *h) {
+  uint64_t x = ((uint64_t)ft * 0x9E3779B97F4A7C15ULL) ^ ((uint64_t)(ptruint)g * 0xC2B2AE3D27D4EB4FULL) ^
+               ((uint64_t)(ptruint)h * 0x165667B19E3779F9ULL);
+  return (unsigned int)(x >> dd->cacheShift);
+}
+
+/* Starts loading the slot of (tag, f, g, h) while the caller reads its
+ * operands, so that the two memory accesses overlap. */
+static inline void cuddCachePrefetch(DdManager *dd, ptruint tag, const DdNode *f, const DdNode *g,
+                                     const DdNode *h) {
+  __builtin_prefetch(&dd->cache[cuddCacheSlot(dd, cuddCacheTaggedF(dd, tag, f), g, h)]);
+}
 
 /* Word keys for the third cache operand. */
 static inline DdNode *cuddCacheWordKey(ptruint w) { return (DdNode *)((w << 1) | (ptruint)1); }

@@ -37,17 +37,18 @@ static DdNode *scaleByPowerOfTwo(DdManager *dd, DdNode *res, int k) {
 DdNode *addMMRecur(DdManager *dd, DdNode *A, DdNode *B, int topP, const int *prefix, DdNode *key) {
   DdNode *zero = dd->zero;
   if (A == zero || B == zero) return zero;
+  if (A > B) {
+    DdNode *t = A;
+    A = B;
+    B = t;
+  }
+  cuddCachePrefetch(dd, (ptruint)addMMRecur, A, B, key);
   if (cuddIsConstant(A) && cuddIsConstant(B)) {
     /* Each summation variable below the caller's level doubles the block. */
     int k = prefix[dd->size] - prefix[topP + 1];
     double value = cuddV(A) * cuddV(B);
     for (int i = 0; i < k && value != 0.0; i++) value *= 2.0;
     return cuddUniqueConst(dd, value);
-  }
-  if (A > B) {
-    DdNode *t = A;
-    A = B;
-    B = t;
   }
   int topA = cuddI(dd, A->index), topB = cuddI(dd, B->index);
   int topV = topA < topB ? topA : topB;

@@ -5,6 +5,9 @@
 
 #include "cuddInt.h"
 
+static_assert(sizeof(DdNode) == 32, "nodes are 32 bytes");
+static_assert(sizeof(DdCacheEntry) == 32, "cache entries are 32 bytes");
+
 namespace {
 
 const int kBlockNodes = 4096;           /* nodes per storage block (128 KB) */
@@ -151,15 +154,19 @@ void maybeGrowCache(DdManager *dd) {
     unsigned int slots = dd->cacheSlots * 2;
     size_t bytes = (size_t)slots * sizeof(DdCacheEntry);
     if (dd->memused + bytes > dd->maxmemHard / 2) return;
-    DdCacheEntry *c = (DdCacheEntry *)budgetCalloc(dd, slots, sizeof(DdCacheEntry));
-    if (!c) return;
+    if (!reserveBytes(dd, bytes)) return;
+    DdCacheEntry *c = cuddCacheAlloc(slots);
+    if (!c) {
+      releaseBytes(dd, bytes);
+      return;
+    }
     DdCacheEntry *old = dd->cache;
     unsigned int oldSlots = dd->cacheSlots;
     dd->cache = c;
     dd->cacheSlots = slots;
     dd->cacheShift = 64 - log2u(slots);
     for (unsigned int i = 0; i < oldSlots; i++) {
-      if (old[i].data) cuddCacheInsert(dd, old[i].tag, old[i].f, old[i].g, old[i].h, old[i].data);
+      if (old[i].data) cuddCacheInsertEntry(dd, old[i].f, old[i].g, old[i].h, old[i].data);
     }
     free(old);
     releaseBytes(dd, (size_t)oldSlots * sizeof(DdCacheEntry));
@@ -263,7 +270,7 @@ DdManager *Cudd_Init(unsigned int numVars, unsigned int numVarsZ, unsigned int n
   dd->cacheMaxSlots = 1u << 22;
   while (dd->cacheMaxSlots > slots && (unsigned long)dd->cacheMaxSlots * sizeof(DdCacheEntry) > dd->maxmemHard / 4)
     dd->cacheMaxSlots /= 2;
-  dd->cache = (DdCacheEntry *)budgetCalloc(dd, slots, sizeof(DdCacheEntry));
+  if (reserveBytes(dd, (size_t)slots * sizeof(DdCacheEntry))) dd->cache = cuddCacheAlloc(slots);
   dd->cacheSlots = slots;
   dd->cacheShift = 64 - log2u(slots);
 
@@ -611,7 +618,7 @@ int cuddGarbageCollect(DdManager *dd, int clearCache) {
   } else if (dd->dead > 0) {
     for (unsigned int i = 0; i < dd->cacheSlots; i++) {
       DdCacheEntry *e = &dd->cache[i];
-      if (e->data && (deadKey(e->f) || deadKey(e->g) || deadKey(e->h) || cuddIsDead(e->data)))
+      if (e->data && (deadKey(cuddCacheEntryF(e)) || deadKey(e->g) || deadKey(e->h) || cuddIsDead(Cudd_Regular(e->data))))
         e->data = NULL;
     }
   }

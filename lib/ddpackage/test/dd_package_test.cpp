@@ -119,8 +119,9 @@ TEST_F(DdTest, GarbageCollectionFreesDeadNodesOnlyAndPurgesTheCache) {
   for (unsigned int i = 0; i < dd->cacheSlots; i++) {
     const DdCacheEntry &e = dd->cache[i];
     if (!e.data) continue;
-    EXPECT_TRUE(e.f != doomed && e.g != doomed && e.h != doomed && e.data != doomed);
-    EXPECT_TRUE(e.f != sum && e.g != sum && e.data != sum);
+    DdNode *f = cuddCacheEntryF(&e);
+    EXPECT_TRUE(f != doomed && e.g != doomed && e.h != doomed && e.data != doomed);
+    EXPECT_TRUE(f != sum && e.g != sum && e.data != sum);
   }
   /* The fresh node survived and is still the canonical one. */
   EXPECT_EQ(Cudd_addApply(dd, Cudd_addPlus, x, z), fresh);
