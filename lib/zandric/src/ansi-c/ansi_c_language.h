@@ -1,0 +1,39 @@
+/*******************************************************************\
+ The C language object of the language registry. It prints
+ expressions and types as C; reading and checking whole C files and
+ single expressions is reported as unavailable until the C type
+ checker is part of the front end.
+\*******************************************************************/
+#ifndef ZANDRIC_ANSI_C_ANSI_C_LANGUAGE_H
+#define ZANDRIC_ANSI_C_ANSI_C_LANGUAGE_H
+
+#include <langapi/language.h>
+
+class ansi_c_languaget:public languaget
+{
+public:
+  bool parse(std::istream &instream, const std::string &path,
+             message_handlert &message_handler) override;
+
+  bool typecheck(contextt &context, const std::string &module,
+                 message_handlert &message_handler) override;
+
+  bool to_expr(const std::string &code, const std::string &module, exprt &expr,
+               message_handlert &message_handler, const namespacet &ns) override;
+
+  void show_parse(std::ostream &out) override;
+
+  std::string id() const override { return "C"; }
+  std::string description() const override { return "ANSI-C 99"; }
+  std::set<std::string> extensions() const override { return {"c", "i"}; }
+
+  bool from_expr(const exprt &expr, std::string &code, const namespacet &ns) override;
+  bool from_type(const typet &type, std::string &code, const namespacet &ns) override;
+
+  languaget *new_language() override { return new ansi_c_languaget; }
+};
+
+// the factory passed to register_language
+languaget *new_ansi_c_language();
+
+#endif
