@@ -10,29 +10,9 @@
 #include <goto-programs/read_goto_binary.h>
 #include <goto-programs/write_goto_binary.h>
 
+#include "recording_handler.h"
+
 namespace {
-
-struct messaget_record
-{
-  unsigned level;
-  std::string text;
-};
-
-class recording_handlert:public message_handlert
-{
-public:
-  std::vector<messaget_record> messages;
-
-  void print(unsigned level, const std::string &message) override
-  {
-    messages.push_back({level, message});
-  }
-
-  void print(unsigned level, const std::string &message, int, const locationt &) override
-  {
-    print(level, message);
-  }
-};
 
 std::string long_bytes(unsigned u)
 {
@@ -44,7 +24,7 @@ std::string long_bytes(unsigned u)
 struct read_resultt
 {
   bool failed;
-  std::vector<messaget_record> messages;
+  std::vector<recorded_messaget> messages;
   contextt context;
   goto_functionst functions;
 };
