@@ -74,14 +74,12 @@ bool language_uit::parse(const std::string &filename)
   return false;
 }
 
-bool language_uit::typecheck()
+bool language_uit::run_pass(bool (language_filest::*pass)(contextt &))
 {
-  print(6, "Converting");
-
   language_files.set_message_handler(get_message_handler());
   language_files.set_verbosity(get_verbosity());
 
-  if(language_files.typecheck(context))
+  if((language_files.*pass)(context))
   {
     if(get_ui()==ui_message_handlert::UI_PLAIN)
       std::cerr << "CONVERSION ERROR" << std::endl;
@@ -91,19 +89,15 @@ bool language_uit::typecheck()
   return false;
 }
 
+bool language_uit::typecheck()
+{
+  print(6, "Converting");
+  return run_pass(&language_filest::typecheck);
+}
+
 bool language_uit::final()
 {
-  language_files.set_message_handler(get_message_handler());
-  language_files.set_verbosity(get_verbosity());
-
-  if(language_files.final(context))
-  {
-    if(get_ui()==ui_message_handlert::UI_PLAIN)
-      std::cerr << "CONVERSION ERROR" << std::endl;
-    return true;
-  }
-
-  return false;
+  return run_pass(&language_filest::final);
 }
 
 void language_uit::show_symbol_table()

@@ -48,6 +48,9 @@ protected:
   const cmdlinet &_cmdline;
 
   static ui_message_handlert::uit ui_mode(const cmdlinet &cmdline);
+
+  // runs a pass of the file collection with this front end's handler
+  bool run_pass(bool (language_filest::*pass)(contextt &));
 };
 
 #endif

@@ -31,54 +31,51 @@ int cmdlinet::getoptnr(const char *option) const
   return -1;
 }
 
-bool cmdlinet::isset(char option) const
+// the lookups by letter and by name share these two
+static bool option_given(
+  const std::vector<cmdlinet::optiont> &options, int optnr,
+  bool strict, const std::string &option)
 {
-  int i=getoptnr(option);
-  if(i<0)
+  if(optnr<0)
   {
     if(strict)
-      throw std::runtime_error(std::string("unknown option '")+option+"'");
+      throw std::runtime_error("unknown option '"+option+"'");
     return false;
   }
-  return options[i].given;
+  return options[optnr].given;
+}
+
+static const char *option_value(
+  const std::vector<cmdlinet::optiont> &options, int optnr,
+  bool strict, const std::string &option)
+{
+  if(optnr<0 || options[optnr].values.empty())
+  {
+    if(strict)
+      throw std::runtime_error("unable to retrieve value for option '"+option+"'");
+    return nullptr;
+  }
+  return options[optnr].values.front().c_str();
+}
+
+bool cmdlinet::isset(char option) const
+{
+  return option_given(options, getoptnr(option), strict, std::string(1, option));
 }
 
 bool cmdlinet::isset(const char *option) const
 {
-  int i=getoptnr(option);
-  if(i<0)
-  {
-    if(strict)
-      throw std::runtime_error(std::string("unknown option '")+option+"'");
-    return false;
-  }
-  return options[i].given;
+  return option_given(options, getoptnr(option), strict, option);
 }
 
 const char *cmdlinet::getval(char option) const
 {
-  int i=getoptnr(option);
-  if(i<0 || options[i].values.empty())
-  {
-    if(strict)
-      throw std::runtime_error(
-        std::string("unable to retrieve value for option '")+option+"'");
-    return nullptr;
-  }
-  return options[i].values.front().c_str();
+  return option_value(options, getoptnr(option), strict, std::string(1, option));
 }
 
 const char *cmdlinet::getval(const char *option) const
 {
-  int i=getoptnr(option);
-  if(i<0 || options[i].values.empty())
-  {
-    if(strict)
-      throw std::runtime_error(
-        std::string("unable to retrieve value for option '")+option+"'");
-    return nullptr;
-  }
-  return options[i].values.front().c_str();
+  return option_value(options, getoptnr(option), strict, option);
 }
 
 const std::list<std::string> &cmdlinet::get_values(char option) const

@@ -5,52 +5,42 @@
 
 configt config;
 
+// the widths that differ between the presets; the others are the same
+// for all three
+static void set_widths(
+  configt::ansi_ct &a,
+  unsigned int_width, unsigned long_int_width, unsigned long_long_int_width,
+  unsigned pointer_width, unsigned word_size)
+{
+  a.int_width=int_width;
+  a.long_int_width=long_int_width;
+  a.char_width=8;
+  a.short_int_width=16;
+  a.long_long_int_width=long_long_int_width;
+  a.pointer_width=pointer_width;
+  a.single_width=32;
+  a.double_width=64;
+  a.long_double_width=64;
+  a.pointer_diff_width=pointer_width;
+  a.word_size=word_size;
+  a.char_is_unsigned=false;
+}
+
 void configt::ansi_ct::set_16()
 {
-  int_width=16;
-  long_int_width=32;
-  char_width=8;
-  short_int_width=16;
-  long_long_int_width=64;
-  pointer_width=32;
-  single_width=32;
-  double_width=64;
-  long_double_width=64;
-  pointer_diff_width=32;
-  word_size=16;
-  char_is_unsigned=false;
+  // 32-bit pointers also for 16-bit int
+  set_widths(*this, 16, 32, 64, 32, 16);
 }
 
 void configt::ansi_ct::set_32()
 {
-  int_width=32;
-  long_int_width=32;
-  char_width=8;
-  short_int_width=16;
-  long_long_int_width=64;
-  pointer_width=32;
-  single_width=32;
-  double_width=64;
-  long_double_width=64;
-  pointer_diff_width=32;
-  word_size=32;
-  char_is_unsigned=false;
+  set_widths(*this, 32, 32, 64, 32, 32);
 }
 
 void configt::ansi_ct::set_64()
 {
-  int_width=32;
-  long_int_width=64;
-  char_width=8;
-  short_int_width=16;
-  long_long_int_width=128;
-  pointer_width=64;
-  single_width=32;
-  double_width=64;
-  long_double_width=64;
-  pointer_diff_width=64;
-  word_size=64;
-  char_is_unsigned=false;
+  // long long int is 128 bits wide here
+  set_widths(*this, 32, 64, 128, 64, 64);
 }
 
 bool configt::set(const cmdlinet &cmdline)

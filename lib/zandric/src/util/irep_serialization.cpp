@@ -296,32 +296,23 @@ void irep_serializationt::reference_convert(std::istream &in, irept &irep)
 
 void irep_serializationt::reference_convert(const irept &irep, std::ostream &out)
 {
-  // the memo refers to nodes of this tree, which the caller keeps
-  // alive during the call only
-  hash_memo.clear();
-  std::size_t hash=irep_full_hash::hash(irep, hash_memo);
-  long known=find_written(irep, hash);
-
-  if(known>=0)
-    write_long(out, static_cast<unsigned>(known));
-  else
-  {
-    write_long(out, insert_written(irep, hash));
-    write_body(out, irep);
-  }
-
-  hash_memo.clear();
+  write_tree(out, irep, true);
 }
 
 void irep_serializationt::write_irep(std::ostream &out, const irept &irep)
 {
-  hash_memo.clear();
-  write_body(out, irep);
-  hash_memo.clear();
+  write_tree(out, irep, false);
 }
 
-void irep_serializationt::write_body(std::ostream &out, const irept &irep)
+void irep_serializationt::write_tree(
+  std::ostream &out,
+  const irept &irep,
+  bool as_reference)
 {
+  // the memo refers to nodes of this tree, which the caller keeps
+  // alive during the call only
+  hash_memo.clear();
+
   // one frame per body being written; the trees are held by the
   // caller and by trees_written, so the pointers stay valid
   struct framet
@@ -341,19 +332,24 @@ void irep_serializationt::write_body(std::ostream &out, const irept &irep)
       &tree, 0, tree.get_named_sub().begin(), tree.get_comments().begin() });
   };
 
-  auto child_reference=[&](const irept &child)
+  // the number of a tree written before, or a new number and the body
+  auto reference=[&](const irept &tree)
   {
-    std::size_t hash=irep_full_hash::hash(child, hash_memo);
-    long known=find_written(child, hash);
+    std::size_t hash=irep_full_hash::hash(tree, hash_memo);
+    long known=find_written(tree, hash);
     if(known>=0)
       write_long(out, static_cast<unsigned>(known));
     else
     {
-      write_long(out, insert_written(child, hash));
-      open_body(child);
+      write_long(out, insert_written(tree, hash));
+      open_body(tree);
     }
   };
-  open_body(irep);
+
+  if(as_reference)
+    reference(irep);
+  else
+    open_body(irep);
 
   while(!stack.empty())
   {
@@ -364,21 +360,21 @@ void irep_serializationt::write_body(std::ostream &out, const irept &irep)
     {
       const irept &child=tree.get_sub()[frame.next_sub++];
       out.put('S');
-      child_reference(child);
+      reference(child);
     }
     else if(frame.next_named!=tree.get_named_sub().end())
     {
       const auto &entry=*frame.next_named++;
       out.put('N');
       write_string_ref(out, entry.first);
-      child_reference(entry.second);
+      reference(entry.second);
     }
     else if(frame.next_comment!=tree.get_comments().end())
     {
       const auto &entry=*frame.next_comment++;
       out.put('C');
       write_string_ref(out, entry.first);
-      child_reference(entry.second);
+      reference(entry.second);
     }
     else
     {
@@ -386,4 +382,6 @@ void irep_serializationt::write_body(std::ostream &out, const irept &irep)
       stack.pop_back();
     }
   }
+
+  hash_memo.clear();
 }

@@ -109,7 +109,8 @@ protected:
   // the number of a tree written before, or -1
   long find_written(const irept &irep, std::size_t hash) const;
   unsigned insert_written(const irept &irep, std::size_t hash);
-  void write_body(std::ostream &out, const irept &irep);
+  // writes the tree as a reference, or as a bare body
+  void write_tree(std::ostream &out, const irept &irep, bool as_reference);
 
   static unsigned read_reference_number(std::istream &in);
 

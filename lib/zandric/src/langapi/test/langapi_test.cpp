@@ -14,6 +14,7 @@
 #include <langapi/languages.h>
 #include <langapi/mode.h>
 #include <util/tempfile.h>
+#include <util/test/message_capture.h>
 
 #include "stub_language.h"
 
@@ -38,26 +39,6 @@ std::string description_of(languaget *l)
   std::unique_ptr<languaget> owned(l);
   return owned==nullptr?"none":owned->description();
 }
-
-// swaps the buffers of std::cout and std::cerr for string streams
-class capture_stdiot
-{
-public:
-  capture_stdiot():
-    old_out(std::cout.rdbuf(out.rdbuf())),
-    old_err(std::cerr.rdbuf(err.rdbuf()))
-  {
-  }
-  ~capture_stdiot()
-  {
-    std::cout.rdbuf(old_out);
-    std::cerr.rdbuf(old_err);
-  }
-  std::ostringstream out, err;
-
-private:
-  std::streambuf *old_out, *old_err;
-};
 
 // a private directory with input files, removed afterwards
 class input_dirt
@@ -92,16 +73,6 @@ struct command_linet
     for(const std::string &a : args)
       argv.push_back(a.c_str());
     cmdline.parse(static_cast<int>(argv.size()), argv.data(), "(gui)(xml-ui)");
-  }
-};
-
-class capture_handlert:public message_handlert
-{
-public:
-  std::vector<std::string> lines;
-  void print(unsigned, const std::string &message) override
-  {
-    lines.push_back(message);
   }
 };
 

@@ -8,27 +8,9 @@
 #include <util/message_stream.h>
 #include <util/ui_message.h>
 
+#include "message_capture.h"
+
 namespace {
-
-// swaps the buffers of std::cout and std::cerr for string streams
-class capture_stdiot
-{
-public:
-  capture_stdiot():
-    old_out(std::cout.rdbuf(out.rdbuf())),
-    old_err(std::cerr.rdbuf(err.rdbuf()))
-  {
-  }
-  ~capture_stdiot()
-  {
-    std::cout.rdbuf(old_out);
-    std::cerr.rdbuf(old_err);
-  }
-  std::ostringstream out, err;
-
-private:
-  std::streambuf *old_out, *old_err;
-};
 
 struct recordt
 {

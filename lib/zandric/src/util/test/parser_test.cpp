@@ -6,19 +6,7 @@
 #include <util/parser.h>
 #include <util/typecheck.h>
 
-namespace {
-
-class capture_handlert:public message_handlert
-{
-public:
-  std::vector<std::string> lines;
-  void print(unsigned, const std::string &message) override
-  {
-    lines.push_back(message);
-  }
-};
-
-} // namespace
+#include "message_capture.h"
 
 TEST(parser, peek_read_and_eof)
 {

@@ -5,6 +5,8 @@
 #include <util/get_module.h>
 #include <util/pretty_names.h>
 
+#include "message_capture.h"
+
 namespace {
 
 void add_symbol(contextt &context, const char *name, const char *base_name,
@@ -16,16 +18,6 @@ void add_symbol(contextt &context, const char *name, const char *base_name,
   s.type=typet(type);
   context.add(s);
 }
-
-class capture_handlert:public message_handlert
-{
-public:
-  std::vector<std::string> lines;
-  void print(unsigned, const std::string &message) override
-  {
-    lines.push_back(message);
-  }
-};
 
 } // namespace
 
