@@ -35,29 +35,6 @@ static int checkCube(DdManager *dd, DdNode *cube) {
   return 0;
 }
 
-/* Combines two intermediate results with op, releasing them. */
-static DdNode *combineAndRelease(DdManager *dd, DD_AOP op, DdNode *T, DdNode *E) {
-  DdNode *res = cuddAddApplyRecur(dd, op, T, E);
-  if (res) cuddRef(res);
-  Cudd_RecursiveDeref(dd, T);
-  Cudd_RecursiveDeref(dd, E);
-  if (res) cuddDeref(res);
-  return res;
-}
-
-/* The node (index, T, E) from two referenced intermediate results. */
-static DdNode *nodeAndRelease(DdManager *dd, unsigned int index, DdNode *T, DdNode *E) {
-  DdNode *res = (T == E) ? T : cuddUniqueInter(dd, (int)index, T, E);
-  if (!res) {
-    Cudd_RecursiveDeref(dd, T);
-    Cudd_RecursiveDeref(dd, E);
-    return NULL;
-  }
-  cuddDeref(T);
-  cuddDeref(E);
-  return res;
-}
-
 DdNode *cuddAddExistAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube) {
   DdNode *zero = dd->zero;
   if (f == zero || cuddIsConstant(cube)) return f;
@@ -65,19 +42,7 @@ DdNode *cuddAddExistAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube) {
   if (f->index > cube->index) {
     DdNode *r = cuddAddExistAbstractRecur(dd, f, cuddT(cube));
     if (!r) return NULL;
-    cuddRef(r);
-    DdNode *two = cuddUniqueConst(dd, 2.0);
-    if (!two) {
-      Cudd_RecursiveDeref(dd, r);
-      return NULL;
-    }
-    cuddRef(two);
-    DdNode *res = cuddAddApplyRecur(dd, Cudd_addTimes, r, two);
-    if (res) cuddRef(res);
-    Cudd_RecursiveDeref(dd, r);
-    Cudd_RecursiveDeref(dd, two);
-    if (res) cuddDeref(res);
-    return res;
+    return cuddAddTimesConst(dd, r, 2.0);
   }
   DdNode *res = cuddCacheLookup(dd, (ptruint)Cudd_addExistAbstract, f, cube, NULL);
   if (res) return res;
@@ -91,7 +56,7 @@ DdNode *cuddAddExistAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube) {
     return NULL;
   }
   cuddRef(E);
-  res = f->index == cube->index ? combineAndRelease(dd, Cudd_addPlus, T, E) : nodeAndRelease(dd, f->index, T, E);
+  res = f->index == cube->index ? cuddApplyFromRefs(dd, Cudd_addPlus, T, E) : cuddNodeFromRefs(dd, (int)f->index, T, E);
   if (res) cuddCacheInsert(dd, (ptruint)Cudd_addExistAbstract, f, cube, NULL, res);
   return res;
 }
@@ -122,7 +87,7 @@ static DdNode *addUnivAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube) {
     return NULL;
   }
   cuddRef(E);
-  res = f->index == cube->index ? combineAndRelease(dd, Cudd_addTimes, T, E) : nodeAndRelease(dd, f->index, T, E);
+  res = f->index == cube->index ? cuddApplyFromRefs(dd, Cudd_addTimes, T, E) : cuddNodeFromRefs(dd, (int)f->index, T, E);
   if (res) cuddCacheInsert(dd, (ptruint)Cudd_addUnivAbstract, f, cube, NULL, res);
   return res;
 }
@@ -148,7 +113,7 @@ static DdNode *addOrAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube) {
         return NULL;
       }
       cuddRef(E);
-      res = combineAndRelease(dd, Cudd_addOr, T, E);
+      res = cuddApplyFromRefs(dd, Cudd_addOr, T, E);
     }
   } else {
     DdNode *T = addOrAbstractRecur(dd, cuddT(f), cube);
@@ -160,7 +125,7 @@ static DdNode *addOrAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube) {
       return NULL;
     }
     cuddRef(E);
-    res = nodeAndRelease(dd, f->index, T, E);
+    res = cuddNodeFromRefs(dd, (int)f->index, T, E);
   }
   if (res) cuddCacheInsert(dd, (ptruint)Cudd_addOrAbstract, f, cube, NULL, res);
   return res;

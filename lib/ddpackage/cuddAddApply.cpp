@@ -141,14 +141,8 @@ DdNode *cuddAddApplyRecur(DdManager *dd, DD_AOP op, DdNode *f, DdNode *g) {
     return NULL;
   }
   cuddRef(E);
-  res = (T == E) ? T : cuddUniqueInter(dd, (int)index, T, E);
-  if (!res) {
-    Cudd_RecursiveDeref(dd, T);
-    Cudd_RecursiveDeref(dd, E);
-    return NULL;
-  }
-  cuddDeref(T);
-  cuddDeref(E);
+  res = cuddNodeFromRefs(dd, (int)index, T, E);
+  if (!res) return NULL;
   cuddCacheInsert(dd, (ptruint)op, f, g, NULL, res);
   return res;
 }
@@ -179,14 +173,8 @@ DdNode *cuddAddMonadicApplyRecur(DdManager *dd, DD_MAOP op, DdNode *f) {
     return NULL;
   }
   cuddRef(E);
-  res = (T == E) ? T : cuddUniqueInter(dd, (int)f->index, T, E);
-  if (!res) {
-    Cudd_RecursiveDeref(dd, T);
-    Cudd_RecursiveDeref(dd, E);
-    return NULL;
-  }
-  cuddDeref(T);
-  cuddDeref(E);
+  res = cuddNodeFromRefs(dd, (int)f->index, T, E);
+  if (!res) return NULL;
   cuddCacheInsert(dd, (ptruint)op, f, NULL, NULL, res);
   return res;
 }
@@ -253,14 +241,8 @@ DdNode *cuddAddIteRecur(DdManager *dd, DdNode *f, DdNode *g, DdNode *h) {
     return NULL;
   }
   cuddRef(E);
-  res = (T == E) ? T : cuddUniqueInter(dd, (int)index, T, E);
-  if (!res) {
-    Cudd_RecursiveDeref(dd, T);
-    Cudd_RecursiveDeref(dd, E);
-    return NULL;
-  }
-  cuddDeref(T);
-  cuddDeref(E);
+  res = cuddNodeFromRefs(dd, (int)index, T, E);
+  if (!res) return NULL;
   cuddCacheInsert(dd, (ptruint)Cudd_addIte, f, g, h, res);
   return res;
 }
@@ -320,14 +302,8 @@ static DdNode *addRestrictRecur(DdManager *dd, DdNode *f, DdNode *c) {
       return NULL;
     }
     cuddRef(E);
-    res = (T == E) ? T : cuddUniqueInter(dd, (int)topf, T, E);
-    if (!res) {
-      Cudd_RecursiveDeref(dd, T);
-      Cudd_RecursiveDeref(dd, E);
-      return NULL;
-    }
-    cuddDeref(T);
-    cuddDeref(E);
+    res = cuddNodeFromRefs(dd, (int)topf, T, E);
+    if (!res) return NULL;
   }
   if (res) cuddCacheInsert(dd, (ptruint)Cudd_addRestrict, f, c, NULL, res);
   return res;

@@ -62,14 +62,8 @@ static DdNode *leafMapRecur(DdManager *dd, DdNode *f, const LeafMapArgs &m) {
     return NULL;
   }
   cuddRef(E);
-  res = (T == E) ? T : cuddUniqueInter(dd, (int)f->index, T, E);
-  if (!res) {
-    Cudd_RecursiveDeref(dd, T);
-    Cudd_RecursiveDeref(dd, E);
-    return NULL;
-  }
-  cuddDeref(T);
-  cuddDeref(E);
+  res = cuddNodeFromRefs(dd, (int)f->index, T, E);
+  if (!res) return NULL;
   cuddCacheInsert(dd, m.tag, f, m.ka, m.kb, res);
   return res;
 }

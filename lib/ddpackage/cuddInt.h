@@ -74,14 +74,9 @@ struct DdSubtable {
   unsigned int dead;
 };
 
-/* Leaf table: chained hashing of leaves by value cell (see cuddTable.cpp). */
-struct DdLeafTable {
-  DdNode **nodelist;
-  unsigned int slots;
-  unsigned int shift;
-  unsigned int keys;
-  unsigned int dead;
-};
+/* Leaf table: the same chained hashing, of leaves by value cell (see
+ * cuddTable.cpp). */
+typedef DdSubtable DdLeafTable;
 
 /* One slot of the direct-mapped computed table: 32 bytes, two per cache
  * line.  The operation is stored as a small tag number in the top 16 bits of
@@ -273,6 +268,35 @@ DdNode *addMMRecur(DdManager *dd, DdNode *A, DdNode *B, int topP, const int *pre
  * them when limit < 0), returned REFERENCED: release it with
  * Cudd_RecursiveDeref after the top-level call.  NULL on memory-out. */
 DdNode *cuddAddMMKey(DdManager *dd, DdNode **z, int nz, int limit);
+
+/* The node (index, T, E) made from the referenced intermediate results T and
+ * E (T itself when they are equal).  On success their references are given
+ * back with cuddDeref; on failure they are released and NULL is returned. */
+static inline DdNode *cuddNodeFromRefs(DdManager *dd, int index, DdNode *T, DdNode *E) {
+  DdNode *res = (T == E) ? T : cuddUniqueInter(dd, index, T, E);
+  if (!res) {
+    Cudd_RecursiveDeref(dd, T);
+    Cudd_RecursiveDeref(dd, E);
+    return NULL;
+  }
+  cuddDeref(T);
+  cuddDeref(E);
+  return res;
+}
+
+/* op(T, E) from the referenced intermediate results T and E, which are
+ * released either way. */
+static inline DdNode *cuddApplyFromRefs(DdManager *dd, DD_AOP op, DdNode *T, DdNode *E) {
+  DdNode *res = cuddAddApplyRecur(dd, op, T, E);
+  if (res) cuddRef(res);
+  Cudd_RecursiveDeref(dd, T);
+  Cudd_RecursiveDeref(dd, E);
+  if (res) cuddDeref(res);
+  return res;
+}
+
+/* f (unreferenced) times the leaf c; f is released when that fails. */
+DdNode *cuddAddTimesConst(DdManager *dd, DdNode *f, CUDD_VALUE_TYPE c);
 
 /* Added operators' recursions (implemented beside the package). */
 DdNode *cuddAddMaxAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube);

@@ -16,22 +16,21 @@ DdNode *cuddAddMMKey(DdManager *dd, DdNode **z, int nz, int limit) {
   return cube;
 }
 
-/* Scales res (referenced by the caller's protocol: unreferenced here) by 2^k. */
-static DdNode *scaleByPowerOfTwo(DdManager *dd, DdNode *res, int k) {
-  if (k <= 0 || res == dd->zero) return res;
-  cuddRef(res);
-  DdNode *factor = cuddUniqueConst(dd, ldexp(1.0, k));
+DdNode *cuddAddTimesConst(DdManager *dd, DdNode *f, CUDD_VALUE_TYPE c) {
+  cuddRef(f);
+  DdNode *factor = cuddUniqueConst(dd, c);
   if (!factor) {
-    Cudd_RecursiveDeref(dd, res);
+    Cudd_RecursiveDeref(dd, f);
     return NULL;
   }
   cuddRef(factor);
-  DdNode *scaled = cuddAddApplyRecur(dd, Cudd_addTimes, res, factor);
-  if (scaled) cuddRef(scaled);
-  Cudd_RecursiveDeref(dd, factor);
-  Cudd_RecursiveDeref(dd, res);
-  if (scaled) cuddDeref(scaled);
-  return scaled;
+  return cuddApplyFromRefs(dd, Cudd_addTimes, f, factor);
+}
+
+/* res (unreferenced) times 2^k. */
+static DdNode *scaleByPowerOfTwo(DdManager *dd, DdNode *res, int k) {
+  if (k <= 0 || res == dd->zero) return res;
+  return cuddAddTimesConst(dd, res, ldexp(1.0, k));
 }
 
 DdNode *addMMRecur(DdManager *dd, DdNode *A, DdNode *B, int topP, const int *prefix, DdNode *key) {
@@ -69,30 +68,13 @@ DdNode *addMMRecur(DdManager *dd, DdNode *A, DdNode *B, int topP, const int *pre
     return NULL;
   }
   cuddRef(E);
-  int index = dd->invperm[topV];
-  if (prefix[topV + 1] != prefix[topV]) {
-    res = cuddAddApplyRecur(dd, Cudd_addPlus, T, E);
-    if (!res) {
-      Cudd_RecursiveDeref(dd, T);
-      Cudd_RecursiveDeref(dd, E);
-      return NULL;
-    }
-    cuddRef(res);
-    Cudd_RecursiveDeref(dd, T);
-    Cudd_RecursiveDeref(dd, E);
-  } else {
-    res = (T == E) ? T : cuddUniqueInter(dd, index, T, E);
-    if (!res) {
-      Cudd_RecursiveDeref(dd, T);
-      Cudd_RecursiveDeref(dd, E);
-      return NULL;
-    }
-    cuddRef(res);
-    cuddDeref(T);
-    cuddDeref(E);
-  }
+  /* A summed variable adds its cofactors; any other keeps its node. */
+  if (prefix[topV + 1] != prefix[topV])
+    res = cuddApplyFromRefs(dd, Cudd_addPlus, T, E);
+  else
+    res = cuddNodeFromRefs(dd, dd->invperm[topV], T, E);
+  if (!res) return NULL;
   cuddCacheInsert(dd, (ptruint)addMMRecur, A, B, key, res);
-  cuddDeref(res);
   return scaleByPowerOfTwo(dd, res, between);
 }
 

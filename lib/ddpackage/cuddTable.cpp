@@ -608,6 +608,29 @@ void cuddReclaim(DdManager *dd, DdNode *node) {
 
 /* ---- garbage collection ---------------------------------------------------- */
 
+/* Moves the dead nodes of one table to the free list. */
+static long sweepDead(DdManager *dd, DdSubtable *t) {
+  if (t->dead == 0) return 0;
+  long freed = 0;
+  for (unsigned int i = 0; i < t->slots; i++) {
+    DdNode **link = &t->nodelist[i];
+    while (*link) {
+      DdNode *n = *link;
+      if (cuddIsDead(n)) {
+        *link = n->next;
+        n->next = dd->freeList;
+        dd->freeList = n;
+        freed++;
+      } else {
+        link = &n->next;
+      }
+    }
+  }
+  t->keys -= t->dead;
+  t->dead = 0;
+  return freed;
+}
+
 static inline bool deadKey(const DdNode *p) {
   return p && !((ptruint)p & 1) && cuddIsDead(p);
 }
@@ -623,45 +646,8 @@ int cuddGarbageCollect(DdManager *dd, int clearCache) {
     }
   }
   long freed = 0;
-  for (int v = 0; v < dd->size; v++) {
-    DdSubtable *sub = &dd->subtables[v];
-    if (sub->dead == 0) continue;
-    for (unsigned int i = 0; i < sub->slots; i++) {
-      DdNode **link = &sub->nodelist[i];
-      while (*link) {
-        DdNode *n = *link;
-        if (cuddIsDead(n)) {
-          *link = n->next;
-          n->next = dd->freeList;
-          dd->freeList = n;
-          freed++;
-        } else {
-          link = &n->next;
-        }
-      }
-    }
-    sub->keys -= sub->dead;
-    sub->dead = 0;
-  }
-  DdLeafTable &t = dd->constants;
-  if (t.dead > 0) {
-    for (unsigned int i = 0; i < t.slots; i++) {
-      DdNode **link = &t.nodelist[i];
-      while (*link) {
-        DdNode *n = *link;
-        if (cuddIsDead(n)) {
-          *link = n->next;
-          n->next = dd->freeList;
-          dd->freeList = n;
-          freed++;
-        } else {
-          link = &n->next;
-        }
-      }
-    }
-    t.keys -= t.dead;
-    t.dead = 0;
-  }
+  for (int v = 0; v < dd->size; v++) freed += sweepDead(dd, &dd->subtables[v]);
+  freed += sweepDead(dd, &dd->constants);
   dd->keys -= freed;
   dd->dead -= freed;
   assert(dd->dead == 0);
