@@ -217,6 +217,14 @@ TEST(Scanner, NonAsciiBytesAreErrorsOutsideLiterals)
             (std::vector<int>{EXPRESSION_START, STRING, CHARACTER, IDENTIFIER, 0}));
   EXPECT_EQ(tokens_of(std::string("a\0b", 3)),
             (std::vector<int>{EXPRESSION_START, IDENTIFIER, SCANNER_ERROR, IDENTIFIER, 0}));
+
+  // a NUL byte inside a literal is part of it
+  c_parser_runt run(std::string("\"a\0b\" '\0'", 10), ansi_c_parsert::EXPRESSION);
+  ASSERT_EQ(yyansi_clex(), EXPRESSION_START);
+  ASSERT_EQ(yyansi_clex(), STRING);
+  EXPECT_EQ(run.value().get_string("value"), std::string("a\0b", 3));
+  ASSERT_EQ(yyansi_clex(), CHARACTER);
+  EXPECT_EQ(run.value().get("value"), "00000000");
 }
 
 TEST(Scanner, SkippedExtensions)
