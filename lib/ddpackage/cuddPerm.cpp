@@ -19,7 +19,11 @@ static DdNode *addPermuteRecur(DdManager *dd, DdNode *f, const int *permut, DdNo
   }
   cuddRef(E);
   int index = permut[f->index];
-  DdNode *var = (index >= 0 && index < 65535) ? cuddUniqueInter(dd, index, dd->one, dd->zero) : NULL;
+  DdNode *var = NULL;
+  if (index >= 0 && index < 65535)
+    var = cuddUniqueInter(dd, index, dd->one, dd->zero);
+  else
+    dd->errorCode = CUDD_INVALID_ARG;
   if (var) {
     cuddRef(var);
     res = cuddAddIteRecur(dd, var, T, E);

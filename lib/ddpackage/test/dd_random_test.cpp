@@ -244,3 +244,58 @@ TEST_F(DdRandomTest, AgreesUnderCollisionsAndCollection) {
 }
 
 }  // namespace
+
+namespace {
+
+/* Operations that hit the memory limit half-way give NULL with
+ * CUDD_MEMORY_OUT and leave no reference behind. */
+TEST_F(DdRandomTest, FailuresAtTheMemoryLimitReleaseEverything) {
+  nv = 12;
+  std::vector<double> vals = {0, 1, 2, 0.5, -1, 3, 0.25, 7, 0.125, 5};
+  Dense df, dg;
+  int failures = 0;
+  for (int iter = 0; iter < 30; iter++) {
+    DdNode *f = randomAdd(vals, &df);
+    DdNode *g = randomAdd(vals, &dg);
+    std::vector<int> cv = randomSubset();
+    DdNode *cube = cubeOf(cv);
+    std::vector<DdNode *> zs;
+    for (int v : cv) zs.push_back(var(v));
+    int perm[12];
+    for (int i = 0; i < 12; i++) perm[i] = 11 - i;
+    cuddGarbageCollect(dd, 0);
+    /* Only a little room beyond what is in use now. */
+    Cudd_SetMaxMemory(dd, Cudd_ReadMemoryInUse(dd) + (unsigned long)(iter % 5) * 40000);
+    DdNode *sel = Cudd_addBddThreshold(dd, f, 1.0);
+    if (sel) Cudd_Ref(sel);
+    DdNode *results[] = {
+        sel,
+        Cudd_addApply(dd, Cudd_addPlus, f, g),
+        Cudd_addApply(dd, Cudd_addTimes, f, g),
+        Cudd_addIte(dd, sel ? sel : Cudd_ReadZero(dd), f, g),
+        Cudd_addMatrixMultiply(dd, f, g, zs.data(), (int)zs.size()),
+        Cudd_addExistAbstract(dd, f, cube),
+        Cudd_addPermute(dd, g, perm),
+    };
+    /* Fresh results survive collection unreferenced; take and drop them. */
+    for (DdNode *r : results) {
+      if (r) {
+        Cudd_Ref(r);
+        Cudd_RecursiveDeref(dd, r);
+      }
+    }
+    if (sel) Cudd_RecursiveDeref(dd, sel);
+    int nulls = 0;
+    for (DdNode *r : results) nulls += r == nullptr;
+    EXPECT_EQ(Cudd_ReadErrorCode(dd), nulls ? CUDD_MEMORY_OUT : CUDD_NO_ERROR);
+    Cudd_ClearErrorCode(dd);
+    failures += nulls;
+    Cudd_SetMaxMemory(dd, 1UL << 30);
+    for (DdNode *n : held) Cudd_RecursiveDeref(dd, n);
+    held.clear();
+    ASSERT_EQ(Cudd_CheckZeroRef(dd), 0) << "iteration " << iter;
+  }
+  EXPECT_GT(failures, 0);
+}
+
+}  // namespace
