@@ -342,6 +342,67 @@ static void make_block(unsigned e)
   stack(e).swap(block);
 }
 
+// the mid-rule step of a declarator: declares the name before its
+// initializer is read
+static void declare_name(unsigned &dest, const typet &specifier, unsigned declarator)
+{
+  newstack(dest);
+  typet type=specifier;
+  PARSER.new_declaration(type, stack(declarator), stack(dest), false, true);
+}
+
+// a fresh declaration list with the specifier, holding its first
+// declaration
+static void first_declaration(unsigned &dest, unsigned specifier, unsigned declaration, unsigned initializer)
+{
+  newstack(dest);
+  stack(dest).add("type")=stack(specifier);
+  decl_statement(dest, declaration, initializer);
+}
+
+static const typet &list_type(unsigned list)
+{
+  return static_cast<const typet &>(stack(list).find("type"));
+}
+
+// the "(" entry becomes a function declarator with the parameters of
+// the list (none when list is 0); the parameter scope closes
+static void code_suffix(unsigned paren, unsigned list)
+{
+  set(paren, "code");
+  stack(paren).add("subtype").make_nil();
+  irept &arguments=stack(paren).add("arguments");
+  if(list!=0)
+  {
+    arguments.get_sub().swap(stack(list).add("subtypes").get_sub());
+    close_scope();
+  }
+}
+
+// a pointer whose subtype is the qualifier list ending in nil
+static void qualified_pointer(unsigned star, unsigned qualifiers)
+{
+  exprt nil;
+  nil.make_nil();
+  merge_types(stack(qualifiers), nil);
+  do_pointer(star, qualifiers);
+}
+
+// the qualifier list merged with the declarator, with the pointer
+// spliced in
+static void qualified_declarator(unsigned star, unsigned qualifiers, unsigned declarator)
+{
+  merge(qualifiers, declarator);
+  do_pointer(star, qualifiers);
+}
+
+// the "*" entry becomes a pointer without subtype yet
+static void plain_pointer(unsigned star)
+{
+  set(star, "pointer");
+  stack(star).add("subtype").make_nil();
+}
+
 // constructs the grammar has no tree for end the parse with an error
 #define UNSUPPORTED(what) \
   do { yyansi_cerror(what " is not supported"); YYABORT; } while(0)
@@ -845,74 +906,32 @@ declaration:
 
 default_declaring_list:
     declaration_qualifier_list identifier_declarator
-    {
-      newstack($$);
-      PARSER.new_declaration(stack_type($1), stack($2), stack($$), false, true);
-    }
+    { declare_name($$, stack_type($1), $2); }
     initializer_opt
-    {
-      newstack($$);
-      stack($$).add("type")=stack($1);
-      decl_statement($$, $3, $4);
-    }
+    { first_declaration($$, $1, $3, $4); }
   | type_qualifier_list identifier_declarator
-    {
-      newstack($$);
-      PARSER.new_declaration(stack_type($1), stack($2), stack($$), false, true);
-    }
+    { declare_name($$, stack_type($1), $2); }
     initializer_opt
-    {
-      newstack($$);
-      stack($$).add("type")=stack($1);
-      decl_statement($$, $3, $4);
-    }
+    { first_declaration($$, $1, $3, $4); }
   | default_declaring_list ',' identifier_declarator
-    {
-      newstack($$);
-      typet type=static_cast<const typet &>(stack($1).find("type"));
-      PARSER.new_declaration(type, stack($3), stack($$), false, true);
-    }
+    { declare_name($$, list_type($1), $3); }
     initializer_opt
-    {
-      $$=$1;
-      decl_statement($$, $4, $5);
-    }
+    { $$=$1; decl_statement($$, $4, $5); }
   ;
 
 declaring_list:
     declaration_specifier declarator
-    {
-      newstack($$);
-      PARSER.new_declaration(stack_type($1), stack($2), stack($$), false, true);
-    }
+    { declare_name($$, stack_type($1), $2); }
     initializer_opt
-    {
-      newstack($$);
-      stack($$).add("type")=stack($1);
-      decl_statement($$, $3, $4);
-    }
+    { first_declaration($$, $1, $3, $4); }
   | type_specifier declarator
-    {
-      newstack($$);
-      PARSER.new_declaration(stack_type($1), stack($2), stack($$), false, true);
-    }
+    { declare_name($$, stack_type($1), $2); }
     initializer_opt
-    {
-      newstack($$);
-      stack($$).add("type")=stack($1);
-      decl_statement($$, $3, $4);
-    }
+    { first_declaration($$, $1, $3, $4); }
   | declaring_list ',' declarator
-    {
-      newstack($$);
-      typet type=static_cast<const typet &>(stack($1).find("type"));
-      PARSER.new_declaration(type, stack($3), stack($$), false, true);
-    }
+    { declare_name($$, list_type($1), $3); }
     initializer_opt
-    {
-      $$=$1;
-      decl_statement($$, $4, $5);
-    }
+    { $$=$1; decl_statement($$, $4, $5); }
   ;
 
 declaration_specifier:
@@ -1701,35 +1720,15 @@ KnR_parameter_declaration:
 
 function_head:
     identifier_declarator
-    {
-      newstack($$);
-      PARSER.new_declaration(typet("int"), stack($1), stack($$), false, true);
-      create_function_scope($$);
-    }
+    { declare_name($$, typet("int"), $1); create_function_scope($$); }
   | declaration_specifier declarator
-    {
-      newstack($$);
-      PARSER.new_declaration(stack_type($1), stack($2), stack($$), false, true);
-      create_function_scope($$);
-    }
+    { declare_name($$, stack_type($1), $2); create_function_scope($$); }
   | type_specifier declarator
-    {
-      newstack($$);
-      PARSER.new_declaration(stack_type($1), stack($2), stack($$), false, true);
-      create_function_scope($$);
-    }
+    { declare_name($$, stack_type($1), $2); create_function_scope($$); }
   | declaration_qualifier_list identifier_declarator
-    {
-      newstack($$);
-      PARSER.new_declaration(stack_type($1), stack($2), stack($$), false, true);
-      create_function_scope($$);
-    }
+    { declare_name($$, stack_type($1), $2); create_function_scope($$); }
   | type_qualifier_list identifier_declarator
-    {
-      newstack($$);
-      PARSER.new_declaration(stack_type($1), stack($2), stack($$), false, true);
-      create_function_scope($$);
-    }
+    { declare_name($$, stack_type($1), $2); create_function_scope($$); }
   ;
 
 /*** Declarators ***/
@@ -1747,75 +1746,42 @@ typedef_declarator:
 outer_typedef_declarator:
     typedef_name
   | typedef_name abstract_suffix
-    {
-      $$=$1;
-      make_subtype(stack_type($$), stack_type($2));
-    }
+    { $$=$1; make_subtype(stack_type($$), stack_type($2)); }
   | starred_typedef_declarator
   ;
 
 starred_typedef_declarator:
     grouped_starred_typedef_declarator
   | '*' outer_typedef_declarator
-    {
-      $$=$2;
-      do_pointer($1, $2);
-    }
+    { $$=$2; do_pointer($1, $$); }
   | '*' type_qualifier_list outer_typedef_declarator
-    {
-      merge($2, $3);
-      $$=$2;
-      do_pointer($1, $2);
-    }
+    { $$=$2; qualified_declarator($1, $2, $3); }
   ;
 
 grouped_starred_typedef_declarator:
     '(' starred_typedef_declarator ')' { $$=$2; }
   | '(' starred_typedef_declarator ')' abstract_suffix
-    {
-      $$=$2;
-      make_subtype(stack_type($$), stack_type($4));
-    }
+    { $$=$2; make_subtype(stack_type($$), stack_type($4)); }
   ;
 
 inner_typedef_declarator:
     grouped_inner_typedef_declarator
   | '*' '(' parenthesised_typedef_name ')'
-    {
-      $$=$3;
-      do_pointer($1, $3);
-    }
+    { $$=$3; do_pointer($1, $$); }
   | '*' type_qualifier_list '(' parenthesised_typedef_name ')'
-    {
-      merge($2, $4);
-      $$=$2;
-      do_pointer($1, $2);
-    }
+    { $$=$2; qualified_declarator($1, $2, $4); }
   | '*' inner_typedef_declarator
-    {
-      $$=$2;
-      do_pointer($1, $2);
-    }
+    { $$=$2; do_pointer($1, $$); }
   | '*' type_qualifier_list inner_typedef_declarator
-    {
-      merge($2, $3);
-      $$=$2;
-      do_pointer($1, $2);
-    }
+    { $$=$2; qualified_declarator($1, $2, $3); }
   ;
 
 grouped_inner_typedef_declarator:
     '(' inner_typedef_declarator ')' { $$=$2; }
   | '(' parenthesised_typedef_name abstract_suffix ')'
-    {
-      $$=$2;
-      make_subtype(stack_type($$), stack_type($3));
-    }
+    { $$=$2; make_subtype(stack_type($$), stack_type($3)); }
   | '(' inner_typedef_declarator ')' abstract_suffix
-    {
-      $$=$2;
-      make_subtype(stack_type($$), stack_type($4));
-    }
+    { $$=$2; make_subtype(stack_type($$), stack_type($4)); }
   ;
 
 parenthesised_typedef_name:
@@ -1834,30 +1800,17 @@ identifier_declarator:
 starred_identifier_declarator:
     suffixed_identifier_declarator
   | '*' identifier_declarator
-    {
-      $$=$2;
-      do_pointer($1, $2);
-    }
+    { $$=$2; do_pointer($1, $$); }
   | '*' type_qualifier_list identifier_declarator
-    {
-      merge($2, $3);
-      $$=$2;
-      do_pointer($1, $2);
-    }
+    { $$=$2; qualified_declarator($1, $2, $3); }
   ;
 
 suffixed_identifier_declarator:
     grouped_identifier abstract_suffix
-    {
-      $$=$1;
-      make_subtype(stack_type($$), stack_type($2));
-    }
+    { $$=$1; make_subtype(stack_type($$), stack_type($2)); }
   | '(' starred_identifier_declarator ')' { $$=$2; }
   | '(' starred_identifier_declarator ')' abstract_suffix
-    {
-      $$=$2;
-      make_subtype(stack_type($$), stack_type($4));
-    }
+    { $$=$2; make_subtype(stack_type($$), stack_type($4)); }
   ;
 
 grouped_identifier:
@@ -1880,40 +1833,14 @@ parameter_abstract_declarator:
 
 abstract_suffix:
     array_suffix
-  | '(' ')'
-    {
-      $$=$1;
-      set($$, "code");
-      stack($$).add("arguments");
-      stack($$).add("subtype").make_nil();
-    }
-  | '(' open_parameter_scope parameter_type_list ')'
-    {
-      $$=$1;
-      set($$, "code");
-      stack($$).add("subtype").make_nil();
-      stack($$).add("arguments").get_sub().swap(stack($3).add("subtypes").get_sub());
-      close_scope();
-    }
+  | '(' ')' { $$=$1; code_suffix($$, 0); }
+  | '(' open_parameter_scope parameter_type_list ')' { $$=$1; code_suffix($$, $3); }
   ;
 
 parameter_abstract_suffix:
     array_suffix
-  | '(' ')'
-    {
-      $$=$1;
-      set($$, "code");
-      stack($$).add("arguments");
-      stack($$).add("subtype").make_nil();
-    }
-  | '(' open_parameter_scope parameter_type_list ')'
-    {
-      $$=$1;
-      set($$, "code");
-      stack($$).add("subtype").make_nil();
-      stack($$).add("arguments").get_sub().swap(stack($3).add("subtypes").get_sub());
-      close_scope();
-    }
+  | '(' ')' { $$=$1; code_suffix($$, 0); }
+  | '(' open_parameter_scope parameter_type_list ')' { $$=$1; code_suffix($$, $3); }
   ;
 
 open_parameter_scope:
@@ -1945,59 +1872,21 @@ array_suffix:
   ;
 
 starred_abstract_declarator:
-    '*'
-    {
-      $$=$1;
-      set($$, "pointer");
-      stack($$).add("subtype").make_nil();
-    }
-  | '*' type_qualifier_list
-    {
-      exprt nil;
-      nil.make_nil();
-      merge_types(stack($2), nil);
-      $$=$2;
-      do_pointer($1, $2);
-    }
+    '*' { $$=$1; plain_pointer($$); }
+  | '*' type_qualifier_list { $$=$2; qualified_pointer($1, $2); }
   | '*' abstract_declarator
-    {
-      $$=$2;
-      do_pointer($1, $2);
-    }
+    { $$=$2; do_pointer($1, $$); }
   | '*' type_qualifier_list abstract_declarator
-    {
-      merge($2, $3);
-      $$=$2;
-      do_pointer($1, $2);
-    }
+    { $$=$2; qualified_declarator($1, $2, $3); }
   ;
 
 parameter_starred_abstract_declarator:
-    '*'
-    {
-      $$=$1;
-      set($$, "pointer");
-      stack($$).add("subtype").make_nil();
-    }
-  | '*' type_qualifier_list
-    {
-      exprt nil;
-      nil.make_nil();
-      merge_types(stack($2), nil);
-      $$=$2;
-      do_pointer($1, $2);
-    }
+    '*' { $$=$1; plain_pointer($$); }
+  | '*' type_qualifier_list { $$=$2; qualified_pointer($1, $2); }
   | '*' parameter_abstract_declarator
-    {
-      $$=$2;
-      do_pointer($1, $2);
-    }
+    { $$=$2; do_pointer($1, $$); }
   | '*' type_qualifier_list parameter_abstract_declarator
-    {
-      merge($2, $3);
-      $$=$2;
-      do_pointer($1, $2);
-    }
+    { $$=$2; qualified_declarator($1, $2, $3); }
   ;
 
 grouped_abstract_declarator:
@@ -2005,10 +1894,7 @@ grouped_abstract_declarator:
   | '(' grouped_abstract_declarator ')' { $$=$2; }
   | '(' abstract_suffix ')' { $$=$2; }
   | '(' starred_abstract_declarator ')' abstract_suffix
-    {
-      $$=$2;
-      make_subtype(stack_type($$), stack_type($4));
-    }
+    { $$=$2; make_subtype(stack_type($$), stack_type($4)); }
   ;
 
 parameter_grouped_abstract_declarator:
@@ -2016,10 +1902,7 @@ parameter_grouped_abstract_declarator:
   | '(' parameter_grouped_abstract_declarator ')' { $$=$2; }
   | parameter_abstract_suffix
   | '(' parameter_starred_abstract_declarator ')' parameter_abstract_suffix
-    {
-      $$=$2;
-      make_subtype(stack_type($$), stack_type($4));
-    }
+    { $$=$2; make_subtype(stack_type($$), stack_type($4)); }
   ;
 
 /*** Parameter lists ***/
@@ -2092,16 +1975,10 @@ parameter_declaration:
 type_name:
     type_specifier
   | type_specifier abstract_declarator
-    {
-      $$=$1;
-      make_subtype(stack_type($$), stack_type($2));
-    }
+    { $$=$1; make_subtype(stack_type($$), stack_type($2)); }
   | type_qualifier_list
   | type_qualifier_list abstract_declarator
-    {
-      $$=$1;
-      make_subtype(stack_type($$), stack_type($2));
-    }
+    { $$=$1; make_subtype(stack_type($$), stack_type($2)); }
   ;
 
 identifier_or_typedef_name:
