@@ -9,7 +9,8 @@
 
 #include <goto-programs/goto_functions.h>
 
-#include "short_language.h"
+#include <ansi-c/ansi_c_language.h>
+#include <langapi/mode.h>
 
 namespace {
 
@@ -17,7 +18,11 @@ typedef goto_programt::targett targett;
 
 std::string listing(const goto_programt &p)
 {
-  use_short_language();
+  // guards and statements are printed as C
+  static bool registered=false;
+  if(!registered)
+    register_language(new_ansi_c_language);
+  registered=true;
   contextt context;
   namespacet ns(context);
   std::ostringstream out;
@@ -170,7 +175,7 @@ TEST(GotoProgram, ListingOfGuardsAndStatements)
   p.update();
   EXPECT_EQ(listing(p),
     "        // 0 no location\n"
-    "     1: assign(x, y)\n"
+    "     1:   x = y;\n"
     "        // 1 no location\n"
     "     2: IF c THEN GOTO 1, 2\n"
     "        // 2 no location\n"
