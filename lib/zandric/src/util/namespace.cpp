@@ -76,7 +76,10 @@ const typet &namespacet::follow(const typet &src) const
     const irep_idt &identifier=type->get("identifier");
     check_cycle(identifier);
     const symbolt &symbol=lookup(identifier);
-    assert(symbol.is_type);
+    // a symbol type must name a type symbol; the tables come from input
+    // files, so a wrong one is reported rather than asserted
+    if(!symbol.is_type)
+      throw "symbol type "+identifier.as_string()+" does not name a type";
     if(symbol.type.id()!="symbol")
       return symbol.type;
     type=&symbol.type;

@@ -238,3 +238,18 @@ TEST_F(namespace_test, get_max)
   namespacet ns2(first, second);
   EXPECT_EQ(ns2.get_max("p"), 4294967295u);
 }
+
+TEST_F(namespace_test, follow_of_a_non_type_symbol_is_an_error)
+{
+  first.add(make_symbol("variable"));
+  namespacet ns(first);
+  try
+  {
+    ns.follow(symbol_typet("variable"));
+    FAIL();
+  }
+  catch(const std::string &e)
+  {
+    EXPECT_EQ(e, "symbol type variable does not name a type");
+  }
+}
