@@ -1,4 +1,5 @@
 /* Counting, support and dot output. */
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -55,9 +56,16 @@ static double countMintermRecur(DdManager *dd, DdNode *node, double max,
   return c;
 }
 
+/* The memo tables come from the standard library; running out of memory
+ * there gives -1 (CUDD's out-of-memory count) rather than an exception. */
 double Cudd_CountMinterm(DdManager *dd, DdNode *node, int nvars) {
-  std::unordered_map<DdNode *, double> memo;
-  return countMintermRecur(dd, node, ldexp(1.0, nvars), memo);
+  try {
+    std::unordered_map<DdNode *, double> memo;
+    return countMintermRecur(dd, node, ldexp(1.0, nvars), memo);
+  } catch (const std::bad_alloc &) {
+    dd->errorCode = CUDD_MEMORY_OUT;
+    return -1.0;
+  }
 }
 
 static double countPathRecur(DdNode *node, std::unordered_map<DdNode *, double> &memo) {
@@ -71,8 +79,12 @@ static double countPathRecur(DdNode *node, std::unordered_map<DdNode *, double> 
 }
 
 double Cudd_CountPath(DdNode *node) {
-  std::unordered_map<DdNode *, double> memo;
-  return countPathRecur(node, memo);
+  try {
+    std::unordered_map<DdNode *, double> memo;
+    return countPathRecur(node, memo);
+  } catch (const std::bad_alloc &) {
+    return -1.0;
+  }
 }
 
 static void collectSupport(DdNode *n, std::vector<char> &in) {
@@ -86,7 +98,13 @@ static void collectSupport(DdNode *n, std::vector<char> &in) {
 }
 
 DdNode *Cudd_Support(DdManager *dd, DdNode *f) {
-  std::vector<char> in((size_t)dd->size, 0);
+  std::vector<char> in;
+  try {
+    in.assign((size_t)dd->size, 0);
+  } catch (const std::bad_alloc &) {
+    dd->errorCode = CUDD_MEMORY_OUT;
+    return NULL;
+  }
   collectSupport(f, in);
   unmark(f);
   DdNode *cube = dd->one;
@@ -120,13 +138,23 @@ static void collectNodes(DdNode *n, std::vector<DdNode *> &out) {
 
 int Cudd_DumpDot(DdManager *dd, int n, DdNode **f, char **inames, char **onames, FILE *fp) {
   std::vector<DdNode *> nodes;
-  for (int i = 0; i < n; i++) collectNodes(f[i], nodes);
+  std::vector<char> levels;
+  bool ok = true;
+  try {
+    for (int i = 0; i < n; i++) collectNodes(f[i], nodes);
+    levels.assign((size_t)dd->size, 0);
+  } catch (const std::bad_alloc &) {
+    ok = false;
+  }
   for (int i = 0; i < n; i++) unmark(f[i]);
-  std::vector<char> levels((size_t)dd->size, 0);
+  if (!ok) {
+    dd->errorCode = CUDD_MEMORY_OUT;
+    return 0;
+  }
   for (DdNode *p : nodes)
     if (!cuddIsConstant(p)) levels[p->index] = 1;
 
-  int ok = fprintf(fp, "digraph \"DD\" {\nsize = \"7.5,10\"\ncenter = true;\nedge [dir = none];\n") >= 0;
+  ok = fprintf(fp, "digraph \"DD\" {\nsize = \"7.5,10\"\ncenter = true;\nedge [dir = none];\n") >= 0;
   /* One rank per variable in the support, roots on top. */
   fprintf(fp, "{ node [shape = plaintext];\n  edge [style = invis];\n  \"CONST NODES\" [style = invis];\n");
   for (int i = 0; i < dd->size; i++) {
