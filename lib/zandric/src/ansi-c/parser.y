@@ -19,6 +19,10 @@
 
 #define PARSER ansi_c_parser
 
+// The stacks grow on the machine stack: an exception thrown out of the
+// scanner (a character literal that is too long) then leaks nothing.
+#define YYSTACK_USE_ALLOCA 1
+
 int yyansi_clex();
 
 static exprt &stack(unsigned i)

@@ -340,6 +340,18 @@ TEST(Grammar, Errors)
   }
 }
 
+TEST(Grammar, DeepNestingWithinTheStackLimit)
+{
+  c_parser_runt run(std::string(9000, '(')+"x"+std::string(9000, ')'), ansi_c_parsert::EXPRESSION);
+  EXPECT_FALSE(run.parse()) << run.handler.last();
+}
+
+TEST(Grammar, ExceptionsOfTheScannerLeaveTheParse)
+{
+  c_parser_runt run("int f() { return 'abcde'; }");
+  EXPECT_THROW(run.parse(), std::string);
+}
+
 TEST(Grammar, ParserState)
 {
   c_parser_runt run("");
