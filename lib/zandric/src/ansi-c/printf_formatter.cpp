@@ -168,7 +168,7 @@ void printf_formattert::print(std::ostream &out)
   }
   catch(const eol_exception &)
   {
-    // a specification cut off by the end of the format prints nothing
+    // a conversion cut off by the end of the format prints nothing
   }
 }
 

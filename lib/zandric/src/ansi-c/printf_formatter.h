@@ -23,7 +23,7 @@ public:
   void print(std::ostream &out);
   std::string as_string();
 
-  // thrown when the format ends inside a conversion specification
+  // thrown when the format ends inside a conversion
   class eol_exception
   {
   };

@@ -1,6 +1,6 @@
 /*******************************************************************\
  The command line: the argument vector split into declared options
- and plain arguments, guided by an option specification such as
+ and plain arguments, guided by an option string such as
  "b:v(help)(bound):" (a letter or a parenthesised long name, a
  colon for an option that takes a value).
 \*******************************************************************/
