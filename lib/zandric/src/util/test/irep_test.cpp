@@ -217,7 +217,9 @@ TEST(irep, named_children_stay_put)
   for(const auto &entry : a.get_named_sub())
   {
     if(!first)
+    {
       EXPECT_TRUE(previous<entry.first);
+    }
     previous=entry.first;
     first=false;
   }
