@@ -347,11 +347,11 @@ static void make_block(unsigned e)
 }
 
 // the mid-rule step of a declarator: declares the name before its
-// initializer is read
-static void declare_name(unsigned &dest, const typet &specifier, unsigned declarator)
+// initializer is read; the specifier is taken by value because it may
+// live in the stack, which a new entry can move
+static void declare_name(unsigned &dest, typet type, unsigned declarator)
 {
   newstack(dest);
-  typet type=specifier;
   PARSER.new_declaration(type, stack(declarator), stack(dest), false, true);
 }
 
