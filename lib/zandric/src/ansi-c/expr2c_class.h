@@ -22,6 +22,27 @@
 
 #include "c_qualifiers.h"
 
+// The precedences of the printed forms, on the scale of C.
+enum : unsigned
+{
+  PREC_COMMA=1,
+  PREC_ASSIGN=2,
+  PREC_CONDITIONAL=3,
+  PREC_OR=4,
+  PREC_AND=5,
+  PREC_BITOR=6,
+  PREC_BITXOR=7,
+  PREC_BITAND=8,
+  PREC_EQUALITY=9,
+  PREC_RELATION=10,
+  PREC_SHIFT=11,
+  PREC_ADDITIVE=12,
+  PREC_MULTIPLICATIVE=13,
+  PREC_TYPECAST=14,
+  PREC_PREFIX=15,
+  PREC_ATOM=16
+};
+
 class expr2ct
 {
 public:
