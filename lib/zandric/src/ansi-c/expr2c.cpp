@@ -27,95 +27,12 @@ bool starts_with(const std::string &s, const char *prefix)
   return s.rfind(prefix, 0)==0;
 }
 
-struct infix_formt
+// Prints an expression kind through the member that prints it; the
+// member takes the dispatcher's precedence by reference, or a copy of it.
+template<auto print>
+std::string print_with(expr2ct &printer, const exprt &src, unsigned &precedence)
 {
-  const char *symbol;
-  unsigned precedence;
-  bool full_parentheses;
-};
-
-// the kinds that print as plain infix operators
-const std::unordered_map<irep_idt, infix_formt, dstring_hash> &infix_forms()
-{
-  static const std::unordered_map<irep_idt, infix_formt, dstring_hash> forms=
-  {
-    {"+", {"+", PREC_ADDITIVE, false}},
-    {"*", {"*", PREC_MULTIPLICATIVE, false}},
-    {"/", {"/", PREC_MULTIPLICATIVE, true}},
-    {"mod", {"%", PREC_MULTIPLICATIVE, true}},
-    {"shl", {"<<", PREC_SHIFT, true}},
-    {"ashr", {">>", PREC_SHIFT, true}},
-    {"lshr", {">>", PREC_SHIFT, true}},
-    {"<", {"<", PREC_RELATION, true}},
-    {">", {">", PREC_RELATION, true}},
-    {"<=", {"<=", PREC_RELATION, true}},
-    {">=", {">=", PREC_RELATION, true}},
-    {"notequal", {"!=", PREC_EQUALITY, true}},
-    {"=", {"==", PREC_EQUALITY, true}},
-    {"bitand", {"&", PREC_BITAND, false}},
-    {"bitxor", {"^", PREC_BITXOR, false}},
-    {"bitor", {"|", PREC_BITOR, false}},
-    {"and", {"&&", PREC_AND, false}},
-    {"or", {"||", PREC_OR, false}},
-    {"=>", {"=>", PREC_CONDITIONAL, true}},
-    {"comma", {", ", PREC_COMMA, false}}
-  };
-  return forms;
-}
-
-// the compound assignments among the side effects
-const std::unordered_map<irep_idt, const char *, dstring_hash> &assignment_forms()
-{
-  static const std::unordered_map<irep_idt, const char *, dstring_hash> forms=
-  {
-    {"assign", "="},
-    {"assign+", "+="},
-    {"assign-", "-="},
-    {"assign*", "*="},
-    {"assign/", "/="},
-    {"assign_mod", "%="},
-    {"assign_shl", "<<="},
-    {"assign_shr", ">>="},
-    {"assign_bitand", "&="},
-    {"assign_bitxor", "^="},
-    {"assign_bitor", "|="}
-  };
-  return forms;
-}
-
-// the system's own operators, printed like function calls
-const std::unordered_map<irep_idt, const char *, dstring_hash> &function_forms()
-{
-  static const std::unordered_map<irep_idt, const char *, dstring_hash> forms=
-  {
-    {"invalid-pointer", "INVALID-POINTER"},
-    {"infinity", "INFINITY"},
-    {"pointer_object", "POINTER_OBJECT"},
-    {"object_value", "OBJECT_VALUE"},
-    {"pointer_offset", "POINTER_OFFSET"},
-    {"pointer_base", "POINTER_BASE"},
-    {"pointer_cons", "POINTER_CONS"},
-    {"same-object", "SAME-OBJECT"},
-    {"valid_object", "VALID_OBJECT"},
-    {"dynamic_object", "DYNAMIC_OBJECT"},
-    {"is_dynamic_object", "IS_DYNAMIC_OBJECT"},
-    {"is_zero_string", "IS_ZERO_STRING"},
-    {"zero_string", "ZERO_STRING"},
-    {"zero_string_length", "ZERO_STRING_LENGTH"},
-    {"buffer_size", "BUFFER_SIZE"},
-    {"dynamic_size", "DYNAMIC_SIZE"},
-    {"dynamic_type", "DYNAMIC_TYPE"},
-    {"isnan", "isnan"},
-    {"isfinite", "isfinite"},
-    {"isinf", "isinf"},
-    {"isnormal", "isnormal"},
-    {"ieee_float_equal", "IEEE_FLOAT_EQUAL"},
-    {"width", "WIDTH"},
-    {"ieee_float_notequal", "IEEE_FLOAT_NOTEQUAL"},
-    {"abs", "abs"},
-    {"implicit_dereference", "IMPLICIT_DEREFERENCE"}
-  };
-  return forms;
+  return (printer.*print)(src, precedence);
 }
 
 // a floating-point format that can be decoded
@@ -400,202 +317,231 @@ std::string expr2ct::convert_cond(const exprt &src, unsigned precedence)
  The dispatcher
 \*******************************************************************/
 
+expr2ct::formt expr2ct::infix(const char *symbol, unsigned precedence, bool full_parentheses)
+{
+  return {formt::INFIX, precedence, symbol, full_parentheses, nullptr};
+}
+
+expr2ct::formt expr2ct::prefix(const char *symbol)
+{
+  return {formt::PREFIX, PREC_PREFIX, symbol, false, nullptr};
+}
+
+expr2ct::formt expr2ct::function(const char *name)
+{
+  return {formt::FUNCTION, PREC_PREFIX, name, false, nullptr};
+}
+
+expr2ct::formt expr2ct::text(const char *text)
+{
+  return {formt::TEXT, PREC_ATOM, text, false, nullptr};
+}
+
+expr2ct::formt expr2ct::printer(unsigned precedence, printert print)
+{
+  return {formt::PRINTER, precedence, nullptr, false, print};
+}
+
+// Every expression kind with an exact id; the kinds that are known by
+// the beginning of their id are tested after these, in convert.
+const expr2ct::formst &expr2ct::expression_forms()
+{
+  static const formst forms=
+  {
+    {"+", infix("+", PREC_ADDITIVE, false)},
+    {"-", printer(PREC_ADDITIVE, [](expr2ct &p, const exprt &src, unsigned &precedence) {
+      // a "-" with one operand is no negation
+      if(src.operands().size()==1)
+        return p.convert_norep(src, precedence);
+      return p.convert_binary(src, "-", precedence, true);
+    })},
+    {"unary-", prefix("-")},
+    {"unary+", prefix("+")},
+    {"invalid-pointer", function("INVALID-POINTER")},
+    {"pointer_arithmetic", printer(PREC_PREFIX, print_with<&expr2ct::convert_pointer_arithmetic>)},
+    {"pointer_difference", printer(PREC_PREFIX, print_with<&expr2ct::convert_pointer_difference>)},
+    {"NULL-object", text("NULL-object")},
+    {"infinity", function("INFINITY")},
+    {"builtin-function", printer(PREC_ATOM, [](expr2ct &, const exprt &src, unsigned &) {
+      return src.get_string("identifier");
+    })},
+    {"pointer_object", function("POINTER_OBJECT")},
+    {"object_value", function("OBJECT_VALUE")},
+    {"pointer_object_has_type",
+     printer(PREC_PREFIX, print_with<&expr2ct::convert_pointer_object_has_type>)},
+    {"array_of", printer(PREC_PREFIX, print_with<&expr2ct::convert_array_of>)},
+    {"pointer_offset", function("POINTER_OFFSET")},
+    {"pointer_base", function("POINTER_BASE")},
+    {"pointer_cons", function("POINTER_CONS")},
+    {"same-object", function("SAME-OBJECT")},
+    {"valid_object", function("VALID_OBJECT")},
+    {"dynamic_object", function("DYNAMIC_OBJECT")},
+    {"is_dynamic_object", function("IS_DYNAMIC_OBJECT")},
+    {"is_zero_string", function("IS_ZERO_STRING")},
+    {"zero_string", function("ZERO_STRING")},
+    {"zero_string_length", function("ZERO_STRING_LENGTH")},
+    {"buffer_size", function("BUFFER_SIZE")},
+    {"dynamic_size", function("DYNAMIC_SIZE")},
+    {"dynamic_type", function("DYNAMIC_TYPE")},
+    {"isnan", function("isnan")},
+    {"isfinite", function("isfinite")},
+    {"isinf", function("isinf")},
+    {"isnormal", function("isnormal")},
+    {"address_of", prefix("&")},
+    {"dereference", prefix("*")},
+    {"index", printer(PREC_ATOM, print_with<&expr2ct::convert_index>)},
+    {"member", printer(PREC_ATOM, print_with<&expr2ct::convert_member>)},
+    {"array-member-value", printer(PREC_ATOM, print_with<&expr2ct::convert_array_member_value>)},
+    {"struct-member-value",
+     printer(PREC_ATOM, print_with<&expr2ct::convert_struct_member_value>)},
+    {"sideeffect", printer(PREC_ATOM, [](expr2ct &p, const exprt &src, unsigned &precedence) {
+      auto form=side_effect_forms().find(src.get("statement"));
+      if(form==side_effect_forms().end())
+        return p.convert_norep(src, precedence);
+      return p.convert_form(form->second, src, precedence);
+    })},
+    {"not", prefix("!")},
+    {"bitnot", prefix("~")},
+    {"*", infix("*", PREC_MULTIPLICATIVE, false)},
+    {"/", infix("/", PREC_MULTIPLICATIVE, true)},
+    {"mod", infix("%", PREC_MULTIPLICATIVE, true)},
+    {"shl", infix("<<", PREC_SHIFT, true)},
+    {"ashr", infix(">>", PREC_SHIFT, true)},
+    {"lshr", infix(">>", PREC_SHIFT, true)},
+    {"<", infix("<", PREC_RELATION, true)},
+    {">", infix(">", PREC_RELATION, true)},
+    {"<=", infix("<=", PREC_RELATION, true)},
+    {">=", infix(">=", PREC_RELATION, true)},
+    {"notequal", infix("!=", PREC_EQUALITY, true)},
+    {"=", infix("==", PREC_EQUALITY, true)},
+    {"ieee_float_equal", function("IEEE_FLOAT_EQUAL")},
+    {"width", function("WIDTH")},
+    {"ieee_float_notequal", function("IEEE_FLOAT_NOTEQUAL")},
+    {"abs", function("abs")},
+    {"bitand", infix("&", PREC_BITAND, false)},
+    {"bitxor", infix("^", PREC_BITXOR, false)},
+    {"bitor", infix("|", PREC_BITOR, false)},
+    {"and", infix("&&", PREC_AND, false)},
+    {"or", infix("||", PREC_OR, false)},
+    {"=>", infix("=>", PREC_CONDITIONAL, true)},
+    {"if", {formt::CONDITIONAL, PREC_CONDITIONAL, nullptr, false, nullptr}},
+    {"forall", {formt::QUANTIFIER, PREC_ASSIGN, "FORALL", false, nullptr}},
+    {"exists", {formt::QUANTIFIER, PREC_ASSIGN, "EXISTS", false, nullptr}},
+    {"lambda", {formt::QUANTIFIER, PREC_ASSIGN, "LAMBDA", false, nullptr}},
+    {"with", printer(PREC_ASSIGN, print_with<&expr2ct::convert_with>)},
+    {"symbol", printer(PREC_ATOM, print_with<&expr2ct::convert_symbol>)},
+    {"next_symbol", printer(PREC_ATOM, print_with<&expr2ct::convert_symbol>)},
+    {"nondet_symbol", printer(PREC_ATOM, print_with<&expr2ct::convert_nondet_symbol>)},
+    {"prob_symbol", printer(PREC_ATOM, print_with<&expr2ct::convert_prob_symbol>)},
+    {"predicate_symbol", printer(PREC_ATOM, print_with<&expr2ct::convert_predicate_symbol>)},
+    {"predicate_next_symbol",
+     printer(PREC_ATOM, print_with<&expr2ct::convert_predicate_next_symbol>)},
+    {"quantified_symbol", printer(PREC_ATOM, print_with<&expr2ct::convert_quantified_symbol>)},
+    {"nondet_bool", printer(PREC_ATOM, print_with<&expr2ct::convert_nondet_bool>)},
+    {"object_descriptor", printer(PREC_ATOM, print_with<&expr2ct::convert_object_descriptor>)},
+    {"Hoare", printer(PREC_ATOM, [](expr2ct &p, const exprt &src, unsigned &) {
+      return p.convert_Hoare(src);
+    })},
+    {"code", printer(PREC_ATOM, [](expr2ct &p, const exprt &src, unsigned &) {
+      return p.convert_code(static_cast<const codet &>(src), 2);
+    })},
+    {"constant", printer(PREC_ATOM, print_with<&expr2ct::convert_constant>)},
+    {"string-constant", printer(PREC_ATOM, print_with<&expr2ct::convert_constant>)},
+    {"struct", printer(PREC_ATOM, print_with<&expr2ct::convert_struct>)},
+    {"union", printer(PREC_ATOM, print_with<&expr2ct::convert_union>)},
+    {"array", printer(PREC_ATOM, print_with<&expr2ct::convert_array>)},
+    {"array-list", printer(PREC_ATOM, print_with<&expr2ct::convert_array_list>)},
+    {"typecast", printer(PREC_ATOM, print_with<&expr2ct::convert_typecast>)},
+    {"implicit_address_of",
+     printer(PREC_ATOM, print_with<&expr2ct::convert_implicit_address_of>)},
+    {"implicit_dereference", function("IMPLICIT_DEREFERENCE")},
+    {"comma", infix(", ", PREC_COMMA, false)},
+    {"cond", printer(PREC_ATOM, print_with<&expr2ct::convert_cond>)},
+    {"unknown", text("*")},
+    {"invalid", text("#")},
+    {"extractbit", printer(PREC_ATOM, print_with<&expr2ct::convert_extractbit>)}
+  };
+  return forms;
+}
+
+// the side effects, by their "statement"
+const expr2ct::formst &expr2ct::side_effect_forms()
+{
+  static const formst forms=
+  {
+    {"preincrement", prefix("++")},
+    {"predecrement", prefix("--")},
+    {"postincrement", {formt::POSTFIX, PREC_ATOM, "++", false, nullptr}},
+    {"postdecrement", {formt::POSTFIX, PREC_ATOM, "--", false, nullptr}},
+    {"assign+", infix("+=", PREC_ASSIGN, true)},
+    {"assign-", infix("-=", PREC_ASSIGN, true)},
+    {"assign*", infix("*=", PREC_ASSIGN, true)},
+    {"assign/", infix("/=", PREC_ASSIGN, true)},
+    {"assign_mod", infix("%=", PREC_ASSIGN, true)},
+    {"assign_shl", infix("<<=", PREC_ASSIGN, true)},
+    {"assign_shr", infix(">>=", PREC_ASSIGN, true)},
+    {"assign_bitand", infix("&=", PREC_ASSIGN, true)},
+    {"assign_bitxor", infix("^=", PREC_ASSIGN, true)},
+    {"assign_bitor", infix("|=", PREC_ASSIGN, true)},
+    {"assign", infix("=", PREC_ASSIGN, true)},
+    {"function_call", printer(PREC_ATOM, print_with<&expr2ct::convert_function_call>)},
+    {"malloc", printer(PREC_PREFIX, print_with<&expr2ct::convert_malloc>)},
+    {"printf", function("PRINTF")},
+    {"nondet", printer(PREC_PREFIX, print_with<&expr2ct::convert_nondet>)},
+    {"prob", printer(PREC_PREFIX, print_with<&expr2ct::convert_prob>)}
+  };
+  return forms;
+}
+
+std::string expr2ct::convert_form(const formt &form, const exprt &src, unsigned &precedence)
+{
+  precedence=form.precedence;
+
+  switch(form.shape)
+  {
+  case formt::INFIX:
+    return convert_binary(src, form.text, precedence, form.full_parentheses);
+  case formt::PREFIX:
+    return convert_unary(src, form.text, precedence);
+  case formt::POSTFIX:
+    return convert_unary_post(src, form.text, precedence);
+  case formt::FUNCTION:
+    return convert_function(src, form.text, precedence);
+  case formt::TEXT:
+    return form.text;
+  case formt::CONDITIONAL:
+    return convert_trinary(src, "?", ":", precedence);
+  case formt::QUANTIFIER:
+    return convert_quantifier(src, form.text, precedence);
+  case formt::PRINTER:
+    break;
+  }
+  return form.print(*this, src, precedence);
+}
+
 std::string expr2ct::convert(const exprt &src, unsigned &precedence)
 {
   precedence=PREC_ATOM;
 
-  const irep_idt &id=src.id();
-  const std::string &id_text=id.as_string();
-  const std::size_t operand_count=src.operands().size();
+  auto form=expression_forms().find(src.id());
+  if(form!=expression_forms().end())
+    return convert_form(form->second, src, precedence);
 
-  if(id=="-")
-  {
-    if(operand_count==1)
-      return convert_norep(src, precedence);
-    precedence=PREC_ADDITIVE;
-    return convert_binary(src, "-", precedence, true);
-  }
-  else if(id=="unary-" || id=="unary+")
-  {
-    if(operand_count!=1)
-      return convert_norep(src, precedence);
-    precedence=PREC_PREFIX;
-    return convert_unary(src, id=="unary-"?"-":"+", precedence);
-  }
-  else if(id=="address_of" || id=="dereference")
-  {
-    if(operand_count!=1)
-      return convert_norep(src, precedence);
-    precedence=PREC_PREFIX;
-    return convert_unary(src, id=="address_of"?"&":"*", precedence);
-  }
-  else if(id=="not" || id=="bitnot")
-  {
-    precedence=PREC_PREFIX;
-    return convert_unary(src, id=="not"?"!":"~", precedence);
-  }
-  else if(id=="pointer_arithmetic")
-  {
-    precedence=PREC_PREFIX;
-    return convert_pointer_arithmetic(src, precedence);
-  }
-  else if(id=="pointer_difference")
-  {
-    precedence=PREC_PREFIX;
-    return convert_pointer_difference(src, precedence);
-  }
-  else if(id=="NULL-object")
-    return "NULL-object";
-  else if(id=="builtin-function")
-    return src.get_string("identifier");
-  else if(id=="pointer_object_has_type")
-  {
-    precedence=PREC_PREFIX;
-    return convert_pointer_object_has_type(src, precedence);
-  }
-  else if(id=="array_of")
-  {
-    precedence=PREC_PREFIX;
-    return convert_array_of(src, precedence);
-  }
-  else if(starts_with(id_text, "byte_extract"))
+  // the kinds known by the beginning of their id; no exact id above
+  // begins like one of these
+  const std::string &id=src.id_string();
+  if(starts_with(id, "byte_extract"))
   {
     precedence=PREC_PREFIX;
     return convert_byte_extract(src, precedence);
   }
-  else if(starts_with(id_text, "byte_update"))
+  else if(starts_with(id, "byte_update"))
   {
     precedence=PREC_PREFIX;
     return convert_byte_update(src, precedence);
   }
-  else if(id=="index")
-    return convert_index(src, precedence);
-  else if(id=="member")
-    return convert_member(src, precedence);
-  else if(id=="array-member-value")
-    return convert_array_member_value(src, precedence);
-  else if(id=="struct-member-value")
-    return convert_struct_member_value(src, precedence);
-  else if(id=="sideeffect")
-  {
-    const irep_idt &statement=src.get("statement");
-
-    if(statement=="preincrement" || statement=="predecrement")
-    {
-      precedence=PREC_PREFIX;
-      return convert_unary(src, statement=="preincrement"?"++":"--", precedence);
-    }
-    else if(statement=="postincrement" || statement=="postdecrement")
-    {
-      precedence=PREC_ATOM;
-      return convert_unary_post(src, statement=="postincrement"?"++":"--", precedence);
-    }
-    else if(statement=="function_call")
-      return convert_function_call(src, precedence);
-    else if(statement=="malloc")
-    {
-      precedence=PREC_PREFIX;
-      return convert_malloc(src, precedence);
-    }
-    else if(statement=="printf")
-    {
-      precedence=PREC_PREFIX;
-      return convert_function(src, "PRINTF", precedence);
-    }
-    else if(statement=="nondet")
-    {
-      precedence=PREC_PREFIX;
-      return convert_nondet(src, precedence);
-    }
-    else if(statement=="prob")
-    {
-      precedence=PREC_PREFIX;
-      return convert_prob(src, precedence);
-    }
-
-    auto assignment=assignment_forms().find(statement);
-    if(assignment!=assignment_forms().end())
-    {
-      precedence=PREC_ASSIGN;
-      return convert_binary(src, assignment->second, precedence, true);
-    }
-
-    return convert_norep(src, precedence);
-  }
-  else if(id=="if")
-  {
-    precedence=PREC_CONDITIONAL;
-    return convert_trinary(src, "?", ":", precedence);
-  }
-  else if(id=="forall" || id=="exists" || id=="lambda")
-  {
-    precedence=PREC_ASSIGN;
-    return convert_quantifier(
-      src, id=="forall"?"FORALL":id=="exists"?"EXISTS":"LAMBDA", precedence);
-  }
-  else if(id=="with")
-  {
-    precedence=PREC_ASSIGN;
-    return convert_with(src, precedence);
-  }
-  else if(id=="symbol" || id=="next_symbol")
-    return convert_symbol(src, precedence);
-  else if(id=="nondet_symbol")
-    return convert_nondet_symbol(src, precedence);
-  else if(id=="prob_symbol")
-    return convert_prob_symbol(src, precedence);
-  else if(id=="predicate_symbol")
-    return convert_predicate_symbol(src, precedence);
-  else if(id=="predicate_next_symbol")
-    return convert_predicate_next_symbol(src, precedence);
-  else if(id=="quantified_symbol")
-    return convert_quantified_symbol(src, precedence);
-  else if(id=="nondet_bool")
-    return convert_nondet_bool(src, precedence);
-  else if(id=="object_descriptor")
-    return convert_object_descriptor(src, precedence);
-  else if(id=="Hoare")
-    return convert_Hoare(src);
-  else if(id=="code")
-    return convert_code(static_cast<const codet &>(src), 2);
-  else if(id=="constant" || id=="string-constant")
-    return convert_constant(src, precedence);
-  else if(id=="struct")
-    return convert_struct(src, precedence);
-  else if(id=="union")
-    return convert_union(src, precedence);
-  else if(id=="array")
-    return convert_array(src, precedence);
-  else if(id=="array-list")
-    return convert_array_list(src, precedence);
-  else if(id=="typecast")
-    return convert_typecast(src, precedence);
-  else if(id=="implicit_address_of")
-    return convert_implicit_address_of(src, precedence);
-  else if(id=="cond")
-    return convert_cond(src, precedence);
-  else if(starts_with(id_text, "overflow-"))
+  else if(starts_with(id, "overflow-"))
     return convert_overflow(src, precedence);
-  else if(id=="unknown")
-    return "*";
-  else if(id=="invalid")
-    return "#";
-  else if(id=="extractbit")
-    return convert_extractbit(src, precedence);
-
-  auto infix=infix_forms().find(id);
-  if(infix!=infix_forms().end())
-  {
-    precedence=infix->second.precedence;
-    return convert_binary(src, infix->second.symbol, precedence, infix->second.full_parentheses);
-  }
-
-  auto function=function_forms().find(id);
-  if(function!=function_forms().end())
-  {
-    precedence=PREC_PREFIX;
-    return convert_function(src, function->second, precedence);
-  }
 
   return convert_norep(src, precedence);
 }

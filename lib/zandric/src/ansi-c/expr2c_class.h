@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include <util/expr.h>
 #include <util/namespace.h>
@@ -80,6 +81,27 @@ protected:
   void get_symbols(const exprt &expr);
   std::string id_shorthand(const exprt &expr) const;
   static std::string indent_str(unsigned indent);
+
+  // How the dispatcher prints one kind of expression or side effect:
+  // the precedence it stores, and the form with its operator text, its
+  // function name or its fixed text.
+  using printert=std::string (*)(expr2ct &, const exprt &, unsigned &precedence);
+  struct formt
+  {
+    enum shapet { INFIX, PREFIX, POSTFIX, FUNCTION, TEXT, CONDITIONAL, QUANTIFIER, PRINTER };
+    shapet shape;
+    unsigned precedence;
+    const char *text;
+    // INFIX: an operand of equal precedence is parenthesised too
+    bool full_parentheses;
+    // PRINTER: the printer of the kind
+    printert print;
+  };
+  using formst=std::unordered_map<irep_idt, formt, dstring_hash>;
+
+  static const formst &expression_forms();
+  static const formst &side_effect_forms();
+  std::string convert_form(const formt &form, const exprt &src, unsigned &precedence);
 
   // the S-expression form of the tree in a C string, for what has no
   // C form of its own; reports precedence 15
@@ -170,6 +192,16 @@ private:
   std::string convert_code_call_like(const codet &src, unsigned indent, const char *keyword);
   // "<name>(<type of operand 0>, <operand 0>, <operand 1>)"
   std::string convert_pointer_binary(const exprt &src, const char *name, unsigned &precedence);
+  static formt infix(const char *symbol, unsigned precedence, bool full_parentheses);
+  static formt prefix(const char *symbol);
+  static formt function(const char *name);
+  static formt text(const char *text);
+  static formt printer(unsigned precedence, printert print);
+
+  // the statements, by their "statement"
+  using statement_printert=std::string (*)(expr2ct &, const codet &, unsigned indent);
+  static const std::unordered_map<irep_idt, statement_printert, dstring_hash> &statement_forms();
+
   // the elements of an array value, line-broken after long ones
   static void append_elements(std::string &dest, const std::vector<std::string> &elements);
 };

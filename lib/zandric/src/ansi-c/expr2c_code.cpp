@@ -12,65 +12,62 @@ std::string expr2ct::convert_sub_code(const exprt &src, unsigned indent)
   return convert_code(static_cast<const codet &>(src), indent);
 }
 
+namespace {
+
+// Prints a statement through the member that prints its kind.
+template<std::string (expr2ct::*print)(const codet &, unsigned)>
+std::string print_with(expr2ct &printer, const codet &src, unsigned indent)
+{
+  return (printer.*print)(src, indent);
+}
+
+} // namespace
+
+const std::unordered_map<irep_idt, expr2ct::statement_printert, dstring_hash> &
+expr2ct::statement_forms()
+{
+  static const std::unordered_map<irep_idt, statement_printert, dstring_hash> forms=
+  {
+    {"cost", [](expr2ct &p, const codet &src, unsigned) {
+      unsigned precedence;
+      return p.convert_cost(src, precedence);
+    }},
+    {"expression", print_with<&expr2ct::convert_code_expression>},
+    {"block", print_with<&expr2ct::convert_code_block>},
+    {"switch", print_with<&expr2ct::convert_code_switch>},
+    {"for", print_with<&expr2ct::convert_code_for>},
+    {"while", print_with<&expr2ct::convert_code_while>},
+    {"asm", print_with<&expr2ct::convert_code_asm>},
+    {"skip", [](expr2ct &, const codet &, unsigned indent) { return indent_str(indent)+";\n"; }},
+    {"dowhile", print_with<&expr2ct::convert_code_dowhile>},
+    {"ifthenelse", print_with<&expr2ct::convert_code_ifthenelse>},
+    {"return", print_with<&expr2ct::convert_code_return>},
+    {"goto", print_with<&expr2ct::convert_code_goto>},
+    {"printf", print_with<&expr2ct::convert_code_printf>},
+    {"assume", print_with<&expr2ct::convert_code_assume>},
+    {"assert", print_with<&expr2ct::convert_code_assert>},
+    {"break", print_with<&expr2ct::convert_code_break>},
+    {"continue", print_with<&expr2ct::convert_code_continue>},
+    {"decl", print_with<&expr2ct::convert_code_decl>},
+    {"assign", print_with<&expr2ct::convert_code_assign>},
+    {"init", print_with<&expr2ct::convert_code_init>},
+    {"lock", print_with<&expr2ct::convert_code_lock>},
+    {"unlock", print_with<&expr2ct::convert_code_unlock>},
+    {"function_call", [](expr2ct &p, const codet &src, unsigned indent) {
+      return p.convert_code_function_call(static_cast<const code_function_callt &>(src), indent);
+    }},
+    {"label", print_with<&expr2ct::convert_code_label>},
+    {"free", print_with<&expr2ct::convert_code_free>}
+  };
+  return forms;
+}
+
 std::string expr2ct::convert_code(const codet &src, unsigned indent)
 {
-  const irep_idt &statement=src.get_statement();
-
-  if(statement=="cost")
-  {
-    unsigned p;
-    return convert_cost(src, p);
-  }
-  else if(statement=="expression")
-    return convert_code_expression(src, indent);
-  else if(statement=="block")
-    return convert_code_block(src, indent);
-  else if(statement=="switch")
-    return convert_code_switch(src, indent);
-  else if(statement=="for")
-    return convert_code_for(src, indent);
-  else if(statement=="while")
-    return convert_code_while(src, indent);
-  else if(statement=="asm")
-    return convert_code_asm(src, indent);
-  else if(statement=="skip")
-    return indent_str(indent)+";\n";
-  else if(statement=="dowhile")
-    return convert_code_dowhile(src, indent);
-  else if(statement=="ifthenelse")
-    return convert_code_ifthenelse(src, indent);
-  else if(statement=="return")
-    return convert_code_return(src, indent);
-  else if(statement=="goto")
-    return convert_code_goto(src, indent);
-  else if(statement=="printf")
-    return convert_code_printf(src, indent);
-  else if(statement=="assume")
-    return convert_code_assume(src, indent);
-  else if(statement=="assert")
-    return convert_code_assert(src, indent);
-  else if(statement=="break")
-    return convert_code_break(src, indent);
-  else if(statement=="continue")
-    return convert_code_continue(src, indent);
-  else if(statement=="decl")
-    return convert_code_decl(src, indent);
-  else if(statement=="assign")
-    return convert_code_assign(src, indent);
-  else if(statement=="init")
-    return convert_code_init(src, indent);
-  else if(statement=="lock")
-    return convert_code_lock(src, indent);
-  else if(statement=="unlock")
-    return convert_code_unlock(src, indent);
-  else if(statement=="function_call")
-    return convert_code_function_call(static_cast<const code_function_callt &>(src), indent);
-  else if(statement=="label")
-    return convert_code_label(src, indent);
-  else if(statement=="free")
-    return convert_code_free(src, indent);
-
-  return norep_text(src);
+  auto form=statement_forms().find(src.get_statement());
+  if(form==statement_forms().end())
+    return norep_text(src);
+  return form->second(*this, src, indent);
 }
 
 std::string expr2ct::convert_code_block(const codet &src, unsigned indent)
