@@ -1,7 +1,12 @@
 #include "ansi_c_language.h"
 
+#include <sstream>
+
 #include <util/message.h>
 
+#include "ansi_c_convert.h"
+#include "ansi_c_parser.h"
+#include "ansi_c_typecheck.h"
 #include "expr2c.h"
 
 languaget *new_ansi_c_language()
@@ -26,10 +31,52 @@ bool ansi_c_languaget::typecheck(contextt &, const std::string &, message_handle
   return not_available(message_handler, "type checking");
 }
 
-bool ansi_c_languaget::to_expr(const std::string &, const std::string &, exprt &,
-                               message_handlert &message_handler, const namespacet &)
+// Sets the global parser up for one parse of the text in 'in'.
+static void start_parse(
+  std::istream &in,
+  const irep_idt &filename,
+  message_handlert &message_handler,
+  int grammar,
+  int mode)
 {
-  return not_available(message_handler, "reading C expressions");
+  ansi_c_parser.clear();
+  ansi_c_parser.filename=filename;
+  ansi_c_parser.function=irep_idt();
+  ansi_c_parser.in=&in;
+  ansi_c_parser.set_message_handler(&message_handler);
+  ansi_c_parser.grammar=grammar;
+  ansi_c_parser.mode=mode;
+  ansi_c_scanner_init();
+}
+
+// Clears the global parser and lets go of the stream and the handler
+// of the last parse, which belong to the caller.
+static void end_parse()
+{
+  ansi_c_parser.clear();
+  ansi_c_parser.in=nullptr;
+  ansi_c_parser.set_message_handler(nullptr);
+}
+
+bool ansi_c_languaget::to_expr(const std::string &code, const std::string &, exprt &expr,
+                               message_handlert &message_handler, const namespacet &ns)
+{
+  expr.make_nil();
+
+  std::istringstream in(code);
+  start_parse(in, irep_idt(), message_handler, ansi_c_parsert::EXPRESSION, ansi_c_parsert::GCC);
+
+  bool result=ansi_c_parser.parse() || ansi_c_parser.parse_tree.items.empty();
+
+  if(!result)
+  {
+    // the first item holds the parsed expression
+    expr.swap(ansi_c_parser.parse_tree.items.front());
+    result=ansi_c_convert(expr, "", message_handler) || ansi_c_typecheck(expr, message_handler, ns);
+  }
+
+  end_parse();
+  return result;
 }
 
 void ansi_c_languaget::show_parse(std::ostream &)

@@ -1,8 +1,8 @@
 /*******************************************************************\
  The C language object of the language registry. It prints
- expressions and types as C; reading and checking whole C files and
- single expressions is reported as unavailable until the C type
- checker is part of the front end.
+ expressions and types as C and parses and type-checks single C
+ expressions; reading and checking whole C files is reported as
+ unavailable until the front end can link translation units.
 \*******************************************************************/
 #ifndef ZANDRIC_ANSI_C_ANSI_C_LANGUAGE_H
 #define ZANDRIC_ANSI_C_ANSI_C_LANGUAGE_H

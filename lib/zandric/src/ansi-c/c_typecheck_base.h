@@ -1,0 +1,201 @@
+/*******************************************************************\
+ The C type checker. One object checks one translation unit (or one
+ expression): it gives every expression its type, inserts the
+ implicit conversions, checks statements, initializers and types, and
+ enters every declared symbol into its symbol table under the C
+ naming scheme. An error is raised by remembering its location,
+ writing the text into the message stream and throwing 0 (or by
+ throwing the text itself); typecheck_main reports it.
+\*******************************************************************/
+#ifndef ZANDRIC_ANSI_C_C_TYPECHECK_BASE_H
+#define ZANDRIC_ANSI_C_C_TYPECHECK_BASE_H
+
+#include <string>
+#include <unordered_map>
+
+#include <util/namespace.h>
+#include <util/std_code.h>
+#include <util/std_expr.h>
+#include <util/symbol.h>
+#include <util/typecheck.h>
+
+class c_typecheck_baset:public typecheckt, public namespacet
+{
+public:
+  c_typecheck_baset(
+    contextt &_context,
+    const std::string &_module,
+    message_handlert &_message_handler);
+
+  // lookups by name search _context first, then _outer_context
+  c_typecheck_baset(
+    contextt &_context,
+    const contextt &_outer_context,
+    const std::string &_module,
+    message_handlert &_message_handler);
+
+  ~c_typecheck_baset() override;
+
+  // C text through the C printer over this checker's namespace
+  std::string to_string(const exprt &expr) override;
+  std::string to_string(const typet &type) override;
+
+  void typecheck() override=0;
+
+  virtual void typecheck_expr(exprt &expr);
+
+protected:
+  contextt &context;
+  const std::string &module;
+  std::string mode;
+
+  // old name to new name of every symbol whose name the checker changed
+  typedef std::unordered_map<irep_idt, std::string, dstring_hash> id_replacement_mapt;
+  id_replacement_mapt identifier_replacement_map;
+
+  bool break_allowed=false;
+  bool continue_allowed=false;
+  bool case_allowed=false;
+  typet switch_operand_type;
+  typet function_return_type;
+
+  // the cursor over a brace list of an initializer
+  class init_statet
+  {
+  public:
+    explicit init_statet(const exprt &_array):array(_array) { }
+
+    bool has_next() const { return position<array.operands().size(); }
+    const exprt &operator*() const { return array.operands()[position]; }
+    const exprt *operator->() const { return &array.operands()[position]; }
+    init_statet &operator++()
+    {
+      position++;
+      return *this;
+    }
+    const exprt &list() const { return array; }
+
+  private:
+    exprt array;
+    std::size_t position=0;
+  };
+
+  // initializers
+  virtual bool zero_initializer(exprt &value, const typet &type) const;
+  virtual void do_initializer(exprt &value, typet &type, bool force_constant);
+  virtual exprt do_initializer_rec(init_statet &state, const typet &type, bool force_constant,
+                                   bool go_down);
+  virtual exprt do_initializer_rec(const exprt &value, const typet &type, bool force_constant);
+  virtual exprt do_initializer_union(init_statet &state, const union_typet &type,
+                                     bool force_constant);
+  virtual exprt do_initializer_struct(init_statet &state, const struct_typet &type,
+                                      bool force_constant);
+  virtual exprt do_initializer_array(init_statet &state, const array_typet &type,
+                                     bool force_constant);
+  virtual exprt do_initializer_incomplete_array(init_statet &state, const typet &type,
+                                                bool force_constant);
+  virtual exprt do_designated_initializer(const exprt &value, const struct_typet &struct_type,
+                                          bool force_constant);
+
+  // implicit conversions; the first reports refused and suspicious ones
+  virtual void implicit_typecast(exprt &expr, const typet &type);
+  virtual void implicit_typecast_arithmetic(exprt &expr);
+  virtual void implicit_typecast_arithmetic(exprt &expr1, exprt &expr2);
+  virtual void implicit_typecast_bool(exprt &expr);
+
+  // statements
+  virtual void start_typecheck_code();
+  virtual void typecheck_code(codet &code);
+  virtual void typecheck_assign(codet &code);
+  virtual void typecheck_asm(codet &code);
+  virtual void typecheck_block(codet &code);
+  virtual void typecheck_break(codet &code);
+  virtual void typecheck_continue(codet &code);
+  virtual void typecheck_decl(codet &code);
+  virtual void typecheck_decl_block(codet &code);
+  virtual void typecheck_expression(codet &code);
+  virtual void typecheck_for(codet &code);
+  virtual void typecheck_goto(codet &code);
+  virtual void typecheck_ifthenelse(codet &code);
+  virtual void typecheck_label(code_labelt &code);
+  virtual void typecheck_return(codet &code);
+  virtual void typecheck_switch(codet &code);
+  virtual void typecheck_while(codet &code);
+  virtual void typecheck_start_thread(codet &code);
+
+  // expressions
+  virtual void typecheck_expr_builtin_va_arg(exprt &expr);
+  virtual void typecheck_expr_builtin_offsetof(exprt &expr);
+  virtual void typecheck_expr_main(exprt &expr);
+  virtual void typecheck_expr_operands(exprt &expr);
+  virtual void typecheck_expr_comma(exprt &expr);
+  virtual void typecheck_expr_constant(exprt &expr);
+  virtual void typecheck_expr_side_effect(side_effect_exprt &expr);
+  virtual void typecheck_expr_unary_arithmetic(exprt &expr);
+  virtual void typecheck_expr_unary_boolean(exprt &expr);
+  virtual void typecheck_expr_binary_arithmetic(exprt &expr);
+  virtual void typecheck_expr_pointer_arithmetic(exprt &expr);
+  virtual void typecheck_expr_binary_boolean(exprt &expr);
+  virtual void typecheck_expr_trinary(exprt &expr);
+  virtual void typecheck_expr_address_of(exprt &expr);
+  virtual void typecheck_expr_dereference(exprt &expr);
+  virtual void typecheck_expr_member(exprt &expr);
+  virtual void typecheck_expr_ptrmember(exprt &expr);
+  virtual void typecheck_expr_rel(exprt &expr);
+  virtual void adjust_float_rel(exprt &expr);
+  virtual void typecheck_expr_index(exprt &expr);
+  virtual void typecheck_expr_typecast(exprt &expr);
+  virtual void typecheck_expr_symbol(exprt &expr);
+  virtual void typecheck_expr_sizeof(exprt &expr);
+  virtual void typecheck_expr_function_identifier(exprt &expr);
+  virtual void typecheck_side_effect_gcc_conditional_expression(side_effect_exprt &expr);
+  virtual void typecheck_side_effect_function_call(side_effect_expr_function_callt &expr);
+  virtual void typecheck_side_effect_assignment(exprt &expr);
+  virtual void typecheck_side_effect_statement_expression(side_effect_exprt &expr);
+  virtual void typecheck_function_call_arguments(side_effect_expr_function_callt &expr);
+
+  // constants
+  virtual void make_constant(exprt &expr);
+  virtual void make_constant_index(exprt &expr);
+  virtual void make_constant_rec(exprt &expr);
+  void make_index_type(exprt &expr);
+
+  // types
+  virtual void typecheck_type(typet &type);
+  virtual void adjust_function_argument(typet &type) const;
+
+  virtual void do_initializer(symbolt &symbol);
+
+  // symbols
+  void typecheck_symbol(symbolt &symbol);
+  void typecheck_new_symbol(symbolt &symbol);
+  void typecheck_symbol_redefinition(symbolt &old_symbol, symbolt &new_symbol);
+  void typecheck_function_body(symbolt &symbol);
+
+  // stamps mode and module and moves the symbol into the own table;
+  // true, with new_symbol at the entry there, when the name is taken
+  bool move_symbol(symbolt &symbol, symbolt *&new_symbol);
+  bool move_symbol(symbolt &symbol)
+  {
+    symbolt *new_symbol;
+    return move_symbol(symbol, new_symbol);
+  }
+
+  // applies identifier_replacement_map to the tree's "identifier"
+  void replace_symbol(irept &symbol);
+
+  // the symbols of the parameters of the entry function
+  void add_argc_argv(const symbolt &main_symbol);
+
+  // raise an error at the location of the construct
+  [[noreturn]] void error_at(const exprt &expr, const std::string &message);
+  [[noreturn]] void error_at(const typet &type, const std::string &message);
+  [[noreturn]] void error_at(const locationt &location, const std::string &message);
+
+private:
+  void typecheck_redefinition_type(symbolt &old_symbol, symbolt &new_symbol);
+  void typecheck_redefinition_non_type(symbolt &old_symbol, symbolt &new_symbol);
+  void typecheck_expr_builtin_call(side_effect_expr_function_callt &expr);
+};
+
+#endif
