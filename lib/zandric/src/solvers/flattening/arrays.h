@@ -1,0 +1,84 @@
+/*******************************************************************\
+ The array theory for arrays that are not flattened element by
+ element.
+
+ An array term is only known at the indices at which it is read: the
+ flattening gives each read fresh literals and reports it here, and
+ equalities between arrays become equality literals. Before solving,
+ the array terms that must agree (through an equality, an update or a
+ choice) are grouped into classes, every index read from a class is
+ collected, and the reads are made consistent: the meaning of "with",
+ "if" and "array_of", extensionality of the recorded equalities over
+ the collected indices, and functional consistency of each array
+ (equal indices give equal elements).
+\*******************************************************************/
+#ifndef ZANDRIC_FLATTENING_ARRAYS_H
+#define ZANDRIC_FLATTENING_ARRAYS_H
+
+#include <set>
+#include <vector>
+
+#include <util/std_expr.h>
+#include <util/union_find.h>
+
+#include "equality.h"
+
+class arrayst:public equalityt
+{
+public:
+  explicit arrayst(propt &_prop):equalityt(_prop) { }
+
+  virtual void post_process() override
+  {
+    post_process_arrays();
+    add_equality_constraints();
+    prop_convt::post_process();
+  }
+
+  // the literal of an "=" between two arrays
+  literalt record_array_equality(const exprt &equality);
+
+  // a read of an array at an index
+  void record_array_index(const index_exprt &index);
+
+protected:
+  virtual void post_process_arrays() { add_array_constraints(); }
+
+  struct array_equalityt
+  {
+    literalt equal_literal;
+    exprt lhs, rhs;
+  };
+
+  typedef std::vector<array_equalityt> array_equalitiest;
+  array_equalitiest array_equalities;
+
+  // the array terms and the classes of those that must be related
+  union_find<exprt> arrays;
+
+  // per array number: the indices at which it is read; after
+  // build_index_map a class root holds the indices of its whole class
+  typedef std::set<exprt> index_sett;
+  typedef std::vector<index_sett> index_mapt;
+  index_mapt index_map;
+
+  void collect_arrays(const exprt &a);
+  void build_index_map();
+  void add_array_constraints();
+  void add_array_constraints(const index_sett &index_set, const exprt &expr);
+  void add_array_constraints_with(const index_sett &index_set, const exprt &expr);
+  void add_array_constraints_if(const index_sett &index_set, const exprt &expr);
+  void add_array_constraints_array_of(
+    const index_sett &index_set, const exprt &expr);
+  void add_array_constraints(
+    const index_sett &index_set, const array_equalityt &array_equality);
+  void add_array_Ackermann_constraints();
+
+private:
+  unsigned number_array(const exprt &a);
+  void unite(const exprt &a, const exprt &b);
+  // the indices of the class of a; empty when nothing reads it
+  const index_sett &class_indices(unsigned number);
+};
+
+#endif

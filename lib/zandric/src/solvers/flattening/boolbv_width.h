@@ -1,0 +1,35 @@
+/*******************************************************************\
+ The number of literals that represent a value of a type, and the bit
+ offset of a struct member.
+
+ Widths are computed afresh from the type tree on every call. A type
+ without a width (an unknown kind, an empty range, a part without a
+ width) is reported as a failure; arrays without a constant size have
+ width 0.
+\*******************************************************************/
+#ifndef ZANDRIC_FLATTENING_BOOLBV_WIDTH_H
+#define ZANDRIC_FLATTENING_BOOLBV_WIDTH_H
+
+#include <util/std_types.h>
+
+class boolbv_widtht
+{
+public:
+  boolbv_widtht() { }
+  virtual ~boolbv_widtht() { }
+
+  // true when the type has no width; width is then left unchanged
+  virtual bool get_width(const typet &type, unsigned &width) const;
+
+  // true when a component before the member has no width; an absent
+  // member lies at the end of the struct
+  virtual bool member_offset(
+    const struct_typet &type, const irep_idt &member, unsigned &offset) const;
+};
+
+bool boolbv_get_width(const typet &type, unsigned &width);
+
+bool boolbv_member_offset(
+  const struct_typet &type, const irep_idt &member, unsigned &offset);
+
+#endif

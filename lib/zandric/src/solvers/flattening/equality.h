@@ -1,0 +1,58 @@
+/*******************************************************************\
+ Equalities between terms whose structure is not flattened.
+
+ Each equality between two distinct terms gets one free literal when
+ it is first asked for. Before solving, every term of a type that
+ occurs in an equality gets a symbolic binary code of fresh variables,
+ and each equality literal is tied to the equality of the two codes.
+ Equal codes are an equivalence relation, so the equality literals are
+ reflexive, symmetric and transitive in every model without any
+ transitivity clause.
+\*******************************************************************/
+#ifndef ZANDRIC_FLATTENING_EQUALITY_H
+#define ZANDRIC_FLATTENING_EQUALITY_H
+
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include <solvers/prop/prop_conv.h>
+
+class equalityt:public prop_convt
+{
+public:
+  explicit equalityt(propt &_prop):prop_convt(_prop) { }
+
+  // a literal that holds exactly when e1 and e2 are equal, once the
+  // post-processing of the next dec_solve has run; both must have one
+  // non-Boolean type
+  virtual literalt equality(const exprt &e1, const exprt &e2);
+
+  virtual void post_process() override
+  {
+    add_equality_constraints();
+    prop_convt::post_process();
+  }
+
+  // the numbering of the terms of one type
+  struct typestructt
+  {
+    typedef std::unordered_map<exprt, unsigned, irep_hash> element_numberst;
+    element_numberst element_numbers;
+
+    typedef std::map<std::pair<unsigned, unsigned>, literalt> pair_literalst;
+    pair_literalst pair_literals;
+  };
+
+protected:
+  // the same for a pair already in expression order
+  virtual literalt equality2(const exprt &e1, const exprt &e2);
+
+  virtual void add_equality_constraints();
+  virtual void add_equality_constraints(const typestructt &typestruct);
+
+  typedef std::unordered_map<typet, typestructt, irep_hash> type_structst;
+  type_structst type_structs;
+};
+
+#endif
