@@ -1,0 +1,159 @@
+/*******************************************************************\
+ Value sets: at one program point, for every tracked variable and
+ field path below it, the objects it may point to, each with its byte
+ offset when that is known. A may-analysis: sets only grow by merging,
+ and what cannot be resolved is an explicit "unknown" object.
+\*******************************************************************/
+#ifndef ZANDRIC_POINTER_ANALYSIS_VALUE_SET_H
+#define ZANDRIC_POINTER_ANALYSIS_VALUE_SET_H
+
+#include <iosfwd>
+#include <list>
+#include <map>
+#include <string>
+
+#include <util/expr.h>
+#include <util/mp_arith.h>
+#include <util/namespace.h>
+#include <util/numbering.h>
+#include <util/reference_counting.h>
+#include <util/std_code.h>
+
+class value_sett
+{
+public:
+  value_sett():location_number(0) { }
+
+  typedef std::list<exprt> expr_listt;
+
+  // what one value set knows about one object
+  class objectt
+  {
+  public:
+    objectt():offset(0), offset_is_set(false) { }
+    explicit objectt(const mp_integer &_offset):offset(_offset), offset_is_set(true) { }
+
+    mp_integer offset;
+    // false: the pointer may point at any offset in the object
+    bool offset_is_set;
+
+    bool offset_is_zero() const { return offset_is_set && offset.is_zero(); }
+  };
+
+  // object number to what is known about that object
+  class object_map_dt:public std::map<unsigned, objectt>
+  {
+  public:
+    // stands for every absent map
+    static const object_map_dt empty;
+  };
+
+  typedef reference_counting<object_map_dt> object_mapt;
+
+  // one numbering of objects for every value set of the run
+  static hash_numbering<exprt, irep_hash> object_numbering;
+
+  // the expression that describes an object to users: an
+  // "object_descriptor" (object and offset), or the bare "unknown" or
+  // "invalid" object
+  exprt to_expr(object_map_dt::const_iterator it) const;
+
+  // one tracked path: a variable (or pseudo variable) and the access
+  // path below it
+  struct entryt
+  {
+    object_mapt object_map;
+    irep_idt identifier;
+    std::string suffix;
+
+    entryt() { }
+    entryt(const irep_idt &_identifier, const std::string &_suffix):
+      identifier(_identifier), suffix(_suffix)
+    {
+    }
+  };
+
+  typedef std::list<entryt> entriest;
+
+  // keyed by identifier followed by suffix, in the order of interning
+  typedef std::map<irep_idt, entryt> valuest;
+
+  unsigned location_number;
+  valuest values;
+
+  // merges one object into a map; true when the map changed
+  bool insert(object_mapt &dest, unsigned n, const objectt &object) const;
+
+  bool insert(object_mapt &dest, const exprt &src) const
+  {
+    return insert(dest, object_numbering.number(src), objectt());
+  }
+
+  bool insert(object_mapt &dest, const exprt &src, const mp_integer &offset) const
+  {
+    return insert(dest, object_numbering.number(src), objectt(offset));
+  }
+
+  bool insert(object_mapt &dest, const exprt &src, const objectt &object) const
+  {
+    return insert(dest, object_numbering.number(src), object);
+  }
+
+  // inserts every object of src into dest; true when dest changed
+  bool make_union(object_mapt &dest, const object_mapt &src) const;
+
+  // merges another value set's entries into this one: entries of keys
+  // this set lacks are taken over only for dynamic objects and the
+  // return value; true when this set changed
+  bool make_union(const valuest &new_values);
+
+  entryt &get_entry(const irep_idt &identifier, const std::string &suffix);
+
+  // makes sure an entry exists for each listed identifier and suffix
+  void add_vars(const entriest &vars);
+
+  void clear() { values.clear(); }
+
+  void output(const namespacet &ns, std::ostream &out) const;
+
+  // evaluation
+  void get_value_set(const exprt &expr, object_mapt &dest, const namespacet &ns) const;
+  void get_value_set(const exprt &expr, expr_listt &dest, const namespacet &ns) const;
+  void get_reference_set(const exprt &expr, expr_listt &dest, const namespacet &ns) const;
+
+  // the member's value taken out of a struct-valued expression
+  exprt make_member(const exprt &src, const irep_idt &component_name, const namespacet &ns);
+
+  // transfer
+  void assign(const exprt &lhs, const exprt &rhs, const namespacet &ns, bool add_to_sets);
+  void apply_code(const codet &code, const namespacet &ns);
+  void do_function_call(const irep_idt &function, const exprt::operandst &arguments,
+                        const namespacet &ns);
+  void do_end_function(const exprt &lhs, const namespacet &ns);
+  void do_free(const exprt &op, const namespacet &ns);
+
+  // strips pointer type casts
+  static void dereference_rec(const exprt &src, exprt &dest);
+
+protected:
+  void get_value_set_rec(const exprt &expr, object_mapt &dest, const std::string &suffix,
+                         const typet &original_type, const namespacet &ns) const;
+
+  void get_reference_set_rec(const exprt &expr, object_mapt &dest,
+                             const namespacet &ns) const;
+
+  void get_value_set_pointer_arithmetic(const exprt &expr, object_mapt &dest,
+                                        const namespacet &ns) const;
+
+  void assign_rec(const exprt &lhs, const object_mapt &values_rhs, const std::string &suffix,
+                  const namespacet &ns, bool add_to_sets);
+
+  // the "unknown" object of a type, with the offset not set
+  void insert_unknown(object_mapt &dest, const typet &type) const;
+
+  // every object of the entry of key, or the "unknown" object when the
+  // key has no entry
+  void insert_entry(object_mapt &dest, const std::string &key, const typet &type) const;
+};
+
+#endif

@@ -1,0 +1,219 @@
+/*******************************************************************\
+ The value-set analysis: seeding of the states, queries, update after
+ edits and the XML and text forms of its result.
+\*******************************************************************/
+#include "value_set_analysis.h"
+
+#include <iostream>
+#include <type_traits>
+#include <unordered_map>
+
+#include <util/context.h>
+#include <util/xml_irep.h>
+
+void value_set_analysist::get_values(locationt l, const exprt &expr, value_setst::valuest &dest)
+{
+  (*this)[l].value_set.get_value_set(expr, dest, ns);
+}
+
+void value_set_analysist::initialize(const goto_programt &goto_program)
+{
+  static_analysist<value_set_domaint>::initialize(goto_program);
+  add_vars(goto_program);
+}
+
+void value_set_analysist::initialize(const goto_functionst &goto_functions)
+{
+  static_analysist<value_set_domaint>::initialize(goto_functions);
+  add_vars(goto_functions);
+}
+
+void value_set_analysist::generate_state_after(locationt l, locationt previous)
+{
+  generate_state(l);
+  (*this)[l].value_set.values=(*this)[previous].value_set.values;
+}
+
+bool value_set_analysist::check_type(const typet &type)
+{
+  if(type.id()=="pointer")
+    return true;
+  if(type.id()=="struct" || type.id()=="union")
+  {
+    for(const auto &c : to_struct_union_type(type).components())
+      if(check_type(c.type()))
+        return true;
+    return false;
+  }
+  if(type.id()=="array")
+    return check_type(type.subtype());
+  if(type.id()=="symbol")
+    return check_type(ns.follow(type));
+  return false;
+}
+
+void value_set_analysist::get_entries_rec(const irep_idt &identifier, const std::string &suffix,
+                                          const typet &src, entriest &dest)
+{
+  const typet &type=ns.follow(src);
+
+  if(type.id()=="struct" || type.id()=="union")
+  {
+    for(const auto &c : to_struct_union_type(type).components())
+      get_entries_rec(identifier, suffix+"."+c.get_name().as_string(), c.type(), dest);
+  }
+  else if(type.id()=="array")
+    get_entries_rec(identifier, suffix+"[]", type.subtype(), dest);
+  else if(check_type(type))
+    dest.push_back(value_sett::entryt(identifier, suffix));
+}
+
+void value_set_analysist::get_entries(const symbolt &symbol, entriest &dest)
+{
+  get_entries_rec(symbol.name, "", symbol.type, dest);
+}
+
+void value_set_analysist::get_globals(entriest &dest)
+{
+  for(const auto &s : ns.get_context().symbols)
+    if(s.second.lvalue && s.second.static_lifetime)
+      get_entries(s.second, dest);
+}
+
+void value_set_analysist::add_vars(const goto_programt &goto_program)
+{
+  entriest globals;
+  get_globals(globals);
+
+  // the entries of a local, computed once for all its instructions
+  std::unordered_map<irep_idt, entriest, dstring_hash> entry_cache;
+
+  for(locationt l=goto_program.instructions.begin(); l!=goto_program.instructions.end(); l++)
+  {
+    value_sett &value_set=(*this)[l].value_set;
+    value_set.add_vars(globals);
+
+    for(const irep_idt &local : l->local_variables)
+    {
+      auto cached=entry_cache.find(local);
+      if(cached==entry_cache.end())
+      {
+        const symbolt &symbol=ns.lookup(local);
+        cached=entry_cache.emplace(local, entriest()).first;
+        get_entries(symbol, cached->second);
+      }
+      value_set.add_vars(cached->second);
+    }
+  }
+}
+
+void value_set_analysist::add_vars(const goto_functionst &goto_functions)
+{
+  entriest globals;
+  get_globals(globals);
+
+  for(const auto &f : goto_functions.function_map)
+  {
+    const goto_programt &body=f.second.body;
+    for(locationt l=body.instructions.begin(); l!=body.instructions.end(); l++)
+    {
+      value_sett &value_set=(*this)[l].value_set;
+      value_set.add_vars(globals);
+
+      for(const irep_idt &local : l->local_variables)
+      {
+        const symbolt &symbol=ns.lookup(local);
+        entriest entries;
+        get_entries(symbol, entries);
+        value_set.add_vars(entries);
+      }
+    }
+  }
+}
+
+void value_set_analysist::convert(const goto_programt &goto_program, const irep_idt &,
+                                  xmlt &dest) const
+{
+  for(locationt l=goto_program.instructions.begin(); l!=goto_program.instructions.end(); l++)
+  {
+    // instructions without a source file are not reported
+    const ::locationt &where=l->location;
+    const bool empty_tree=where.id().empty() && where.get_sub().empty() &&
+                          where.get_named_sub().empty();
+    if(empty_tree || where.is_nil() || where.get_file().empty())
+      continue;
+
+    const value_sett &value_set=(*this)[l].value_set;
+
+    xmlt &i=dest.new_element("instruction");
+    xmlt &xml_location=i.new_element();
+    ::convert(where, xml_location);
+    xml_location.name="location";
+
+    for(const auto &v : value_set.values)
+    {
+      xmlt &var=i.new_element("variable");
+      var.new_element("identifier").data=v.first.as_string();
+    }
+  }
+}
+
+void convert(const goto_functionst &goto_functions, const value_set_analysist &value_set_analysis,
+             xmlt &dest)
+{
+  dest=xmlt("value_set_analysis");
+
+  for(const auto &f : goto_functions.function_map)
+  {
+    xmlt &function=dest.new_element("function");
+    function.new_element("identifier").data=xmlt::escape(f.first.as_string());
+    value_set_analysis.convert(f.second.body, f.first, function);
+  }
+}
+
+void convert(const goto_programt &goto_program, const value_set_analysist &value_set_analysis,
+             xmlt &dest)
+{
+  dest=xmlt("value_set_analysis");
+  value_set_analysis.convert(goto_program, "", dest.new_element("program"));
+}
+
+// the text form through the framework, or the XML form
+template<typename programsT>
+static void show_value_sets_of(ui_message_handlert::uit ui, const programsT &programs,
+                               const value_set_analysist &value_set_analysis)
+{
+  switch(ui)
+  {
+  case ui_message_handlert::UI_XML:
+  {
+    xmlt xml;
+    convert(programs, value_set_analysis, xml);
+    xml.output(std::cout, 0);
+    std::cout << std::endl;
+    break;
+  }
+
+  case ui_message_handlert::UI_PLAIN:
+    if constexpr(std::is_same_v<programsT, goto_programt>)
+      value_set_analysis.output(programs, "", std::cout);
+    else
+      value_set_analysis.output(programs, std::cout);
+    break;
+
+  default:
+    break;
+  }
+}
+
+void show_value_sets(ui_message_handlert::uit ui, const goto_functionst &goto_functions,
+                     const value_set_analysist &value_set_analysis)
+{
+  show_value_sets_of(ui, goto_functions, value_set_analysis);
+}
+
+void show_value_sets(ui_message_handlert::uit ui, const goto_programt &goto_program,
+                     const value_set_analysist &value_set_analysis)
+{
+  show_value_sets_of(ui, goto_program, value_set_analysis);
+}
