@@ -407,24 +407,7 @@ namespace {
 template <class stept>
 void guarded(goto_inlinet &inliner, stept step)
 {
-  try
-  {
-    step();
-  }
-  catch(int)
-  {
-    inliner.error();
-  }
-  catch(const char *e)
-  {
-    inliner.error(e);
-  }
-  catch(const std::string &e)
-  {
-    inliner.error(e);
-  }
-
-  if(inliner.get_error_found())
+  if(report_exceptions(inliner, step))
     throw 0;
 }
 

@@ -79,4 +79,32 @@ protected:
   void send_composed(unsigned level);
 };
 
+// Runs one step of a converter and reports the exception by which the
+// step aborts as an error: the integer 0 reports the text composed in
+// the stream, a C string or a string is sent as it stands (an empty text
+// reports nothing). True when an error was reported, in this step or
+// before.
+template <class stept>
+bool report_exceptions(message_streamt &message_stream, stept step)
+{
+  try
+  {
+    step();
+  }
+  catch(int)
+  {
+    message_stream.error();
+  }
+  catch(const char *e)
+  {
+    message_stream.error(e);
+  }
+  catch(const std::string &e)
+  {
+    message_stream.error(e);
+  }
+
+  return message_stream.get_error_found();
+}
+
 #endif

@@ -1,0 +1,556 @@
+/*******************************************************************\
+ Side-effect removal: assignments, increments, calls, allocations and
+ statement expressions inside an expression become instructions of
+ their own, placed ahead of the expression. An operand that C evaluates
+ only under a condition (behind "||", in a branch of "?:") gets its
+ instructions under that condition.
+\*******************************************************************/
+#include <util/expr_util.h>
+#include <util/i2string.h>
+#include <util/std_expr.h>
+
+#include "goto_convert_class.h"
+
+namespace {
+
+// cuts the guard back to the conditions it had before
+void restore_guard(guardt &guard, std::size_t size)
+{
+  while(guard.conjuncts.size()>size)
+    guard.conjuncts.pop_back();
+}
+
+codet expression_statement(const exprt &expr)
+{
+  codet statement("expression");
+  statement.copy_to_operands(expr);
+  return statement;
+}
+
+// a side effect that must have a number of operands, or a C-string error
+void expect_operands(goto_convertt &converter, const exprt &expr, std::size_t n, const char *message)
+{
+  if(expr.operands().size()!=n)
+  {
+    converter.err_location(expr);
+    throw message;
+  }
+}
+
+} // namespace
+
+bool goto_convertt::has_sideeffect(const exprt &expr)
+{
+  for(const exprt &op : expr.operands())
+    if(has_sideeffect(op))
+      return true;
+
+  return expr.id()=="sideeffect";
+}
+
+bool goto_convertt::has_function_call(const exprt &expr)
+{
+  for(const exprt &op : expr.operands())
+    if(has_function_call(op))
+      return true;
+
+  return expr.id()=="sideeffect" && expr.get("statement")=="function_call";
+}
+
+void goto_convertt::remove_sideeffects(exprt &expr, goto_programt &dest, bool result_is_used)
+{
+  guardt guard;
+  remove_sideeffects(expr, guard, dest, result_is_used);
+}
+
+void goto_convertt::guarded_convert(const codet &code, const guardt &guard, goto_programt &dest)
+{
+  goto_programt tmp;
+  convert(code, tmp);
+  guard_program(guard, tmp);
+  dest.destructive_append(tmp);
+}
+
+void goto_convertt::read(exprt &expr, goto_programt &dest)
+{
+  if(expr.is_constant())
+    return;
+
+  symbolt &tmp_symbol=new_tmp_symbol(expr.type());
+  exprt symbol=symbol_expr(tmp_symbol);
+
+  code_assignt assignment;
+  assignment.lhs()=symbol;
+  assignment.rhs().swap(expr);
+
+  goto_programt tmp;
+  convert(assignment, tmp);
+  dest.destructive_append(tmp);
+
+  expr.swap(symbol);
+}
+
+void goto_convertt::remove_sideeffects(
+  exprt &expr,
+  guardt &guard,
+  goto_programt &dest,
+  bool result_is_used)
+{
+  if(!has_sideeffect(expr))
+    return;
+
+  if(expr.id()=="and")
+  {
+    // a && b && c becomes if(a, if(b, if(c, true, false), false), false)
+    if(!expr.is_boolean())
+    {
+      err_location(expr);
+      throw "`and' must be Boolean, but got "+expr.pretty();
+    }
+
+    exprt result=true_exprt();
+    for(exprt::operandst::reverse_iterator op=expr.operands().rbegin();
+        op!=expr.operands().rend(); op++)
+    {
+      if(!op->is_boolean())
+      {
+        err_location(*op);
+        throw expr.id_string()+" takes Boolean operands only, but got "+op->pretty();
+      }
+
+      exprt conditional("if", result.type());
+      conditional.reserve_operands(3);
+      conditional.move_to_operands(*op);
+      conditional.move_to_operands(result);
+      conditional.copy_to_operands(false_exprt());
+      result.swap(conditional);
+    }
+
+    expr.swap(result);
+    remove_sideeffects(expr, guard, dest, result_is_used);
+    return;
+  }
+
+  if(expr.id()=="or")
+  {
+    exprt::operandst &operands=expr.operands();
+
+    std::vector<bool> with_sideeffect(operands.size());
+    std::size_t last=0;
+    for(std::size_t i=0; i<operands.size(); i++)
+    {
+      with_sideeffect[i]=has_sideeffect(operands[i]);
+      if(with_sideeffect[i])
+        last=i;
+    }
+
+    const std::size_t old_size=guard.conjuncts.size();
+
+    for(std::size_t i=0; i<=last; i++)
+    {
+      exprt &op=operands[i];
+
+      if(!op.is_boolean())
+      {
+        err_location(op);
+        throw expr.id_string()+" takes Boolean operands only, but got "+op.pretty();
+      }
+
+      if(with_sideeffect[i])
+      {
+        // the earlier operands are evaluated first: their values are
+        // saved before the side effects of this one can change them
+        for(std::size_t j=0; j<i; j++)
+          read(operands[j], dest);
+
+        remove_sideeffects(op, guard, dest, true);
+      }
+
+      guard.add(gen_not(op));
+    }
+
+    restore_guard(guard, old_size);
+    return;
+  }
+
+  if(expr.id()=="if")
+  {
+    if(expr.operands().size()!=3)
+    {
+      err_location(expr);
+      throw "if takes three arguments";
+    }
+
+    if(!expr.op0().is_boolean())
+    {
+      err_location(expr);
+      throw "first argument of if must be boolean, but got "+expr.op0().to_string();
+    }
+
+    remove_sideeffects(expr.op0(), guard, dest, true);
+
+    const bool sideeffect1=has_sideeffect(expr.op1());
+    const bool sideeffect2=has_sideeffect(expr.op2());
+    if(!sideeffect1 && !sideeffect2)
+      return;
+
+    read(expr.op0(), dest);
+
+    const std::size_t old_size=guard.conjuncts.size();
+
+    if(sideeffect1)
+    {
+      guard.add(expr.op0());
+      remove_sideeffects(expr.op1(), guard, dest, true);
+      restore_guard(guard, old_size);
+    }
+
+    if(sideeffect2)
+    {
+      guard.add(gen_not(expr.op0()));
+      remove_sideeffects(expr.op2(), guard, dest, true);
+      restore_guard(guard, old_size);
+    }
+
+    return;
+  }
+
+  if(expr.id()=="comma")
+  {
+    exprt::operandst &operands=expr.operands();
+    for(std::size_t i=0; i+1<operands.size(); i++)
+      remove_sideeffects(operands[i], guard, dest, false);
+
+    exprt last;
+    last.swap(operands.back());
+    remove_sideeffects(last, guard, dest, result_is_used);
+    expr.swap(last);
+    return;
+  }
+
+  if(expr.id()=="typecast")
+  {
+    if(expr.operands().size()!=1)
+    {
+      err_location(expr);
+      throw "typecast takes one argument";
+    }
+
+    remove_sideeffects(expr.op0(), guard, dest, result_is_used);
+    return;
+  }
+
+  const irep_idt statement=expr.id()=="sideeffect"?expr.get("statement"):irep_idt();
+
+  if(statement=="gcc_conditional_expression")
+  {
+    remove_gcc_conditional_expression(expr, guard, dest);
+    return;
+  }
+
+  for(exprt &op : expr.operands())
+    remove_sideeffects(op, guard, dest, true);
+
+  if(expr.id()!="sideeffect")
+    return;
+
+  if(statement=="function_call")
+    remove_function_call(expr, guard, dest, result_is_used);
+  else if(statement=="assign" || statement=="assign+" || statement=="assign-" ||
+          statement=="assign*" || statement=="assign_div" || statement=="assign_bitor" ||
+          statement=="assign_bitxor" || statement=="assign_bitand" ||
+          statement=="assign_lshr" || statement=="assign_ashr" ||
+          statement=="assign_shl" || statement=="assign_mod")
+    remove_assignment(expr, guard, dest);
+  else if(statement=="postincrement" || statement=="postdecrement")
+    remove_post(expr, guard, dest, result_is_used);
+  else if(statement=="preincrement" || statement=="predecrement")
+    remove_pre(expr, guard, dest);
+  else if(statement=="cpp_new" || statement=="cpp_new[]")
+    remove_cpp_new(expr, guard, dest, result_is_used);
+  else if(statement=="temporary_object")
+    remove_temporary_object(expr, guard, dest, result_is_used);
+  else if(statement=="statement_expression")
+    remove_statement_expression(expr, guard, dest, result_is_used);
+  else if(statement=="nondet")
+  {
+    // a non-deterministic value stays in place
+  }
+  else
+  {
+    err_location(expr);
+    str << "cannot remove side effect (" << statement << ")";
+    throw 0;
+  }
+}
+
+void goto_convertt::remove_assignment(exprt &expr, guardt &guard, goto_programt &dest)
+{
+  codet statement=expression_statement(expr);
+  statement.location()=expr.location();
+
+  expect_operands(*this, expr, 2, "assignment must have two operands");
+
+  exprt lvalue;
+  lvalue.swap(expr.op0());
+  expr.swap(lvalue);
+
+  guarded_convert(statement, guard, dest);
+}
+
+void goto_convertt::remove_pre(exprt &expr, guardt &guard, goto_programt &dest)
+{
+  codet statement=expression_statement(expr);
+
+  expect_operands(*this, expr, 1, "preincrement/predecrement must have one operand");
+
+  exprt lvalue;
+  lvalue.swap(expr.op0());
+  expr.swap(lvalue);
+
+  guarded_convert(statement, guard, dest);
+}
+
+void goto_convertt::remove_post(
+  exprt &expr,
+  guardt &guard,
+  goto_programt &dest,
+  bool result_is_used)
+{
+  codet statement=expression_statement(expr);
+
+  expect_operands(*this, expr, 1, "postincrement/postdecrement must have one operand");
+
+  if(result_is_used)
+  {
+    // the old value, saved before the increment
+    exprt old_value;
+    old_value.swap(expr.op0());
+    read(old_value, dest);
+    expr.swap(old_value);
+  }
+  else
+    expr.make_nil();
+
+  guarded_convert(statement, guard, dest);
+}
+
+void goto_convertt::evaluate_unused(exprt &expr, guardt &guard, goto_programt &dest)
+{
+  codet statement("expression");
+  statement.move_to_operands(expr);
+  expr.make_nil();
+  guarded_convert(statement, guard, dest);
+}
+
+void goto_convertt::assign_to_temporary(
+  symbolt &new_symbol,
+  exprt &expr,
+  guardt &guard,
+  goto_programt &dest)
+{
+  new_symbol.name=tmp_symbol_prefix+new_symbol.base_name.as_string();
+  new_symbol.lvalue=true;
+  new_symbol.type=expr.type();
+  new_name(new_symbol);
+  tmp_symbols.push_back(new_symbol.name);
+
+  code_assignt assignment(symbol_expr(new_symbol), expr);
+  expr=symbol_expr(new_symbol);
+
+  guarded_convert(assignment, guard, dest);
+}
+
+void goto_convertt::remove_function_call(
+  exprt &expr,
+  guardt &guard,
+  goto_programt &dest,
+  bool result_is_used)
+{
+  if(!result_is_used)
+  {
+    evaluate_unused(expr, guard, dest);
+    return;
+  }
+
+  symbolt new_symbol;
+  new_symbol.base_name="return_value";
+
+  if(expr.id()!="sideeffect" || expr.get("statement")!="function_call")
+  {
+    err_location(expr);
+    throw "expected function call";
+  }
+
+  if(expr.operands().empty())
+  {
+    err_location(expr);
+    throw "function_call expects at least one operand";
+  }
+
+  const exprt &callee=expr.op0();
+  if(callee.id()=="symbol")
+  {
+    const symbolt &callee_symbol=lookup(callee.get("identifier"));
+    new_symbol.base_name=
+      "return_value_"+callee_symbol.base_name.as_string()+"$"+i2string(++temporary_counter);
+    new_symbol.mode=callee_symbol.mode;
+  }
+
+  assign_to_temporary(new_symbol, expr, guard, dest);
+}
+
+void goto_convertt::remove_cpp_new(
+  exprt &expr,
+  guardt &guard,
+  goto_programt &dest,
+  bool result_is_used)
+{
+  if(!result_is_used)
+  {
+    evaluate_unused(expr, guard, dest);
+    return;
+  }
+
+  symbolt new_symbol;
+  new_symbol.base_name="new_value$"+i2string(++temporary_counter);
+  assign_to_temporary(new_symbol, expr, guard, dest);
+}
+
+void goto_convertt::remove_temporary_object(
+  exprt &expr,
+  guardt &,
+  goto_programt &dest,
+  bool)
+{
+  if(expr.operands().size()>=2)
+  {
+    err_location(expr);
+    throw "temporary_object takes 0 or 1 operands";
+  }
+
+  symbolt &tmp_symbol=new_tmp_symbol(expr.type());
+  tmp_symbol.mode=expr.get("mode");
+  const exprt symbol=symbol_expr(tmp_symbol);
+
+  // The initialisation is not guarded: the object exists whichever
+  // branch is taken.
+  if(expr.operands().size()==1)
+  {
+    code_assignt assignment;
+    assignment.lhs()=symbol;
+    assignment.rhs().swap(expr.op0());
+
+    goto_programt tmp;
+    convert(assignment, tmp);
+    dest.destructive_append(tmp);
+  }
+
+  if(expr.find("initializer").is_not_nil())
+  {
+    assert(expr.operands().empty());
+    exprt initializer=static_cast<const exprt &>(expr.find("initializer"));
+    replace_new_object(symbol, initializer);
+
+    goto_programt tmp;
+    convert(to_code(initializer), tmp);
+    dest.destructive_append(tmp);
+  }
+
+  expr=symbol;
+}
+
+void goto_convertt::remove_statement_expression(
+  exprt &expr,
+  guardt &guard,
+  goto_programt &dest,
+  bool result_is_used)
+{
+  expect_operands(*this, expr, 1, "statement_expression takes 1 operand");
+
+  if(expr.op0().id()!="code")
+  {
+    err_location(expr.op0());
+    throw "statement_expression takes code as operand";
+  }
+
+  codet &code=to_code(expr.op0());
+
+  exprt last;
+  if(result_is_used)
+  {
+    if(code.get_statement()!="block")
+    {
+      err_location(code);
+      throw "statement_expression expects block";
+    }
+
+    if(code.operands().empty())
+    {
+      err_location(code);
+      throw "statement_expression expects non-empty block";
+    }
+
+    last.swap(code.operands().back());
+    code.operands().pop_back();
+  }
+
+  guarded_convert(code, guard, dest);
+
+  if(!result_is_used)
+  {
+    // the block has run; nothing of it stays in the expression
+    expr.make_nil();
+    return;
+  }
+
+  goto_programt tmp;
+  remove_sideeffects(last, guard, tmp, true);
+  dest.destructive_append(tmp);
+
+  if(last.id()!="code" ||
+     to_code(last).get_statement()!="expression" ||
+     last.operands().size()!=1)
+  {
+    err_location(last);
+    throw "statement_expression expects expression as last statement";
+  }
+
+  exprt value;
+  value.swap(last.op0());
+  expr.swap(value);
+}
+
+void goto_convertt::remove_gcc_conditional_expression(
+  exprt &expr,
+  guardt &guard,
+  goto_programt &dest)
+{
+  expect_operands(*this, expr, 2, "conditional_expression takes two operands");
+
+  remove_sideeffects(expr.op0(), guard, dest, true);
+
+  // c ?: e is c ? c : e, with c evaluated once
+  exprt condition=expr.op0();
+  if(condition.type().id()!="bool")
+    condition.make_typecast(bool_typet());
+
+  if_exprt conditional(condition, expr.op0(), expr.op1());
+  conditional.type()=expr.type();
+  conditional.location()=expr.location();
+
+  expr.swap(conditional);
+  remove_sideeffects(expr, guard, dest, true);
+}
+
+void goto_convertt::replace_new_object(const exprt &object, exprt &dest)
+{
+  if(dest.id()=="new_object")
+  {
+    dest=object;
+    return;
+  }
+
+  for(exprt &op : dest.operands())
+    replace_new_object(object, op);
+}
