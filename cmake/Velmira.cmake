@@ -1,4 +1,42 @@
 # Helpers shared by every folder's CMakeLists.txt.
+#
+# A folder of the layout is one library with its tests in test/ beside it,
+# and maybe fuzz targets in fuzz/:
+#
+#   velmira_library(zandric_foo SOURCES foo.cpp bar.cpp DEPS zandric_util)
+#   velmira_tests(LIBS zandric_foo)
+#   velmira_fuzz(zandric-foo-reader-fuzz SOURCES fuzz/foo_reader_fuzz.cpp LIBS zandric_foo)
+#
+# - velmira_tests makes one GoogleTest executable, and one CTest test, per
+#   test/<name>_test.cpp, named <folder>_<name>_test after the last component
+#   of the folder's path ('-' read as '_'): lib/zandric/src/util/test/irep_test.cpp
+#   becomes util_irep_test. A new test file needs no edit here (cmake picks it
+#   up when it runs again). Tests include the shared test support (lib/testing)
+#   as <testing/...>; with -DBUILD_TESTING=OFF no test is configured.
+# - DEPS and LIBS name targets of the same folder or of folders listed before
+#   it in VELMIRA_FOLDERS (top CMakeLists.txt): a name that is no target, or a
+#   target of a later (higher) folder, is a configure error. Outside libraries
+#   go in as imported targets (GTest::gtest) or full paths (find_library).
+# - velmira_fuzz makes a libFuzzer target, only with -DVELMIRA_FUZZ=ON (clang;
+#   every library is then instrumented, so use a build folder of its own).
+# - velmira_bench makes a Google Benchmark target, only under bench/ with
+#   -DVELMIRA_BENCH=ON.
+
+# The calling folder, relative to the top of the tree.
+function(velmira_folder out)
+  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(${out} ${dir} PARENT_SCOPE)
+endfunction()
+
+# Records that target `name` of the calling folder links `deps`, for
+# velmira_check_links.
+function(velmira_record_links name)
+  velmira_folder(dir)
+  set_property(GLOBAL PROPERTY VELMIRA_FOLDER_OF_${name} ${dir})
+  foreach(dep ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY VELMIRA_LINKS "${name}|${dep}")
+  endforeach()
+endfunction()
 
 # velmira_library(name SOURCES ... [DEPS ...])
 # A static library for one folder; its folder is the include root so that
@@ -11,23 +49,105 @@ function(velmira_library name)
   if(L_DEPS)
     target_link_libraries(${name} PUBLIC ${L_DEPS})
   endif()
+  velmira_record_links(${name} ${L_DEPS})
 endfunction()
 
-# velmira_test(name SOURCES ... [LIBS ...])
-# One GoogleTest executable, registered as one CTest test that runs in its
-# own build folder.
-function(velmira_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_compile_options(${name} PRIVATE ${VELMIRA_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# The shared test support: header-only, linked by every test.
+if(BUILD_TESTING)
+  add_library(velmira_testing INTERFACE)
+  target_include_directories(velmira_testing INTERFACE ${PROJECT_SOURCE_DIR}/lib)
+  target_link_libraries(velmira_testing INTERFACE GTest::gtest Threads::Threads)
+endif()
+
+# velmira_tests(LIBS ... [SOURCES ...])
+# One test executable per test/<name>_test.cpp of the calling folder, linking
+# LIBS; SOURCES are helper sources compiled into every one of them.
+function(velmira_tests)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "LIBS;SOURCES" ${ARGN})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  string(REPLACE "-" "_" folder ${folder})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/*_test.cpp)
+  foreach(t ${tests})
+    get_filename_component(n ${t} NAME_WE)
+    set(name ${folder}_${n})
+    add_executable(${name} ${t} ${T_SOURCES})
+    target_compile_options(${name} PRIVATE ${VELMIRA_WARNINGS})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} velmira_testing GTest::gtest_main)
+    velmira_record_links(${name} ${T_LIBS})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endforeach()
 endfunction()
 
-# velmira_bench(name SOURCES ... [LIBS ...])
+# velmira_fuzz(name SOURCES ... LIBS ...)
+# A libFuzzer target; nothing unless VELMIRA_FUZZ is on.
+function(velmira_fuzz name)
+  if(NOT VELMIRA_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE ${VELMIRA_WARNINGS} -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  velmira_record_links(${name} ${F_LIBS})
+endfunction()
+
+# velmira_bench(name SOURCES ... LIBS ...)
 function(velmira_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
+  target_compile_options(${name} PRIVATE ${VELMIRA_WARNINGS})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  velmira_record_links(${name} ${B_LIBS})
+endfunction()
+
+# The former one-test helper; its tests are now found by velmira_tests.
+function(velmira_test)
+  message(FATAL_ERROR "velmira_test() is gone: call velmira_tests(LIBS ...) once per folder "
+                      "(see the top of cmake/Velmira.cmake)")
+endfunction()
+
+# Adds the folders `dirs` (paths from the top of the tree), each of which must
+# hold a CMakeLists.txt and be one of VELMIRA_FOLDERS.
+function(velmira_add_folders)
+  foreach(dir ${ARGN})
+    if(NOT dir IN_LIST VELMIRA_FOLDERS)
+      message(FATAL_ERROR "${dir} is not one of VELMIRA_FOLDERS in CMakeLists.txt")
+    endif()
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      message(FATAL_ERROR "VELMIRA_FOLDERS lists ${dir}, but ${dir}/CMakeLists.txt does not exist")
+    endif()
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()
+
+# Checks every link recorded by the helpers above: a plain name must be a
+# target, and a target of a folder of VELMIRA_FOLDERS may link only targets
+# of its own folder or of folders listed before it.
+function(velmira_check_links)
+  get_property(links GLOBAL PROPERTY VELMIRA_LINKS)
+  foreach(link ${links})
+    string(REPLACE "|" ";" pair "${link}")
+    list(GET pair 0 user)
+    list(GET pair 1 dep)
+    get_property(user_dir GLOBAL PROPERTY VELMIRA_FOLDER_OF_${user})
+    if(NOT TARGET ${dep})
+      if(dep MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+        message(SEND_ERROR "${user_dir}: ${user} links ${dep}, which is no target; "
+                           "add the folder that makes it to the build (VELMIRA_ONLY), or mend the name")
+      endif()
+      continue()
+    endif()
+    get_property(dep_dir GLOBAL PROPERTY VELMIRA_FOLDER_OF_${dep})
+    list(FIND VELMIRA_FOLDERS "${user_dir}" user_pos)
+    list(FIND VELMIRA_FOLDERS "${dep_dir}" dep_pos)
+    if(user_pos GREATER_EQUAL 0 AND dep_pos GREATER user_pos)
+      message(SEND_ERROR "${user_dir}: ${user} links ${dep} of ${dep_dir}, a folder that comes "
+                         "later in VELMIRA_FOLDERS; a folder links only folders before it")
+    endif()
+  endforeach()
 endfunction()

@@ -9,8 +9,7 @@
 
 #include <goto-programs/goto_functions.h>
 
-#include <ansi-c/ansi_c_language.h>
-#include <langapi/mode.h>
+#include "short_language.h"
 
 namespace {
 
@@ -18,11 +17,8 @@ typedef goto_programt::targett targett;
 
 std::string listing(const goto_programt &p)
 {
-  // guards and statements are printed as C
-  static bool registered=false;
-  if(!registered)
-    register_language(new_ansi_c_language);
-  registered=true;
+  // guards and statements are printed by the test language
+  use_short_language();
   contextt context;
   namespacet ns(context);
   std::ostringstream out;
@@ -175,7 +171,7 @@ TEST(GotoProgram, ListingOfGuardsAndStatements)
   p.update();
   EXPECT_EQ(listing(p),
     "        // 0 no location\n"
-    "     1:   x = y;\n"
+    "     1: assign(x, y)\n"
     "        // 1 no location\n"
     "     2: IF c THEN GOTO 1, 2\n"
     "        // 2 no location\n"
