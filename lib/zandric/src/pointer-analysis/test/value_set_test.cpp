@@ -204,6 +204,25 @@ TEST_F(ValueSetTest, ReferenceSetsOfMembersKeepTheStructsOffset)
   EXPECT_EQ(list.front(), exprt("unknown", int_ptr));
 }
 
+TEST_F(ValueSetTest, ElementOfAnObjectOfAnotherArrayType)
+{
+  // int (*q)[4] = (int (*)[4])&buf; with char buf[16]: &(*q)[2]
+  const typet row=array_type(int_type(), 4);
+  const exprt buf=var("buf", array_type(char_type(), 16));
+  const exprt q=var("q", pointer_typet(row));
+  value_sett v;
+  v.assign(q, typecast(address_of(buf), pointer_typet(row)), ns, false);
+  EXPECT_EQ(objects(v, address_of(index(dereference(q), num(2)))), "(buf)[0]@8");
+
+  // the object stays an element of the type read, over buf read as a row
+  value_sett::expr_listt list;
+  v.get_value_set(address_of(index(dereference(q), num(2))), list, ns);
+  const exprt &element=list.front().op0();
+  EXPECT_EQ(element.id(), "index");
+  EXPECT_EQ(element.type(), int_type());
+  EXPECT_EQ(element.op0(), typecast(buf, row));
+}
+
 TEST_F(ValueSetTest, AllocationAndItsContents)
 {
   value_sett v;
