@@ -23,13 +23,13 @@ public:
   typedef goto_programt::const_targett locationt;
   typedef std::list<exprt> expr_listt;
 
-  abstract_domain_baset():visited(false) { }
+  abstract_domain_baset(): visited(false) { }
 
   // makes this the initial state of the instruction at location
-  virtual void initialize(const namespacet &ns, locationt location)=0;
+  virtual void initialize(const namespacet &ns, locationt location) = 0;
 
   // applies the effect of the edge from one instruction to another
-  virtual void transform(const namespacet &ns, locationt from, locationt to)=0;
+  virtual void transform(const namespacet &ns, locationt from, locationt to) = 0;
 
   virtual ~abstract_domain_baset() { }
 
@@ -61,7 +61,7 @@ public:
   typedef goto_programt::const_targett locationt;
   typedef abstract_domain_baset::expr_listt expr_listt;
 
-  explicit static_analysis_baset(const namespacet &_ns):ns(_ns), states_generated(false) { }
+  explicit static_analysis_baset(const namespacet &_ns): ns(_ns), states_generated(false) { }
 
   // create the states, once
   virtual void initialize(const goto_programt &goto_program);
@@ -79,31 +79,31 @@ public:
   virtual ~static_analysis_baset() { }
 
   // forgets the states; the set of analysed functions stays
-  virtual void clear() { states_generated=false; }
+  virtual void clear() { states_generated = false; }
 
   virtual void output(const goto_functionst &goto_functions, std::ostream &out) const;
 
-  virtual bool has_location(locationt location) const=0;
+  virtual bool has_location(locationt location) const = 0;
 
   virtual void output(const goto_programt &goto_program, const irep_idt &identifier,
                       std::ostream &out) const;
 
 protected:
   // joins b into a; true when a changed
-  virtual bool merge(statet &a, const statet &b)=0;
+  virtual bool merge(statet &a, const statet &b) = 0;
   // creates the state when absent, then initialises it
-  virtual void generate_state(locationt location)=0;
+  virtual void generate_state(locationt location) = 0;
   // throw "failed to find state" for an instruction without state
-  virtual statet &get_state(locationt location)=0;
-  virtual const statet &get_state(locationt location) const=0;
-  virtual std::unique_ptr<statet> make_temporary_state(const statet &state)=0;
+  virtual statet &get_state(locationt location) = 0;
+  virtual const statet &get_state(locationt location) const = 0;
+  virtual std::unique_ptr<statet> make_temporary_state(const statet &state) = 0;
 
   // the state of an instruction that update finds without one, from the
   // state of the instruction before it: a new state joined with it
   virtual void generate_state_after(locationt location, locationt previous);
 
 public:
-  virtual void get_reference_set(locationt location, const exprt &expr, expr_listt &dest)=0;
+  virtual void get_reference_set(locationt location, const exprt &expr, expr_listt &dest) = 0;
 
 protected:
   const namespacet &ns;
@@ -145,24 +145,23 @@ protected:
 // The engine bound to one domain type T, derived from
 // abstract_domain_baset, default-constructible and copyable, with
 // bool merge(const T &) joining another state into this one.
-template<typename T>
-class static_analysist:public static_analysis_baset
+template<typename T> class static_analysist: public static_analysis_baset
 {
 public:
-  explicit static_analysist(const namespacet &_ns):static_analysis_baset(_ns) { }
+  explicit static_analysist(const namespacet &_ns): static_analysis_baset(_ns) { }
 
   T &operator[](locationt l)
   {
-    typename state_mapt::iterator it=location_states.find(l);
-    if(it==location_states.end())
+    typename state_mapt::iterator it = location_states.find(l);
+    if(it == location_states.end())
       throw "failed to find state";
     return it->second;
   }
 
   const T &operator[](locationt l) const
   {
-    typename state_mapt::const_iterator it=location_states.find(l);
-    if(it==location_states.end())
+    typename state_mapt::const_iterator it = location_states.find(l);
+    if(it == location_states.end())
       throw "failed to find state";
     return it->second;
   }
@@ -173,7 +172,7 @@ public:
     static_analysis_baset::clear();
   }
 
-  bool has_location(locationt l) const override { return location_states.count(l)!=0; }
+  bool has_location(locationt l) const override { return location_states.count(l) != 0; }
 
   void get_reference_set(locationt l, const exprt &expr, expr_listt &dest) override
   {
@@ -189,10 +188,7 @@ protected:
     return static_cast<T &>(a).merge(static_cast<const T &>(b));
   }
 
-  void generate_state(locationt l) override
-  {
-    location_states[l].initialize(ns, l);
-  }
+  void generate_state(locationt l) override { location_states[l].initialize(ns, l); }
 
   statet &get_state(locationt l) override { return (*this)[l]; }
   const statet &get_state(locationt l) const override { return (*this)[l]; }

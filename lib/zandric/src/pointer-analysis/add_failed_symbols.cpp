@@ -11,23 +11,23 @@ void add_failed_symbol(symbolt &symbol, contextt &context)
     return;
   if(!symbol.type.get("#failed_symbol").empty())
     return;
-  if(symbol.type.id()!="pointer")
+  if(symbol.type.id() != "pointer")
     return;
 
   symbolt new_symbol;
-  new_symbol.type=symbol.type.subtype();
+  new_symbol.type = symbol.type.subtype();
   new_symbol.value.make_nil();
   new_symbol.location.make_nil();
-  new_symbol.name=symbol.name.as_string()+"$object";
-  new_symbol.base_name=symbol.base_name.as_string()+"$object";
-  new_symbol.module=symbol.module;
-  new_symbol.mode=symbol.mode;
-  new_symbol.lvalue=true;
+  new_symbol.name = symbol.name.as_string() + "$object";
+  new_symbol.base_name = symbol.base_name.as_string() + "$object";
+  new_symbol.module = symbol.module;
+  new_symbol.mode = symbol.mode;
+  new_symbol.lvalue = true;
 
   symbol.type.set("#failed_symbol", new_symbol.name);
 
   // the object of a pointer to pointer is a pointer itself
-  if(new_symbol.type.id()=="pointer")
+  if(new_symbol.type.id() == "pointer")
     add_failed_symbol(new_symbol, context);
 
   context.move(new_symbol);

@@ -17,7 +17,7 @@
 #include <util/rename.h>
 #include <util/std_expr.h>
 
-unsigned dereferencet::invalid_counter=0;
+unsigned dereferencet::invalid_counter = 0;
 
 static exprt predicate(const char *id, const exprt &op)
 {
@@ -60,8 +60,8 @@ static guardt with(const guardt &guard, const exprt &condition)
   return g;
 }
 
-void dereferencet::failure(const char *option, const std::string &property,
-                           const std::string &msg, const guardt &guard, const exprt &condition)
+void dereferencet::failure(const char *option, const std::string &property, const std::string &msg,
+                           const guardt &guard, const exprt &condition)
 {
   if(options.get_bool_option(option))
     callback.dereference_failure(property, msg, with(guard, condition));
@@ -74,27 +74,25 @@ bool dereferencet::has_dereference(const exprt &expr) const
       if(has_dereference(op))
         return true;
 
-  if(expr.id()=="dereference" || expr.id()=="implicit_dereference")
+  if(expr.id() == "dereference" || expr.id() == "implicit_dereference")
     return true;
 
   // indexing a pointer
-  return expr.id()=="index" && expr.operands().size()==2 &&
-         expr.op0().type().id()=="pointer";
+  return expr.id() == "index" && expr.operands().size() == 2 && expr.op0().type().id() == "pointer";
 }
 
 const exprt &dereferencet::get_symbol(const exprt &object)
 {
-  const exprt *e=&object;
-  while(e->id()=="member" || e->id()=="index")
-    e=&e->op0();
+  const exprt *e = &object;
+  while(e->id() == "member" || e->id() == "index")
+    e = &e->op0();
   return *e;
 }
 
-void dereferencet::get_objects(const exprt &pointer, const guardt &guard,
-                               std::list<exprt> &objects)
+void dereferencet::get_objects(const exprt &pointer, const guardt &guard, std::list<exprt> &objects)
 {
-  if(pointer.type().id()!="pointer")
-    throw "dereference expected pointer type, but got "+pointer.type().pretty();
+  if(pointer.type().id() != "pointer")
+    throw "dereference expected pointer type, but got " + pointer.type().pretty();
 
   callback.get_value_set(pointer, objects);
 
@@ -107,12 +105,12 @@ void dereferencet::dereference(exprt &dest, const guardt &guard, const modet mod
   std::list<exprt> objects;
   get_objects(dest, guard, objects);
 
-  const exprt pointer=dest;
-  const typet type=dest.type().subtype();
+  const exprt pointer = dest;
+  const typet type = dest.type().subtype();
 
   // the first object with a value is the innermost alternative; each
   // later one is tested before all earlier ones
-  exprt value=static_cast<const exprt &>(get_nil_irep());
+  exprt value = static_cast<const exprt &>(get_nil_irep());
 
   for(const exprt &object : objects)
   {
@@ -139,16 +137,16 @@ void dereferencet::dereference(exprt &dest, const guardt &guard, const modet mod
   {
     const symbolt *failed_symbol;
     if(callback.has_failed_symbol(pointer, failed_symbol))
-      value=symbol_expr(*failed_symbol);
+      value = symbol_expr(*failed_symbol);
     else
     {
       symbolt symbol;
-      symbol.name="symex::invalid_object"+i2string(invalid_counter++);
+      symbol.name = "symex::invalid_object" + i2string(invalid_counter++);
       get_new_name(symbol, ns);
-      symbol.base_name="invalid_object";
-      symbol.type=type;
-      symbol.lvalue=true;
-      value=symbol_expr(symbol);
+      symbol.base_name = "invalid_object";
+      symbol.type = type;
+      symbol.lvalue = true;
+      value = symbol_expr(symbol);
       new_context.move(symbol);
     }
 
@@ -163,7 +161,7 @@ void dereferencet::add_checks(const exprt &dest, const guardt &guard, const mode
   std::list<exprt> objects;
   get_objects(dest, guard, objects);
 
-  const typet &type=dest.type().subtype();
+  const typet &type = dest.type().subtype();
   for(const exprt &object : objects)
   {
     exprt value, pointer_guard;
@@ -172,44 +170,43 @@ void dereferencet::add_checks(const exprt &dest, const guardt &guard, const mode
 }
 
 void dereferencet::build_reference_to(const exprt &what, const modet mode,
-                                      const exprt &pointer_expr, const typet &type,
-                                      exprt &value, exprt &pointer_guard, const guardt &guard)
+                                      const exprt &pointer_expr, const typet &type, exprt &value,
+                                      exprt &pointer_guard, const guardt &guard)
 {
   value.make_nil();
   pointer_guard.make_false();
 
-  if(what.id()=="unknown" || what.id()=="invalid")
+  if(what.id() == "unknown" || what.id() == "invalid")
   {
     failure("pointer-check", "pointer dereference", "invalid pointer", guard,
             predicate("invalid-pointer", pointer_expr));
     return;
   }
 
-  if(what.id()!="object_descriptor")
-    throw "unknown points-to: "+what.id_string();
+  if(what.id() != "object_descriptor")
+    throw "unknown points-to: " + what.id_string();
 
-  const object_descriptor_exprt &descriptor=to_object_descriptor_expr(what);
-  const exprt &object=descriptor.object();
-  const exprt &offset=descriptor.offset();
+  const object_descriptor_exprt &descriptor = to_object_descriptor_expr(what);
+  const exprt &object = descriptor.object();
+  const exprt &offset = descriptor.offset();
 
-  const exprt *root=&object;
-  while(root->id()=="member" || root->id()=="index")
+  const exprt *root = &object;
+  while(root->id() == "member" || root->id() == "index")
   {
     assert(root->has_operands());
-    root=&root->op0();
+    root = &root->op0();
   }
 
-  if(root->id()=="NULL-object")
+  if(root->id() == "NULL-object")
   {
     failure("pointer-check", "pointer dereference", "NULL pointer", guard,
             relation("same-object", pointer_expr, null_pointer(type)));
   }
-  else if(root->id()=="dynamic_object")
+  else if(root->id() == "dynamic_object")
     build_dynamic_object_reference(*root, offset, mode, pointer_expr, type, object, value,
                                    pointer_guard, guard);
   else
-    build_object_reference(object, offset, mode, pointer_expr, type, value, pointer_guard,
-                           guard);
+    build_object_reference(object, offset, mode, pointer_expr, type, value, pointer_guard, guard);
 }
 
 void dereferencet::build_dynamic_object_reference(const exprt &root, const exprt &offset,
@@ -218,15 +215,15 @@ void dereferencet::build_dynamic_object_reference(const exprt &root, const exprt
                                                   exprt &value, exprt &pointer_guard,
                                                   const guardt &guard)
 {
-  assert(root.operands().size()==2);
+  assert(root.operands().size() == 2);
 
   // the user resolves the contents of the heap
-  value=exprt("dereference", type);
+  value = exprt("dereference", type);
   value.copy_to_operands(pointer_expr);
 
   // the alternative applies where the pointer points into the heap
-  const exprt is_dynamic=predicate("is_dynamic_object", pointer_expr);
-  pointer_guard=is_dynamic;
+  const exprt is_dynamic = predicate("is_dynamic_object", pointer_expr);
+  pointer_guard = is_dynamic;
 
   if(!options.get_bool_option("pointer-check"))
     return;
@@ -235,28 +232,28 @@ void dereferencet::build_dynamic_object_reference(const exprt &root, const exprt
   dynamic_guard.add(is_dynamic);
 
   if(!root.op1().is_true())
-    callback.dereference_failure("pointer dereference", "invalidated dynamic object",
-                                 with(dynamic_guard, negation(predicate("valid_object",
-                                                                        pointer_expr))));
+    callback.dereference_failure(
+      "pointer dereference", "invalidated dynamic object",
+      with(dynamic_guard, negation(predicate("valid_object", pointer_expr))));
 
   if(options.get_bool_option("bounds-check") && !offset.is_zero())
   {
-    const exprt zero=gen_zero(index_type());
+    const exprt zero = gen_zero(index_type());
     assert(zero.is_not_nil());
-    callback.dereference_failure("pointer dereference", "dynamic object lower bound",
-                                 with(dynamic_guard,
-                                      relation("<", pointer_offset(pointer_expr), zero)));
+    callback.dereference_failure(
+      "pointer dereference", "dynamic object lower bound",
+      with(dynamic_guard, relation("<", pointer_offset(pointer_expr), zero)));
 
     exprt size("dynamic_size", size_type());
     size.copy_to_operands(pointer_expr);
-    const mp_integer element_size=pointer_offset_size(type);
-    if(element_size!=1)
+    const mp_integer element_size = pointer_offset_size(type);
+    if(element_size != 1)
     {
       exprt product("*", size_type());
       product.copy_to_operands(size, from_integer(element_size, size_type()));
       size.swap(product);
     }
-    exprt offset_as_size=pointer_offset(pointer_expr);
+    exprt offset_as_size = pointer_offset(pointer_expr);
     offset_as_size.make_typecast(size_type());
     callback.dereference_failure("pointer dereference", "dynamic object upper bound",
                                  with(dynamic_guard, relation("<=", size, offset_as_size)));
@@ -265,11 +262,11 @@ void dereferencet::build_dynamic_object_reference(const exprt &root, const exprt
   exprt object_copy(object);
   if(!dereference_type_compare(object_copy, type))
   {
-    exprt has_type=predicate("pointer_object_has_type", pointer_expr);
-    has_type.add("object_type")=type;
+    exprt has_type = predicate("pointer_object_has_type", pointer_expr);
+    has_type.add("object_type") = type;
     callback.dereference_failure("pointer dereference",
-                                 "wrong object type (got `"+from_type(ns, "", object.type())+
-                                   "', expected `"+from_type(ns, "", type)+"')",
+                                 "wrong object type (got `" + from_type(ns, "", object.type()) +
+                                   "', expected `" + from_type(ns, "", type) + "')",
                                  with(dynamic_guard, negation(has_type)));
   }
 }
@@ -279,10 +276,10 @@ void dereferencet::build_object_reference(const exprt &object, const exprt &obje
                                           const typet &type, exprt &value, exprt &pointer_guard,
                                           const guardt &guard)
 {
-  value=object;
+  value = object;
 
   const address_of_exprt object_address(object);
-  pointer_guard=relation("same-object", pointer_expr, object_address);
+  pointer_guard = relation("same-object", pointer_expr, object_address);
 
   guardt object_guard(guard);
   object_guard.add(pointer_guard);
@@ -291,26 +288,26 @@ void dereferencet::build_object_reference(const exprt &object, const exprt &obje
 
   exprt offset;
   if(object_offset.is_constant())
-    offset=object_offset;
+    offset = object_offset;
   else
   {
-    offset=exprt("-", index_type());
+    offset = exprt("-", index_type());
     offset.copy_to_operands(pointer_offset(pointer_expr), pointer_offset(object_address));
   }
 
   if(dereference_type_compare(value, type))
   {
-    if(value.id()=="index")
+    if(value.id() == "index")
     {
       // the element the offset designates
-      const mp_integer element_size=pointer_offset_size(ns.follow(value.type()));
+      const mp_integer element_size = pointer_offset_size(ns.follow(value.type()));
 
       exprt new_index;
-      if(element_size==1 || offset.is_zero())
-        new_index=offset;
+      if(element_size == 1 || offset.is_zero())
+        new_index = offset;
       else
       {
-        new_index=exprt("/", offset.type());
+        new_index = exprt("/", offset.type());
         new_index.copy_to_operands(offset, from_integer(element_size, offset.type()));
       }
 
@@ -319,17 +316,17 @@ void dereferencet::build_object_reference(const exprt &object, const exprt &obje
     }
     else if(!offset.is_zero())
     {
-      failure("pointer-check", "pointer dereference", "offset not zero (non-array-object)",
-              guard, negation(relation("=", offset, gen_zero(offset.type()))));
+      failure("pointer-check", "pointer dereference", "offset not zero (non-array-object)", guard,
+              negation(relation("=", offset, gen_zero(offset.type()))));
     }
   }
   else if(!memory_model(value, type, object_guard, offset))
   {
     if(options.get_bool_option("pointer-check"))
       callback.dereference_failure("pointer dereference",
-                                   "memory model not applicable (got `"+
-                                     from_type(ns, "", value.type())+"', expected `"+
-                                     from_type(ns, "", type)+"')",
+                                   "memory model not applicable (got `" +
+                                     from_type(ns, "", value.type()) + "', expected `" +
+                                     from_type(ns, "", type) + "')",
                                    object_guard);
     value.make_nil();
   }
@@ -340,24 +337,23 @@ void dereferencet::valid_check(const exprt &object, const guardt &guard, const m
   if(!options.get_bool_option("pointer-check"))
     return;
 
-  if(mode==FREE)
+  if(mode == FREE)
   {
     callback.dereference_failure("pointer dereference", "free() of non-dynamic memory", guard);
     return;
   }
 
-  const exprt &symbol=get_symbol(object);
+  const exprt &symbol = get_symbol(object);
 
-  if(symbol.id()=="string-constant")
+  if(symbol.id() == "string-constant")
   {
-    if(mode==WRITE)
-      callback.dereference_failure("pointer dereference", "write access to string constant",
-                                   guard);
+    if(mode == WRITE)
+      callback.dereference_failure("pointer dereference", "write access to string constant", guard);
   }
   else if(symbol.is_nil() || symbol.get_bool("#invalid_object"))
   {
   }
-  else if(symbol.id()=="symbol")
+  else if(symbol.id() == "symbol")
   {
     // asked for every variable; no check depends on the answer yet
     callback.is_valid_object(symbol.get("identifier"));
@@ -369,34 +365,34 @@ void dereferencet::bounds_check(const exprt &expr, const guardt &guard)
   if(!options.get_bool_option("bounds-check"))
     return;
 
-  const exprt &array=expr.op0();
-  const exprt &index=expr.op1();
-  const typet &array_type=ns.follow(array.type());
+  const exprt &array = expr.op0();
+  const exprt &index = expr.op1();
+  const typet &array_type = ns.follow(array.type());
 
-  if(array_type.id()!="array")
+  if(array_type.id() != "array")
     throw "bounds check expected array type";
 
-  const std::string name=array_name(ns, array);
+  const std::string name = array_name(ns, array);
 
   mp_integer i;
-  if(to_integer(index, i) || i<0)
+  if(to_integer(index, i) || i < 0)
   {
-    const exprt zero=gen_zero(index.type());
+    const exprt zero = gen_zero(index.type());
     if(zero.is_nil())
-      throw "no zero constant of index type "+index.type().to_string();
-    callback.dereference_failure("array bounds", name+" lower bound",
+      throw "no zero constant of index type " + index.type().to_string();
+    callback.dereference_failure("array bounds", name + " lower bound",
                                  with(guard, relation("<", index, zero)));
   }
 
-  const exprt &size=static_cast<const exprt &>(array_type.find("size"));
-  if(size.id()=="infinity")
+  const exprt &size = static_cast<const exprt &>(array_type.find("size"));
+  if(size.id() == "infinity")
     return;
   if(size.is_nil())
     throw "index array operand of wrong type";
 
-  exprt inequality=relation(">=", index, size);
+  exprt inequality = relation(">=", index, size);
   if(c_implicit_typecast(inequality.op0(), size.type(), ns))
     throw "index address of wrong type";
 
-  callback.dereference_failure("array bounds", name+" upper bound", with(guard, inequality));
+  callback.dereference_failure("array bounds", name + " upper bound", with(guard, inequality));
 }

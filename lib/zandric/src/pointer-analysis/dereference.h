@@ -19,13 +19,19 @@ class dereferencet
 public:
   dereferencet(const namespacet &_ns, contextt &_new_context, const optionst &_options,
                dereference_callbackt &_callback):
-    ns(_ns), new_context(_new_context), options(_options), callback(_callback)
+      ns(_ns),
+      new_context(_new_context), options(_options), callback(_callback)
   {
   }
 
   virtual ~dereferencet() { }
 
-  typedef enum { READ=0, WRITE=1, FREE=2 } modet;
+  typedef enum
+  {
+    READ = 0,
+    WRITE = 1,
+    FREE = 2
+  } modet;
 
   // replaces the pointer expression dest by the value of what it points to
   virtual void dereference(exprt &dest, const guardt &guard, const modet mode);
@@ -77,8 +83,7 @@ private:
 
   // type compatibility and the memory model
   bool dereference_type_compare(exprt &object, const typet &dereference_type) const;
-  bool memory_model(exprt &value, const typet &to_type, const guardt &guard,
-                    const exprt &offset);
+  bool memory_model(exprt &value, const typet &to_type, const guardt &guard, const exprt &offset);
   bool memory_model_conversion(exprt &value, const typet &to_type, const guardt &guard,
                                const exprt &offset);
   bool memory_model_bytes(exprt &value, const typet &to_type, const guardt &guard,

@@ -18,19 +18,19 @@ public:
   virtual ~dereference_callbackt() { }
 
   // the variable is alive at the current point
-  virtual bool is_valid_object(const irep_idt &identifier)=0;
+  virtual bool is_valid_object(const irep_idt &identifier) = 0;
 
   // the check named by property fails with the message whenever the
   // guard holds
   virtual void dereference_failure(const std::string &property, const std::string &msg,
-                                   const guardt &guard)=0;
+                                   const guardt &guard) = 0;
 
   // appends the objects the pointer may point to: "object_descriptor"
   // expressions and the bare "unknown" and "invalid" objects
-  virtual void get_value_set(const exprt &expr, std::list<exprt> &dest)=0;
+  virtual void get_value_set(const exprt &expr, std::list<exprt> &dest) = 0;
 
   // true, with symbol set, when the pointer has a failed symbol
-  virtual bool has_failed_symbol(const exprt &expr, const symbolt *&symbol)=0;
+  virtual bool has_failed_symbol(const exprt &expr, const symbolt *&symbol) = 0;
 };
 
 #endif

@@ -15,8 +15,8 @@
 
 bool is_a_bv_type(const typet &type)
 {
-  const irep_idt &id=type.id();
-  return id=="unsignedbv" || id=="signedbv" || id=="bv" || id=="fixedbv" || id=="floatbv";
+  const irep_idt &id = type.id();
+  return id == "unsignedbv" || id == "signedbv" || id == "bv" || id == "fixedbv" || id == "floatbv";
 }
 
 static unsigned width_of(const typet &type)
@@ -35,42 +35,42 @@ static exprt offset_is_not_zero(const exprt &offset)
 bool dereferencet::dereference_type_compare(exprt &object, const typet &dereference_type) const
 {
   // a void pointer takes every object
-  if(dereference_type.id()=="empty")
+  if(dereference_type.id() == "empty")
     return true;
 
   if(base_type_eq(object.type(), dereference_type, ns))
     return true;
 
-  typet object_type=object.type(), expected=dereference_type;
+  typet object_type = object.type(), expected = dereference_type;
   base_type(object_type, ns);
   base_type(expected, ns);
 
   // a struct read as a struct that its first components repeat
-  if(object_type.id()=="struct" && expected.id()=="struct" &&
+  if(object_type.id() == "struct" && expected.id() == "struct" &&
      to_struct_type(expected).is_prefix_of(to_struct_type(object_type)))
   {
     object.make_typecast(dereference_type);
     return true;
   }
 
-  return object_type.id()=="code" && expected.id()=="code";
+  return object_type.id() == "code" && expected.id() == "code";
 }
 
 bool dereferencet::memory_model(exprt &value, const typet &to_type, const guardt &guard,
                                 const exprt &offset)
 {
   if(is_a_bv_type(value.type()) && is_a_bv_type(to_type) &&
-     width_of(value.type())==width_of(to_type))
+     width_of(value.type()) == width_of(to_type))
     return memory_model_conversion(value, to_type, guard, offset);
 
   return memory_model_bytes(value, to_type, guard, offset);
 }
 
-bool dereferencet::memory_model_conversion(exprt &value, const typet &to_type,
-                                           const guardt &guard, const exprt &offset)
+bool dereferencet::memory_model_conversion(exprt &value, const typet &to_type, const guardt &guard,
+                                           const exprt &offset)
 {
   // floating and fixed point reinterpret the bits, not the number
-  if(value.type().id()!="bv" && (to_type.id()=="fixedbv" || to_type.id()=="floatbv"))
+  if(value.type().id() != "bv" && (to_type.id() == "fixedbv" || to_type.id() == "floatbv"))
     value.make_typecast(bitvector_typet("bv", width_of(value.type())));
 
   value.make_typecast(to_type);
@@ -83,13 +83,13 @@ bool dereferencet::memory_model_conversion(exprt &value, const typet &to_type,
 bool dereferencet::memory_model_bytes(exprt &value, const typet &to_type, const guardt &guard,
                                       const exprt &offset)
 {
-  if(value.type().id()=="code" || to_type.id()=="code")
+  if(value.type().id() == "code" || to_type.id() == "code")
     return false;
 
-  if(config.ansi_c.endianness==configt::ansi_ct::NO_ENDIANESS)
+  if(config.ansi_c.endianness == configt::ansi_ct::NO_ENDIANESS)
     return false;
 
-  if(to_type.id()!="bv" && to_type.id()!="unsignedbv" && to_type.id()!="signedbv")
+  if(to_type.id() != "bv" && to_type.id() != "unsignedbv" && to_type.id() != "signedbv")
     return false;
 
   exprt extract(byte_extract_id(), to_type);
@@ -118,28 +118,24 @@ irep_idt dereferencet::byte_extract_id()
 {
   switch(config.ansi_c.endianness)
   {
-  case configt::ansi_ct::IS_LITTLE_ENDIAN:
-    return "byte_extract_little_endian";
-  case configt::ansi_ct::IS_BIG_ENDIAN:
-    return "byte_extract_big_endian";
-  default:
-    assert(false);
-    return irep_idt();
+  case configt::ansi_ct::IS_LITTLE_ENDIAN: return "byte_extract_little_endian";
+  case configt::ansi_ct::IS_BIG_ENDIAN: return "byte_extract_big_endian";
+  default: assert(false); return irep_idt();
   }
 }
 
 exprt pointer_offset_sum(const exprt &a, const exprt &b)
 {
-  if(a.id()=="unknown")
+  if(a.id() == "unknown")
     return a;
-  if(b.id()=="unknown" || a.is_zero())
+  if(b.id() == "unknown" || a.is_zero())
     return b;
   if(b.is_zero())
     return a;
 
   exprt sum("+", a.type());
   sum.copy_to_operands(a, b);
-  if(sum.op1().type()!=a.type())
+  if(sum.op1().type() != a.type())
     sum.op1().make_typecast(a.type());
   return sum;
 }

@@ -13,21 +13,21 @@ bool goto_program_dereferencet::is_valid_object(const irep_idt &identifier)
 {
   const symbolt *symbol;
   if(namespace_view.lookup(identifier, symbol))
-    throw "identifier "+identifier.as_string()+" not found";
+    throw "identifier " + identifier.as_string() + " not found";
 
-  if(symbol->type.id()=="code" || symbol->static_lifetime)
+  if(symbol->type.id() == "code" || symbol->static_lifetime)
     return true;
 
-  return live_locals!=nullptr && live_locals->count(identifier)!=0;
+  return live_locals != nullptr && live_locals->count(identifier) != 0;
 }
 
 bool goto_program_dereferencet::has_failed_symbol(const exprt &expr, const symbolt *&symbol)
 {
-  if(expr.id()!="symbol" || expr.get_bool("#invalid_object"))
+  if(expr.id() != "symbol" || expr.get_bool("#invalid_object"))
     return false;
 
-  const symbolt &pointer=namespace_view.lookup(expr.get("identifier"));
-  const irep_idt &failed_symbol=pointer.type.get("#failed_symbol");
+  const symbolt &pointer = namespace_view.lookup(expr.get("identifier"));
+  const irep_idt &failed_symbol = pointer.type.get("#failed_symbol");
   if(failed_symbol.empty())
     return false;
 
@@ -42,7 +42,7 @@ void goto_program_dereferencet::get_value_set(const exprt &expr, std::list<exprt
 void goto_program_dereferencet::dereference_failure(const std::string &property,
                                                     const std::string &msg, const guardt &guard)
 {
-  exprt assertion=guard.as_expr(guard.conjuncts.begin());
+  exprt assertion = guard.as_expr(guard.conjuncts.begin());
 
   if(!asserted_guards.insert(assertion).second)
     return;
@@ -58,11 +58,11 @@ void goto_program_dereferencet::dereference_failure(const std::string &property,
   if(assertion.is_true())
     return;
 
-  goto_programt::targett t=check_code.add_instruction(ASSERT);
+  goto_programt::targett t = check_code.add_instruction(ASSERT);
   t->guard.swap(assertion);
-  t->location=check_location;
+  t->location = check_location;
   t->location.set_property(property);
-  t->location.set_comment("dereference failure: "+msg);
+  t->location.set_comment("dereference failure: " + msg);
 }
 
 void goto_program_dereferencet::dereference_rec(exprt &expr, guardt &guard,
@@ -71,25 +71,25 @@ void goto_program_dereferencet::dereference_rec(exprt &expr, guardt &guard,
   if(!dereferencer.has_dereference(expr))
     return;
 
-  const irep_idt &id=expr.id();
+  const irep_idt &id = expr.id();
 
-  if(id=="and" || id=="or")
+  if(id == "and" || id == "or")
   {
     if(!expr.is_boolean())
-      throw id.as_string()+" must be Boolean, but got "+expr.pretty();
+      throw id.as_string() + " must be Boolean, but got " + expr.pretty();
 
     // later operands count only where the earlier ones did not decide
-    const std::size_t old_size=guard.conjuncts.size();
+    const std::size_t old_size = guard.conjuncts.size();
 
     for(exprt &op : expr.operands())
     {
       if(!op.is_boolean())
-        throw id.as_string()+" takes Boolean operands only, but got "+op.pretty();
+        throw id.as_string() + " takes Boolean operands only, but got " + op.pretty();
 
       if(dereferencer.has_dereference(op))
         dereference_rec(op, guard, dereferencet::READ);
 
-      if(id=="or")
+      if(id == "or")
       {
         exprt tmp(op);
         tmp.make_not();
@@ -103,22 +103,22 @@ void goto_program_dereferencet::dereference_rec(exprt &expr, guardt &guard,
     return;
   }
 
-  if(id=="if")
+  if(id == "if")
   {
-    if(expr.operands().size()!=3)
+    if(expr.operands().size() != 3)
       throw "if takes three arguments";
 
     if(!expr.op0().is_boolean())
-      throw "first argument of if must be boolean, but got "+expr.op0().to_string();
+      throw "first argument of if must be boolean, but got " + expr.op0().to_string();
 
     dereference_rec(expr.op0(), guard, dereferencet::READ);
 
-    const bool o1=dereferencer.has_dereference(expr.op1());
-    const bool o2=dereferencer.has_dereference(expr.op2());
+    const bool o1 = dereferencer.has_dereference(expr.op1());
+    const bool o2 = dereferencer.has_dereference(expr.op2());
 
     if(o1)
     {
-      const std::size_t old_size=guard.conjuncts.size();
+      const std::size_t old_size = guard.conjuncts.size();
       guard.add(expr.op0());
       dereference_rec(expr.op1(), guard, mode);
       guard.conjuncts.resize(old_size);
@@ -126,7 +126,7 @@ void goto_program_dereferencet::dereference_rec(exprt &expr, guardt &guard,
 
     if(o2)
     {
-      const std::size_t old_size=guard.conjuncts.size();
+      const std::size_t old_size = guard.conjuncts.size();
       exprt tmp(expr.op0());
       tmp.make_not();
       guard.move(tmp);
@@ -138,14 +138,14 @@ void goto_program_dereferencet::dereference_rec(exprt &expr, guardt &guard,
   }
 
   // the address of a dereference is the pointer itself
-  if(id=="address_of" || id=="reference_to")
+  if(id == "address_of" || id == "reference_to")
   {
-    assert(expr.operands().size()==1);
-    if(expr.op0().id()=="dereference" || expr.op0().id()=="implicit_dereference")
+    assert(expr.operands().size() == 1);
+    if(expr.op0().id() == "dereference" || expr.op0().id() == "implicit_dereference")
     {
-      assert(expr.op0().operands().size()==1);
-      exprt pointer=expr.op0().op0();
-      if(pointer.type()!=expr.type())
+      assert(expr.op0().operands().size() == 1);
+      exprt pointer = expr.op0().op0();
+      if(pointer.type() != expr.type())
         pointer.make_typecast(expr.type());
       expr.swap(pointer);
     }
@@ -155,28 +155,28 @@ void goto_program_dereferencet::dereference_rec(exprt &expr, guardt &guard,
     for(exprt &op : expr.operands())
       dereference_rec(op, guard, mode);
 
-  if(expr.id()=="dereference" || expr.id()=="implicit_dereference")
+  if(expr.id() == "dereference" || expr.id() == "implicit_dereference")
   {
-    if(expr.operands().size()!=1)
+    if(expr.operands().size() != 1)
       throw "dereference expects one operand";
 
-    check_location=expr.find_location();
+    check_location = expr.find_location();
 
     exprt pointer;
     pointer.swap(expr.op0());
     dereferencer.dereference(pointer, guard, mode);
     expr.swap(pointer);
   }
-  else if(expr.id()=="index")
+  else if(expr.id() == "index")
   {
-    if(expr.operands().size()!=2)
+    if(expr.operands().size() != 2)
       throw "index expects two operands";
 
     // an ordinary array access
-    if(expr.op0().type().id()!="pointer")
+    if(expr.op0().type().id() != "pointer")
       return;
 
-    check_location=expr.find_location();
+    check_location = expr.find_location();
 
     exprt sum("+", expr.op0().type());
     sum.operands().swap(expr.operands());
@@ -203,20 +203,20 @@ void goto_program_dereferencet::dereference_instruction(goto_programt::targett t
                                                         bool checks_only)
 {
   set_current(target);
-  goto_programt::instructiont &i=*target;
+  goto_programt::instructiont &i = *target;
 
   dereference_expr(i.guard, checks_only, dereferencet::READ);
 
   if(i.is_assign())
   {
-    if(i.code.operands().size()!=2)
+    if(i.code.operands().size() != 2)
       throw "assignment expects two operands";
     dereference_expr(i.code.op0(), checks_only, dereferencet::WRITE);
     dereference_expr(i.code.op1(), checks_only, dereferencet::READ);
   }
   else if(i.is_function_call())
   {
-    code_function_callt &call=to_code_function_call(i.code);
+    code_function_callt &call = to_code_function_call(i.code);
     if(call.lhs().is_not_nil())
       dereference_expr(call.lhs(), checks_only, dereferencet::WRITE);
     dereference_expr(call.function(), checks_only, dereferencet::READ);
@@ -224,43 +224,42 @@ void goto_program_dereferencet::dereference_instruction(goto_programt::targett t
   }
   else if(i.is_other())
   {
-    const irep_idt &statement=i.code.get_statement();
+    const irep_idt &statement = i.code.get_statement();
 
-    if(statement=="decl")
+    if(statement == "decl")
     {
-      if(i.code.operands().size()!=1)
+      if(i.code.operands().size() != 1)
         throw "decl expects one operand";
     }
-    else if(statement=="expression")
+    else if(statement == "expression")
     {
-      if(i.code.operands().size()!=1)
+      if(i.code.operands().size() != 1)
         throw "expression expects one operand";
       dereference_expr(i.code.op0(), checks_only, dereferencet::READ);
     }
-    else if(statement=="printf")
+    else if(statement == "printf")
     {
       if(i.code.has_operands())
         for(exprt &op : i.code.operands())
           dereference_expr(op, checks_only, dereferencet::READ);
     }
-    else if(statement=="free")
+    else if(statement == "free")
     {
-      if(i.code.operands().size()!=1)
+      if(i.code.operands().size() != 1)
         throw "free expects one operand";
 
       // the checks of freeing; the statement itself stays
-      exprt pointer=i.code.op0();
-      check_location=pointer.find_location();
+      exprt pointer = i.code.op0();
+      check_location = pointer.find_location();
       dereferencer.dereference(pointer, guardt(), dereferencet::FREE);
     }
   }
 }
 
-void goto_program_dereferencet::dereference_program(goto_programt &goto_program,
-                                                    bool checks_only)
+void goto_program_dereferencet::dereference_program(goto_programt &goto_program, bool checks_only)
 {
-  for(goto_programt::targett it=goto_program.instructions.begin();
-      it!=goto_program.instructions.end();)
+  for(goto_programt::targett it = goto_program.instructions.begin();
+      it != goto_program.instructions.end();)
   {
     check_code.clear();
     asserted_guards.clear();
@@ -268,13 +267,13 @@ void goto_program_dereferencet::dereference_program(goto_programt &goto_program,
     dereference_instruction(it, checks_only);
 
     for(goto_programt::instructiont &assertion : check_code.instructions)
-      assertion.local_variables=it->local_variables;
+      assertion.local_variables = it->local_variables;
 
     // the assertions take over the instruction's place, labels and
     // incoming jumps; the instruction follows them
-    goto_programt::targett next=std::next(it);
+    goto_programt::targett next = std::next(it);
     goto_program.insert_swap(it, check_code);
-    it=next;
+    it = next;
   }
 }
 
@@ -310,8 +309,8 @@ void remove_pointers(goto_programt &goto_program, contextt &context, const optio
   dereference.dereference_program(goto_program);
 }
 
-void remove_pointers(goto_functionst &goto_functions, contextt &context,
-                     const optionst &options, value_setst &value_sets)
+void remove_pointers(goto_functionst &goto_functions, contextt &context, const optionst &options,
+                     value_setst &value_sets)
 {
   namespacet ns(context);
   goto_program_dereferencet dereference(ns, context, options, value_sets);
@@ -326,8 +325,8 @@ void pointer_checks(goto_programt &goto_program, const namespacet &ns, const opt
   dereference.pointer_checks(goto_program);
 }
 
-void pointer_checks(goto_functionst &goto_functions, const namespacet &ns,
-                    const optionst &options, value_setst &value_sets)
+void pointer_checks(goto_functionst &goto_functions, const namespacet &ns, const optionst &options,
+                    value_setst &value_sets)
 {
   contextt new_context;
   goto_program_dereferencet dereference(ns, new_context, options, value_sets);

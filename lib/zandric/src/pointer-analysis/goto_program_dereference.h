@@ -13,20 +13,21 @@
 #include "dereference.h"
 #include "value_sets.h"
 
-class goto_program_dereferencet:protected dereference_callbackt
+class goto_program_dereferencet: protected dereference_callbackt
 {
 public:
   // new symbols (invalid objects) go into new_context
-  goto_program_dereferencet(const namespacet &_ns, contextt &_new_context,
-                            const optionst &_options, value_setst &_value_sets):
-    check_options(_options), namespace_view(_ns), value_set_source(_value_sets),
-    dereferencer(_ns, _new_context, _options, *this), live_locals(nullptr),
-    check_location(static_cast<const locationt &>(get_nil_irep()))
+  goto_program_dereferencet(const namespacet &_ns, contextt &_new_context, const optionst &_options,
+                            value_setst &_value_sets):
+      check_options(_options),
+      namespace_view(_ns), value_set_source(_value_sets),
+      dereferencer(_ns, _new_context, _options, *this), live_locals(nullptr),
+      check_location(static_cast<const locationt &>(get_nil_irep()))
   {
   }
 
-  void dereference_program(goto_programt &goto_program, bool checks_only=false);
-  void dereference_program(goto_functionst &goto_functions, bool checks_only=false);
+  void dereference_program(goto_programt &goto_program, bool checks_only = false);
+  void dereference_program(goto_functionst &goto_functions, bool checks_only = false);
 
   // the assertions only; every expression stays as it is
   void pointer_checks(goto_programt &goto_program);
@@ -63,22 +64,22 @@ protected:
 private:
   void set_current(goto_programt::const_targett target)
   {
-    current_instruction=target;
-    live_locals=&target->local_variables;
+    current_instruction = target;
+    live_locals = &target->local_variables;
   }
 };
 
 // dereferences the program; invalid objects go into the table
 void remove_pointers(goto_programt &goto_program, contextt &context, const optionst &options,
                      value_setst &value_sets);
-void remove_pointers(goto_functionst &goto_functions, contextt &context,
-                     const optionst &options, value_setst &value_sets);
+void remove_pointers(goto_functionst &goto_functions, contextt &context, const optionst &options,
+                     value_setst &value_sets);
 
 // inserts the checks only; invalid objects made on the way are dropped
 void pointer_checks(goto_programt &goto_program, const namespacet &ns, const optionst &options,
                     value_setst &value_sets);
-void pointer_checks(goto_functionst &goto_functions, const namespacet &ns,
-                    const optionst &options, value_setst &value_sets);
+void pointer_checks(goto_functionst &goto_functions, const namespacet &ns, const optionst &options,
+                    value_setst &value_sets);
 
 // dereferences one expression as seen at the instruction, without checks
 void dereference(goto_programt::const_targett target, exprt &expr, const namespacet &ns,

@@ -16,39 +16,39 @@ hash_numbering<exprt, irep_hash> value_sett::object_numbering;
 
 static bool has_prefix(const std::string &s, const char *prefix)
 {
-  return s.compare(0, std::char_traits<char>::length(prefix), prefix)==0;
+  return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
 bool value_sett::insert(object_mapt &dest, unsigned n, const objectt &object) const
 {
-  object_map_dt &map=dest.write();
+  object_map_dt &map = dest.write();
 
-  object_map_dt::iterator it=map.find(n);
-  if(it==map.end())
+  object_map_dt::iterator it = map.find(n);
+  if(it == map.end())
   {
     map.insert(std::make_pair(n, object));
     return true;
   }
 
-  objectt &stored=it->second;
+  objectt &stored = it->second;
 
   // an offset that is not set absorbs everything
   if(!stored.offset_is_set)
     return false;
 
-  if(object.offset_is_set && stored.offset==object.offset)
+  if(object.offset_is_set && stored.offset == object.offset)
     return false;
 
-  stored.offset_is_set=false;
+  stored.offset_is_set = false;
   return true;
 }
 
 bool value_sett::make_union(object_mapt &dest, const object_mapt &src) const
 {
-  bool result=false;
+  bool result = false;
   for(const auto &o : src.read())
     if(insert(dest, o.first, o.second))
-      result=true;
+      result = true;
   return result;
 }
 
@@ -57,32 +57,32 @@ bool value_sett::make_union(const valuest &new_values)
   if(new_values.empty())
     return false;
 
-  bool result=false;
+  bool result = false;
 
   for(const auto &v : new_values)
   {
-    valuest::iterator it=values.find(v.first);
+    valuest::iterator it = values.find(v.first);
 
-    if(it==values.end())
+    if(it == values.end())
     {
       // only dynamic objects and the return value are taken over; the
       // variables of a state are those it was seeded with
-      const std::string &identifier=v.second.identifier.as_string();
+      const std::string &identifier = v.second.identifier.as_string();
       if(has_prefix(identifier, "value_set::dynamic_object") ||
-         identifier=="value_set::return_value")
+         identifier == "value_set::return_value")
       {
         values.insert(v);
-        result=true;
+        result = true;
       }
       continue;
     }
 
     // the two entries share one map: nothing can be added
-    if(&it->second.object_map.read()==&v.second.object_map.read())
+    if(&it->second.object_map.read() == &v.second.object_map.read())
       continue;
 
     if(make_union(it->second.object_map, v.second.object_map))
-      result=true;
+      result = true;
   }
 
   return result;
@@ -90,10 +90,10 @@ bool value_sett::make_union(const valuest &new_values)
 
 value_sett::entryt &value_sett::get_entry(const irep_idt &identifier, const std::string &suffix)
 {
-  const irep_idt key(identifier.as_string()+suffix);
-  valuest::iterator it=values.find(key);
-  if(it==values.end())
-    it=values.insert(std::make_pair(key, entryt(identifier, suffix))).first;
+  const irep_idt key(identifier.as_string() + suffix);
+  valuest::iterator it = values.find(key);
+  if(it == values.end())
+    it = values.insert(std::make_pair(key, entryt(identifier, suffix))).first;
   return it->second;
 }
 
@@ -105,20 +105,20 @@ void value_sett::add_vars(const entriest &vars)
 
 exprt value_sett::to_expr(object_map_dt::const_iterator it) const
 {
-  const exprt &object=object_numbering[it->first];
+  const exprt &object = object_numbering[it->first];
 
-  if(object.id()=="invalid" || object.id()=="unknown")
+  if(object.id() == "invalid" || object.id() == "unknown")
     return object;
 
   object_descriptor_exprt od;
   od.object().id("unknown");
   od.offset().id("unknown");
 
-  od.object()=object;
+  od.object() = object;
   if(it->second.offset_is_set)
-    od.offset()=from_integer(it->second.offset, index_type());
+    od.offset() = from_integer(it->second.offset, index_type());
 
-  od.type()=object.type();
+  od.type() = object.type();
   return od;
 }
 
@@ -126,51 +126,51 @@ void value_sett::output(const namespacet &ns, std::ostream &out) const
 {
   for(const auto &v : values)
   {
-    const entryt &e=v.second;
-    const std::string &identifier=e.identifier.as_string();
+    const entryt &e = v.second;
+    const std::string &identifier = e.identifier.as_string();
 
     irep_idt context;
     std::string display_name;
 
     if(has_prefix(identifier, "value_set::dynamic_object"))
-      display_name=identifier+e.suffix;
-    else if(identifier=="value_set::return_value")
-      display_name="RETURN_VALUE"+e.suffix;
+      display_name = identifier + e.suffix;
+    else if(identifier == "value_set::return_value")
+      display_name = "RETURN_VALUE" + e.suffix;
     else
     {
-      display_name=identifier+e.suffix;
-      context=e.identifier;
+      display_name = identifier + e.suffix;
+      context = e.identifier;
     }
 
     out << display_name << " = { ";
 
-    const object_map_dt &map=e.object_map.read();
-    std::size_t width=0;
+    const object_map_dt &map = e.object_map.read();
+    std::size_t width = 0;
 
-    for(object_map_dt::const_iterator o_it=map.begin(); o_it!=map.end(); o_it++)
+    for(object_map_dt::const_iterator o_it = map.begin(); o_it != map.end(); o_it++)
     {
-      const exprt &o=object_numbering[o_it->first];
+      const exprt &o = object_numbering[o_it->first];
 
       std::string result;
-      if(o.id()=="invalid" || o.id()=="unknown")
-        result=from_expr(ns, context, o);
+      if(o.id() == "invalid" || o.id() == "unknown")
+        result = from_expr(ns, context, o);
       else
       {
-        result="<"+from_expr(ns, context, o)+", ";
+        result = "<" + from_expr(ns, context, o) + ", ";
         if(o_it->second.offset_is_set)
-          result+=integer2string(o_it->second.offset);
+          result += integer2string(o_it->second.offset);
         else
-          result+="*";
-        result+=", "+from_type(ns, context, o.type())+">";
+          result += "*";
+        result += ", " + from_type(ns, context, o.type()) + ">";
       }
 
       out << result;
-      width+=result.size();
+      width += result.size();
 
-      if(std::next(o_it)!=map.end())
+      if(std::next(o_it) != map.end())
       {
         out << ", ";
-        if(width>=40)
+        if(width >= 40)
           out << "\n      ";
       }
     }

@@ -22,7 +22,7 @@
 class value_sett
 {
 public:
-  value_sett():location_number(0) { }
+  value_sett(): location_number(0) { }
 
   typedef std::list<exprt> expr_listt;
 
@@ -30,8 +30,8 @@ public:
   class objectt
   {
   public:
-    objectt():offset(0), offset_is_set(false) { }
-    explicit objectt(const mp_integer &_offset):offset(_offset), offset_is_set(true) { }
+    objectt(): offset(0), offset_is_set(false) { }
+    explicit objectt(const mp_integer &_offset): offset(_offset), offset_is_set(true) { }
 
     mp_integer offset;
     // false: the pointer may point at any offset in the object
@@ -41,7 +41,7 @@ public:
   };
 
   // object number to what is known about that object
-  class object_map_dt:public std::map<unsigned, objectt>
+  class object_map_dt: public std::map<unsigned, objectt>
   {
   public:
     // stands for every absent map
@@ -68,7 +68,7 @@ public:
 
     entryt() { }
     entryt(const irep_idt &_identifier, const std::string &_suffix):
-      identifier(_identifier), suffix(_suffix)
+        identifier(_identifier), suffix(_suffix)
     {
     }
   };
@@ -139,8 +139,7 @@ protected:
   void get_value_set_rec(const exprt &expr, object_mapt &dest, const std::string &suffix,
                          const typet &original_type, const namespacet &ns) const;
 
-  void get_reference_set_rec(const exprt &expr, object_mapt &dest,
-                             const namespacet &ns) const;
+  void get_reference_set_rec(const exprt &expr, object_mapt &dest, const namespacet &ns) const;
 
   void get_value_set_pointer_arithmetic(const exprt &expr, object_mapt &dest,
                                         const namespacet &ns) const;

@@ -31,23 +31,23 @@ void value_set_analysist::initialize(const goto_functionst &goto_functions)
 void value_set_analysist::generate_state_after(locationt l, locationt previous)
 {
   generate_state(l);
-  (*this)[l].value_set.values=(*this)[previous].value_set.values;
+  (*this)[l].value_set.values = (*this)[previous].value_set.values;
 }
 
 bool value_set_analysist::check_type(const typet &type)
 {
-  if(type.id()=="pointer")
+  if(type.id() == "pointer")
     return true;
-  if(type.id()=="struct" || type.id()=="union")
+  if(type.id() == "struct" || type.id() == "union")
   {
     for(const auto &c : to_struct_union_type(type).components())
       if(check_type(c.type()))
         return true;
     return false;
   }
-  if(type.id()=="array")
+  if(type.id() == "array")
     return check_type(type.subtype());
-  if(type.id()=="symbol")
+  if(type.id() == "symbol")
     return check_type(ns.follow(type));
   return false;
 }
@@ -55,15 +55,15 @@ bool value_set_analysist::check_type(const typet &type)
 void value_set_analysist::get_entries_rec(const irep_idt &identifier, const std::string &suffix,
                                           const typet &src, entriest &dest)
 {
-  const typet &type=ns.follow(src);
+  const typet &type = ns.follow(src);
 
-  if(type.id()=="struct" || type.id()=="union")
+  if(type.id() == "struct" || type.id() == "union")
   {
     for(const auto &c : to_struct_union_type(type).components())
-      get_entries_rec(identifier, suffix+"."+c.get_name().as_string(), c.type(), dest);
+      get_entries_rec(identifier, suffix + "." + c.get_name().as_string(), c.type(), dest);
   }
-  else if(type.id()=="array")
-    get_entries_rec(identifier, suffix+"[]", type.subtype(), dest);
+  else if(type.id() == "array")
+    get_entries_rec(identifier, suffix + "[]", type.subtype(), dest);
   else if(check_type(type))
     dest.push_back(value_sett::entryt(identifier, suffix));
 }
@@ -88,18 +88,18 @@ void value_set_analysist::add_vars(const goto_programt &goto_program)
   // the entries of a local, computed once for all its instructions
   std::unordered_map<irep_idt, entriest, dstring_hash> entry_cache;
 
-  for(locationt l=goto_program.instructions.begin(); l!=goto_program.instructions.end(); l++)
+  for(locationt l = goto_program.instructions.begin(); l != goto_program.instructions.end(); l++)
   {
-    value_sett &value_set=(*this)[l].value_set;
+    value_sett &value_set = (*this)[l].value_set;
     value_set.add_vars(globals);
 
     for(const irep_idt &local : l->local_variables)
     {
-      auto cached=entry_cache.find(local);
-      if(cached==entry_cache.end())
+      auto cached = entry_cache.find(local);
+      if(cached == entry_cache.end())
       {
-        const symbolt &symbol=ns.lookup(local);
-        cached=entry_cache.emplace(local, entriest()).first;
+        const symbolt &symbol = ns.lookup(local);
+        cached = entry_cache.emplace(local, entriest()).first;
         get_entries(symbol, cached->second);
       }
       value_set.add_vars(cached->second);
@@ -114,15 +114,15 @@ void value_set_analysist::add_vars(const goto_functionst &goto_functions)
 
   for(const auto &f : goto_functions.function_map)
   {
-    const goto_programt &body=f.second.body;
-    for(locationt l=body.instructions.begin(); l!=body.instructions.end(); l++)
+    const goto_programt &body = f.second.body;
+    for(locationt l = body.instructions.begin(); l != body.instructions.end(); l++)
     {
-      value_sett &value_set=(*this)[l].value_set;
+      value_sett &value_set = (*this)[l].value_set;
       value_set.add_vars(globals);
 
       for(const irep_idt &local : l->local_variables)
       {
-        const symbolt &symbol=ns.lookup(local);
+        const symbolt &symbol = ns.lookup(local);
         entriest entries;
         get_entries(symbol, entries);
         value_set.add_vars(entries);
@@ -134,26 +134,26 @@ void value_set_analysist::add_vars(const goto_functionst &goto_functions)
 void value_set_analysist::convert(const goto_programt &goto_program, const irep_idt &,
                                   xmlt &dest) const
 {
-  for(locationt l=goto_program.instructions.begin(); l!=goto_program.instructions.end(); l++)
+  for(locationt l = goto_program.instructions.begin(); l != goto_program.instructions.end(); l++)
   {
     // instructions without a source file are not reported
-    const ::locationt &where=l->location;
-    const bool empty_tree=where.id().empty() && where.get_sub().empty() &&
-                          where.get_named_sub().empty();
+    const ::locationt &where = l->location;
+    const bool empty_tree =
+      where.id().empty() && where.get_sub().empty() && where.get_named_sub().empty();
     if(empty_tree || where.is_nil() || where.get_file().empty())
       continue;
 
-    const value_sett &value_set=(*this)[l].value_set;
+    const value_sett &value_set = (*this)[l].value_set;
 
-    xmlt &i=dest.new_element("instruction");
-    xmlt &xml_location=i.new_element();
+    xmlt &i = dest.new_element("instruction");
+    xmlt &xml_location = i.new_element();
     ::convert(where, xml_location);
-    xml_location.name="location";
+    xml_location.name = "location";
 
     for(const auto &v : value_set.values)
     {
-      xmlt &var=i.new_element("variable");
-      var.new_element("identifier").data=v.first.as_string();
+      xmlt &var = i.new_element("variable");
+      var.new_element("identifier").data = v.first.as_string();
     }
   }
 }
@@ -161,12 +161,12 @@ void value_set_analysist::convert(const goto_programt &goto_program, const irep_
 void convert(const goto_functionst &goto_functions, const value_set_analysist &value_set_analysis,
              xmlt &dest)
 {
-  dest=xmlt("value_set_analysis");
+  dest = xmlt("value_set_analysis");
 
   for(const auto &f : goto_functions.function_map)
   {
-    xmlt &function=dest.new_element("function");
-    function.new_element("identifier").data=xmlt::escape(f.first.as_string());
+    xmlt &function = dest.new_element("function");
+    function.new_element("identifier").data = xmlt::escape(f.first.as_string());
     value_set_analysis.convert(f.second.body, f.first, function);
   }
 }
@@ -174,7 +174,7 @@ void convert(const goto_functionst &goto_functions, const value_set_analysist &v
 void convert(const goto_programt &goto_program, const value_set_analysist &value_set_analysis,
              xmlt &dest)
 {
-  dest=xmlt("value_set_analysis");
+  dest = xmlt("value_set_analysis");
   value_set_analysis.convert(goto_program, "", dest.new_element("program"));
 }
 
@@ -201,8 +201,7 @@ static void show_value_sets_of(ui_message_handlert::uit ui, const programsT &pro
       value_set_analysis.output(programs, std::cout);
     break;
 
-  default:
-    break;
+  default: break;
   }
 }
 

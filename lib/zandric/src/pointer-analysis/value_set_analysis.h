@@ -11,13 +11,13 @@
 #include "value_set_domain.h"
 #include "value_sets.h"
 
-class value_set_analysist:public value_setst, public static_analysist<value_set_domaint>
+class value_set_analysist: public value_setst, public static_analysist<value_set_domaint>
 {
 public:
   typedef value_sett::entriest entriest;
   typedef static_analysist<value_set_domaint>::locationt locationt;
 
-  explicit value_set_analysist(const namespacet &_ns):static_analysist<value_set_domaint>(_ns) { }
+  explicit value_set_analysist(const namespacet &_ns): static_analysist<value_set_domaint>(_ns) { }
 
   // the objects expr may point to before the instruction; throws
   // "failed to find state" for an instruction the analysis has not seen
@@ -27,7 +27,6 @@ public:
   // entries of the globals and of the live locals
   void initialize(const goto_programt &goto_program) override;
   void initialize(const goto_functionst &goto_functions) override;
-
 
   void add_vars(const goto_programt &goto_program);
   void add_vars(const goto_functionst &goto_functions);
@@ -50,10 +49,8 @@ protected:
   void generate_state_after(locationt l, locationt previous) override;
 
 public:
-
   // adds an "instruction" element per instruction with a file
-  void convert(const goto_programt &goto_program, const irep_idt &identifier,
-               xmlt &dest) const;
+  void convert(const goto_programt &goto_program, const irep_idt &identifier, xmlt &dest) const;
 };
 
 // the XML form of the result, for a table or one program

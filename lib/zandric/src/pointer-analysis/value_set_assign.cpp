@@ -24,9 +24,9 @@ static exprt any_element(const exprt &array, const typet &element_type)
 
 void value_sett::assign(const exprt &lhs, const exprt &rhs, const namespacet &ns, bool add_to_sets)
 {
-  if(rhs.id()=="if")
+  if(rhs.id() == "if")
   {
-    if(rhs.operands().size()!=3)
+    if(rhs.operands().size() != 3)
       throw "if takes three operands";
     // the second branch adds to the first
     assign(lhs, rhs.op1(), ns, add_to_sets);
@@ -34,20 +34,20 @@ void value_sett::assign(const exprt &lhs, const exprt &rhs, const namespacet &ns
     return;
   }
 
-  const typet &type=ns.follow(lhs.type());
-  const bool rhs_is_unknown=rhs.id()=="unknown" || rhs.id()=="invalid";
+  const typet &type = ns.follow(lhs.type());
+  const bool rhs_is_unknown = rhs.id() == "unknown" || rhs.id() == "invalid";
 
-  if(type.id()=="struct" || type.id()=="union")
+  if(type.id() == "struct" || type.id() == "union")
   {
-    const struct_union_typet &struct_type=to_struct_union_type(type);
+    const struct_union_typet &struct_type = to_struct_union_type(type);
 
     for(const auto &c : struct_type.components())
     {
-      const typet &subtype=c.type();
-      if(subtype.id()=="code")
+      const typet &subtype = c.type();
+      if(subtype.id() == "code")
         continue;
 
-      const irep_idt &name=c.get_name();
+      const irep_idt &name = c.get_name();
 
       exprt lhs_member("member", subtype);
       lhs_member.set("component_name", name);
@@ -55,20 +55,20 @@ void value_sett::assign(const exprt &lhs, const exprt &rhs, const namespacet &ns
 
       exprt rhs_member;
       if(rhs_is_unknown)
-        rhs_member=exprt(rhs.id(), subtype);
+        rhs_member = exprt(rhs.id(), subtype);
       else
       {
         assert(base_type_eq(rhs.type(), lhs.type(), ns));
-        rhs_member=make_member(rhs, name, ns);
+        rhs_member = make_member(rhs, name, ns);
       }
 
       assign(lhs_member, rhs_member, ns, add_to_sets);
     }
   }
-  else if(type.id()=="array")
+  else if(type.id() == "array")
   {
-    const typet &subtype=type.subtype();
-    const exprt lhs_index=any_element(lhs, subtype);
+    const typet &subtype = type.subtype();
+    const exprt lhs_index = any_element(lhs, subtype);
 
     if(rhs_is_unknown)
     {
@@ -78,25 +78,25 @@ void value_sett::assign(const exprt &lhs, const exprt &rhs, const namespacet &ns
 
     assert(base_type_eq(rhs.type(), lhs.type(), ns));
 
-    if(rhs.id()=="array_of")
+    if(rhs.id() == "array_of")
     {
-      assert(rhs.operands().size()==1);
+      assert(rhs.operands().size() == 1);
       assign(lhs_index, rhs.op0(), ns, add_to_sets);
     }
-    else if(rhs.id()=="array" || rhs.id()=="constant")
+    else if(rhs.id() == "array" || rhs.id() == "constant")
     {
       if(!rhs.has_operands())
         return;
-      bool first=true;
+      bool first = true;
       for(const exprt &op : rhs.operands())
       {
-        assign(lhs_index, op, ns, first?add_to_sets:true);
-        first=false;
+        assign(lhs_index, op, ns, first ? add_to_sets : true);
+        first = false;
       }
     }
-    else if(rhs.id()=="with")
+    else if(rhs.id() == "with")
     {
-      assert(rhs.operands().size()==3);
+      assert(rhs.operands().size() == 3);
       assign(lhs_index, any_element(rhs.op0(), subtype), ns, add_to_sets);
       assign(lhs_index, rhs.op2(), ns, true);
     }
@@ -114,80 +114,80 @@ void value_sett::assign(const exprt &lhs, const exprt &rhs, const namespacet &ns
 void value_sett::assign_rec(const exprt &lhs, const object_mapt &values_rhs,
                             const std::string &suffix, const namespacet &ns, bool add_to_sets)
 {
-  const irep_idt &id=lhs.id();
+  const irep_idt &id = lhs.id();
 
-  if(id=="symbol")
+  if(id == "symbol")
   {
-    entryt &e=get_entry(lhs.get("identifier"), suffix);
+    entryt &e = get_entry(lhs.get("identifier"), suffix);
     if(add_to_sets)
       make_union(e.object_map, values_rhs);
     else
       e.object_map.copy_from(values_rhs);
   }
-  else if(id=="dynamic_object")
+  else if(id == "dynamic_object")
   {
-    assert(lhs.operands().size()==2);
+    assert(lhs.operands().size() == 2);
     // dynamic objects stand for many cells: always a weak update
-    entryt &e=get_entry("value_set::dynamic_object"+lhs.op0().get_string("value"), suffix);
+    entryt &e = get_entry("value_set::dynamic_object" + lhs.op0().get_string("value"), suffix);
     make_union(e.object_map, values_rhs);
   }
-  else if(id=="dereference" || id=="implicit_dereference")
+  else if(id == "dereference" || id == "implicit_dereference")
   {
-    if(lhs.operands().size()!=1)
-      throw id.as_string()+" expected to have one operand";
+    if(lhs.operands().size() != 1)
+      throw id.as_string() + " expected to have one operand";
 
     object_mapt reference_set;
     get_reference_set_rec(lhs, reference_set, ns);
 
-    const object_map_dt &map=reference_set.read();
-    if(map.size()!=1)
-      add_to_sets=true;
+    const object_map_dt &map = reference_set.read();
+    if(map.size() != 1)
+      add_to_sets = true;
 
     for(const auto &r : map)
     {
-      const exprt &object=object_numbering[r.first];
-      if(object.id()!="unknown")
+      const exprt &object = object_numbering[r.first];
+      if(object.id() != "unknown")
         assign_rec(object, values_rhs, suffix, ns, add_to_sets);
     }
   }
-  else if(id=="index")
+  else if(id == "index")
   {
-    if(lhs.operands().size()!=2)
+    if(lhs.operands().size() != 2)
       throw "index expected to have two operands";
-    const typet &type=ns.follow(lhs.op0().type());
-    assert(type.id()=="array" || type.id()=="incomplete_array");
+    const typet &type = ns.follow(lhs.op0().type());
+    assert(type.id() == "array" || type.id() == "incomplete_array");
     (void)type;
     // all elements share one entry: always a weak update
-    assign_rec(lhs.op0(), values_rhs, "[]"+suffix, ns, true);
+    assign_rec(lhs.op0(), values_rhs, "[]" + suffix, ns, true);
   }
-  else if(id=="member")
+  else if(id == "member")
   {
-    if(lhs.operands().size()!=1)
+    if(lhs.operands().size() != 1)
       throw "member expected to have one operand";
-    const typet &type=ns.follow(lhs.op0().type());
-    assert(type.id()=="struct" || type.id()=="union" || type.id()=="incomplete_struct" ||
-           type.id()=="incomplete_union");
+    const typet &type = ns.follow(lhs.op0().type());
+    assert(type.id() == "struct" || type.id() == "union" || type.id() == "incomplete_struct" ||
+           type.id() == "incomplete_union");
     (void)type;
-    assign_rec(lhs.op0(), values_rhs, "."+lhs.get_string("component_name")+suffix, ns,
+    assign_rec(lhs.op0(), values_rhs, "." + lhs.get_string("component_name") + suffix, ns,
                add_to_sets);
   }
-  else if(id=="valid_object" || id=="dynamic_size" || id=="dynamic_type" ||
-          id=="is_zero_string" || id=="zero_string" || id=="zero_string_length" ||
-          id=="string-constant" || id=="NULL-object")
+  else if(id == "valid_object" || id == "dynamic_size" || id == "dynamic_type" ||
+          id == "is_zero_string" || id == "zero_string" || id == "zero_string_length" ||
+          id == "string-constant" || id == "NULL-object")
   {
   }
-  else if(id=="typecast")
+  else if(id == "typecast")
   {
-    assert(lhs.operands().size()==1);
+    assert(lhs.operands().size() == 1);
     assign_rec(lhs.op0(), values_rhs, suffix, ns, add_to_sets);
   }
-  else if(id=="byte_extract_little_endian" || id=="byte_extract_big_endian")
+  else if(id == "byte_extract_little_endian" || id == "byte_extract_big_endian")
   {
-    assert(lhs.operands().size()==2);
+    assert(lhs.operands().size() == 2);
     assign_rec(lhs.op0(), values_rhs, suffix, ns, true);
   }
   else
-    throw "assign NYI: `"+id.as_string()+"'";
+    throw "assign NYI: `" + id.as_string() + "'";
 }
 
 void value_sett::do_function_call(const irep_idt &function, const exprt::operandst &arguments,
@@ -195,30 +195,31 @@ void value_sett::do_function_call(const irep_idt &function, const exprt::operand
 {
   const symbolt *symbol;
   if(ns.lookup(function, symbol))
-    throw "identifier "+function.as_string()+" not found";
+    throw "identifier " + function.as_string() + " not found";
 
-  const code_typet &type=to_code_type(symbol->type);
-  const code_typet::argumentst &parameters=type.arguments();
+  const code_typet &type = to_code_type(symbol->type);
+  const code_typet::argumentst &parameters = type.arguments();
 
   // all arguments are read before any parameter is written, so that a
   // recursive call reads the caller's parameters
-  for(std::size_t i=0; i<arguments.size(); i++)
+  for(std::size_t i = 0; i < arguments.size(); i++)
   {
-    const std::string identifier="value_set::dummy_arg_"+i2string(static_cast<unsigned long>(i));
+    const std::string identifier =
+      "value_set::dummy_arg_" + i2string(static_cast<unsigned long>(i));
     get_entry(identifier, "");
     assign(symbol_exprt(identifier, arguments[i].type()), arguments[i], ns, true);
   }
 
-  for(std::size_t k=0; k<parameters.size(); k++)
+  for(std::size_t k = 0; k < parameters.size(); k++)
   {
-    const irep_idt &identifier=parameters[k].get_identifier();
+    const irep_idt &identifier = parameters[k].get_identifier();
     if(identifier.empty())
       continue;
 
-    const typet &parameter_type=parameters[k].type();
+    const typet &parameter_type = parameters[k].type();
     get_entry(identifier, "");
-    const exprt v_expr=symbol_exprt(
-      "value_set::dummy_arg_"+i2string(static_cast<unsigned long>(k)), parameter_type);
+    const exprt v_expr = symbol_exprt(
+      "value_set::dummy_arg_" + i2string(static_cast<unsigned long>(k)), parameter_type);
     assign(symbol_exprt(identifier, parameter_type), v_expr, ns, true);
   }
 }
@@ -232,7 +233,7 @@ void value_sett::do_end_function(const exprt &lhs, const namespacet &ns)
 
 void value_sett::do_free(const exprt &op, const namespacet &ns)
 {
-  if(op.type().id()!="pointer")
+  if(op.type().id() != "pointer")
     throw "free expected to have pointer-type operand";
 
   object_mapt value_set;
@@ -242,10 +243,10 @@ void value_sett::do_free(const exprt &op, const namespacet &ns)
   std::set<exprt> to_mark;
   for(const auto &o : value_set.read())
   {
-    const exprt &object=object_numbering[o.first];
-    if(object.id()!="dynamic_object")
+    const exprt &object = object_numbering[o.first];
+    if(object.id() != "dynamic_object")
       continue;
-    const dynamic_object_exprt &dynamic_object=to_dynamic_object_expr(object);
+    const dynamic_object_exprt &dynamic_object = to_dynamic_object_expr(object);
     if(dynamic_object.valid().is_true())
       to_mark.insert(dynamic_object.instance());
   }
@@ -256,81 +257,81 @@ void value_sett::do_free(const exprt &op, const namespacet &ns)
   for(auto &v : values)
   {
     object_mapt new_object_map;
-    bool changed=false;
+    bool changed = false;
 
     for(const auto &o : v.second.object_map.read())
     {
-      const exprt &object=object_numbering[o.first];
+      const exprt &object = object_numbering[o.first];
 
-      if(object.id()=="dynamic_object" &&
-         to_mark.count(to_dynamic_object_expr(object).instance())!=0)
+      if(object.id() == "dynamic_object" &&
+         to_mark.count(to_dynamic_object_expr(object).instance()) != 0)
       {
-        dynamic_object_exprt freed=to_dynamic_object_expr(object);
-        freed.valid()=exprt("unknown");
+        dynamic_object_exprt freed = to_dynamic_object_expr(object);
+        freed.valid() = exprt("unknown");
         insert(new_object_map, freed, o.second);
-        changed=true;
+        changed = true;
       }
       else
         new_object_map.write().insert(o);
     }
 
     if(changed)
-      v.second.object_map=new_object_map;
+      v.second.object_map = new_object_map;
   }
 }
 
 void value_sett::apply_code(const codet &code, const namespacet &ns)
 {
-  const irep_idt &statement=code.get_statement();
+  const irep_idt &statement = code.get_statement();
 
-  if(statement=="block")
+  if(statement == "block")
   {
     if(code.has_operands())
       for(const exprt &op : code.operands())
         apply_code(to_code(op), ns);
   }
-  else if(statement=="function_call")
+  else if(statement == "function_call")
   {
     // calls are the framework's business
     assert(false);
   }
-  else if(statement=="assign" || statement=="init")
+  else if(statement == "assign" || statement == "init")
   {
-    if(code.operands().size()!=2)
+    if(code.operands().size() != 2)
       throw "assignment expected to have two operands";
     assign(code.op0(), code.op1(), ns, false);
   }
-  else if(statement=="decl")
+  else if(statement == "decl")
   {
-    if(code.operands().size()!=1)
+    if(code.operands().size() != 1)
       throw "decl expected to have one operand";
-    const exprt &lhs=code.op0();
-    if(lhs.id()!="symbol")
+    const exprt &lhs = code.op0();
+    if(lhs.id() != "symbol")
       throw "decl expected to have symbol on lhs";
     assign(lhs, exprt("invalid", lhs.type()), ns, false);
   }
-  else if(statement=="specc_notify" || statement=="specc_wait" || statement=="expression" ||
-          statement=="cpp_delete" || statement=="cpp_delete[]")
+  else if(statement == "specc_notify" || statement == "specc_wait" || statement == "expression" ||
+          statement == "cpp_delete" || statement == "cpp_delete[]")
   {
   }
-  else if(statement=="free")
+  else if(statement == "free")
   {
-    if(code.operands().size()!=1)
+    if(code.operands().size() != 1)
       throw "free expected to have one operand";
     do_free(code.op0(), ns);
   }
-  else if(statement=="lock" || statement=="unlock" || statement=="asm" || statement=="nondet" ||
-          statement=="cost" || statement=="printf")
+  else if(statement == "lock" || statement == "unlock" || statement == "asm" ||
+          statement == "nondet" || statement == "cost" || statement == "printf")
   {
   }
-  else if(statement=="return")
+  else if(statement == "return")
   {
-    if(code.operands().size()==1)
+    if(code.operands().size() == 1)
       assign(symbol_exprt("value_set::return_value", code.op0().type()), code.op0(), ns, false);
   }
   else
   {
     std::cerr << code.pretty() << "\n";
-    throw "value_sett: unexpected statement: "+statement.as_string();
+    throw "value_sett: unexpected statement: " + statement.as_string();
   }
 }

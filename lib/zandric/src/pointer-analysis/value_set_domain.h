@@ -9,7 +9,7 @@
 
 #include "value_set.h"
 
-class value_set_domaint:public abstract_domain_baset
+class value_set_domaint: public abstract_domain_baset
 {
 public:
   value_sett value_set;
@@ -19,15 +19,12 @@ public:
   void initialize(const namespacet &, locationt l) override
   {
     value_set.clear();
-    value_set.location_number=l->location_number;
+    value_set.location_number = l->location_number;
   }
 
   void transform(const namespacet &ns, locationt from, locationt to) override;
 
-  void output(const namespacet &ns, std::ostream &out) const override
-  {
-    value_set.output(ns, out);
-  }
+  void output(const namespacet &ns, std::ostream &out) const override { value_set.output(ns, out); }
 
   void get_reference_set(const namespacet &ns, const exprt &expr, expr_listt &dest) override
   {

@@ -21,8 +21,8 @@ void value_sett::insert_unknown(object_mapt &dest, const typet &type) const
 
 void value_sett::insert_entry(object_mapt &dest, const std::string &key, const typet &type) const
 {
-  valuest::const_iterator v_it=values.find(irep_idt(key));
-  if(v_it==values.end())
+  valuest::const_iterator v_it = values.find(irep_idt(key));
+  if(v_it == values.end())
   {
     insert_unknown(dest, type);
     return;
@@ -42,8 +42,8 @@ void value_sett::get_value_set(const exprt &expr, expr_listt &dest, const namesp
   object_mapt object_map;
   get_value_set(expr, object_map, ns);
 
-  const object_map_dt &map=object_map.read();
-  for(object_map_dt::const_iterator it=map.begin(); it!=map.end(); it++)
+  const object_map_dt &map = object_map.read();
+  for(object_map_dt::const_iterator it = map.begin(); it != map.end(); it++)
     dest.push_back(to_expr(it));
 }
 
@@ -52,8 +52,8 @@ void value_sett::get_reference_set(const exprt &expr, expr_listt &dest, const na
   object_mapt object_map;
   get_reference_set_rec(expr, object_map, ns);
 
-  const object_map_dt &map=object_map.read();
-  for(object_map_dt::const_iterator it=map.begin(); it!=map.end(); it++)
+  const object_map_dt &map = object_map.read();
+  for(object_map_dt::const_iterator it = map.begin(); it != map.end(); it++)
     dest.push_back(to_expr(it));
 }
 
@@ -62,30 +62,30 @@ void value_sett::get_reference_set(const exprt &expr, expr_listt &dest, const na
 void value_sett::get_value_set_pointer_arithmetic(const exprt &expr, object_mapt &dest,
                                                   const namespacet &ns) const
 {
-  const exprt *ptr_operand=nullptr;
+  const exprt *ptr_operand = nullptr;
   for(const exprt &op : expr.operands())
-    if(op.type().id()=="pointer")
+    if(op.type().id() == "pointer")
     {
-      if(ptr_operand!=nullptr)
+      if(ptr_operand != nullptr)
         throw "more than one pointer operand in pointer arithmetic";
-      ptr_operand=&op;
+      ptr_operand = &op;
     }
 
-  if(ptr_operand==nullptr)
+  if(ptr_operand == nullptr)
     throw "pointer type sum expected to have pointer operand";
 
   mp_integer i;
-  bool i_is_set=false;
+  bool i_is_set = false;
 
-  if(expr.operands().size()==2)
+  if(expr.operands().size() == 2)
   {
-    const exprt &summand=expr.op0().type().id()=="pointer"?expr.op1():expr.op0();
+    const exprt &summand = expr.op0().type().id() == "pointer" ? expr.op1() : expr.op0();
     if(!to_integer(summand, i))
     {
-      i*=pointer_offset_size(ns.follow(ptr_operand->type().subtype()));
-      if(expr.id()=="-")
-        i=-i;
-      i_is_set=true;
+      i *= pointer_offset_size(ns.follow(ptr_operand->type().subtype()));
+      if(expr.id() == "-")
+        i = -i;
+      i_is_set = true;
     }
   }
 
@@ -94,11 +94,11 @@ void value_sett::get_value_set_pointer_arithmetic(const exprt &expr, object_mapt
 
   for(const auto &o : pointer_values.read())
   {
-    objectt object=o.second;
+    objectt object = o.second;
     if(object.offset_is_zero() && i_is_set)
-      object.offset=i;
+      object.offset = i;
     else
-      object.offset_is_set=false;
+      object.offset_is_set = false;
     insert(dest, o.first, object);
   }
 }
@@ -106,121 +106,121 @@ void value_sett::get_value_set_pointer_arithmetic(const exprt &expr, object_mapt
 void value_sett::get_value_set_rec(const exprt &expr, object_mapt &dest, const std::string &suffix,
                                    const typet &original_type, const namespacet &ns) const
 {
-  const irep_idt &id=expr.id();
+  const irep_idt &id = expr.id();
 
-  if(id=="unknown" || id=="invalid")
+  if(id == "unknown" || id == "invalid")
   {
     insert_unknown(dest, original_type);
   }
-  else if(id=="index")
+  else if(id == "index")
   {
-    assert(expr.operands().size()==2);
-    const typet &type=ns.follow(expr.op0().type());
-    assert(type.id()=="array" || type.id()=="incomplete_array");
+    assert(expr.operands().size() == 2);
+    const typet &type = ns.follow(expr.op0().type());
+    assert(type.id() == "array" || type.id() == "incomplete_array");
     (void)type;
-    get_value_set_rec(expr.op0(), dest, "[]"+suffix, original_type, ns);
+    get_value_set_rec(expr.op0(), dest, "[]" + suffix, original_type, ns);
   }
-  else if(id=="member")
+  else if(id == "member")
   {
-    assert(expr.operands().size()==1);
-    const typet &type=ns.follow(expr.op0().type());
-    assert(type.id()=="struct" || type.id()=="union" || type.id()=="incomplete_struct" ||
-           type.id()=="incomplete_union");
+    assert(expr.operands().size() == 1);
+    const typet &type = ns.follow(expr.op0().type());
+    assert(type.id() == "struct" || type.id() == "union" || type.id() == "incomplete_struct" ||
+           type.id() == "incomplete_union");
     (void)type;
-    get_value_set_rec(expr.op0(), dest, "."+expr.get_string("component_name")+suffix,
+    get_value_set_rec(expr.op0(), dest, "." + expr.get_string("component_name") + suffix,
                       original_type, ns);
   }
-  else if(id=="symbol")
+  else if(id == "symbol")
   {
-    insert_entry(dest, expr.get_string("identifier")+suffix, original_type);
+    insert_entry(dest, expr.get_string("identifier") + suffix, original_type);
   }
-  else if(id=="if")
+  else if(id == "if")
   {
-    if(expr.operands().size()!=3)
+    if(expr.operands().size() != 3)
       throw "if takes three operands";
     get_value_set_rec(expr.op1(), dest, suffix, original_type, ns);
     get_value_set_rec(expr.op2(), dest, suffix, original_type, ns);
   }
-  else if(id=="address_of")
+  else if(id == "address_of")
   {
-    if(expr.operands().size()!=1)
-      throw id.as_string()+" expected to have one operand";
+    if(expr.operands().size() != 1)
+      throw id.as_string() + " expected to have one operand";
     get_reference_set_rec(expr.op0(), dest, ns);
   }
-  else if(id=="dereference" || id=="implicit_dereference" || id=="reference_to")
+  else if(id == "dereference" || id == "implicit_dereference" || id == "reference_to")
   {
     object_mapt reference_set;
     get_reference_set_rec(expr, reference_set, ns);
 
-    const object_map_dt &map=reference_set.read();
-    if(map.size()==0)
+    const object_map_dt &map = reference_set.read();
+    if(map.size() == 0)
       insert_unknown(dest, original_type);
     else
       for(const auto &o : map)
         get_value_set_rec(object_numbering[o.first], dest, suffix, original_type, ns);
   }
-  else if(id=="constant")
+  else if(id == "constant")
   {
-    if(expr.get("value")=="NULL" && expr.type().id()=="pointer")
+    if(expr.get("value") == "NULL" && expr.type().id() == "pointer")
       insert(dest, exprt("NULL-object", expr.type().subtype()), mp_integer(0));
     else
       insert_unknown(dest, original_type);
   }
-  else if(id=="typecast")
+  else if(id == "typecast")
   {
-    if(expr.operands().size()!=1)
+    if(expr.operands().size() != 1)
       throw "typecast takes one operand";
     get_value_set_rec(expr.op0(), dest, suffix, original_type, ns);
   }
-  else if(id=="+" || id=="-")
+  else if(id == "+" || id == "-")
   {
-    if(expr.operands().size()<2)
-      throw id.as_string()+" expected to have at least two operands";
-    if(expr.type().id()!="pointer")
+    if(expr.operands().size() < 2)
+      throw id.as_string() + " expected to have at least two operands";
+    if(expr.type().id() != "pointer")
       insert_unknown(dest, original_type);
     else
       get_value_set_pointer_arithmetic(expr, dest, ns);
   }
-  else if(id=="sideeffect")
+  else if(id == "sideeffect")
   {
-    const irep_idt &statement=expr.get("statement");
+    const irep_idt &statement = expr.get("statement");
 
-    if(statement=="function_call")
+    if(statement == "function_call")
       throw "unexpected function_call sideeffect";
-    else if(statement=="malloc" || statement=="cpp_new" || statement=="cpp_new[]")
+    else if(statement == "malloc" || statement == "cpp_new" || statement == "cpp_new[]")
     {
       assert(suffix.empty());
 
       typet dynamic_type;
-      if(statement=="malloc")
-        dynamic_type=static_cast<const typet &>(expr.find("#type"));
+      if(statement == "malloc")
+        dynamic_type = static_cast<const typet &>(expr.find("#type"));
       else
       {
-        assert(expr.type().id()=="pointer");
-        dynamic_type=expr.type().subtype();
+        assert(expr.type().id() == "pointer");
+        dynamic_type = expr.type().subtype();
       }
 
       dynamic_object_exprt dynamic_object(dynamic_type);
-      dynamic_object.instance()=from_integer(location_number, typet("natural"));
-      dynamic_object.valid()=true_exprt();
+      dynamic_object.instance() = from_integer(location_number, typet("natural"));
+      dynamic_object.valid() = true_exprt();
       insert(dest, dynamic_object, mp_integer(0));
     }
     else
       insert_unknown(dest, original_type);
   }
-  else if(id=="struct")
+  else if(id == "struct")
   {
     // a struct value stands for itself
     insert(dest, address_of_exprt(expr), mp_integer(0));
   }
-  else if(id=="with" || id=="array_of" || id=="array")
+  else if(id == "with" || id == "array_of" || id == "array")
   {
-    throw "unexpected value in get_value_set: "+id.as_string();
+    throw "unexpected value in get_value_set: " + id.as_string();
   }
-  else if(id=="dynamic_object")
+  else if(id == "dynamic_object")
   {
-    assert(expr.operands().size()==2);
-    insert_entry(dest, "value_set::dynamic_object"+expr.op0().get_string("value")+suffix,
+    assert(expr.operands().size() == 2);
+    insert_entry(dest, "value_set::dynamic_object" + expr.op0().get_string("value") + suffix,
                  original_type);
   }
   else
@@ -230,39 +230,39 @@ void value_sett::get_value_set_rec(const exprt &expr, object_mapt &dest, const s
 void value_sett::get_reference_set_rec(const exprt &expr, object_mapt &dest,
                                        const namespacet &ns) const
 {
-  const irep_idt &id=expr.id();
+  const irep_idt &id = expr.id();
 
-  if(id=="symbol" || id=="dynamic_object" || id=="string-constant")
+  if(id == "symbol" || id == "dynamic_object" || id == "string-constant")
   {
-    if(expr.type().id()=="array" && expr.type().subtype().id()=="array")
+    if(expr.type().id() == "array" && expr.type().subtype().id() == "array")
       insert(dest, expr);
     else
       insert(dest, expr, mp_integer(0));
   }
-  else if(id=="dereference" || id=="implicit_dereference")
+  else if(id == "dereference" || id == "implicit_dereference")
   {
-    if(expr.operands().size()!=1)
-      throw id.as_string()+" expected to have one operand";
+    if(expr.operands().size() != 1)
+      throw id.as_string() + " expected to have one operand";
     get_value_set_rec(expr.op0(), dest, "", expr.op0().type(), ns);
   }
-  else if(id=="index")
+  else if(id == "index")
   {
-    if(expr.operands().size()!=2)
+    if(expr.operands().size() != 2)
       throw "index expected to have two operands";
 
-    const exprt &array=expr.op0();
-    const exprt &index=expr.op1();
-    const typet &array_type=ns.follow(array.type());
-    assert(array_type.id()=="array" || array_type.id()=="incomplete_array");
+    const exprt &array = expr.op0();
+    const exprt &index = expr.op1();
+    const typet &array_type = ns.follow(array.type());
+    assert(array_type.id() == "array" || array_type.id() == "incomplete_array");
 
     object_mapt array_references;
     get_reference_set_rec(array, array_references, ns);
 
     for(const auto &a : array_references.read())
     {
-      const exprt &object=object_numbering[a.first];
+      const exprt &object = object_numbering[a.first];
 
-      if(object.id()=="unknown")
+      if(object.id() == "unknown")
       {
         insert_unknown(dest, expr.type());
         continue;
@@ -273,39 +273,39 @@ void value_sett::get_reference_set_rec(const exprt &expr, object_mapt &dest,
 
       // an object of another type is read as an array of the indexed
       // type, so that the element stays an element
-      if(ns.follow(object.type())!=array_type)
+      if(ns.follow(object.type()) != array_type)
         index_expr.op0().make_typecast(array.type());
 
-      objectt o=a.second;
+      objectt o = a.second;
       mp_integer k;
       if(index.is_zero())
       {
       }
       else if(!to_integer(index, k) && o.offset_is_zero())
-        o.offset=k*pointer_offset_size(ns.follow(array_type.subtype()));
+        o.offset = k * pointer_offset_size(ns.follow(array_type.subtype()));
       else
-        o.offset_is_set=false;
+        o.offset_is_set = false;
 
       insert(dest, index_expr, o);
     }
   }
-  else if(id=="member")
+  else if(id == "member")
   {
-    const irep_idt &component_name=expr.get("component_name");
+    const irep_idt &component_name = expr.get("component_name");
 
-    if(expr.operands().size()!=1)
+    if(expr.operands().size() != 1)
       throw "member expected to have one operand";
 
-    const exprt &struct_op=expr.op0();
+    const exprt &struct_op = expr.op0();
 
     object_mapt struct_references;
     get_reference_set_rec(struct_op, struct_references, ns);
 
     for(const auto &s : struct_references.read())
     {
-      const exprt &object=object_numbering[s.first];
+      const exprt &object = object_numbering[s.first];
 
-      if(object.id()=="unknown")
+      if(object.id() == "unknown")
       {
         insert_unknown(dest, expr.type());
         continue;
@@ -315,15 +315,15 @@ void value_sett::get_reference_set_rec(const exprt &expr, object_mapt &dest,
       member_expr.copy_to_operands(object);
       member_expr.set("component_name", component_name);
 
-      if(ns.follow(struct_op.type())!=ns.follow(object.type()))
+      if(ns.follow(struct_op.type()) != ns.follow(object.type()))
         member_expr.op0().make_typecast(struct_op.type());
 
       insert(dest, member_expr, s.second);
     }
   }
-  else if(id=="if")
+  else if(id == "if")
   {
-    if(expr.operands().size()!=3)
+    if(expr.operands().size() != 3)
       throw "if takes three operands";
     get_reference_set_rec(expr.op1(), dest, ns);
     get_reference_set_rec(expr.op2(), dest, ns);
@@ -335,26 +335,26 @@ void value_sett::get_reference_set_rec(const exprt &expr, object_mapt &dest,
 exprt value_sett::make_member(const exprt &src, const irep_idt &component_name,
                               const namespacet &ns)
 {
-  const typet &type=ns.follow(src.type());
-  assert(type.id()=="struct" || type.id()=="union" || type.id()=="class");
-  const struct_union_typet &struct_type=to_struct_union_type(type);
+  const typet &type = ns.follow(src.type());
+  assert(type.id() == "struct" || type.id() == "union" || type.id() == "class");
+  const struct_union_typet &struct_type = to_struct_union_type(type);
 
-  if(src.id()=="struct" || src.id()=="constant")
+  if(src.id() == "struct" || src.id() == "constant")
   {
-    unsigned no=struct_type.component_number(component_name);
-    assert(no<src.operands().size());
+    unsigned no = struct_type.component_number(component_name);
+    assert(no < src.operands().size());
     return src.operands()[no];
   }
-  else if(src.id()=="with")
+  else if(src.id() == "with")
   {
-    assert(src.operands().size()==3);
-    if(src.op1().get("component_name")==component_name)
+    assert(src.operands().size() == 3);
+    if(src.op1().get("component_name") == component_name)
       return src.op2();
     return make_member(src.op0(), component_name, ns);
   }
-  else if(src.id()=="typecast")
+  else if(src.id() == "typecast")
   {
-    assert(src.operands().size()==1);
+    assert(src.operands().size() == 1);
     return make_member(src.op0(), component_name, ns);
   }
 
@@ -366,13 +366,13 @@ exprt value_sett::make_member(const exprt &src, const irep_idt &component_name,
 
 void value_sett::dereference_rec(const exprt &src, exprt &dest)
 {
-  if(src.id()=="typecast")
+  if(src.id() == "typecast")
   {
-    assert(src.type().id()=="pointer");
-    if(src.operands().size()!=1)
+    assert(src.type().id() == "pointer");
+    if(src.operands().size() != 1)
       throw "typecast expects one operand";
     dereference_rec(src.op0(), dest);
   }
   else
-    dest=src;
+    dest = src;
 }

@@ -17,8 +17,7 @@ public:
   // appends the objects expr may point to just before the instruction:
   // "object_descriptor" expressions and the bare "unknown" and
   // "invalid" objects
-  virtual void get_values(goto_programt::const_targett l, const exprt &expr,
-                          valuest &dest)=0;
+  virtual void get_values(goto_programt::const_targett l, const exprt &expr, valuest &dest) = 0;
 
   virtual ~value_setst() { }
 };

@@ -13,7 +13,8 @@
 
 #include "short_language.h"
 
-namespace {
+namespace
+{
 
 typedef goto_programt::targett targett;
 
@@ -21,7 +22,7 @@ const signedbv_typet int_type(32);
 
 // The variables assigned on some path to the instruction, and the
 // functions entered ("call f") and left ("return") on the way.
-class assigned_domaint:public abstract_domain_baset
+class assigned_domaint: public abstract_domain_baset
 {
 public:
   std::set<std::string> facts;
@@ -33,7 +34,7 @@ public:
     if(from->is_assign())
       facts.insert(to_code_assign(to_code(from->code)).lhs().get_string("identifier"));
     else if(from->is_function_call())
-      facts.insert("call "+to->function.as_string());
+      facts.insert("call " + to->function.as_string());
     else if(from->is_end_function())
       facts.insert("return");
   }
@@ -46,22 +47,22 @@ public:
 
   bool merge(const assigned_domaint &other)
   {
-    std::size_t before=facts.size();
+    std::size_t before = facts.size();
     facts.insert(other.facts.begin(), other.facts.end());
-    return facts.size()!=before;
+    return facts.size() != before;
   }
 
   using abstract_domain_baset::get_guard;
 };
 
-class assigned_analysist:public static_analysist<assigned_domaint>
+class assigned_analysist: public static_analysist<assigned_domaint>
 {
 public:
   using static_analysist<assigned_domaint>::static_analysist;
   using static_analysis_baset::analysed_functions;
 };
 
-class StaticAnalysisTest:public ::testing::Test
+class StaticAnalysisTest: public ::testing::Test
 {
 protected:
   contextt context;
@@ -73,17 +74,17 @@ protected:
 
   static targett assign(goto_programt &p, const char *variable)
   {
-    targett i=p.add_instruction(ASSIGN);
-    i->code=code_assignt(symbol_exprt(variable, int_type), true_exprt());
+    targett i = p.add_instruction(ASSIGN);
+    i->code = code_assignt(symbol_exprt(variable, int_type), true_exprt());
     return i;
   }
 
   static targett call(goto_programt &p, const exprt &function)
   {
     code_function_callt c;
-    c.function()=function;
-    targett i=p.add_instruction(FUNCTION_CALL);
-    i->code=c;
+    c.function() = function;
+    targett i = p.add_instruction(FUNCTION_CALL);
+    i->code = c;
     return i;
   }
 
@@ -94,8 +95,8 @@ protected:
 
   goto_programt &function(const char *name)
   {
-    goto_functionst::goto_functiont &f=functions.function_map[name];
-    f.body_available=true;
+    goto_functionst::goto_functiont &f = functions.function_map[name];
+    f.body_available = true;
     return f.body;
   }
 
@@ -108,7 +109,7 @@ protected:
         continue;
       f.second.body.add_instruction(END_FUNCTION);
       for(auto &i : f.second.body.instructions)
-        i.function=f.first;
+        i.function = f.first;
       f.second.body.update();
     }
   }
@@ -119,12 +120,12 @@ protected:
 TEST_F(StaticAnalysisTest, RecursiveCallTerminatesAndTheOuterCallMergesTheEndState)
 {
   // f: f_a := 0; f(); END    main: f(); m := 0; END
-  goto_programt &f=function("f");
+  goto_programt &f = function("f");
   assign(f, "f_a");
   call(f, "f");
-  goto_programt &main=function("main");
+  goto_programt &main = function("main");
   call(main, "f");
-  targett after=assign(main, "m");
+  targett after = assign(main, "m");
   finish();
 
   analysis(functions);
@@ -137,11 +138,11 @@ TEST_F(StaticAnalysisTest, RecursiveCallTerminatesAndTheOuterCallMergesTheEndSta
 
 TEST_F(StaticAnalysisTest, CallWithoutBodyPassesTheStateThrough)
 {
-  functions.function_map["g"].body_available=false;
-  goto_programt &main=function("main");
+  functions.function_map["g"].body_available = false;
+  goto_programt &main = function("main");
   assign(main, "x");
   call(main, "g");
-  targett after=assign(main, "y");
+  targett after = assign(main, "y");
   finish();
 
   analysis(functions);
@@ -150,7 +151,7 @@ TEST_F(StaticAnalysisTest, CallWithoutBodyPassesTheStateThrough)
 
 TEST_F(StaticAnalysisTest, CallsOfASingleProgramFindNoCallee)
 {
-  goto_programt &main=function("main");
+  goto_programt &main = function("main");
   call(main, "g");
   finish();
   try
@@ -167,16 +168,16 @@ TEST_F(StaticAnalysisTest, CallsOfASingleProgramFindNoCallee)
 TEST_F(StaticAnalysisTest, FunctionExpressionsOfOtherKinds)
 {
   // a choice of callee follows both and joins them
-  goto_programt &a=function("a");
+  goto_programt &a = function("a");
   assign(a, "in_a");
-  goto_programt &b=function("b");
+  goto_programt &b = function("b");
   assign(b, "in_b");
-  goto_programt &main=function("main");
+  goto_programt &main = function("main");
   exprt choice("if", code_typet());
   choice.copy_to_operands(symbol_exprt("c", bool_typet()), symbol_exprt("a", code_typet()),
                           symbol_exprt("b", code_typet()));
   call(main, choice);
-  targett after=assign(main, "m");
+  targett after = assign(main, "m");
   finish();
   analysis(functions);
   EXPECT_TRUE(facts(after).count("in_a"));
@@ -189,7 +190,7 @@ TEST_F(StaticAnalysisTest, FunctionExpressionsOfOtherKinds)
   };
   exprt bad_if("if", code_typet());
   bad_if.copy_to_operands(symbol_exprt("c", bool_typet()));
-  const caset cases[]={
+  const caset cases[] = {
     {exprt("NULL-object"), nullptr},
     {exprt("builtin-function"), nullptr},
     {bad_if, "if takes three arguments"},
@@ -198,8 +199,8 @@ TEST_F(StaticAnalysisTest, FunctionExpressionsOfOtherKinds)
   for(const caset &c : cases)
   {
     goto_functionst table;
-    goto_programt &body=table.function_map["main"].body;
-    table.function_map["main"].body_available=true;
+    goto_programt &body = table.function_map["main"].body;
+    table.function_map["main"].body_available = true;
     call(body, c.function);
     body.add_instruction(END_FUNCTION);
     body.update();
@@ -211,27 +212,27 @@ TEST_F(StaticAnalysisTest, FunctionExpressionsOfOtherKinds)
     }
     catch(const char *e)
     {
-      error=e;
+      error = e;
     }
     catch(const std::string &e)
     {
-      error=e;
+      error = e;
     }
-    EXPECT_EQ(error, c.error?c.error:"") << c.function.id();
+    EXPECT_EQ(error, c.error ? c.error : "") << c.function.id();
   }
 }
 
 TEST_F(StaticAnalysisTest, GuardOfAnEdge)
 {
   goto_programt p;
-  targett g=p.add_instruction(GOTO);
-  targett next=p.add_instruction(SKIP);
-  targett other=p.add_instruction(SKIP);
-  g->guard=symbol_exprt("c", bool_typet());
+  targett g = p.add_instruction(GOTO);
+  targett next = p.add_instruction(SKIP);
+  targett other = p.add_instruction(SKIP);
+  g->guard = symbol_exprt("c", bool_typet());
   g->targets.push_back(next);
 
   // the fall-through wins when the target is the next instruction
-  exprt negated=g->guard;
+  exprt negated = g->guard;
   negated.make_not();
   EXPECT_EQ(assigned_domaint::get_guard(g, next), negated);
   EXPECT_EQ(assigned_domaint::get_guard(g, other), g->guard);
@@ -240,10 +241,10 @@ TEST_F(StaticAnalysisTest, GuardOfAnEdge)
 
 TEST_F(StaticAnalysisTest, UnreachableInstructionsHaveStatesButAreNotVisited)
 {
-  goto_programt &main=function("main");
-  targett jump=main.add_instruction(GOTO);
-  targett dead=assign(main, "dead");
-  targett end_target=assign(main, "live");
+  goto_programt &main = function("main");
+  targett jump = main.add_instruction(GOTO);
+  targett dead = assign(main, "dead");
+  targett end_target = assign(main, "live");
   jump->targets.push_back(end_target);
   finish();
 
@@ -256,9 +257,9 @@ TEST_F(StaticAnalysisTest, UnreachableInstructionsHaveStatesButAreNotVisited)
 
 TEST_F(StaticAnalysisTest, UpdateGivesInsertedInstructionsTheStateBeforeThem)
 {
-  goto_programt &main=function("main");
+  goto_programt &main = function("main");
   assign(main, "x");
-  targett second=assign(main, "y");
+  targett second = assign(main, "y");
   finish();
   analysis(main);
 
@@ -270,7 +271,7 @@ TEST_F(StaticAnalysisTest, UpdateGivesInsertedInstructionsTheStateBeforeThem)
   analysis.update(main);
 
   std::vector<std::set<std::string>> states;
-  for(goto_programt::const_targett l=main.instructions.begin(); l!=main.instructions.end(); l++)
+  for(goto_programt::const_targett l = main.instructions.begin(); l != main.instructions.end(); l++)
     states.push_back(facts(l));
   // x := 0; SKIP (old node, kept its state); SKIP; y := 0; END
   ASSERT_EQ(states.size(), 5u);
@@ -282,7 +283,7 @@ TEST_F(StaticAnalysisTest, UpdateGivesInsertedInstructionsTheStateBeforeThem)
 
 TEST_F(StaticAnalysisTest, OutputOfAllBodies)
 {
-  goto_programt &main=function("main");
+  goto_programt &main = function("main");
   assign(main, "x");
   finish();
   analysis(functions);
@@ -300,7 +301,7 @@ TEST_F(StaticAnalysisTest, OutputOfAllBodies)
 TEST_F(StaticAnalysisTest, MissingStateThrows)
 {
   goto_programt other;
-  targett stranger=other.add_instruction(SKIP);
+  targett stranger = other.add_instruction(SKIP);
   EXPECT_FALSE(analysis.has_location(stranger));
   try
   {
@@ -316,7 +317,7 @@ TEST_F(StaticAnalysisTest, MissingStateThrows)
   EXPECT_THROW(analysis.output(other, "", out), const char *);
 
   // clear forgets the states, not the analysed functions
-  goto_programt &main=function("main");
+  goto_programt &main = function("main");
   finish();
   analysis(functions);
   analysis.clear();

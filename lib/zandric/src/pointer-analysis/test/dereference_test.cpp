@@ -12,19 +12,20 @@
 
 #include "value_set_fixture.h"
 
-namespace {
+namespace
+{
 
 // A user with fixed value sets that keeps every failure as
 // "property: message [guard]".
-class recording_callbackt:public dereference_callbackt
+class recording_callbackt: public dereference_callbackt
 {
 public:
-  explicit recording_callbackt(const namespacet &_ns):ns(_ns) { }
+  explicit recording_callbackt(const namespacet &_ns): ns(_ns) { }
 
   std::list<exprt> objects;
   std::vector<std::string> failures;
   std::vector<irep_idt> asked_valid;
-  const symbolt *failed=nullptr;
+  const symbolt *failed = nullptr;
 
   bool is_valid_object(const irep_idt &identifier) override
   {
@@ -35,8 +36,8 @@ public:
   void dereference_failure(const std::string &property, const std::string &msg,
                            const guardt &guard) override
   {
-    failures.push_back(property+": "+msg+" ["+
-                       from_expr(ns, "", guard.as_expr(guard.conjuncts.begin()))+"]");
+    failures.push_back(property + ": " + msg + " [" +
+                       from_expr(ns, "", guard.as_expr(guard.conjuncts.begin())) + "]");
   }
 
   void get_value_set(const exprt &, std::list<exprt> &dest) override
@@ -46,8 +47,8 @@ public:
 
   bool has_failed_symbol(const exprt &, const symbolt *&symbol) override
   {
-    symbol=failed;
-    return failed!=nullptr;
+    symbol = failed;
+    return failed != nullptr;
   }
 
 private:
@@ -57,25 +58,31 @@ private:
 exprt descriptor(const exprt &object, const exprt &offset)
 {
   object_descriptor_exprt od;
-  od.object()=object;
-  od.offset()=offset;
-  od.type()=object.type();
+  od.object() = object;
+  od.offset() = offset;
+  od.type() = object.type();
   return od;
 }
 
-exprt at(const exprt &object, long offset) { return descriptor(object, num(offset)); }
-exprt anywhere(const exprt &object) { return descriptor(object, exprt("unknown")); }
+exprt at(const exprt &object, long offset)
+{
+  return descriptor(object, num(offset));
+}
+exprt anywhere(const exprt &object)
+{
+  return descriptor(object, exprt("unknown"));
+}
 
-exprt dynamic_object(const typet &type, bool valid=true)
+exprt dynamic_object(const typet &type, bool valid = true)
 {
   dynamic_object_exprt d(type);
-  d.instance()=from_integer(7, typet("natural"));
+  d.instance() = from_integer(7, typet("natural"));
   if(valid)
-    d.valid()=true_exprt();
+    d.valid() = true_exprt();
   return d;
 }
 
-class DereferenceTest:public ValueSetTest
+class DereferenceTest: public ValueSetTest
 {
 protected:
   contextt new_symbols;
@@ -90,9 +97,9 @@ protected:
     for(const char *name : {"a", "b", "x", "s", "buf", "d"})
     {
       symbolt symbol;
-      symbol.name=name;
-      symbol.base_name=name;
-      symbol.lvalue=true;
+      symbol.name = name;
+      symbol.base_name = name;
+      symbol.lvalue = true;
       context.add(symbol);
     }
     options.set_option("pointer-check", true);
@@ -101,21 +108,21 @@ protected:
 
   // dereferences a pointer of the given type to the listed objects
   std::string deref(const std::list<exprt> &objects, const typet &pointer_type,
-                    dereferencet::modet mode=dereferencet::READ)
+                    dereferencet::modet mode = dereferencet::READ)
   {
-    callback.objects=objects;
+    callback.objects = objects;
     callback.failures.clear();
-    exprt value=var("p", pointer_type);
+    exprt value = var("p", pointer_type);
     dereferencer.dereference(value, guard, mode);
-    last=value;
-    return value.is_nil()?"nil":from_expr(ns, "", value);
+    last = value;
+    return value.is_nil() ? "nil" : from_expr(ns, "", value);
   }
 
   std::string failures() const
   {
     std::string r;
     for(const std::string &f : callback.failures)
-      r+=f+"\n";
+      r += f + "\n";
     return r;
   }
 
@@ -124,8 +131,7 @@ protected:
 
 TEST_F(DereferenceTest, CaseSplitOverObjects)
 {
-  EXPECT_EQ(deref({at(var("a"), 0), at(var("b"), 0)}, int_ptr),
-            "SAME-OBJECT(p, &b) ? b : a");
+  EXPECT_EQ(deref({at(var("a"), 0), at(var("b"), 0)}, int_ptr), "SAME-OBJECT(p, &b) ? b : a");
   EXPECT_EQ(failures(), "");
   EXPECT_EQ(callback.asked_valid, (std::vector<irep_idt>{"a", "b"}));
 
@@ -141,7 +147,7 @@ TEST_F(DereferenceTest, NullObjectAndUnknownObjects)
   EXPECT_EQ(failures(), "pointer dereference: NULL pointer [g && SAME-OBJECT(p, NULL)]\n");
 
   // neither gives a value: a fresh invalid object, numbered in the run
-  dereferencet::invalid_counter=0;
+  dereferencet::invalid_counter = 0;
   EXPECT_EQ(deref({exprt("unknown", int_ptr)}, int_ptr), "invalid_object0");
   EXPECT_EQ(failures(), "pointer dereference: invalid pointer [g && INVALID-POINTER(p)]\n");
   EXPECT_EQ(last.get("identifier"), "symex::invalid_object0");
@@ -155,10 +161,10 @@ TEST_F(DereferenceTest, NullObjectAndUnknownObjects)
 
   // with a failed symbol, that one
   symbolt failed;
-  failed.name="p$object";
-  failed.base_name="p$object";
-  failed.type=int_type();
-  callback.failed=&failed;
+  failed.name = "p$object";
+  failed.base_name = "p$object";
+  failed.type = int_type();
+  callback.failed = &failed;
   EXPECT_EQ(deref({}, int_ptr), "p$object");
   EXPECT_TRUE(last.get_bool("#invalid_object"));
   EXPECT_EQ(new_symbols.symbols.size(), 2u);
@@ -166,7 +172,7 @@ TEST_F(DereferenceTest, NullObjectAndUnknownObjects)
 
 TEST_F(DereferenceTest, TheHeapAlternativeIsGuardedByTheHeap)
 {
-  const exprt heap=at(dynamic_object(int_type()), 0);
+  const exprt heap = at(dynamic_object(int_type()), 0);
   EXPECT_EQ(deref({at(var("x"), 0), heap}, int_ptr), "IS_DYNAMIC_OBJECT(p) ? *p : x");
   EXPECT_EQ(failures(), "");
   EXPECT_EQ(deref({heap, at(var("x"), 0)}, int_ptr), "SAME-OBJECT(p, &x) ? x : *p");
@@ -193,17 +199,19 @@ TEST_F(DereferenceTest, DynamicObjectChecks)
 
 TEST_F(DereferenceTest, ArrayElements)
 {
-  const exprt chars=var("buf", array_type(char_type(), 10));
+  const exprt chars = var("buf", array_type(char_type(), 10));
   EXPECT_EQ(deref({at(index(chars, num(0)), 3)}, pointer_typet(char_type())), "buf[3]");
-  EXPECT_EQ(failures(), "array bounds: array `buf' upper bound"
-                        " [SAME-OBJECT(p, &buf[0]) && 3 >= 10]\n");
+  EXPECT_EQ(failures(),
+            "array bounds: array `buf' upper bound"
+            " [SAME-OBJECT(p, &buf[0]) && 3 >= 10]\n");
 
-  const exprt ints=var("a", int_array);
+  const exprt ints = var("a", int_array);
   EXPECT_EQ(deref({at(index(ints, num(0)), 12)}, int_ptr), "a[12 / 4]");
-  EXPECT_EQ(failures(), "array bounds: array `a' lower bound"
-                        " [SAME-OBJECT(p, &a[0]) && 12 / 4 < 0]\n"
-                        "array bounds: array `a' upper bound"
-                        " [SAME-OBJECT(p, &a[0]) && 12 / 4 >= 10]\n");
+  EXPECT_EQ(failures(),
+            "array bounds: array `a' lower bound"
+            " [SAME-OBJECT(p, &a[0]) && 12 / 4 < 0]\n"
+            "array bounds: array `a' upper bound"
+            " [SAME-OBJECT(p, &a[0]) && 12 / 4 >= 10]\n");
 
   // an unknown offset is the pointer's offset within the object
   EXPECT_EQ(deref({anywhere(index(ints, num(0)))}, int_ptr),
@@ -234,9 +242,10 @@ TEST_F(DereferenceTest, MemoryModel)
     const char *value;
     const char *failures;
   };
-  const caset cases[]={
-    {at(var("x"), 0), uint_type(), "(unsigned int)x", "word bounds: offset not zero"
-                                                       " [SAME-OBJECT(p, &x) && !(0 == 0)]\n"},
+  const caset cases[] = {
+    {at(var("x"), 0), uint_type(), "(unsigned int)x",
+     "word bounds: offset not zero"
+     " [SAME-OBJECT(p, &x) && !(0 == 0)]\n"},
     {at(var("x"), 0), float32, "FLOAT_BITS", ""},
     {at(var("s", struct_type), 0), char_type(), "byte_extract_little_endian(s, 0)", ""},
     {at(var("s", struct_type), 2), char_type(), "byte_extract_little_endian(s, 2)",
@@ -251,8 +260,8 @@ TEST_F(DereferenceTest, MemoryModel)
   };
   for(const caset &c : cases)
   {
-    std::string value=deref({c.object}, pointer_typet(c.read_as));
-    if(std::string(c.value)=="FLOAT_BITS")
+    std::string value = deref({c.object}, pointer_typet(c.read_as));
+    if(std::string(c.value) == "FLOAT_BITS")
     {
       // the bits are reinterpreted, not the number converted
       ASSERT_EQ(last.id(), "typecast");
@@ -264,7 +273,7 @@ TEST_F(DereferenceTest, MemoryModel)
     // an object that no model reads takes no part in the case split,
     // which here leaves only an invalid object
     EXPECT_EQ(value.substr(0, std::string(c.value).size()), c.value) << c.read_as.pretty();
-    if(std::string(c.failures)!="MEMORY")
+    if(std::string(c.failures) != "MEMORY")
     {
       EXPECT_EQ(failures(), c.failures) << c.read_as.pretty();
     }
@@ -275,7 +284,7 @@ TEST_F(DereferenceTest, MemoryModel)
   }
 
   // without a byte order only the same-width conversions apply
-  config.ansi_c.endianness=configt::ansi_ct::NO_ENDIANESS;
+  config.ansi_c.endianness = configt::ansi_ct::NO_ENDIANESS;
   EXPECT_EQ(deref({at(var("s", struct_type), 0)}, pointer_typet(char_type())).substr(0, 14),
             "invalid_object");
   EXPECT_EQ(deref({at(var("x"), 0)}, pointer_typet(uint_type())), "(unsigned int)x");
@@ -292,18 +301,19 @@ TEST_F(DereferenceTest, FreeAndWriteChecks)
 
   exprt text("string-constant", array_type(char_type(), 3));
   text.set("value", "ab");
-  const exprt element=at(index(text, num(0)), 0);
+  const exprt element = at(index(text, num(0)), 0);
   deref({element}, pointer_typet(char_type()), dereferencet::READ);
   EXPECT_EQ(failures().find("string constant"), std::string::npos);
   deref({element}, pointer_typet(char_type()), dereferencet::WRITE);
-  EXPECT_EQ(failures(), "pointer dereference: write access to string constant"
-                        " [SAME-OBJECT(p, &\"ab\"[0])]\n"
-                        "array bounds: string upper bound [SAME-OBJECT(p, &\"ab\"[0]) && 0 >= 3]\n");
+  EXPECT_EQ(failures(),
+            "pointer dereference: write access to string constant"
+            " [SAME-OBJECT(p, &\"ab\"[0])]\n"
+            "array bounds: string upper bound [SAME-OBJECT(p, &\"ab\"[0]) && 0 >= 3]\n");
 }
 
 TEST_F(DereferenceTest, Errors)
 {
-  exprt not_a_pointer=var("n");
+  exprt not_a_pointer = var("n");
   try
   {
     dereferencer.dereference(not_a_pointer, guard, dereferencet::READ);
@@ -314,8 +324,8 @@ TEST_F(DereferenceTest, Errors)
     EXPECT_EQ(e.substr(0, 42), "dereference expected pointer type, but got");
   }
 
-  callback.objects={var("a")};
-  exprt p=var("p", int_ptr);
+  callback.objects = {var("a")};
+  exprt p = var("p", int_ptr);
   try
   {
     dereferencer.add_checks(p, guard, dereferencet::READ);
@@ -329,7 +339,7 @@ TEST_F(DereferenceTest, Errors)
 
 TEST_F(DereferenceTest, HasDereference)
 {
-  const exprt p=var("p", int_ptr);
+  const exprt p = var("p", int_ptr);
   EXPECT_TRUE(dereferencer.has_dereference(plus(dereference(p), num(1))));
   EXPECT_TRUE(dereferencer.has_dereference(binary("index", p, num(1), int_type())));
   EXPECT_FALSE(dereferencer.has_dereference(index(var("a", int_array), num(1))));
@@ -339,12 +349,12 @@ TEST_F(DereferenceTest, HasDereference)
 TEST(PointerOffsetSum, FoldsUnknownAndZeroOperands)
 {
   config.ansi_c.set_32();
-  const exprt unknown("unknown"), zero=num(0), four=num(4), eight=num(8, uint_type());
+  const exprt unknown("unknown"), zero = num(0), four = num(4), eight = num(8, uint_type());
   EXPECT_EQ(pointer_offset_sum(unknown, four), unknown);
   EXPECT_EQ(pointer_offset_sum(four, unknown), unknown);
   EXPECT_EQ(pointer_offset_sum(zero, four), four);
   EXPECT_EQ(pointer_offset_sum(four, zero), four);
-  const exprt sum=pointer_offset_sum(four, eight);
+  const exprt sum = pointer_offset_sum(four, eight);
   EXPECT_EQ(sum.id(), "+");
   EXPECT_EQ(sum.op1(), typecast(eight, index_type()));
 }

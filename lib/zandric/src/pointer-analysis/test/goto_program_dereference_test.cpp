@@ -17,24 +17,25 @@
 
 #include "value_set_fixture.h"
 
-namespace {
+namespace
+{
 
 typedef goto_programt::targett targett;
 
 // Fixed value sets: the objects of a pointer variable, wherever it is
 // asked; the pointer of a sum or a cast stands for the expression.
-class fixed_value_setst:public value_setst
+class fixed_value_setst: public value_setst
 {
 public:
   std::map<irep_idt, std::list<exprt>> objects;
 
   void get_values(goto_programt::const_targett, const exprt &expr, valuest &dest) override
   {
-    const exprt *e=&expr;
-    while(e->id()=="+" || e->id()=="typecast")
-      e=&e->op0();
-    auto it=objects.find(e->get("identifier"));
-    if(it!=objects.end())
+    const exprt *e = &expr;
+    while(e->id() == "+" || e->id() == "typecast")
+      e = &e->op0();
+    auto it = objects.find(e->get("identifier"));
+    if(it != objects.end())
       dest.insert(dest.end(), it->second.begin(), it->second.end());
   }
 };
@@ -42,13 +43,13 @@ public:
 exprt at_zero(const exprt &object)
 {
   object_descriptor_exprt od;
-  od.object()=object;
-  od.offset()=num(0);
-  od.type()=object.type();
+  od.object() = object;
+  od.offset() = num(0);
+  od.type() = object.type();
   return od;
 }
 
-class GotoDereferenceTest:public ValueSetTest
+class GotoDereferenceTest: public ValueSetTest
 {
 protected:
   optionst options;
@@ -66,25 +67,25 @@ protected:
     options.set_option("pointer-check", true);
     // the assertions as made, without the simplifier's rewriting
     options.set_option("simplify", false);
-    value_sets.objects["p"]={at_zero(var("a")), at_zero(var("b"))};
-    value_sets.objects["q"]={at_zero(exprt("NULL-object", int_type())), at_zero(var("a"))};
+    value_sets.objects["p"] = {at_zero(var("a")), at_zero(var("b"))};
+    value_sets.objects["q"] = {at_zero(exprt("NULL-object", int_type())), at_zero(var("a"))};
   }
 
   void variable(const char *name, const typet &type)
   {
     symbolt s;
-    s.name=name;
-    s.base_name=name;
-    s.type=type;
-    s.lvalue=true;
-    s.static_lifetime=std::string(name)!="local";
+    s.name = name;
+    s.base_name = name;
+    s.type = type;
+    s.lvalue = true;
+    s.static_lifetime = std::string(name) != "local";
     context.add(s);
   }
 
   targett assign(const exprt &lhs, const exprt &rhs)
   {
-    targett i=program.add_instruction(ASSIGN);
-    i->code=code_assignt(lhs, rhs);
+    targett i = program.add_instruction(ASSIGN);
+    i->code = code_assignt(lhs, rhs);
     return i;
   }
 
@@ -95,15 +96,15 @@ protected:
     for(const auto &i : program.instructions)
     {
       if(i.is_assert())
-        r+="ASSERT "+from_expr(ns, "", i.guard)+" // "+i.location.get_comment().as_string();
+        r += "ASSERT " + from_expr(ns, "", i.guard) + " // " + i.location.get_comment().as_string();
       else if(i.is_goto())
-        r+="GOTO";
+        r += "GOTO";
       else
       {
-        std::string code=from_expr(ns, "", i.code);
-        r+=code.substr(code.find_first_not_of(' '));
+        std::string code = from_expr(ns, "", i.code);
+        r += code.substr(code.find_first_not_of(' '));
       }
-      r+="\n";
+      r += "\n";
     }
     return r;
   }
@@ -124,13 +125,14 @@ TEST_F(GotoDereferenceTest, ReadAndWrite)
   locationt where;
   where.set_file("t.c");
   where.set_line("7");
-  exprt store=dereference(var("q", int_ptr));
-  store.location()=where;
-  targett i=assign(store, num(1, int_type()));
+  exprt store = dereference(var("q", int_ptr));
+  store.location() = where;
+  targett i = assign(store, num(1, int_type()));
   i->local_variables.insert("local");
-  EXPECT_EQ(remove(), "ASSERT !(SAME-OBJECT(q, NULL)) // dereference failure: NULL pointer\n"
-                      "a = 1;\n");
-  const goto_programt::instructiont &assertion=program.instructions.front();
+  EXPECT_EQ(remove(),
+            "ASSERT !(SAME-OBJECT(q, NULL)) // dereference failure: NULL pointer\n"
+            "a = 1;\n");
+  const goto_programt::instructiont &assertion = program.instructions.front();
   EXPECT_EQ(assertion.location.get_property(), "pointer dereference");
   EXPECT_EQ(assertion.location.get_line(), "7");
   EXPECT_EQ(assertion.local_variables, goto_programt::local_variablest{"local"});
@@ -140,7 +142,7 @@ TEST_F(GotoDereferenceTest, ReadAndWrite)
 TEST_F(GotoDereferenceTest, SimplifiedChecksThatCannotFailAreDropped)
 {
   // an int read as unsigned at offset 0: "offset not zero" cannot fail
-  value_sets.objects["u"]={at_zero(var("a"))};
+  value_sets.objects["u"] = {at_zero(var("a"))};
   variable("u", pointer_typet(uint_type()));
   assign(var("x"), dereference(var("u", pointer_typet(uint_type()))));
   options.set_option("simplify", true);
@@ -149,15 +151,16 @@ TEST_F(GotoDereferenceTest, SimplifiedChecksThatCannotFailAreDropped)
   program.clear();
   assign(var("x"), dereference(var("u", pointer_typet(uint_type()))));
   options.set_option("simplify", false);
-  EXPECT_EQ(remove(), "ASSERT !(SAME-OBJECT(u, &a) && !(0 == 0)) // dereference failure: offset not zero\n"
-                      "x = (unsigned int)a;\n");
+  EXPECT_EQ(remove(),
+            "ASSERT !(SAME-OBJECT(u, &a) && !(0 == 0)) // dereference failure: offset not zero\n"
+            "x = (unsigned int)a;\n");
 }
 
 TEST_F(GotoDereferenceTest, JumpsAndLabelsLeadToTheFirstAssertion)
 {
-  targett store=assign(dereference(var("q", int_ptr)), num(1, int_type()));
+  targett store = assign(dereference(var("q", int_ptr)), num(1, int_type()));
   store->labels.push_back("again");
-  targett jump=program.add_instruction(GOTO);
+  targett jump = program.add_instruction(GOTO);
   jump->targets.push_back(store);
   remove();
   EXPECT_TRUE(store->is_assert());
@@ -168,18 +171,18 @@ TEST_F(GotoDereferenceTest, JumpsAndLabelsLeadToTheFirstAssertion)
 
 TEST_F(GotoDereferenceTest, GuardsOfConditionalDereferences)
 {
-  const exprt q=var("q", int_ptr);
+  const exprt q = var("q", int_ptr);
   // q != NULL && *q > 0: the check holds only where q is not NULL
   exprt test("and", bool_typet());
   test.copy_to_operands(binary("notequal", q, gen_null(int_ptr), bool_typet()),
                         binary(">", dereference(q), num(0, int_type()), bool_typet()));
-  targett branch=program.add_instruction(GOTO);
-  branch->guard=test;
+  targett branch = program.add_instruction(GOTO);
+  branch->guard = test;
   branch->targets.push_back(branch);
 
   // c ? *q : *r, with r possibly NULL too
   variable("r", int_ptr);
-  value_sets.objects["r"]=value_sets.objects["q"];
+  value_sets.objects["r"] = value_sets.objects["q"];
   assign(var("x"), if_expr(dereference(q), dereference(var("r", int_ptr))));
 
   // *q + *q: one assertion for the one guard
@@ -204,38 +207,40 @@ TEST_F(GotoDereferenceTest, AddressesIndexesAndFree)
   assign(var("x"), index(var("arr", int_array), num(1)));
 
   // free(p) with p pointing to a local: checked, left as it is
-  value_sets.objects["f"]={at_zero(var("local"))};
+  value_sets.objects["f"] = {at_zero(var("local"))};
   variable("f", int_ptr);
   codet free_code("free");
   free_code.copy_to_operands(var("f", int_ptr));
-  program.add_instruction(OTHER)->code=free_code;
+  program.add_instruction(OTHER)->code = free_code;
 
-  EXPECT_EQ(remove(),
-            "q = p;\n"
-            "x = SAME-OBJECT(p + 1, &b) ? b : a;\n"
-            "x = arr[1];\n"
-            "ASSERT !(SAME-OBJECT(f, &local)) // dereference failure: free() of non-dynamic memory\n"
-            "FREE(f);\n");
+  EXPECT_EQ(
+    remove(),
+    "q = p;\n"
+    "x = SAME-OBJECT(p + 1, &b) ? b : a;\n"
+    "x = arr[1];\n"
+    "ASSERT !(SAME-OBJECT(f, &local)) // dereference failure: free() of non-dynamic memory\n"
+    "FREE(f);\n");
 }
 
 TEST_F(GotoDereferenceTest, ChecksOnlyAndOneExpression)
 {
   assign(var("x"), dereference(var("q", int_ptr)));
   pointer_checks(program, ns, options, value_sets);
-  EXPECT_EQ(listing(), "ASSERT !(SAME-OBJECT(q, NULL)) // dereference failure: NULL pointer\n"
-                       "x = *q;\n");
+  EXPECT_EQ(listing(),
+            "ASSERT !(SAME-OBJECT(q, NULL)) // dereference failure: NULL pointer\n"
+            "x = *q;\n");
 
   // no objects: the invalid object is made, but not kept in the table
   assign(var("x"), dereference(var("nowhere", int_ptr)));
   variable("nowhere", int_ptr);
-  const std::size_t symbols=context.symbols.size();
+  const std::size_t symbols = context.symbols.size();
   pointer_checks(program, ns, options, value_sets);
   EXPECT_EQ(context.symbols.size(), symbols);
 
   // one expression: the failed symbol, marked, and no assertion
   add_failed_symbols(context);
-  exprt e=dereference(var("nowhere", int_ptr));
-  const std::size_t instructions=program.instructions.size();
+  exprt e = dereference(var("nowhere", int_ptr));
+  const std::size_t instructions = program.instructions.size();
   dereference(program.instructions.begin(), e, ns, value_sets);
   EXPECT_EQ(e, var("nowhere$object"));
   EXPECT_TRUE(e.get_bool("#invalid_object"));
@@ -252,7 +257,7 @@ TEST_F(GotoDereferenceTest, Errors)
   };
   codet decl("decl"), free_code("free"), expression("expression"), assignment("assign");
   assignment.copy_to_operands(var("x"));
-  const caset cases[]={
+  const caset cases[] = {
     {ASSIGN, assignment, "assignment expects two operands"},
     {OTHER, decl, "decl expects one operand"},
     {OTHER, free_code, "free expects one operand"},
@@ -261,8 +266,8 @@ TEST_F(GotoDereferenceTest, Errors)
   for(const caset &c : cases)
   {
     program.clear();
-    targett i=program.add_instruction(c.type);
-    i->code=c.code;
+    targett i = program.add_instruction(c.type);
+    i->code = c.code;
     try
     {
       remove();
@@ -282,7 +287,7 @@ TEST_F(GotoDereferenceTest, Errors)
 }
 
 // The pipeline: the value-set analysis, then the removal of pointers.
-class PipelineTest:public GotoDereferenceTest
+class PipelineTest: public GotoDereferenceTest
 {
 };
 
@@ -290,7 +295,7 @@ TEST_F(PipelineTest, TheHeapAlternativeIsTakenWhenThePointerPointsIntoTheHeap)
 {
   // p = c ? &x : malloc(sizeof(int)); *p = 1; x = *p;
   assign(var("p", int_ptr), if_expr(address_of(var("x")), malloc_of(int_type())));
-  targett store=assign(dereference(var("p", int_ptr)), num(1, int_type()));
+  targett store = assign(dereference(var("p", int_ptr)), num(1, int_type()));
   assign(var("x"), dereference(var("p", int_ptr)));
   program.add_instruction(END_FUNCTION);
   program.update();

@@ -12,11 +12,12 @@
 
 #include "value_set_fixture.h"
 
-namespace {
+namespace
+{
 
 typedef goto_programt::targett targett;
 
-class AnalysisTest:public ValueSetTest
+class AnalysisTest: public ValueSetTest
 {
 protected:
   goto_functionst functions;
@@ -34,21 +35,21 @@ protected:
   symbolt &symbol(const char *name, const typet &type)
   {
     symbolt s;
-    s.name=name;
-    s.base_name=name;
-    s.type=type;
-    s.lvalue=true;
+    s.name = name;
+    s.base_name = name;
+    s.type = type;
+    s.lvalue = true;
     symbolt *stored;
     context.move(s, stored);
     return *stored;
   }
 
-  void global(const char *name, const typet &type) { symbol(name, type).static_lifetime=true; }
+  void global(const char *name, const typet &type) { symbol(name, type).static_lifetime = true; }
 
   static targett assign(goto_programt &p, const exprt &lhs, const exprt &rhs)
   {
-    targett i=p.add_instruction(ASSIGN);
-    i->code=code_assignt(lhs, rhs);
+    targett i = p.add_instruction(ASSIGN);
+    i->code = code_assignt(lhs, rhs);
     return i;
   }
 
@@ -56,11 +57,11 @@ protected:
                       const exprt::operandst &arguments)
   {
     code_function_callt c;
-    c.lhs()=lhs;
-    c.function()=function;
-    c.arguments()=arguments;
-    targett i=p.add_instruction(FUNCTION_CALL);
-    i->code=c;
+    c.lhs() = lhs;
+    c.function() = function;
+    c.arguments() = arguments;
+    targett i = p.add_instruction(FUNCTION_CALL);
+    i->code = c;
     return i;
   }
 
@@ -69,29 +70,29 @@ protected:
   {
     symbol("f::x", int_ptr);
     code_typet type;
-    type.return_type()=int_ptr;
+    type.return_type() = int_ptr;
     code_typet::argumentt x(int_ptr);
     x.set_identifier("f::x");
     type.arguments().push_back(x);
-    symbolt &f=symbol("f", type);
-    f.lvalue=false;
+    symbolt &f = symbol("f", type);
+    f.lvalue = false;
 
-    goto_functionst::goto_functiont &function=functions.function_map["f"];
-    function.type=type;
-    function.body_available=true;
-    goto_programt &body=function.body;
+    goto_functionst::goto_functiont &function = functions.function_map["f"];
+    function.type = type;
+    function.body_available = true;
+    goto_programt &body = function.body;
     assign(body, var("r", int_ptr), var("f::x", int_ptr))->local_variables.insert("f::x");
     code_returnt ret;
     ret.copy_to_operands(var("f::x", int_ptr));
-    targett r=body.add_instruction(RETURN);
-    r->code=ret;
+    targett r = body.add_instruction(RETURN);
+    r->code = ret;
     r->local_variables.insert("f::x");
   }
 
   goto_programt &main_body()
   {
-    goto_functionst::goto_functiont &main=functions.function_map["main"];
-    main.body_available=true;
+    goto_functionst::goto_functiont &main = functions.function_map["main"];
+    main.body_available = true;
     return main.body;
   }
 
@@ -101,7 +102,7 @@ protected:
     {
       f.second.body.add_instruction(END_FUNCTION);
       for(auto &i : f.second.body.instructions)
-        i.function=f.first;
+        i.function = f.first;
       f.second.body.update();
     }
   }
@@ -123,15 +124,16 @@ TEST_F(AnalysisTest, SeedingOfGlobalsAndLiveLocals)
   global("s", array_type(element, 3));
   symbol("l", int_ptr);
 
-  goto_programt &main=main_body();
-  targett first=assign(main, var("p", int_ptr), address_of(var("a")));
-  targett second=assign(main, var("l", int_ptr), var("p", int_ptr));
+  goto_programt &main = main_body();
+  targett first = assign(main, var("p", int_ptr), address_of(var("a")));
+  targett second = assign(main, var("l", int_ptr), var("p", int_ptr));
   second->local_variables.insert("l");
   finish();
   analysis(main);
 
-  auto keys_at=[&](goto_programt::const_targett l) {
-    std::vector<std::string> k=keys(analysis[l].value_set);
+  auto keys_at = [&](goto_programt::const_targett l)
+  {
+    std::vector<std::string> k = keys(analysis[l].value_set);
     std::sort(k.begin(), k.end());
     return k;
   };
@@ -145,17 +147,16 @@ TEST_F(AnalysisTest, SeedingOfGlobalsAndLiveLocals)
 TEST_F(AnalysisTest, CallsPassArgumentsAndReturnValues)
 {
   add_f();
-  goto_programt &main=main_body();
-  call(main, var("q", int_ptr), var("f", functions.function_map["f"].type),
-       {address_of(var("a"))});
+  goto_programt &main = main_body();
+  call(main, var("q", int_ptr), var("f", functions.function_map["f"].type), {address_of(var("a"))});
   // through a function pointer: fp = &f; p = (*fp)(&b);
-  typet fp_type=pointer_typet(functions.function_map["f"].type);
+  typet fp_type = pointer_typet(functions.function_map["f"].type);
   global("fp", fp_type);
   assign(main, var("fp", fp_type), address_of(var("f", functions.function_map["f"].type)));
-  targett indirect=call(main, var("p", int_ptr), dereference(var("fp", fp_type)),
-                        {address_of(var("b"))});
+  targett indirect =
+    call(main, var("p", int_ptr), dereference(var("fp", fp_type)), {address_of(var("b"))});
   finish();
-  targett after=std::next(indirect);
+  targett after = std::next(indirect);
 
   analysis(functions);
   EXPECT_EQ(values(indirect, var("q", int_ptr)), "a@0");
@@ -166,9 +167,9 @@ TEST_F(AnalysisTest, CallsPassArgumentsAndReturnValues)
 TEST_F(AnalysisTest, InsertedInstructionKeepsThePointsToSetsOfItsPredecessor)
 {
   // p = c ? &a : &b; *p = 1;
-  goto_programt &main=main_body();
+  goto_programt &main = main_body();
   assign(main, var("p", int_ptr), if_expr(address_of(var("a")), address_of(var("b"))));
-  targett store=assign(main, dereference(var("p", int_ptr)), num(1, int_type()));
+  targett store = assign(main, dereference(var("p", int_ptr)), num(1, int_type()));
   finish();
   analysis(main);
 
@@ -176,7 +177,7 @@ TEST_F(AnalysisTest, InsertedInstructionKeepsThePointsToSetsOfItsPredecessor)
   goto_programt skip;
   skip.add_instruction(SKIP);
   main.insert_swap(store, skip);
-  targett moved=std::next(store);
+  targett moved = std::next(store);
   ASSERT_TRUE(moved->is_assign());
   ASSERT_FALSE(analysis.has_location(moved));
 
@@ -188,7 +189,7 @@ TEST_F(AnalysisTest, InsertedInstructionKeepsThePointsToSetsOfItsPredecessor)
 TEST_F(AnalysisTest, QueriesOutsideTheAnalysedProgramThrow)
 {
   goto_programt other;
-  targett stranger=other.add_instruction(SKIP);
+  targett stranger = other.add_instruction(SKIP);
   value_setst::valuest list;
   try
   {
@@ -201,7 +202,7 @@ TEST_F(AnalysisTest, QueriesOutsideTheAnalysedProgramThrow)
   }
 
   // a live local the namespace does not know
-  goto_programt &main=main_body();
+  goto_programt &main = main_body();
   main.add_instruction(SKIP)->local_variables.insert("ghost");
   finish();
   try
@@ -217,16 +218,16 @@ TEST_F(AnalysisTest, QueriesOutsideTheAnalysedProgramThrow)
 
 TEST_F(AnalysisTest, FailedSymbols)
 {
-  symbolt &pp=symbol("pp", pointer_typet(int_ptr));
-  pp.base_name="pp";
-  pp.module="m";
-  symbolt &constant=symbol("cp", int_ptr);
-  constant.lvalue=false;
+  symbolt &pp = symbol("pp", pointer_typet(int_ptr));
+  pp.base_name = "pp";
+  pp.module = "m";
+  symbolt &constant = symbol("cp", int_ptr);
+  constant.lvalue = false;
 
   add_failed_symbols(context);
 
-  const symbolt &object=ns.lookup("pp$object");
-  const symbolt &object_object=ns.lookup("pp$object$object");
+  const symbolt &object = ns.lookup("pp$object");
+  const symbolt &object_object = ns.lookup("pp$object$object");
   EXPECT_EQ(object.type, int_ptr);
   EXPECT_EQ(object_object.type, int_type());
   EXPECT_EQ(object.base_name, "pp$object");
@@ -239,7 +240,7 @@ TEST_F(AnalysisTest, FailedSymbols)
   EXPECT_EQ(context.symbols.count("a$object"), 0u);
 
   // p, q, r and pp gain objects; a second run adds nothing
-  const std::size_t size=context.symbols.size();
+  const std::size_t size = context.symbols.size();
   add_failed_symbols(context);
   EXPECT_EQ(context.symbols.size(), size);
 }
@@ -248,11 +249,11 @@ TEST_F(AnalysisTest, XmlForm)
 {
   locationt in_file;
   in_file.set_file("t.c");
-  goto_programt &f=functions.function_map["f<1>"].body;
-  assign(f, var("p", int_ptr), address_of(var("a")))->location=in_file;
+  goto_programt &f = functions.function_map["f<1>"].body;
+  assign(f, var("p", int_ptr), address_of(var("a")))->location = in_file;
   f.add_instruction(SKIP);
-  goto_programt &main=main_body();
-  main.add_instruction(SKIP)->location=in_file;
+  goto_programt &main = main_body();
+  main.add_instruction(SKIP)->location = in_file;
   finish();
   analysis(functions);
 
@@ -260,16 +261,16 @@ TEST_F(AnalysisTest, XmlForm)
   convert(functions, analysis, xml);
   std::ostringstream out;
   xml.output(out, 0);
-  const std::string text=out.str();
+  const std::string text = out.str();
   EXPECT_NE(text.find("<identifier>f&lt;1&gt;</identifier>"), std::string::npos) << text;
   EXPECT_NE(text.find("<identifier>main</identifier>"), std::string::npos);
   // two instructions with a file, each listing the three pointer variables
-  std::size_t instructions=0, variables=0;
-  for(std::size_t at=text.find("<instruction>"); at!=std::string::npos;
-      at=text.find("<instruction>", at+1))
+  std::size_t instructions = 0, variables = 0;
+  for(std::size_t at = text.find("<instruction>"); at != std::string::npos;
+      at = text.find("<instruction>", at + 1))
     instructions++;
-  for(std::size_t at=text.find("<variable>"); at!=std::string::npos;
-      at=text.find("<variable>", at+1))
+  for(std::size_t at = text.find("<variable>"); at != std::string::npos;
+      at = text.find("<variable>", at + 1))
     variables++;
   EXPECT_EQ(instructions, 2u);
   EXPECT_EQ(variables, 6u);

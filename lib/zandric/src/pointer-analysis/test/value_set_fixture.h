@@ -25,14 +25,20 @@
 
 inline void use_c_language()
 {
-  static bool registered=false;
+  static bool registered = false;
   if(!registered)
     register_language(new_ansi_c_language);
-  registered=true;
+  registered = true;
 }
 
-inline exprt var(const char *name, const typet &type=int_type()) { return symbol_exprt(name, type); }
-inline exprt num(long n, const typet &type=index_type()) { return from_integer(n, type); }
+inline exprt var(const char *name, const typet &type = int_type())
+{
+  return symbol_exprt(name, type);
+}
+inline exprt num(long n, const typet &type = index_type())
+{
+  return from_integer(n, type);
+}
 
 inline exprt binary(const char *id, const exprt &a, const exprt &b, const typet &type)
 {
@@ -41,14 +47,20 @@ inline exprt binary(const char *id, const exprt &a, const exprt &b, const typet 
   return e;
 }
 
-inline exprt plus(const exprt &p, const exprt &n) { return binary("+", p, n, p.type()); }
-inline exprt minus(const exprt &p, const exprt &n) { return binary("-", p, n, p.type()); }
+inline exprt plus(const exprt &p, const exprt &n)
+{
+  return binary("+", p, n, p.type());
+}
+inline exprt minus(const exprt &p, const exprt &n)
+{
+  return binary("-", p, n, p.type());
+}
 
 inline typet array_type(const typet &element, long size)
 {
   typet t("array");
-  t.subtype()=element;
-  t.add("size")=num(size);
+  t.subtype() = element;
+  t.add("size") = num(size);
   return t;
 }
 
@@ -57,7 +69,10 @@ inline exprt index(const exprt &array, const exprt &i)
   return binary("index", array, i, array.type().subtype());
 }
 
-inline exprt address_of(const exprt &object) { return address_of_exprt(object); }
+inline exprt address_of(const exprt &object)
+{
+  return address_of_exprt(object);
+}
 
 inline exprt dereference(const exprt &pointer)
 {
@@ -81,7 +96,7 @@ inline exprt typecast(const exprt &e, const typet &type)
   return c;
 }
 
-inline exprt if_expr(const exprt &a, const exprt &b, const char *condition="c")
+inline exprt if_expr(const exprt &a, const exprt &b, const char *condition = "c")
 {
   exprt e("if", a.type());
   e.copy_to_operands(symbol_exprt(condition, bool_typet()), a, b);
@@ -99,27 +114,27 @@ inline exprt gen_null(const typet &pointer_type)
 inline exprt malloc_of(const typet &type)
 {
   side_effect_exprt malloc_call("malloc");
-  malloc_call.type()=pointer_typet(type);
+  malloc_call.type() = pointer_typet(type);
   malloc_call.set("#type", type);
   return malloc_call;
 }
 
 inline std::string render_object(const exprt &o)
 {
-  if(o.id()=="symbol")
+  if(o.id() == "symbol")
     return o.get_string("identifier");
-  if(o.id()=="index")
+  if(o.id() == "index")
   {
     mp_integer i;
-    std::string index=to_integer(o.op1(), i)?"?":integer2string(i);
-    return render_object(o.op0())+"["+index+"]";
+    std::string index = to_integer(o.op1(), i) ? "?" : integer2string(i);
+    return render_object(o.op0()) + "[" + index + "]";
   }
-  if(o.id()=="member")
-    return render_object(o.op0())+"."+o.get_string("component_name");
-  if(o.id()=="typecast")
-    return "("+render_object(o.op0())+")";
-  if(o.id()=="dynamic_object")
-    return "dynamic"+o.op0().get_string("value");
+  if(o.id() == "member")
+    return render_object(o.op0()) + "." + o.get_string("component_name");
+  if(o.id() == "typecast")
+    return "(" + render_object(o.op0()) + ")";
+  if(o.id() == "dynamic_object")
+    return "dynamic" + o.op0().get_string("value");
   return o.id_string();
 }
 
@@ -129,24 +144,24 @@ inline std::string render(const value_sett::expr_listt &list)
   std::vector<std::string> r;
   for(const exprt &e : list)
   {
-    if(e.id()!="object_descriptor")
+    if(e.id() != "object_descriptor")
     {
       r.push_back(e.id_string());
       continue;
     }
     mp_integer offset;
-    std::string o=e.op1().id()=="unknown" || to_integer(e.op1(), offset)?"*":
-                  integer2string(offset);
-    r.push_back(render_object(e.op0())+"@"+o);
+    std::string o =
+      e.op1().id() == "unknown" || to_integer(e.op1(), offset) ? "*" : integer2string(offset);
+    r.push_back(render_object(e.op0()) + "@" + o);
   }
   std::sort(r.begin(), r.end());
   std::string s;
   for(const std::string &x : r)
-    s+=(s.empty()?"":" ")+x;
+    s += (s.empty() ? "" : " ") + x;
   return s;
 }
 
-class ValueSetTest:public ::testing::Test
+class ValueSetTest: public ::testing::Test
 {
 protected:
   contextt context;
@@ -157,17 +172,17 @@ protected:
   void SetUp() override
   {
     config.ansi_c.set_32();
-    config.ansi_c.endianness=configt::ansi_ct::IS_LITTLE_ENDIAN;
+    config.ansi_c.endianness = configt::ansi_ct::IS_LITTLE_ENDIAN;
     use_c_language();
 
-    int_ptr=pointer_typet(int_type());
-    int_array=array_type(int_type(), 10);
+    int_ptr = pointer_typet(int_type());
+    int_array = array_type(int_type(), 10);
 
     // struct { int *f; void method(); }
     struct_typet s;
     s.components().push_back(struct_typet::componentt("f", int_ptr));
     s.components().push_back(struct_typet::componentt("method", code_typet()));
-    struct_type=s;
+    struct_type = s;
   }
 
   std::string objects(const value_sett &v, const exprt &expr)

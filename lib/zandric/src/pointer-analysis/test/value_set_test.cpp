@@ -18,7 +18,8 @@
 
 #include "value_set_fixture.h"
 
-namespace {
+namespace
+{
 
 TEST_F(ValueSetTest, InsertMergesOffsets)
 {
@@ -30,12 +31,11 @@ TEST_F(ValueSetTest, InsertMergesOffsets)
     bool offset_is_set;
   };
   const mp_integer four(4), eight(8);
-  const stept steps[]={
+  const stept steps[] = {
     {value_sett::objectt(four), true, true},   // absent: added
     {value_sett::objectt(four), false, true},  // same offset
     {value_sett::objectt(eight), true, false}, // different: unset
-    {value_sett::objectt(eight), false, false},
-    {value_sett::objectt(), false, false},
+    {value_sett::objectt(eight), false, false}, {value_sett::objectt(), false, false},
   };
   value_sett::object_mapt map;
   for(const stept &s : steps)
@@ -56,16 +56,15 @@ TEST_F(ValueSetTest, MergingValueSets)
 {
   value_sett source;
   source.assign(var("p", int_ptr), address_of(var("a")), ns, false);
-  source.get_entry("value_set::dynamic_object7", "").object_map=
+  source.get_entry("value_set::dynamic_object7", "").object_map =
     source.get_entry("p", "").object_map;
-  source.get_entry("value_set::return_value", "").object_map=
-    source.get_entry("p", "").object_map;
+  source.get_entry("value_set::return_value", "").object_map = source.get_entry("p", "").object_map;
 
   // into a set without entries: only the pseudo variables are taken over
   value_sett target;
   EXPECT_TRUE(target.make_union(source.values));
-  EXPECT_EQ(keys(target), (std::vector<std::string>{"value_set::dynamic_object7",
-                                                    "value_set::return_value"}));
+  EXPECT_EQ(keys(target),
+            (std::vector<std::string>{"value_set::dynamic_object7", "value_set::return_value"}));
 
   // a program variable is merged where the target has its entry
   value_sett seeded;
@@ -86,9 +85,8 @@ TEST_F(ValueSetTest, TextForm)
   v.assign(var("text_p", int_ptr), address_of(var("a")), ns, false);
   v.assign(var("text_r", int_ptr),
            if_expr(address_of(var("a")),
-                   if_expr(address_of(var("b")), if_expr(address_of(var("c")),
-                                                         address_of(var("d"))),
-                           "c2"),
+                   if_expr(address_of(var("b")),
+                           if_expr(address_of(var("c")), address_of(var("d"))), "c2"),
                    "c3"),
            ns, false);
   v.assign(var("text_r", int_ptr), if_expr(address_of(var("e")), gen_null(int_ptr)), ns, true);
@@ -108,8 +106,7 @@ TEST_F(ValueSetTest, TextForm)
 
   // the pseudo variables
   value_sett pseudo;
-  pseudo.assign(symbol_exprt("value_set::return_value", int_ptr), address_of(var("a")), ns,
-                false);
+  pseudo.assign(symbol_exprt("value_set::return_value", int_ptr), address_of(var("a")), ns, false);
   pseudo.assign(member(symbol_exprt("value_set::dynamic_object4", struct_type), "f", int_ptr),
                 exprt("unknown", int_ptr), ns, false);
   out.str("");
@@ -124,10 +121,10 @@ TEST_F(ValueSetTest, Evaluation)
   value_sett v;
   v.assign(var("p", int_ptr), address_of(var("a")), ns, false);
   v.get_entry("empty", "");
-  const exprt p=var("p", int_ptr);
+  const exprt p = var("p", int_ptr);
   v.assign(var("q", int_ptr), plus(p, num(1)), ns, false);
 
-  exprt three_operands=plus(p, var("n"));
+  exprt three_operands = plus(p, var("n"));
   three_operands.copy_to_operands(var("m"));
 
   struct caset
@@ -135,7 +132,7 @@ TEST_F(ValueSetTest, Evaluation)
     exprt expr;
     const char *objects;
   };
-  const caset cases[]={
+  const caset cases[] = {
     {plus(p, num(2)), "a@8"},
     {minus(p, num(2)), "a@-8"},
     {plus(p, var("n")), "a@*"},
@@ -179,7 +176,7 @@ TEST_F(ValueSetTest, Evaluation)
     }
     catch(const std::string &error)
     {
-      EXPECT_EQ(error, std::string("unexpected value in get_value_set: ")+id);
+      EXPECT_EQ(error, std::string("unexpected value in get_value_set: ") + id);
     }
   }
   EXPECT_THROW(objects(v, plus(p, p)), const char *);
@@ -188,7 +185,7 @@ TEST_F(ValueSetTest, Evaluation)
 TEST_F(ValueSetTest, ReferenceSetsOfMembersKeepTheStructsOffset)
 {
   value_sett v;
-  exprt s=var("s", struct_type);
+  exprt s = var("s", struct_type);
   exprt member("member", int_ptr);
   member.set("component_name", "f");
   member.copy_to_operands(s);
@@ -207,9 +204,9 @@ TEST_F(ValueSetTest, ReferenceSetsOfMembersKeepTheStructsOffset)
 TEST_F(ValueSetTest, ElementOfAnObjectOfAnotherArrayType)
 {
   // int (*q)[4] = (int (*)[4])&buf; with char buf[16]: &(*q)[2]
-  const typet row=array_type(int_type(), 4);
-  const exprt buf=var("buf", array_type(char_type(), 16));
-  const exprt q=var("q", pointer_typet(row));
+  const typet row = array_type(int_type(), 4);
+  const exprt buf = var("buf", array_type(char_type(), 16));
+  const exprt q = var("q", pointer_typet(row));
   value_sett v;
   v.assign(q, typecast(address_of(buf), pointer_typet(row)), ns, false);
   EXPECT_EQ(objects(v, address_of(index(dereference(q), num(2)))), "(buf)[0]@8");
@@ -217,7 +214,7 @@ TEST_F(ValueSetTest, ElementOfAnObjectOfAnotherArrayType)
   // the object stays an element of the type read, over buf read as a row
   value_sett::expr_listt list;
   v.get_value_set(address_of(index(dereference(q), num(2))), list, ns);
-  const exprt &element=list.front().op0();
+  const exprt &element = list.front().op0();
   EXPECT_EQ(element.id(), "index");
   EXPECT_EQ(element.type(), int_type());
   EXPECT_EQ(element.op0(), typecast(buf, row));
@@ -226,13 +223,13 @@ TEST_F(ValueSetTest, ElementOfAnObjectOfAnotherArrayType)
 TEST_F(ValueSetTest, AllocationAndItsContents)
 {
   value_sett v;
-  v.location_number=7;
+  v.location_number = 7;
   v.assign(var("p", int_ptr), malloc_of(int_type()), ns, false);
 
   value_sett::expr_listt list;
   v.get_value_set(var("p", int_ptr), list, ns);
   ASSERT_EQ(list.size(), 1u);
-  const exprt &object=list.front().op0();
+  const exprt &object = list.front().op0();
   ASSERT_EQ(object.id(), "dynamic_object");
   EXPECT_EQ(object.op0(), from_integer(7, typet("natural")));
   EXPECT_TRUE(object.op1().is_true());
@@ -245,7 +242,7 @@ TEST_F(ValueSetTest, AllocationAndItsContents)
 
 TEST_F(ValueSetTest, Assignments)
 {
-  const exprt p=var("p", int_ptr), q=var("q", int_ptr), r=var("r", int_ptr);
+  const exprt p = var("p", int_ptr), q = var("q", int_ptr), r = var("r", int_ptr);
   value_sett v;
   v.assign(q, address_of(var("a")), ns, false);
   v.assign(r, address_of(var("b")), ns, false);
@@ -256,7 +253,7 @@ TEST_F(ValueSetTest, Assignments)
   EXPECT_EQ(objects(v, p), "a@0");
 
   // through a pointer to one variable: strong
-  const exprt pp=var("pp", pointer_typet(int_ptr));
+  const exprt pp = var("pp", pointer_typet(int_ptr));
   v.assign(pp, address_of(p), ns, false);
   v.assign(dereference(pp), r, ns, false);
   EXPECT_EQ(objects(v, p), "b@0");
@@ -268,7 +265,7 @@ TEST_F(ValueSetTest, Assignments)
   EXPECT_EQ(objects(v, q), "a@0 c@0");
 
   // array elements share one entry and only grow
-  const exprt ptrs=var("ptrs", array_type(int_ptr, 4));
+  const exprt ptrs = var("ptrs", array_type(int_ptr, 4));
   v.assign(index(ptrs, var("i")), q, ns, false);
   v.assign(index(ptrs, num(2)), r, ns, false);
   EXPECT_EQ(objects(v, index(ptrs, num(0))), "a@0 b@0 c@0");
@@ -301,7 +298,7 @@ TEST_F(ValueSetTest, Assignments)
 TEST_F(ValueSetTest, StructAssignmentSkipsCodeMembers)
 {
   value_sett v;
-  exprt t=var("t", struct_type);
+  exprt t = var("t", struct_type);
   exprt member("member", int_ptr);
   member.set("component_name", "f");
   member.copy_to_operands(t);
@@ -318,7 +315,7 @@ TEST_F(ValueSetTest, StructAssignmentSkipsCodeMembers)
 TEST_F(ValueSetTest, FreeMakesDynamicObjectsPossiblyInvalid)
 {
   value_sett v;
-  v.location_number=3;
+  v.location_number = 3;
   v.assign(var("p", int_ptr), malloc_of(int_type()), ns, false);
   v.assign(var("q", int_ptr), if_expr(var("p", int_ptr), address_of(var("a"))), ns, false);
 
@@ -331,11 +328,11 @@ TEST_F(ValueSetTest, FreeMakesDynamicObjectsPossiblyInvalid)
   {
     value_sett::expr_listt list;
     v.get_value_set(var(name, int_ptr), list, ns);
-    bool found=false;
+    bool found = false;
     for(const exprt &o : list)
-      if(o.op0().id()=="dynamic_object")
+      if(o.op0().id() == "dynamic_object")
       {
-        found=true;
+        found = true;
         EXPECT_EQ(o.op0().op1(), exprt("unknown")) << name;
       }
     EXPECT_TRUE(found) << name;
