@@ -33,6 +33,10 @@ public:
   languaget *new_language() override { return new ansi_c_languaget; }
 };
 
+// The declarations of the framework's built-in functions and objects,
+// parsed ahead of every C file under the file name "<built-in>".
+const std::string &ansi_c_builtin_declarations();
+
 // the factory passed to register_language
 languaget *new_ansi_c_language();
 

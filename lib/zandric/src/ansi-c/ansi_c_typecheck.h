@@ -12,27 +12,21 @@
 #include "c_typecheck_base.h"
 
 // checks the declarations of a parse tree, in order
-class ansi_c_typecheckt:public c_typecheck_baset
+class ansi_c_typecheckt: public c_typecheck_baset
 {
 public:
-  ansi_c_typecheckt(
-    ansi_c_parse_treet &_parse_tree,
-    contextt &_context,
-    const std::string &_module,
-    message_handlert &_message_handler):
-    c_typecheck_baset(_context, _module, _message_handler),
-    parse_tree(_parse_tree)
+  ansi_c_typecheckt(ansi_c_parse_treet &_parse_tree, contextt &_context, const std::string &_module,
+                    message_handlert &_message_handler):
+      c_typecheck_baset(_context, _module, _message_handler),
+      parse_tree(_parse_tree)
   {
   }
 
-  ansi_c_typecheckt(
-    ansi_c_parse_treet &_parse_tree,
-    contextt &_context,
-    const contextt &_outer_context,
-    const std::string &_module,
-    message_handlert &_message_handler):
-    c_typecheck_baset(_context, _outer_context, _module, _message_handler),
-    parse_tree(_parse_tree)
+  ansi_c_typecheckt(ansi_c_parse_treet &_parse_tree, contextt &_context,
+                    const contextt &_outer_context, const std::string &_module,
+                    message_handlert &_message_handler):
+      c_typecheck_baset(_context, _outer_context, _module, _message_handler),
+      parse_tree(_parse_tree)
   {
   }
 
@@ -43,17 +37,11 @@ protected:
 };
 
 // Adds the checked symbols to context; true when an error was reported.
-bool ansi_c_typecheck(
-  ansi_c_parse_treet &parse_tree,
-  contextt &context,
-  const std::string &module,
-  message_handlert &message_handler);
+bool ansi_c_typecheck(ansi_c_parse_treet &parse_tree, contextt &context, const std::string &module,
+                      message_handlert &message_handler);
 
 // Types expr and resolves its identifiers against the symbols of ns;
 // symbols the check adds are discarded. True when an error was reported.
-bool ansi_c_typecheck(
-  exprt &expr,
-  message_handlert &message_handler,
-  const namespacet &ns);
+bool ansi_c_typecheck(exprt &expr, message_handlert &message_handler, const namespacet &ns);
 
 #endif

@@ -37,7 +37,7 @@ exprt array_first_element_address(const exprt &expr, const typet &array_type);
 class c_typecastt
 {
 public:
-  explicit c_typecastt(const namespacet &_ns):ns(_ns) { }
+  explicit c_typecastt(const namespacet &_ns): ns(_ns) { }
   virtual ~c_typecastt() { }
 
   // the texts of refused and of suspicious conversions, in order found
@@ -50,13 +50,27 @@ public:
   // usual arithmetic conversions of two operands
   virtual void implicit_typecast_arithmetic(exprt &expr1, exprt &expr2);
   // the conversion rules on types that are already followed
-  virtual void implicit_typecast_followed(exprt &expr, const typet &src_type, const typet &dest_type);
+  virtual void implicit_typecast_followed(exprt &expr, const typet &src_type,
+                                          const typet &dest_type);
 
   // the arithmetic rank of a type; a larger rank wins
   enum c_typet
   {
-    BOOL, CHAR, UCHAR, INT, UINT, LONG, ULONG, LONGLONG, ULONGLONG,
-    SINGLE, DOUBLE, LONGDOUBLE, VOIDPTR, PTR, OTHER
+    BOOL,
+    CHAR,
+    UCHAR,
+    INT,
+    UINT,
+    LONG,
+    ULONG,
+    LONGLONG,
+    ULONGLONG,
+    SINGLE,
+    DOUBLE,
+    LONGDOUBLE,
+    VOIDPTR,
+    PTR,
+    OTHER
   };
 
   c_typet get_c_type(const typet &type) const;

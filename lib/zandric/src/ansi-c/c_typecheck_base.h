@@ -19,20 +19,15 @@
 #include <util/symbol.h>
 #include <util/typecheck.h>
 
-class c_typecheck_baset:public typecheckt, public namespacet
+class c_typecheck_baset: public typecheckt, public namespacet
 {
 public:
-  c_typecheck_baset(
-    contextt &_context,
-    const std::string &_module,
-    message_handlert &_message_handler);
+  c_typecheck_baset(contextt &_context, const std::string &_module,
+                    message_handlert &_message_handler);
 
   // lookups by name search _context first, then _outer_context
-  c_typecheck_baset(
-    contextt &_context,
-    const contextt &_outer_context,
-    const std::string &_module,
-    message_handlert &_message_handler);
+  c_typecheck_baset(contextt &_context, const contextt &_outer_context, const std::string &_module,
+                    message_handlert &_message_handler);
 
   ~c_typecheck_baset() override;
 
@@ -40,7 +35,7 @@ public:
   std::string to_string(const exprt &expr) override;
   std::string to_string(const typet &type) override;
 
-  void typecheck() override=0;
+  void typecheck() override = 0;
 
   virtual void typecheck_expr(exprt &expr);
 
@@ -53,9 +48,9 @@ protected:
   typedef std::unordered_map<irep_idt, std::string, dstring_hash> id_replacement_mapt;
   id_replacement_mapt identifier_replacement_map;
 
-  bool break_allowed=false;
-  bool continue_allowed=false;
-  bool case_allowed=false;
+  bool break_allowed = false;
+  bool continue_allowed = false;
+  bool case_allowed = false;
   typet switch_operand_type;
   typet function_return_type;
 
@@ -63,9 +58,9 @@ protected:
   class init_statet
   {
   public:
-    explicit init_statet(const exprt &_array):array(_array) { }
+    explicit init_statet(const exprt &_array): array(_array) { }
 
-    bool has_next() const { return position<array.operands().size(); }
+    bool has_next() const { return position < array.operands().size(); }
     const exprt &operator*() const { return array.operands()[position]; }
     const exprt *operator->() const { return &array.operands()[position]; }
     init_statet &operator++()
@@ -77,7 +72,7 @@ protected:
 
   private:
     exprt array;
-    std::size_t position=0;
+    std::size_t position = 0;
   };
 
   // initializers

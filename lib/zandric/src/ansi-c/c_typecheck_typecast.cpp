@@ -8,14 +8,14 @@
 
 void c_typecheck_baset::implicit_typecast(exprt &expr, const typet &type)
 {
-  const typet old_type=expr.type();
-  const typet dest_type=type;
+  const typet old_type = expr.type();
+  const typet dest_type = type;
 
   c_typecastt c_typecast(*this);
   c_typecast.implicit_typecast(expr, dest_type);
 
-  const std::string conversion=
-    "conversion from `"+to_string(old_type)+"' to `"+to_string(dest_type)+"': ";
+  const std::string conversion =
+    "conversion from `" + to_string(old_type) + "' to `" + to_string(dest_type) + "': ";
 
   for(const std::string &text : c_typecast.errors)
   {

@@ -11,10 +11,11 @@
 
 #include "c_front_end_test_util.h"
 
-namespace {
+namespace
+{
 
 // A program's symbol table as a predicate file sees it.
-class expr_fixturet:public ::testing::Test
+class expr_fixturet: public ::testing::Test
 {
 protected:
   config_guardt guard;
@@ -37,43 +38,43 @@ protected:
     s.set("tag", "s");
     s.components().push_back(struct_typet::componentt("a", int_type()));
     symbolt tag;
-    tag.name="c::tag-s";
-    tag.base_name="s";
-    tag.pretty_name="struct s";
-    tag.is_type=true;
-    tag.type=s;
+    tag.name = "c::tag-s";
+    tag.base_name = "s";
+    tag.pretty_name = "struct s";
+    tag.is_type = true;
+    tag.type = s;
     context.add(tag);
     add_variable("s", symbol_typet("c::tag-s"));
 
     symbolt typedef_symbol;
-    typedef_symbol.name="c::T";
-    typedef_symbol.pretty_name="T";
-    typedef_symbol.is_type=typedef_symbol.is_macro=true;
-    typedef_symbol.type=int_type();
+    typedef_symbol.name = "c::T";
+    typedef_symbol.pretty_name = "T";
+    typedef_symbol.is_type = typedef_symbol.is_macro = true;
+    typedef_symbol.type = int_type();
     context.add(typedef_symbol);
 
     symbolt enum_constant;
-    enum_constant.name="c::RED";
-    enum_constant.is_macro=true;
-    enum_constant.type=int_type();
-    enum_constant.value=from_integer(7, int_type());
+    enum_constant.name = "c::RED";
+    enum_constant.is_macro = true;
+    enum_constant.type = int_type();
+    enum_constant.value = from_integer(7, int_type());
     context.add(enum_constant);
 
     code_typet f_type;
-    f_type.return_type()=int_type();
+    f_type.return_type() = int_type();
     symbolt f;
-    f.name="c::f";
-    f.type=f_type;
+    f.name = "c::f";
+    f.type = f_type;
     context.add(f);
   }
 
   void add_variable(const std::string &name, const typet &type)
   {
     symbolt symbol;
-    symbol.name="c::"+name;
-    symbol.base_name=name;
-    symbol.type=type;
-    symbol.lvalue=true;
+    symbol.name = "c::" + name;
+    symbol.base_name = name;
+    symbol.type = type;
+    symbol.lvalue = true;
     context.add(symbol);
   }
 
@@ -82,7 +83,7 @@ protected:
   {
     exprt expr;
     namespacet ns(context);
-    bool failed=language.to_expr(text, "", expr, handler, ns);
+    bool failed = language.to_expr(text, "", expr, handler, ns);
     EXPECT_FALSE(failed) << text << ": " << handler.last();
     return expr;
   }
@@ -99,14 +100,17 @@ protected:
   }
 };
 
-typet bool_type() { return typet("bool"); }
+typet bool_type()
+{
+  return typet("bool");
+}
 
 } // namespace
 
 TEST_F(expr_fixturet, predicate_over_a_global)
 {
-  const std::size_t symbols_before=context.symbols.size();
-  exprt e=check("x > 1");
+  const std::size_t symbols_before = context.symbols.size();
+  exprt e = check("x > 1");
   ASSERT_EQ(e.id(), ">");
   EXPECT_EQ(e.type(), bool_type());
   ASSERT_EQ(e.operands().size(), 2u);
@@ -117,7 +121,7 @@ TEST_F(expr_fixturet, predicate_over_a_global)
 
   for(const char *text : {"", "x +"})
   {
-    exprt expr=from_integer(5, int_type());
+    exprt expr = from_integer(5, int_type());
     namespacet ns(context);
     EXPECT_TRUE(language.to_expr(text, "", expr, handler, ns)) << text;
     EXPECT_TRUE(expr.is_nil()) << text;
@@ -135,7 +139,7 @@ TEST_F(expr_fixturet, integer_literals)
     const char *text;
     typet type;
   };
-  const std::vector<caset> cases_32={
+  const std::vector<caset> cases_32 = {
     {"2147483647", signedbv_typet(32)},
     {"2147483648", signedbv_typet(64)},
     {"0x80000000", unsignedbv_typet(32)},
@@ -147,11 +151,13 @@ TEST_F(expr_fixturet, integer_literals)
   };
   for(const auto &c : cases_32)
   {
-    exprt e=check(c.text);
+    exprt e = check(c.text);
     EXPECT_EQ(e.id(), "constant") << c.text;
     EXPECT_EQ(e.type(), c.type) << c.text;
-    if(c.text[0]=='0')
+    if(c.text[0] == '0')
+    {
       EXPECT_EQ(e.get_string("#cformat"), c.text);
+    }
     EXPECT_FALSE(e.find("#hex_or_oct").is_not_nil()) << c.text;
   }
 
@@ -171,7 +177,7 @@ TEST_F(expr_fixturet, arithmetic_and_relations)
 {
   EXPECT_EQ(check("u >> 1").id(), "lshr");
   EXPECT_EQ(check("x >> 1").id(), "ashr");
-  exprt shift=check("x << 1LL");
+  exprt shift = check("x << 1LL");
   EXPECT_EQ(shift.id(), "shl");
   EXPECT_EQ(shift.type(), int_type());
 
@@ -179,7 +185,7 @@ TEST_F(expr_fixturet, arithmetic_and_relations)
   EXPECT_EQ(check("d != 1.0").id(), "ieee_float_notequal");
   EXPECT_EQ(check("d < d").id(), "<");
 
-  exprt mixed=check("x + u");
+  exprt mixed = check("x + u");
   EXPECT_EQ(mixed.type(), uint_type());
   EXPECT_EQ(mixed.op0().id(), "typecast");
 
@@ -196,28 +202,28 @@ TEST_F(expr_fixturet, arithmetic_and_relations)
 
 TEST_F(expr_fixturet, pointer_operators)
 {
-  exprt difference=check("p - q");
+  exprt difference = check("p - q");
   EXPECT_EQ(difference.type(), signedbv_typet(32));
 
-  const typet int_pointer=pointer_typet(int_type());
+  const typet int_pointer = pointer_typet(int_type());
   EXPECT_EQ(check("p + 1").type(), int_pointer);
-  exprt sum=check("1 + p");
+  exprt sum = check("1 + p");
   EXPECT_EQ(sum.type(), int_pointer);
   EXPECT_EQ(sum.op1(), symbol_exprt("c::p", int_pointer));
 
-  exprt null_right=check("p == 0");
+  exprt null_right = check("p == 0");
   EXPECT_EQ(null_right.op1().id(), "constant");
   EXPECT_EQ(null_right.op1().get("value"), "NULL");
   EXPECT_EQ(null_right.op1().type(), int_pointer);
-  exprt null_left=check("0 == p");
+  exprt null_left = check("0 == p");
   EXPECT_EQ(null_left.op0().get("value"), "NULL");
   EXPECT_EQ(check("p == 5").op1().id(), "typecast");
-  exprt different=check("p < cp");
+  exprt different = check("p < cp");
   EXPECT_EQ(different.op1().id(), "typecast");
   EXPECT_EQ(different.op1().type(), int_pointer);
 
   // void * meets int * as int *
-  exprt void_pointer=check("v == p");
+  exprt void_pointer = check("v == p");
   EXPECT_EQ(void_pointer.op0().type(), int_pointer);
 
   EXPECT_EQ(error_of("1 - p"), "line 0: operator `-' not defined for types `int' and `int *'");
@@ -232,14 +238,14 @@ TEST_F(expr_fixturet, pointer_operators)
 
 TEST_F(expr_fixturet, access_operators)
 {
-  exprt index=check("a[1]");
+  exprt index = check("a[1]");
   EXPECT_EQ(index.id(), "index");
   EXPECT_EQ(index.type(), int_type());
   EXPECT_TRUE(index.get_bool("#lvalue"));
-  exprt swapped=check("1[a]");
+  exprt swapped = check("1[a]");
   EXPECT_EQ(swapped.op0().get("identifier"), "c::a");
 
-  exprt through_pointer=check("p[x]");
+  exprt through_pointer = check("p[x]");
   EXPECT_EQ(through_pointer.id(), "dereference");
   ASSERT_EQ(through_pointer.operands().size(), 1u);
   EXPECT_EQ(through_pointer.op0().id(), "+");
@@ -248,32 +254,32 @@ TEST_F(expr_fixturet, access_operators)
 
   EXPECT_EQ(error_of("x[1]"), "line 0: operator [] must take array or pointer but got `int'");
 
-  exprt member=check("s.a");
+  exprt member = check("s.a");
   EXPECT_EQ(member.type(), int_type());
   EXPECT_TRUE(member.get_bool("#lvalue"));
   EXPECT_EQ(error_of("s.z"), "line 0: member `z' not found");
   EXPECT_EQ(error_of("p->a"),
             "line 0: member operator requires structure type on left hand side but got `int'");
 
-  exprt star=check("*a");
+  exprt star = check("*a");
   EXPECT_EQ(star.id(), "index");
   EXPECT_TRUE(star.op1().is_zero());
   EXPECT_EQ(error_of("*v"), "line 0: operand of unary * is a void * pointer");
   EXPECT_EQ(error_of("*x"), "line 0: operand of unary * `x' is not a pointer");
 
-  exprt address=check("&x");
+  exprt address = check("&x");
   EXPECT_EQ(address.type(), pointer_typet(int_type()));
-  exprt array_address=check("&a");
+  exprt array_address = check("&a");
   EXPECT_EQ(array_address.type(), pointer_typet(int_type()));
   EXPECT_EQ(array_address.op0().id(), "index");
   EXPECT_EQ(error_of("&(x + 1)"), "line 0: address_of error: `x + 1' not an lvalue");
 
   // a function name stands for its address; & of it is that address
-  exprt function=check("f");
+  exprt function = check("f");
   EXPECT_EQ(function.id(), "address_of");
   EXPECT_TRUE(function.get_bool("#implicit"));
   EXPECT_EQ(function.op0().get("identifier"), "c::f");
-  exprt explicit_address=check("&f");
+  exprt explicit_address = check("&f");
   EXPECT_EQ(explicit_address.id(), "address_of");
   EXPECT_FALSE(explicit_address.get_bool("#implicit"));
   EXPECT_EQ(explicit_address.op0().id(), "symbol");
@@ -286,24 +292,26 @@ TEST_F(expr_fixturet, identifiers)
   // each failing check reports its own error
   EXPECT_EQ(error_of("z + 1"), "line 0: failed to find symbol `c::z'");
 
-  exprt constant=check("RED");
+  exprt constant = check("RED");
   EXPECT_EQ(constant, from_integer(7, int_type()));
   EXPECT_EQ(constant.location().get("line"), "0");
 
-  exprt comma=check("(1, x)");
+  exprt comma = check("(1, x)");
   EXPECT_EQ(comma.type(), int_type());
   EXPECT_TRUE(comma.get_bool("#lvalue"));
 }
 
-namespace {
+namespace
+{
 
 // runs one implicit conversion inside a checker
-class conversion_checkt:public ansi_c_typecheckt
+class conversion_checkt: public ansi_c_typecheckt
 {
 public:
   conversion_checkt(exprt &_expr, const typet &_type, ansi_c_parse_treet &tree, contextt &c,
                     message_handlert &h):
-    ansi_c_typecheckt(tree, c, module_name, h), expr(_expr), type(_type)
+      ansi_c_typecheckt(tree, c, module_name, h),
+      expr(_expr), type(_type)
   {
   }
 
@@ -320,7 +328,7 @@ private:
 TEST_F(expr_fixturet, refused_conversion_is_one_error)
 {
   namespacet ns(context);
-  exprt s=symbol_exprt("c::s", symbol_typet("c::tag-s"));
+  exprt s = symbol_exprt("c::s", symbol_typet("c::tag-s"));
   EXPECT_TRUE(c_implicit_typecast(s, int_type(), ns));
 
   ansi_c_parse_treet tree;
@@ -333,7 +341,7 @@ TEST_F(expr_fixturet, refused_conversion_is_one_error)
 
   // a permitted but suspicious conversion is a warning and goes on
   handler.messages.clear();
-  exprt p=symbol_exprt("c::p", pointer_typet(int_type()));
+  exprt p = symbol_exprt("c::p", pointer_typet(int_type()));
   conversion_checkt pointer_checker(p, pointer_typet(symbol_typet("c::tag-s")), tree, context,
                                     handler);
   EXPECT_FALSE(pointer_checker.typecheck_main());

@@ -1,0 +1,415 @@
+/*******************************************************************\
+ The C type checker: initializers. A brace list, a designated list,
+ a string literal or a plain value becomes a value of exactly the
+ declared type, missing parts filled with zeros; the size of an array
+ declared without one is fixed by its initializer; objects of static
+ lifetime without initializer get their zero value.
+\*******************************************************************/
+#include "c_typecheck_base.h"
+
+#include <cassert>
+
+#include <util/arith_tools.h>
+#include <util/expr_util.h>
+#include <util/std_types.h>
+#include <util/string2array.h>
+
+#include "c_types.h"
+
+// at most this many elements are built for one array initializer
+static const unsigned max_array_initializer_size = 1000000;
+
+// a brace list of the parser: a "constant" of type "incomplete_array"
+static bool is_brace_list(const exprt &expr)
+{
+  return expr.id() == "constant" && expr.type().id() == "incomplete_array";
+}
+
+bool c_typecheck_baset::zero_initializer(exprt &value, const typet &type) const
+{
+  const irep_idt &id = type.id();
+
+  if(id == "bool")
+  {
+    value.make_false();
+    return false;
+  }
+
+  if(id == "unsignedbv" || id == "signedbv" || id == "floatbv" || id == "fixedbv" ||
+     id == "pointer")
+  {
+    value = gen_zero(type);
+    return false;
+  }
+
+  if(id == "code")
+    return false;
+
+  if(id == "c_enum" || id == "incomplete_c_enum")
+  {
+    value = exprt("constant", type);
+    value.set("value", "0");
+    return false;
+  }
+
+  if(id == "array")
+  {
+    exprt element;
+    if(zero_initializer(element, type.subtype()))
+      return true;
+
+    const exprt &size = to_array_type(type).size();
+    if(size.id() != "infinity")
+    {
+      mp_integer value_size;
+      if(to_integer(size, value_size) || value_size <= 0)
+        return true;
+    }
+
+    value = exprt("array_of", type);
+    value.move_to_operands(element);
+    return false;
+  }
+
+  if(id == "struct")
+  {
+    exprt result("struct", type);
+    for(const auto &component : to_struct_type(type).components())
+    {
+      exprt zero;
+      if(zero_initializer(zero, component.type()))
+        return true;
+      result.move_to_operands(zero);
+    }
+    value.swap(result);
+    return false;
+  }
+
+  if(id == "union")
+  {
+    const union_typet::componentst &components = to_union_type(type).components();
+    if(components.empty())
+      return true;
+
+    exprt result("union", type);
+    result.set("component_name", components.front().get_name());
+    exprt zero;
+    if(zero_initializer(zero, components.front().type()))
+      return true;
+    result.move_to_operands(zero);
+    value.swap(result);
+    return false;
+  }
+
+  if(id == "symbol")
+    return zero_initializer(value, follow(type));
+
+  return true;
+}
+
+static bool has_prefix(const std::string &s, const std::string &prefix)
+{
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+void c_typecheck_baset::do_initializer(symbolt &symbol)
+{
+  // the built-in unbounded size needs no value
+  if(has_prefix(symbol.name.as_string(), "c::__ZANDRIC_constant_infinity"))
+    return;
+
+  if(symbol.static_lifetime)
+  {
+    if(symbol.value.is_not_nil())
+    {
+      typecheck_expr(symbol.value);
+      do_initializer(symbol.value, symbol.type, true);
+    }
+    else
+    {
+      const irep_idt &final_id = follow(symbol.type).id();
+      if(final_id != "incomplete_struct" && final_id != "incomplete_array")
+      {
+        if(zero_initializer(symbol.value, symbol.type))
+          error_at(symbol.location,
+                   "failed to zero-initialize symbol `" + symbol.display_name().as_string() +
+                     "' with type `" + to_string(symbol.type) + "'");
+        symbol.value.set("#zero_initializer", true);
+      }
+    }
+  }
+  else if(!symbol.is_type && symbol.is_macro)
+  {
+    const irep_idt &final_id = follow(symbol.type).id();
+    if(final_id == "c_enum" || final_id == "incomplete_c_enum")
+    {
+      // an enumeration constant
+      assert(symbol.value.is_not_nil());
+      typecheck_expr(symbol.value);
+      do_initializer(symbol.value, symbol.type, true);
+      make_constant(symbol.value);
+    }
+  }
+}
+
+void c_typecheck_baset::do_initializer(exprt &value, typet &type, bool force_constant)
+{
+  if(type.id() == "symbol")
+  {
+    // completing the type symbol completes every use of it
+    const irep_idt identifier = type.get("identifier");
+    contextt::symbolst::iterator it = context.symbols.find(identifier);
+    if(it == context.symbols.end())
+    {
+      str << "failed to find symbol `" << identifier << "'";
+      throw 0;
+    }
+    do_initializer(value, it->second.type, force_constant);
+    return;
+  }
+
+  value = do_initializer_rec(value, type, force_constant);
+
+  if(type.id() == "incomplete_array")
+  {
+    assert(value.type().id() == "array");
+    type = value.type();
+  }
+}
+
+exprt c_typecheck_baset::do_initializer_rec(const exprt &value, const typet &type,
+                                            bool force_constant)
+{
+  const typet full_type = follow(type);
+  const irep_idt &full_id = full_type.id();
+
+  if(full_id == "incomplete_struct")
+    error_at(value, "type `" + to_string(full_type) + "' is still incomplete -- cannot initialize");
+
+  const bool aggregate = full_id == "incomplete_array" || full_id == "array" ||
+    full_id == "struct" || full_id == "union";
+
+  if(value.id() == "designated_list")
+  {
+    if(full_id == "struct")
+      return do_designated_initializer(value, to_struct_type(full_type), force_constant);
+
+    // empty braces are an empty list for any aggregate
+    if(!(aggregate && value.operands().empty()))
+      error_at(value, "designated initializers cannot initialize `" + to_string(full_type) + "'");
+
+    init_statet state(value);
+    return do_initializer_rec(state, type, force_constant, false);
+  }
+
+  if(aggregate)
+  {
+    if(is_brace_list(value))
+    {
+      init_statet state(value);
+      return do_initializer_rec(state, type, force_constant, false);
+    }
+
+    if(value.id() == "string-constant")
+    {
+      if(full_id == "struct" || full_id == "union")
+        error_at(value, "string constants cannot initialize struct types");
+
+      exprt characters;
+      string2array(value, characters);
+      init_statet state(characters);
+      return do_initializer_rec(state, type, force_constant, false);
+    }
+
+    // a whole aggregate of the same type
+    if(follow(value.type()) == full_type)
+      return value;
+
+    error_at(value, "invalid initializer");
+  }
+
+  // a scalar's initializer may stand in braces of its own
+  if(is_brace_list(value))
+  {
+    if(value.operands().size() != 1)
+      error_at(value, "invalid initializer");
+    return do_initializer_rec(value.op0(), type, force_constant);
+  }
+
+  exprt result = value;
+  implicit_typecast(result, type);
+  return result;
+}
+
+exprt c_typecheck_baset::do_initializer_rec(init_statet &state, const typet &type,
+                                            bool force_constant, bool go_down)
+{
+  if(go_down && state.has_next() && is_brace_list(*state))
+  {
+    // the element has braces of its own
+    init_statet inner(*state);
+    ++state;
+    return do_initializer_rec(inner, type, force_constant, false);
+  }
+
+  const typet full_type = follow(type);
+  const irep_idt &full_id = full_type.id();
+
+  if(full_id == "incomplete_array")
+    return do_initializer_incomplete_array(state, full_type, force_constant);
+  if(full_id == "array")
+    return do_initializer_array(state, to_array_type(full_type), force_constant);
+  if(full_id == "struct")
+    return do_initializer_struct(state, to_struct_type(full_type), force_constant);
+  if(full_id == "union")
+    return do_initializer_union(state, to_union_type(full_type), force_constant);
+
+  // a scalar takes one element
+  if(!state.has_next())
+    error_at(state.list(), "invalid initializer");
+
+  exprt result = *state;
+  implicit_typecast(result, type);
+  ++state;
+  return result;
+}
+
+exprt c_typecheck_baset::do_initializer_struct(init_statet &state, const struct_typet &struct_type,
+                                               bool force_constant)
+{
+  if(state.has_next() && state->id() == "designated_list")
+  {
+    exprt result = do_designated_initializer(*state, struct_type, force_constant);
+    ++state;
+    return result;
+  }
+
+  exprt result("struct", struct_type);
+
+  for(const auto &component : struct_type.components())
+  {
+    if(state.has_next())
+      result.copy_to_operands(do_initializer_rec(state, component.type(), force_constant, true));
+    else
+    {
+      exprt zero;
+      if(zero_initializer(zero, component.type()))
+        error_at(struct_type,
+                 "failed to initialize type " + to_string(component.type()) +
+                   " for struct padding");
+      result.move_to_operands(zero);
+    }
+  }
+
+  return result;
+}
+
+exprt c_typecheck_baset::do_initializer_union(init_statet &state, const union_typet &union_type,
+                                              bool force_constant)
+{
+  if(!state.has_next())
+  {
+    exprt zero;
+    zero_initializer(zero, union_type);
+    return zero;
+  }
+
+  const union_typet::componentst &components = union_type.components();
+  if(components.empty())
+    error_at(*state, "initialization of empty union");
+
+  exprt result("union", union_type);
+  result.set("component_name", components.front().get_name());
+  result.copy_to_operands(
+    do_initializer_rec(state, components.front().type(), force_constant, true));
+  return result;
+}
+
+exprt c_typecheck_baset::do_initializer_array(init_statet &state, const array_typet &array_type,
+                                              bool force_constant)
+{
+  const exprt &size = array_type.size();
+  mp_integer size_value;
+  if(to_integer(size, size_value))
+    error_at(array_type, "array size `" + to_string(size) + "' is not a constant");
+  if(size_value < 0)
+    error_at(array_type, "array size `" + to_string(size) + "' is negative");
+  if(size_value > max_array_initializer_size)
+    error_at(array_type, "array size `" + to_string(size) + "' is probably too large");
+
+  const std::size_t n = size_value.to_long();
+  exprt result("constant", array_type);
+  exprt::operandst &operands = result.operands();
+  operands.reserve(n);
+
+  // further elements stay with the enclosing aggregate
+  while(operands.size() < n && state.has_next())
+    operands.push_back(do_initializer_rec(state, array_type.subtype(), force_constant, true));
+
+  if(operands.size() < n)
+  {
+    const typet element_type = follow(array_type.subtype());
+    exprt zero;
+    if(zero_initializer(zero, element_type))
+      error_at(array_type,
+               "failed to initialize type " + to_string(element_type) + " for zero padding");
+    operands.resize(n, zero);
+  }
+
+  return result;
+}
+
+exprt c_typecheck_baset::do_initializer_incomplete_array(init_statet &state, const typet &type,
+                                                         bool force_constant)
+{
+  exprt result("constant", type);
+  const typet element_type = follow(follow(type).subtype());
+
+  while(state.has_next())
+    result.copy_to_operands(do_initializer_rec(state, element_type, force_constant, true));
+
+  // the number of elements fixes the size
+  result.type().id("array");
+  to_array_type(result.type()).size() = from_integer(result.operands().size(), int_type());
+  return result;
+}
+
+exprt c_typecheck_baset::do_designated_initializer(const exprt &value,
+                                                   const struct_typet &struct_type,
+                                                   bool force_constant)
+{
+  assert(value.id() == "designated_list");
+
+  const struct_typet::componentst &components = struct_type.components();
+  exprt nil;
+  nil.make_nil();
+  exprt result("struct", struct_type);
+  result.operands().resize(components.size(), nil);
+
+  for(const auto &entry : value.operands())
+  {
+    assert(entry.operands().size() == 1);
+    const irep_idt &component_name = entry.get("component_name");
+
+    if(!struct_type.has_component(component_name))
+      error_at(entry, "failed to find component `" + component_name.as_string() + "'");
+
+    const unsigned number = struct_type.component_number(component_name);
+    result.operands()[number] =
+      do_initializer_rec(entry.op0(), components[number].type(), force_constant);
+  }
+
+  // the components not named are zero
+  for(std::size_t i = 0; i < components.size(); i++)
+  {
+    exprt &operand = result.operands()[i];
+    if(operand.is_not_nil())
+      continue;
+    if(zero_initializer(operand, components[i].type()))
+      error_at(struct_type,
+               "failed to initialize type " + to_string(components[i].type()) +
+                 " for struct padding");
+  }
+
+  return result;
+}

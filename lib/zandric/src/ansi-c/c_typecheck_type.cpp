@@ -1,0 +1,228 @@
+/*******************************************************************\
+ The C type checker: declared types. Array sizes and bit-field widths
+ are checked, typeof and typedef names resolved, parameter lists
+ normalised, flexible array members sized and the members of
+ anonymous structs and unions lifted into the enclosing type.
+\*******************************************************************/
+#include "c_typecheck_base.h"
+
+#include <util/arith_tools.h>
+#include <util/config.h>
+#include <util/expr_util.h>
+#include <util/i2string.h>
+#include <util/simplify_expr.h>
+#include <util/std_types.h>
+
+#include "c_qualifiers.h"
+#include "c_types.h"
+
+void c_typecheck_baset::adjust_function_argument(typet &type) const
+{
+  if(type.id() == "array" || type.id() == "incomplete_array")
+  {
+    type.id("pointer");
+    type.remove("size");
+    type.remove("#constant");
+  }
+}
+
+void c_typecheck_baset::typecheck_type(typet &type)
+{
+  const irep_idt id = type.id();
+
+  if(id == "code")
+  {
+    code_typet &code_type = to_code_type(type);
+    code_typet::argumentst &arguments = code_type.arguments();
+
+    if(arguments.empty())
+    {
+      // an empty parameter list leaves the arguments unspecified
+      code_type.make_ellipsis();
+    }
+    else if(arguments.size() == 1 && arguments.front().type().id() == "empty")
+      arguments.clear();
+    else
+    {
+      for(auto &argument : arguments)
+      {
+        if(argument.type().id() == "KnR")
+        {
+          // the type comes from the K&R declaration of the parameter
+          irept identifier("symbol");
+          identifier.set("identifier", argument.get_identifier());
+          if(argument.get_identifier().empty())
+          {
+            err_location(argument);
+            throw "failed to find identifier for K&R function argument";
+          }
+          replace_symbol(identifier);
+
+          contextt::symbolst::iterator it = context.symbols.find(identifier.get("identifier"));
+          if(it == context.symbols.end())
+          {
+            err_location(argument);
+            throw "failed to find K&R function argument symbol";
+          }
+          if(it->second.type.id() == "KnR")
+          {
+            err_location(argument);
+            throw "failed to get a type for K&R function argument";
+          }
+
+          adjust_function_argument(it->second.type);
+          argument.type() = it->second.type;
+        }
+        else
+        {
+          typecheck_type(argument.type());
+          adjust_function_argument(argument.type());
+        }
+      }
+    }
+
+    typecheck_type(code_type.return_type());
+  }
+  else if(id == "array")
+  {
+    array_typet &array_type = to_array_type(type);
+    exprt &size = array_type.size();
+
+    typecheck_expr(size);
+    typecheck_type(array_type.subtype());
+
+    implicit_typecast(size, size.type().id() == "unsignedbv" ? uint_type() : int_type());
+    simplify(size);
+
+    if(size.is_constant())
+    {
+      mp_integer value;
+      if(to_integer(size, value))
+        error_at(size, "failed to convert constant: " + size.pretty());
+      if(value < 0)
+        error_at(size, "array size must not be negative, but got " + integer2string(value));
+    }
+  }
+  else if(id == "incomplete_array" || id == "pointer")
+    typecheck_type(type.subtype());
+  else if(id == "struct" || id == "union")
+  {
+    struct_union_typet::componentst &components = to_struct_union_type(type).components();
+
+    for(auto &component : components)
+    {
+      typecheck_type(component.type());
+
+      // a flexible array member counts no elements
+      if(component.type().id() == "incomplete_array")
+      {
+        component.type().id("array");
+        to_array_type(component.type()).size() = gen_zero(int_type());
+      }
+    }
+
+    // the members of anonymous structs and unions become members here
+    unsigned anon_counter = 0;
+    for(std::size_t i = 0; i < components.size();)
+    {
+      if(!components[i].get_name().empty())
+      {
+        i++;
+        continue;
+      }
+
+      const typet &final_type = follow(components[i].type());
+      if(final_type.id() == "struct" || final_type.id() == "union")
+      {
+        const struct_union_typet::componentst lifted =
+          to_struct_union_type(final_type).components();
+        components.erase(components.begin() + i);
+        components.insert(components.begin() + i, lifted.begin(), lifted.end());
+      }
+      else
+      {
+        components[i].set_name("$anon_member" + i2string(anon_counter++));
+        i++;
+      }
+    }
+  }
+  else if(id == "c_bitfield")
+  {
+    typecheck_type(type.subtype());
+
+    exprt &size = static_cast<exprt &>(type.add("size"));
+    typecheck_expr(size);
+    make_constant_index(size);
+
+    mp_integer width;
+    if(to_integer(size, width))
+    {
+      err_location(size);
+      throw "failed to convert bit field width";
+    }
+
+    const typet subtype = follow(type.subtype());
+    const irep_idt &sub_id = subtype.id();
+    if(sub_id != "signedbv" && sub_id != "unsignedbv" && sub_id != "c_enum")
+      error_at(type, "Bit-field with non-integer type: " + to_string(subtype));
+
+    if(width > bv_width(subtype))
+    {
+      err_location(size);
+      throw "bit field size too large";
+    }
+    if(width < 1)
+    {
+      err_location(size);
+      throw "bit field size too small";
+    }
+
+    typet result = subtype;
+    result.set("width", integer2string(width));
+    type.swap(result);
+  }
+  else if(id == "type_of")
+  {
+    if(type.get_bool("#is_expression"))
+    {
+      exprt expr = static_cast<const exprt &>(static_cast<const irept &>(type.subtype()));
+      typecheck_expr(expr);
+      typet result = expr.type();
+      type.swap(result);
+    }
+    else
+    {
+      typet result = type.subtype();
+      typecheck_type(result);
+      type.swap(result);
+    }
+  }
+  else if(id == "symbol")
+  {
+    replace_symbol(type);
+    const irep_idt identifier = type.get("identifier");
+
+    const symbolt *symbol;
+    if(lookup(identifier, symbol))
+      error_at(type, "type symbol `" + identifier.as_string() + "' not found");
+
+    if(!symbol->is_type)
+    {
+      err_location(type);
+      throw "expected type symbol";
+    }
+
+    // typedef names stand for their types; tags stay symbolic so that
+    // recursive types remain finite
+    if(symbol->is_macro)
+    {
+      // the qualifiers written with the name stay
+      c_qualifierst qualifiers;
+      qualifiers.read(type);
+      qualifiers.read(symbol->type);
+      typet result = symbol->type;
+      qualifiers.write(result);
+      type.swap(result);
+    }
+  }
+}
