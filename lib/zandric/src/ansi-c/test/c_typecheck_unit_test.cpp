@@ -504,6 +504,14 @@ TEST(c_typecheck_unit, symbols)
   EXPECT_EQ(to_code_type(unit.symbol("c::f").type).arguments().size(), 1u);
   EXPECT_TRUE(unit.symbol("c::f").value.is_not_nil());
 
+  // K&R parameters take the types of their declarations
+  unitt knr("int kr(a, b) int a; char b[]; { return a; }");
+  ASSERT_FALSE(knr.failed) << knr.handler.last();
+  const code_typet &kr = to_code_type(knr.symbol("c::kr").type);
+  ASSERT_EQ(kr.arguments().size(), 2u);
+  EXPECT_EQ(kr.arguments()[0].type(), int_type());
+  EXPECT_EQ(kr.arguments()[1].type(), pointer_typet(char_type()));
+
   EXPECT_EQ(error_of("struct s {int a;}; struct s {char b;};"),
             "error: type symbol `struct s' defined twice:\nOriginal: struct s\n     New: struct s");
   EXPECT_EQ(error_of("struct s; union s {int a;};"),
