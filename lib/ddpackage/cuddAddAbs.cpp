@@ -29,12 +29,6 @@ int addCheckPositiveCube(DdManager *dd, DdNode *cube) {
   }
 }
 
-static int checkCube(DdManager *dd, DdNode *cube) {
-  if (addCheckPositiveCube(dd, cube)) return 1;
-  fprintf(dd->err, "Error: Can only abstract cubes");
-  return 0;
-}
-
 DdNode *cuddAddExistAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube) {
   DdNode *zero = dd->zero;
   if (f == zero || cuddIsConstant(cube)) return f;
@@ -131,10 +125,12 @@ static DdNode *addOrAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube) {
   return res;
 }
 
-typedef DdNode *(*AbstractRecur)(DdManager *, DdNode *, DdNode *);
-
-static DdNode *runAbstraction(DdManager *dd, AbstractRecur recur, DdNode *f, DdNode *cube) {
-  if (!checkCube(dd, cube)) return NULL;
+DdNode *cuddAddAbstractEntry(DdManager *dd, DD_CTFP recur, DdNode *f, DdNode *cube) {
+  if (!addCheckPositiveCube(dd, cube)) {
+    fprintf(dd->err, "Error: Can only abstract cubes");
+    dd->errorCode = CUDD_INVALID_ARG;
+    return NULL;
+  }
   DdNode *res;
   do {
     dd->reordered = 0;
@@ -144,13 +140,13 @@ static DdNode *runAbstraction(DdManager *dd, AbstractRecur recur, DdNode *f, DdN
 }
 
 DdNode *Cudd_addExistAbstract(DdManager *dd, DdNode *f, DdNode *cube) {
-  return runAbstraction(dd, cuddAddExistAbstractRecur, f, cube);
+  return cuddAddAbstractEntry(dd, cuddAddExistAbstractRecur, f, cube);
 }
 
 DdNode *Cudd_addUnivAbstract(DdManager *dd, DdNode *f, DdNode *cube) {
-  return runAbstraction(dd, addUnivAbstractRecur, f, cube);
+  return cuddAddAbstractEntry(dd, addUnivAbstractRecur, f, cube);
 }
 
 DdNode *Cudd_addOrAbstract(DdManager *dd, DdNode *f, DdNode *cube) {
-  return runAbstraction(dd, addOrAbstractRecur, f, cube);
+  return cuddAddAbstractEntry(dd, addOrAbstractRecur, f, cube);
 }

@@ -24,20 +24,12 @@ DdNode *Cudd_BddToAdd(DdManager *dd, DdNode *B) {
 
 /* ---- two-operand operators ---------------------------------------------- */
 
-static inline void orderOperands(DdNode **f, DdNode **g) {
-  if (*f > *g) {
-    DdNode *t = *f;
-    *f = *g;
-    *g = t;
-  }
-}
-
 DdNode *Cudd_addPlus(DdManager *dd, DdNode **f, DdNode **g) {
   DdNode *F = *f, *G = *g;
   if (F == dd->zero) return G;
   if (G == dd->zero) return F;
   if (cuddIsConstant(F) && cuddIsConstant(G)) return cuddUniqueConst(dd, cuddV(F) + cuddV(G));
-  orderOperands(f, g);
+  cuddOrderOperands(f, g);
   return NULL;
 }
 
@@ -56,7 +48,7 @@ DdNode *Cudd_addTimes(DdManager *dd, DdNode **f, DdNode **g) {
   if (F == dd->one) return G;
   if (G == dd->one) return F;
   if (cuddIsConstant(F) && cuddIsConstant(G)) return cuddUniqueConst(dd, cuddV(F) * cuddV(G));
-  orderOperands(f, g);
+  cuddOrderOperands(f, g);
   return NULL;
 }
 
@@ -74,7 +66,7 @@ DdNode *Cudd_addMinimum(DdManager *dd, DdNode **f, DdNode **g) {
   if (G == dd->plusinfinity) return F;
   if (F == G) return F;
   if (cuddIsConstant(F) && cuddIsConstant(G)) return cuddV(F) <= cuddV(G) ? F : G;
-  orderOperands(f, g);
+  cuddOrderOperands(f, g);
   return NULL;
 }
 
@@ -84,7 +76,7 @@ DdNode *Cudd_addMaximum(DdManager *dd, DdNode **f, DdNode **g) {
   if (G == dd->minusinfinity) return F;
   if (F == G) return F;
   if (cuddIsConstant(F) && cuddIsConstant(G)) return cuddV(F) >= cuddV(G) ? F : G;
-  orderOperands(f, g);
+  cuddOrderOperands(f, g);
   return NULL;
 }
 
@@ -94,7 +86,7 @@ DdNode *Cudd_addOr(DdManager *dd, DdNode **f, DdNode **g) {
   if (cuddIsConstant(F)) return G;
   if (cuddIsConstant(G)) return F;
   if (F == G) return F;
-  orderOperands(f, g);
+  cuddOrderOperands(f, g);
   return NULL;
 }
 
@@ -103,7 +95,7 @@ DdNode *Cudd_addXor(DdManager *dd, DdNode **f, DdNode **g) {
   if (F == G) return dd->zero;
   if ((F == dd->one && G == dd->zero) || (F == dd->zero && G == dd->one)) return dd->one;
   if (cuddIsConstant(F) && cuddIsConstant(G)) return dd->zero;
-  orderOperands(f, g);
+  cuddOrderOperands(f, g);
   return NULL;
 }
 

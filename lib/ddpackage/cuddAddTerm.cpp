@@ -103,34 +103,35 @@ DdNode *Cudd_addBddInterval(DdManager *dd, DdNode *f, CUDD_VALUE_TYPE lower, CUD
 
 /* ---- sup norm ------------------------------------------------------------------ */
 
-static int equalSupNormRecur(DdManager *dd, DdNode *f, DdNode *g, double tol, int pr, ptruint tag,
-                             DdNode *key) {
+int cuddEqualSupNormRecur(DdManager *dd, DdNode *f, DdNode *g, double tol, int relative, int pr, ptruint tag,
+                          DdNode *key) {
   if (f == g) return 1;
   if (cuddIsConstant(f) && cuddIsConstant(g)) {
-    if (ddEqualVal(cuddV(f), cuddV(g), tol)) return 1;
+    double fv = cuddV(f), gv = cuddV(g);
+    if (relative ? tol > ddAbs((fv - gv) / fv) : ddEqualVal(fv, gv, tol)) return 1;
     if (pr > 0) {
       fprintf(dd->out, "Offending nodes:\n");
-      fprintf(dd->out, "f: address = %p\t value = %40.30f\n", (void *)f, cuddV(f));
-      fprintf(dd->out, "g: address = %p\t value = %40.30f\n", (void *)g, cuddV(g));
+      fprintf(dd->out, "f: address = %p\t value = %40.30f\n", (void *)f, fv);
+      fprintf(dd->out, "g: address = %p\t value = %40.30f\n", (void *)g, gv);
     }
     return 0;
   }
   /* Only successes are cached, under the tolerance too. */
-  if (cuddCacheLookup(dd, tag, f, g, key)) return 1;
+  if (key && cuddCacheLookup(dd, tag, f, g, key)) return 1;
   unsigned int fi = f->index, gi = g->index;
   unsigned int top = fi < gi ? fi : gi;
   DdNode *fv = f, *fvn = f, *gv = g, *gvn = g;
   if (fi == top) fv = cuddT(f), fvn = cuddE(f);
   if (gi == top) gv = cuddT(g), gvn = cuddE(g);
-  if (!equalSupNormRecur(dd, fv, gv, tol, pr, tag, key)) return 0;
-  if (!equalSupNormRecur(dd, fvn, gvn, tol, pr, tag, key)) return 0;
-  cuddCacheInsert(dd, tag, f, g, key, dd->one);
+  if (!cuddEqualSupNormRecur(dd, fv, gv, tol, relative, pr, tag, key)) return 0;
+  if (!cuddEqualSupNormRecur(dd, fvn, gvn, tol, relative, pr, tag, key)) return 0;
+  if (key) cuddCacheInsert(dd, tag, f, g, key, dd->one);
   return 1;
 }
 
 int Cudd_EqualSupNorm(DdManager *dd, DdNode *f, DdNode *g, CUDD_VALUE_TYPE tolerance, int pr) {
-  return equalSupNormRecur(dd, f, g, tolerance, pr, signedTag((ptruint)Cudd_EqualSupNorm, tolerance, 0),
-                           cuddCacheDoubleKey(tolerance));
+  return cuddEqualSupNormRecur(dd, f, g, tolerance, 0, pr, signedTag((ptruint)Cudd_EqualSupNorm, tolerance, 0),
+                               cuddCacheDoubleKey(tolerance));
 }
 
 /* ---- evaluation ------------------------------------------------------------------ */

@@ -250,24 +250,43 @@ DdNode *cuddAddExistAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube);
  * leaf and whose T passes. */
 int addCheckPositiveCube(DdManager *dd, DdNode *cube);
 
-/* Matrix multiplication.  addMMRecur is the package's recursion of
- * Cudd_addMatrixMultiply; its address is the cache tag of every
- * matrix-multiply entry:
- *
- *   cuddCacheLookup(dd, (ptruint)addMMRecur, A, B, key)   (A below B in address)
- *   cuddCacheInsert(dd, (ptruint)addMMRecur, A, B, key, unscaledResult)
- *
- * where key = cuddAddMMKey(dd, z, nz, limit) identifies the set of summed
- * variables, so that entries of products summed over different sets never
- * mix.  Cudd_fastAddMatrixMultiply passes its limit; the package passes -1.
- *   prefix[l] = number of summation variables at levels < l (l = 0..size),
+/* The entry point of every abstraction (by sum, product, or, and the added
+ * maximum, minimum and first filter): a cube that is not a positive cube
+ * writes "Error: Can only abstract cubes" on dd->err, sets the error code
+ * CUDD_INVALID_ARG and gives NULL; otherwise recur(dd, f, cube) runs under
+ * the reordering loop. */
+DdNode *cuddAddAbstractEntry(DdManager *dd, DD_CTFP recur, DdNode *f, DdNode *cube);
+
+/* Puts the operand at the lower address first, so that a commutative apply
+ * operator leaves the cache one order of its operands only. */
+static inline void cuddOrderOperands(DdNode **f, DdNode **g) {
+  if (*f > *g) {
+    DdNode *t = *f;
+    *f = *g;
+    *g = t;
+  }
+}
+
+/* Matrix multiplication: the product of A and B summed over the variables
+ * z[i] whose index is at most `limit` (no variable when limit < 0); the
+ * other z[i] are neither summed nor counted.  Cudd_addMatrixMultiply passes
+ * INT_MAX, Cudd_fastAddMatrixMultiply its bound.  Both run the one recursion
+ * addMMRecur, whose address is the cache tag of every matrix-multiply entry;
+ * the third key is the cube of the summed variables, so that products summed
+ * over different sets never share entries.  NULL on memory-out (error code
+ * CUDD_MEMORY_OUT). */
+DdNode *cuddAddMatrixMultiplyUpTo(DdManager *dd, DdNode *A, DdNode *B, DdNode **z, int nz, int limit);
+/*   prefix[l] = number of summed variables at levels < l (l = 0..size),
  *   topP      = level of the caller's split (-1 at the start). */
-DdNode *addMMRecur(DdManager *dd, DdNode *A, DdNode *B, int topP, const int *prefix,
-                   DdNode *key);
-/* The positive 0/1 cube of the variables z[i] with index <= limit (all of
- * them when limit < 0), returned REFERENCED: release it with
- * Cudd_RecursiveDeref after the top-level call.  NULL on memory-out. */
-DdNode *cuddAddMMKey(DdManager *dd, DdNode **z, int nz, int limit);
+DdNode *addMMRecur(DdManager *dd, DdNode *A, DdNode *B, int topP, const int *prefix, DdNode *key);
+
+/* The sup-norm walk of Cudd_EqualSupNorm (relative == 0: every pair of
+ * corresponding leaves has |f - g| < tol) and Cudd_EqualSupNormRel
+ * (relative != 0: tol > |(f - g) / f|).  A failing pair is printed on dd->out
+ * when pr > 0.  Successes are cached under tag and key; a NULL key caches
+ * nothing. */
+int cuddEqualSupNormRecur(DdManager *dd, DdNode *f, DdNode *g, double tol, int relative, int pr, ptruint tag,
+                          DdNode *key);
 
 /* The node (index, T, E) made from the referenced intermediate results T and
  * E (T itself when they are equal).  On success their references are given
@@ -298,7 +317,8 @@ static inline DdNode *cuddApplyFromRefs(DdManager *dd, DD_AOP op, DdNode *T, DdN
 /* f (unreferenced) times the leaf c; f is released when that fails. */
 DdNode *cuddAddTimesConst(DdManager *dd, DdNode *f, CUDD_VALUE_TYPE c);
 
-/* Added operators' recursions (implemented beside the package). */
+/* Recursions of the added operators (defined in the DD operation library, see
+ * cudd.h). */
 DdNode *cuddAddMaxAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube);
 DdNode *cuddAddMinAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube);
 DdNode *cuddAddFirstFilterRecur(DdManager *dd, DdNode *f, DdNode *cube);

@@ -1,20 +1,7 @@
 /* Matrix multiplication over summation variables. */
-#include "cuddInt.h"
+#include <limits.h>
 
-DdNode *cuddAddMMKey(DdManager *dd, DdNode **z, int nz, int limit) {
-  DdNode **vars = ALLOC(DdNode *, nz > 0 ? nz : 1);
-  if (!vars) {
-    dd->errorCode = CUDD_MEMORY_OUT;
-    return NULL;
-  }
-  int n = 0;
-  for (int i = 0; i < nz; i++)
-    if (limit < 0 || (int)z[i]->index <= limit) vars[n++] = z[i];
-  DdNode *cube = Cudd_addComputeCube(dd, vars, NULL, n);
-  free(vars);
-  if (cube) cuddRef(cube);
-  return cube;
-}
+#include "cuddInt.h"
 
 DdNode *cuddAddTimesConst(DdManager *dd, DdNode *f, CUDD_VALUE_TYPE c) {
   cuddRef(f);
@@ -78,34 +65,45 @@ DdNode *addMMRecur(DdManager *dd, DdNode *A, DdNode *B, int topP, const int *pre
   return scaleByPowerOfTwo(dd, res, between);
 }
 
-DdNode *Cudd_addMatrixMultiply(DdManager *dd, DdNode *A, DdNode *B, DdNode **z, int nz) {
+DdNode *cuddAddMatrixMultiplyUpTo(DdManager *dd, DdNode *A, DdNode *B, DdNode **z, int nz, int limit) {
   int size = dd->size;
   int *prefix = ALLOC(int, size + 1);
-  char *summed = ALLOC(char, size > 0 ? size : 1);
+  DdNode **summed = ALLOC(DdNode *, nz > 0 ? nz : 1);
   if (!prefix || !summed) {
     FREE(prefix);
     FREE(summed);
     dd->errorCode = CUDD_MEMORY_OUT;
     return NULL;
   }
-  for (int i = 0; i < size; i++) summed[i] = 0;
-  for (int i = 0; i < nz; i++) summed[dd->perm[z[i]->index]] = 1;
-  prefix[0] = 0;
-  for (int l = 0; l < size; l++) prefix[l + 1] = prefix[l] + summed[l];
-  free(summed);
+  /* Mark the summed levels in prefix[level + 1], then accumulate. */
+  for (int l = 0; l <= size; l++) prefix[l] = 0;
+  int n = 0;
+  for (int i = 0; i < nz; i++) {
+    if ((int)z[i]->index > limit) continue;
+    summed[n++] = z[i];
+    prefix[cuddI(dd, z[i]->index) + 1] = 1;
+  }
+  for (int l = 0; l < size; l++) prefix[l + 1] += prefix[l];
 
-  DdNode *key = cuddAddMMKey(dd, z, nz, -1);
+  DdNode *key = Cudd_addComputeCube(dd, summed, NULL, n);
+  free(summed);
   DdNode *res = NULL;
   if (key) {
+    cuddRef(key);
     do {
       dd->reordered = 0;
       res = addMMRecur(dd, A, B, -1, prefix, key);
     } while (dd->reordered == 1);
-    /* Releasing the key never collects garbage, so res stays as it is. */
+    if (res) cuddRef(res);
     Cudd_RecursiveDeref(dd, key);
+    if (res) cuddDeref(res);
   }
   free(prefix);
   return res;
+}
+
+DdNode *Cudd_addMatrixMultiply(DdManager *dd, DdNode *A, DdNode *B, DdNode **z, int nz) {
+  return cuddAddMatrixMultiplyUpTo(dd, A, B, z, nz, INT_MAX);
 }
 
 DdNode *Cudd_addTimesPlus(DdManager *dd, DdNode *A, DdNode *B, DdNode **z, int nz) {

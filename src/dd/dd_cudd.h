@@ -20,6 +20,8 @@ void DD_SetCUDDMaxMem(DdManager *ddman, std::int64_t max_mem_kb);
 void DD_SetCUDDEpsilon(DdManager *ddman, double epsilon);
 // Frees the manager and every node in it; nothing for a null manager.
 void DD_CloseDownCUDD(DdManager *ddman);
+// The same: `check` is ignored, no reference count is checked (the form is
+// kept for callers that pass it; the system itself never does).
 void DD_CloseDownCUDD(DdManager *ddman, bool check);
 
 // Prints the cache's use and its hit rate since the previous call to dd_out.

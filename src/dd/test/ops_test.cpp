@@ -82,12 +82,15 @@ TEST_F(ops_testt, AbstractionRefusesNonCubes)
   // x0 or x1 has an else-child that is not zero.
   DdNode *notcube = DD_Or(dd, ref(x[0]), ref(x[1]));
   DdNode *f = DD_ITE(dd, ref(x[0]), constant(3), constant(7));
-  for(auto op : {Cudd_addMaxAbstract, Cudd_addMinAbstract, Cudd_addFirstFilter})
+  // Every abstraction, the package's and the added ones, refuses alike.
+  for(auto op : {Cudd_addExistAbstract, Cudd_addUnivAbstract, Cudd_addOrAbstract,
+                 Cudd_addMaxAbstract, Cudd_addMinAbstract, Cudd_addFirstFilter})
   {
     DdNode *r = reinterpret_cast<DdNode *>(1);
     std::string out = capture_stdout([&] { r = op(dd, f, notcube); });
     EXPECT_EQ(r, nullptr);
     EXPECT_EQ(out, "Error: Can only abstract cubes");
+    EXPECT_EQ(Cudd_ReadErrorCode(dd), CUDD_INVALID_ARG);
     Cudd_ClearErrorCode(dd);
   }
   // A complemented pointer and a leaf other than one are no cubes either.
