@@ -459,6 +459,22 @@ void boolbvt::build_offset_map(
   }
 }
 
+const struct_typet::componentt *boolbvt::find_component(
+  const struct_typet &type, const irep_idt &name, unsigned &offset)
+{
+  offset=0;
+  for(const auto &c : type.components())
+  {
+    if(c.get_name()==name)
+      return &c;
+
+    unsigned width;
+    if(!boolbv_get_width(c.type(), width))
+      offset+=width;
+  }
+  return nullptr;
+}
+
 void boolbvt::post_process()
 {
   post_process_quantifiers();

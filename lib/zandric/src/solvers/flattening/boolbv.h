@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <list>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -150,6 +151,12 @@ protected:
     const bvt &bv, const std::vector<bool> &unknown, unsigned offset,
     const typet &type) const;
 
+  // the text of width bits from offset, most significant first, as the
+  // model has them
+  std::string bits_text(
+    const bvt &bv, const std::vector<bool> &unknown, unsigned offset,
+    unsigned width) const;
+
   // a term that cannot be converted: a warning and fresh literals of the
   // type's width (none when it has no width)
   void conversion_failed(const exprt &expr, bvt &bv);
@@ -170,6 +177,14 @@ protected:
   void convert_with_union(
     const union_typet &type, const exprt &position, const exprt &value,
     const bvt &prev_bv, bvt &next_bv);
+
+  // the named component and its bit offset, components without width
+  // counting 0; null when there is none
+  static const struct_typet::componentt *find_component(
+    const struct_typet &type, const irep_idt &name, unsigned &offset);
+
+  // writes the number of the active component into the top bits
+  void set_union_tag(const union_typet &type, unsigned number, bvt &bv);
 
   void post_process_quantifiers();
 

@@ -123,7 +123,7 @@ bool boolbv_widtht::get_width(const typet &type, unsigned &width) const
         max_width=w;
     }
     const mp_integer total=
-      mp_integer(max_width)+selector_bits(components.size());
+      mp_integer(max_width)+union_tag_bits(components.size());
     if(!fits_width(total))
       return true;
     width=static_cast<unsigned>(integer2long(total));
@@ -173,4 +173,9 @@ bool boolbv_member_offset(
 {
   const boolbv_widtht boolbv_width;
   return boolbv_width.member_offset(type, member, offset);
+}
+
+unsigned union_tag_bits(std::size_t components)
+{
+  return selector_bits(components);
 }

@@ -29,6 +29,10 @@ public:
 
 bool boolbv_get_width(const typet &type, unsigned &width);
 
+// the number of top bits of a union that hold the number of its active
+// component: enough to tell the components apart, at least 1
+unsigned union_tag_bits(std::size_t components);
+
 bool boolbv_member_offset(
   const struct_typet &type, const irep_idt &member, unsigned &offset);
 

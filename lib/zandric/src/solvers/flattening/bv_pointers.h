@@ -1,0 +1,81 @@
+/*******************************************************************\
+ Bit-vector flattening with pointers: the decision procedure that the
+ rest of the system constructs.
+
+ A pointer is a byte offset (the configured pointer width, two's
+ complement) followed by 8 bits of object number, least significant
+ bit first. Object 0 is the null object and object 1 the invalid
+ object, so at most 256 objects can be told apart. Addresses of
+ objects are constants; pointer arithmetic changes the offset only.
+\*******************************************************************/
+#ifndef ZANDRIC_FLATTENING_BV_POINTERS_H
+#define ZANDRIC_FLATTENING_BV_POINTERS_H
+
+#include <list>
+
+#include "boolbv.h"
+#include "pointer_logic.h"
+
+class bv_pointerst:public boolbvt
+{
+public:
+  explicit bv_pointerst(propt &_prop);
+  virtual ~bv_pointerst() { }
+
+  virtual void post_process() override;
+
+  pointer_logict pointer_logic;
+
+  unsigned object_bits, offset_bits, bits;
+
+protected:
+  virtual literalt convert_rest(const exprt &expr) override;
+  virtual void convert_bitvector(const exprt &expr, bvt &bv) override;
+  virtual exprt bv_get_rec(
+    const bvt &bv, const std::vector<bool> &unknown, unsigned offset,
+    const typet &type) const override;
+
+  // the literals of a term of pointer or reference type
+  virtual void convert_pointer_type(const exprt &expr, bvt &bv);
+
+  // the pointer to the start of an object
+  virtual void add_addr(const exprt &expr, bvt &bv);
+
+  // the address of an lvalue
+  void convert_address_of_rec(const exprt &expr, bvt &bv);
+
+  // the pointer into object a at offset 0
+  void encode(unsigned a, bvt &bv);
+
+  // the offset moved by factor times the index, or by a constant
+  void offset_arithmetic(bvt &bv, const mp_integer &factor, const bvt &index);
+  void offset_arithmetic(bvt &bv, const mp_integer &constant);
+  void offset_arithmetic(bvt &bv, const mp_integer &factor, const exprt &index);
+
+  struct is_dynamic_objectt
+  {
+    bvt bv; // the object-number literals of the pointer
+    literalt l;
+  };
+
+  typedef std::list<is_dynamic_objectt> is_dynamic_object_listt;
+  is_dynamic_object_listt is_dynamic_object_list;
+
+  void do_is_dynamic_object(const is_dynamic_objectt &entry);
+
+private:
+  // a pointer that cannot be modelled: a warning and an unconstrained
+  // pointer value
+  void pointer_conversion_failed(const exprt &expr, bvt &bv);
+
+  // the object-number literals of a pointer vector
+  bvt object_literals(const bvt &pointer) const
+  {
+    return bvt(pointer.begin()+offset_bits, pointer.end());
+  }
+
+  // each object bit of a equals that of the encoding of object
+  literalt points_to(const bvt &a, unsigned object);
+};
+
+#endif
