@@ -6,12 +6,13 @@
 #include <cassert>
 #include <iostream>
 
-namespace {
+namespace
+{
 
 bool is_leaf_array(const irep_idt &id)
 {
-  return id=="symbol" || id=="nondet_symbol" || id=="prob_symbol" ||
-    id=="constant" || id=="array";
+  return id == "symbol" || id == "nondet_symbol" || id == "prob_symbol" || id == "constant" ||
+    id == "array";
 }
 
 // the read of array at index, typed by the array's element type
@@ -29,24 +30,24 @@ unsigned arrayst::number_array(const exprt &a)
 
 void arrayst::unite(const exprt &a, const exprt &b)
 {
-  const unsigned na=number_array(a);
-  const unsigned nb=number_array(b);
+  const unsigned na = number_array(a);
+  const unsigned nb = number_array(b);
   arrays.uuf.make_union(na, nb);
 }
 
 literalt arrayst::record_array_equality(const exprt &equality)
 {
-  assert(equality.operands().size()==2);
-  const exprt &op0=equality.op0();
-  const exprt &op1=equality.op1();
+  assert(equality.operands().size() == 2);
+  const exprt &op0 = equality.op0();
+  const exprt &op1 = equality.op1();
 
-  if(op0.type()!=op1.type())
+  if(op0.type() != op1.type())
   {
     std::cout << equality.pretty() << '\n';
     throw "record_array_equality got equality without matching types";
   }
 
-  const literalt l=equalityt::equality(op0, op1);
+  const literalt l = equalityt::equality(op0, op1);
   array_equalities.push_back(array_equalityt{l, op0, op1});
 
   unite(op0, op1);
@@ -58,15 +59,15 @@ literalt arrayst::record_array_equality(const exprt &equality)
 
 void arrayst::collect_arrays(const exprt &a)
 {
-  const irep_idt &id=a.id();
+  const irep_idt &id = a.id();
 
-  if(id=="with")
+  if(id == "with")
   {
-    if(a.operands().size()!=3)
+    if(a.operands().size() != 3)
       throw "with expected to have three operands";
 
-    const exprt &old=a.op0();
-    if(old.type()!=a.type())
+    const exprt &old = a.op0();
+    if(old.type() != a.type())
     {
       std::cout << a.pretty() << '\n';
       throw "collect_arrays got with without matching types";
@@ -76,14 +77,14 @@ void arrayst::collect_arrays(const exprt &a)
     collect_arrays(old);
     record_array_index(index_exprt(old, a.op1(), a.type().subtype()));
   }
-  else if(id=="if")
+  else if(id == "if")
   {
-    if(a.operands().size()!=3)
+    if(a.operands().size() != 3)
       throw "if expected to have three operands";
 
-    const exprt &t=a.op1();
-    const exprt &f=a.op2();
-    if(t.type()!=a.type() || f.type()!=a.type())
+    const exprt &t = a.op1();
+    const exprt &f = a.op2();
+    if(t.type() != a.type() || f.type() != a.type())
     {
       std::cout << a.pretty() << '\n';
       throw "collect_arrays got if without matching types";
@@ -94,35 +95,35 @@ void arrayst::collect_arrays(const exprt &a)
     collect_arrays(t);
     collect_arrays(f);
   }
-  else if(is_leaf_array(id) || id=="array_of")
+  else if(is_leaf_array(id) || id == "array_of")
   {
   }
   else
-    throw "unexpected array expression: "+id.as_string();
+    throw "unexpected array expression: " + id.as_string();
 }
 
 void arrayst::record_array_index(const index_exprt &index)
 {
-  const unsigned n=number_array(index.array());
-  if(index_map.size()<=n)
-    index_map.resize(n+1);
+  const unsigned n = number_array(index.array());
+  if(index_map.size() <= n)
+    index_map.resize(n + 1);
   index_map[n].insert(index.index());
 }
 
 void arrayst::build_index_map()
 {
-  if(index_map.size()<arrays.size())
+  if(index_map.size() < arrays.size())
     index_map.resize(arrays.size());
 
-  for(unsigned i=0; i<arrays.size(); i++)
+  for(unsigned i = 0; i < arrays.size(); i++)
   {
-    const unsigned r=arrays.uuf.find(i);
-    if(r==i)
+    const unsigned r = arrays.uuf.find(i);
+    if(r == i)
       continue;
-    assert(r<index_map.size());
+    assert(r < index_map.size());
     // copied first: inserting into index_map[r] leaves index_map[i] alone,
     // but both are elements of one vector
-    const index_sett indices=index_map[i];
+    const index_sett indices = index_map[i];
     index_map[r].insert(indices.begin(), indices.end());
   }
 }
@@ -130,8 +131,8 @@ void arrayst::build_index_map()
 const arrayst::index_sett &arrayst::class_indices(unsigned number)
 {
   static const index_sett empty;
-  const unsigned root=arrays.uuf.find(number);
-  if(root>=index_map.size())
+  const unsigned root = arrays.uuf.find(number);
+  if(root >= index_map.size())
     return empty;
   return index_map[root];
 }
@@ -141,152 +142,144 @@ void arrayst::add_array_constraints()
   build_index_map();
 
   // terms numbered meanwhile are included, with the indices known so far
-  for(unsigned i=0; i<arrays.size(); i++)
+  for(unsigned i = 0; i < arrays.size(); i++)
   {
     // copies: the conversions below may number terms and record reads,
     // which can move the storage of both containers
-    const index_sett index_set=class_indices(i);
-    const exprt expr=arrays[i];
+    const index_sett index_set = class_indices(i);
+    const exprt expr = arrays[i];
     add_array_constraints(index_set, expr);
   }
 
-  for(std::size_t i=0; i<array_equalities.size(); i++)
+  for(std::size_t i = 0; i < array_equalities.size(); i++)
   {
-    const array_equalityt array_equality=array_equalities[i];
-    const index_sett index_set=class_indices(number_array(array_equality.lhs));
+    const array_equalityt array_equality = array_equalities[i];
+    const index_sett index_set = class_indices(number_array(array_equality.lhs));
     add_array_constraints(index_set, array_equality);
   }
 
   add_array_Ackermann_constraints();
 }
 
-void arrayst::add_array_constraints(
-  const index_sett &index_set, const exprt &expr)
+void arrayst::add_array_constraints(const index_sett &index_set, const exprt &expr)
 {
-  const irep_idt &id=expr.id();
+  const irep_idt &id = expr.id();
 
-  if(id=="with")
+  if(id == "with")
     add_array_constraints_with(index_set, expr);
-  else if(id=="if")
+  else if(id == "if")
     add_array_constraints_if(index_set, expr);
-  else if(id=="array_of")
+  else if(id == "array_of")
     add_array_constraints_array_of(index_set, expr);
   else if(!is_leaf_array(id))
-    throw "unexpected array expression: "+id.as_string();
+    throw "unexpected array expression: " + id.as_string();
 }
 
-void arrayst::add_array_constraints(
-  const index_sett &index_set, const array_equalityt &array_equality)
+void arrayst::add_array_constraints(const index_sett &index_set,
+                                    const array_equalityt &array_equality)
 {
   for(const exprt &index : index_set)
   {
-    const index_exprt lhs=array_read(array_equality.lhs, index);
-    const index_exprt rhs=array_read(array_equality.rhs, index);
-    assert(lhs.type()==rhs.type());
+    const index_exprt lhs = array_read(array_equality.lhs, index);
+    const index_exprt rhs = array_read(array_equality.rhs, index);
+    assert(lhs.type() == rhs.type());
 
     bvt clause(2);
-    clause[0]=prop.lnot(array_equality.equal_literal);
-    clause[1]=convert(equality_exprt(lhs, rhs));
+    clause[0] = prop.lnot(array_equality.equal_literal);
+    clause[1] = convert(equality_exprt(lhs, rhs));
     prop.lcnf(clause);
   }
 }
 
-void arrayst::add_array_constraints_with(
-  const index_sett &index_set, const exprt &expr)
+void arrayst::add_array_constraints_with(const index_sett &index_set, const exprt &expr)
 {
-  const exprt &old=expr.op0();
-  const exprt &position=expr.op1();
-  const exprt &value=expr.op2();
+  const exprt &old = expr.op0();
+  const exprt &position = expr.op1();
+  const exprt &value = expr.op2();
 
   {
-    const index_exprt read=array_read(expr, position);
-    assert(read.type()==value.type());
+    const index_exprt read = array_read(expr, position);
+    assert(read.type() == value.type());
     set_to(equality_exprt(read, value), true);
   }
 
   for(const exprt &index : index_set)
   {
-    if(index==position)
+    if(index == position)
       continue;
 
-    exprt other=index;
-    if(other.type()!=position.type())
+    exprt other = index;
+    if(other.type() != position.type())
       other.make_typecast(position.type());
 
-    const literalt guard=convert(equality_exprt(position, other));
+    const literalt guard = convert(equality_exprt(position, other));
     if(guard.is_true())
       continue;
 
     bvt clause(2);
-    clause[0]=convert(
-      equality_exprt(array_read(expr, other), array_read(old, other)));
-    clause[1]=guard;
+    clause[0] = convert(equality_exprt(array_read(expr, other), array_read(old, other)));
+    clause[1] = guard;
     prop.lcnf(clause);
   }
 }
 
-void arrayst::add_array_constraints_if(
-  const index_sett &index_set, const exprt &expr)
+void arrayst::add_array_constraints_if(const index_sett &index_set, const exprt &expr)
 {
-  const literalt cond=convert(expr.op0());
+  const literalt cond = convert(expr.op0());
 
   for(const exprt &index : index_set)
   {
     bvt clause(2);
-    clause[0]=prop.lnot(cond);
-    clause[1]=convert(
-      equality_exprt(array_read(expr, index), array_read(expr.op1(), index)));
+    clause[0] = prop.lnot(cond);
+    clause[1] = convert(equality_exprt(array_read(expr, index), array_read(expr.op1(), index)));
     prop.lcnf(clause);
   }
 
   for(const exprt &index : index_set)
   {
     bvt clause(2);
-    clause[0]=cond;
-    clause[1]=convert(
-      equality_exprt(array_read(expr, index), array_read(expr.op2(), index)));
+    clause[0] = cond;
+    clause[1] = convert(equality_exprt(array_read(expr, index), array_read(expr.op2(), index)));
     prop.lcnf(clause);
   }
 }
 
-void arrayst::add_array_constraints_array_of(
-  const index_sett &index_set, const exprt &expr)
+void arrayst::add_array_constraints_array_of(const index_sett &index_set, const exprt &expr)
 {
   for(const exprt &index : index_set)
   {
-    const index_exprt read=array_read(expr, index);
-    assert(read.type()==expr.op0().type());
+    const index_exprt read = array_read(expr, index);
+    assert(read.type() == expr.op0().type());
     set_to(equality_exprt(read, expr.op0()), true);
   }
 }
 
 void arrayst::add_array_Ackermann_constraints()
 {
-  for(unsigned i=0; i<arrays.size(); i++)
+  for(unsigned i = 0; i < arrays.size(); i++)
   {
-    const index_sett index_set=class_indices(i);
-    const exprt array=arrays[i];
+    const index_sett index_set = class_indices(i);
+    const exprt array = arrays[i];
 
-    for(auto i1=index_set.begin(); i1!=index_set.end(); i1++)
-      for(auto i2=index_set.begin(); i2!=index_set.end(); i2++)
+    for(auto i1 = index_set.begin(); i1 != index_set.end(); i1++)
+      for(auto i2 = index_set.begin(); i2 != index_set.end(); i2++)
       {
-        if(i1==i2)
+        if(i1 == i2)
           continue;
         if(i1->is_constant() && i2->is_constant())
           continue;
 
-        exprt other=*i2;
-        if(other.type()!=i1->type())
+        exprt other = *i2;
+        if(other.type() != i1->type())
           other.make_typecast(i1->type());
 
-        const literalt guard=convert(equality_exprt(*i1, other));
+        const literalt guard = convert(equality_exprt(*i1, other));
         if(guard.is_false())
           continue;
 
         bvt clause(2);
-        clause[0]=prop.lnot(guard);
-        clause[1]=convert(
-          equality_exprt(array_read(array, *i1), array_read(array, *i2)));
+        clause[0] = prop.lnot(guard);
+        clause[1] = convert(equality_exprt(array_read(array, *i1), array_read(array, *i2)));
         prop.lcnf(clause);
       }
   }

@@ -23,10 +23,10 @@
 
 #include "equality.h"
 
-class arrayst:public equalityt
+class arrayst: public equalityt
 {
 public:
-  explicit arrayst(propt &_prop):equalityt(_prop) { }
+  explicit arrayst(propt &_prop): equalityt(_prop) { }
 
   virtual void post_process() override
   {
@@ -68,10 +68,8 @@ protected:
   void add_array_constraints(const index_sett &index_set, const exprt &expr);
   void add_array_constraints_with(const index_sett &index_set, const exprt &expr);
   void add_array_constraints_if(const index_sett &index_set, const exprt &expr);
-  void add_array_constraints_array_of(
-    const index_sett &index_set, const exprt &expr);
-  void add_array_constraints(
-    const index_sett &index_set, const array_equalityt &array_equality);
+  void add_array_constraints_array_of(const index_sett &index_set, const exprt &expr);
+  void add_array_constraints(const index_sett &index_set, const array_equalityt &array_equality);
   void add_array_Ackermann_constraints();
 
 private:

@@ -12,17 +12,18 @@
 #include <util/arith_tools.h>
 #include <util/string2array.h>
 
-namespace {
+namespace
+{
 
 bool has_prefix(const irep_idt &id, const char *prefix)
 {
-  return id.as_string().rfind(prefix, 0)==0;
+  return id.as_string().rfind(prefix, 0) == 0;
 }
 
 // the vector of a single-bit conversion as its one literal
 literalt one_literal(const bvt &bv, const char *message)
 {
-  if(bv.size()!=1)
+  if(bv.size() != 1)
     throw message;
   return bv[0];
 }
@@ -31,10 +32,10 @@ literalt one_literal(const bvt &bv, const char *message)
 
 void boolbvt::convert_bv(const exprt &expr, bvt &bv)
 {
-  bv_cachet::const_iterator it=bv_cache.find(expr);
-  if(it!=bv_cache.end())
+  bv_cachet::const_iterator it = bv_cache.find(expr);
+  if(it != bv_cache.end())
   {
-    bv=it->second;
+    bv = it->second;
     return;
   }
 
@@ -56,37 +57,37 @@ void boolbvt::conversion_failed(const exprt &expr, bvt &bv)
     return;
   }
 
-  bv=prop.new_variables(width);
+  bv = prop.new_variables(width);
 }
 
 void boolbvt::convert_bitvector(const exprt &expr, bvt &bv)
 {
-  if(expr.type().id()=="bool")
+  if(expr.type().id() == "bool")
   {
     bv.resize(1);
-    bv[0]=convert(expr);
+    bv[0] = convert(expr);
     return;
   }
 
-  const irep_idt &id=expr.id();
+  const irep_idt &id = expr.id();
 
-  if(id=="index")
+  if(id == "index")
   {
-    if(expr.operands().size()!=2)
+    if(expr.operands().size() != 2)
       throw "index takes two operands";
     return convert_index(to_index_expr(expr), bv);
   }
-  if(id=="constraint_select_one")
+  if(id == "constraint_select_one")
     return convert_constraint_select_one(expr, bv);
-  if(id=="member")
+  if(id == "member")
     return convert_member(expr, bv);
-  if(id=="with")
+  if(id == "with")
     return convert_with(expr, bv);
 
-  if(id=="width")
+  if(id == "width")
   {
     unsigned width;
-    if(boolbv_get_width(expr.type(), width) || expr.operands().size()!=1)
+    if(boolbv_get_width(expr.type(), width) || expr.operands().size() != 1)
       return conversion_failed(expr, bv);
 
     unsigned op_width;
@@ -95,74 +96,74 @@ void boolbvt::convert_bitvector(const exprt &expr, bvt &bv)
 
     bv.resize(width);
 
-    const irep_idt &type_id=expr.type().id();
-    if(type_id!="unsignedbv" && type_id!="signedbv")
+    const irep_idt &type_id = expr.type().id();
+    if(type_id != "unsignedbv" && type_id != "signedbv")
       return conversion_failed(expr, bv);
 
     // the byte size of the operand's type
-    bv=bv_utils.build_constant(mp_integer(op_width/8), width);
+    bv = bv_utils.build_constant(mp_integer(op_width / 8), width);
     return;
   }
 
-  if(id=="case")
+  if(id == "case")
     return convert_case(expr, bv);
-  if(id=="cond")
+  if(id == "cond")
     return convert_cond(expr, bv);
-  if(id=="if")
+  if(id == "if")
     return convert_if(expr, bv);
-  if(id=="constant")
+  if(id == "constant")
     return convert_constant(expr, bv);
-  if(id=="typecast")
+  if(id == "typecast")
     return convert_typecast(expr, bv);
-  if(id=="symbol")
+  if(id == "symbol")
     return convert_symbol(expr, bv);
-  if(id=="bv_literals")
+  if(id == "bv_literals")
     return convert_bv_literals(expr, bv);
-  if(id=="+" || id=="-" || id=="no-overflow-plus" || id=="no-overflow-minus")
+  if(id == "+" || id == "-" || id == "no-overflow-plus" || id == "no-overflow-minus")
     return convert_add_sub(expr, bv);
-  if(id=="*" || id=="no-overflow-mult")
+  if(id == "*" || id == "no-overflow-mult")
     return convert_mult(expr, bv);
-  if(id=="/")
+  if(id == "/")
     return convert_div(expr, bv);
-  if(id=="mod")
+  if(id == "mod")
     return convert_mod(expr, bv);
-  if(id=="shl" || id=="ashr" || id=="lshr")
+  if(id == "shl" || id == "ashr" || id == "lshr")
     return convert_shift(expr, bv);
-  if(id=="concatenation")
+  if(id == "concatenation")
     return convert_concatenation(expr, bv);
-  if(id=="replication")
+  if(id == "replication")
     return convert_replication(expr, bv);
-  if(id=="extractbits")
+  if(id == "extractbits")
     return convert_extractbits(expr, bv);
-  if(id=="bitnot" || id=="bitand" || id=="bitor" || id=="bitxor")
+  if(id == "bitnot" || id == "bitand" || id == "bitor" || id == "bitxor")
     return convert_bitwise(expr, bv);
-  if(id=="unary-" || id=="no-overflow-unary-minus")
+  if(id == "unary-" || id == "no-overflow-unary-minus")
     return convert_unary_minus(expr, bv);
-  if(id=="abs")
+  if(id == "abs")
     return convert_abs(expr, bv);
   if(has_prefix(id, "byte_extract"))
     return convert_byte_extract(expr, bv);
   if(has_prefix(id, "byte_update"))
     return convert_byte_update(expr, bv);
-  if(id=="nondet_symbol" || id=="prob_symbol")
+  if(id == "nondet_symbol" || id == "prob_symbol")
     return convert_symbol(expr, bv);
-  if(id=="struct")
+  if(id == "struct")
     return convert_struct(expr, bv);
-  if(id=="union")
+  if(id == "union")
     return convert_union(expr, bv);
 
-  if(id=="string-constant")
+  if(id == "string-constant")
   {
     exprt array;
     string2array(expr, array);
     return convert_bitvector(array, bv);
   }
 
-  if(id=="array")
+  if(id == "array")
     return convert_array(expr, bv);
-  if(id=="lambda")
+  if(id == "lambda")
     return convert_lambda(expr, bv);
-  if(id=="array_of")
+  if(id == "array_of")
     return convert_array_of(expr, bv);
 
   conversion_failed(expr, bv);
@@ -170,74 +171,74 @@ void boolbvt::convert_bitvector(const exprt &expr, bvt &bv)
 
 literalt boolbvt::convert_rest(const exprt &expr)
 {
-  if(expr.type().id()!="bool")
+  if(expr.type().id() != "bool")
   {
     std::cerr << expr << '\n';
     throw "boolbvt::convert_rest got non-boolean operand";
   }
 
-  const irep_idt &id=expr.id();
-  const exprt::operandst &op=expr.operands();
+  const irep_idt &id = expr.id();
+  const exprt::operandst &op = expr.operands();
 
-  if(id=="typecast")
+  if(id == "typecast")
     return convert_typecast(expr);
 
-  if(id=="=")
+  if(id == "=")
   {
-    assert(op.size()==2);
+    assert(op.size() == 2);
     return convert_equality(expr);
   }
 
-  if(id=="notequal")
+  if(id == "notequal")
   {
-    if(op.size()!=2)
+    if(op.size() != 2)
       throw "notequal expects two operands";
     return prop.lnot(convert_equality(equality_exprt(op[0], op[1])));
   }
 
-  if(id=="ieee_float_equal" || id=="ieee_float_notequal")
+  if(id == "ieee_float_equal" || id == "ieee_float_notequal")
     return convert_ieee_float_rel(expr);
 
-  if(id=="<=" || id==">=" || id=="<" || id==">")
+  if(id == "<=" || id == ">=" || id == "<" || id == ">")
     return convert_bv_rel(expr);
 
-  if(id=="extractbit")
+  if(id == "extractbit")
     return convert_extractbit(expr);
 
-  if(id=="forall" || id=="exists")
+  if(id == "forall" || id == "exists")
     return convert_quantifier(expr);
 
-  if(id=="index" && op.size()==2)
+  if(id == "index" && op.size() == 2)
   {
     bvt bv;
     convert_index(to_index_expr(expr), bv);
     return one_literal(bv, "convert_index returned non-bool bitvector");
   }
 
-  if(id=="member")
+  if(id == "member")
   {
     bvt bv;
     convert_member(expr, bv);
     return one_literal(bv, "convert_member returned non-bool bitvector");
   }
 
-  if(id=="case")
+  if(id == "case")
   {
     bvt bv;
     convert_case(expr, bv);
     return one_literal(bv, "convert_case returned non-bool bitvector");
   }
 
-  if(id=="cond")
+  if(id == "cond")
   {
     bvt bv;
     convert_cond(expr, bv);
     return one_literal(bv, "convert_cond returned non-bool bitvector");
   }
 
-  if(id=="sign")
+  if(id == "sign")
   {
-    if(op.size()!=1)
+    if(op.size() != 1)
       throw "sign expects one operand";
 
     bvt bv;
@@ -245,31 +246,34 @@ literalt boolbvt::convert_rest(const exprt &expr)
     if(bv.empty())
       throw "sign operator takes one non-empty operand";
 
-    const irep_idt &type_id=op[0].type().id();
-    if(type_id=="signedbv" || type_id=="fixedbv" || type_id=="floatbv")
+    const irep_idt &type_id = op[0].type().id();
+    if(type_id == "signedbv" || type_id == "fixedbv" || type_id == "floatbv")
       return bv.back();
-    if(type_id=="unsignedbv")
+    if(type_id == "unsignedbv")
       return const_literal(false);
     return base_fallback(expr);
   }
 
   if(has_prefix(id, "reduction_"))
   {
-    if(id=="reduction_or" || id=="reduction_and" || id=="reduction_nor" ||
-       id=="reduction_nand" || id=="reduction_xor" || id=="reduction_xnor")
+    if(id == "reduction_or" || id == "reduction_and" || id == "reduction_nor" ||
+       id == "reduction_nand" || id == "reduction_xor" || id == "reduction_xnor")
       return convert_reduction(expr);
   }
 
   if(has_prefix(id, "overflow-"))
     return convert_overflow(expr);
 
-  if(id=="isnan" || id=="isfinite" || id=="isinf" || id=="isnormal")
+  if(id == "isnan" || id == "isfinite" || id == "isinf" || id == "isnormal")
   {
-    if(op.size()!=1)
+    if(op.size() != 1)
     {
-      if(id=="isnan") throw "isnan expects one operand";
-      if(id=="isfinite") throw "isfinite expects one operand";
-      if(id=="isinf") throw "isinf expects one operand";
+      if(id == "isnan")
+        throw "isnan expects one operand";
+      if(id == "isfinite")
+        throw "isfinite expects one operand";
+      if(id == "isinf")
+        throw "isinf expects one operand";
       throw "isnormal expects one operand";
     }
 
@@ -278,8 +282,8 @@ literalt boolbvt::convert_rest(const exprt &expr)
     bvt bv;
     convert_bv(op[0], bv);
 
-    if(op[0].type().id()=="fixedbv")
-      return const_literal(id=="isfinite" || id=="isnormal");
+    if(op[0].type().id() == "fixedbv")
+      return const_literal(id == "isfinite" || id == "isnormal");
 
     // floating-point classification is not encoded
     return base_fallback(expr);
@@ -290,7 +294,7 @@ literalt boolbvt::convert_rest(const exprt &expr)
 
 void boolbvt::convert_symbol(const exprt &expr, bvt &bv)
 {
-  const typet &type=expr.type();
+  const typet &type = expr.type();
 
   unsigned width;
   if(boolbv_get_width(type, width))
@@ -298,15 +302,15 @@ void boolbvt::convert_symbol(const exprt &expr, bvt &bv)
 
   bv.resize(width);
 
-  const irep_idt &identifier=expr.get("identifier");
+  const irep_idt &identifier = expr.get("identifier");
   if(identifier.empty())
     throw "got empty identifier";
 
-  for(unsigned i=0; i<width; i++)
+  for(unsigned i = 0; i < width; i++)
   {
-    bv[i]=map.get_literal(identifier, i, type);
+    bv[i] = map.get_literal(identifier, i, type);
 
-    if(!bv[i].is_constant() && bv[i].var_no()>=prop.no_variables())
+    if(!bv[i].is_constant() && bv[i].var_no() >= prop.no_variables())
     {
       std::cout << "unknown literal of symbol " << identifier << '\n';
       std::abort();
@@ -316,13 +320,13 @@ void boolbvt::convert_symbol(const exprt &expr, bvt &bv)
 
 void boolbvt::set_to(const exprt &expr, bool value)
 {
-  if(expr.type().id()!="bool")
+  if(expr.type().id() != "bool")
   {
     std::cerr << expr << '\n';
     throw "boolbvt::set_to got non-boolean operand";
   }
 
-  if(value && expr.id()=="=" && !boolbv_set_equality_to_true(expr))
+  if(value && expr.id() == "=" && !boolbv_set_equality_to_true(expr))
     return;
 
   prop_convt::set_to(expr, value);
@@ -333,24 +337,24 @@ bool boolbvt::boolbv_set_equality_to_true(const exprt &expr)
   if(!bind_symbol_equalities)
     return true;
 
-  if(expr.operands().size()!=2)
+  if(expr.operands().size() != 2)
     return true;
 
-  const exprt &op0=expr.op0();
-  const exprt &op1=expr.op1();
+  const exprt &op0 = expr.op0();
+  const exprt &op1 = expr.op1();
 
-  if(op0.id()!="symbol")
+  if(op0.id() != "symbol")
     return true;
 
-  const typet &type=op0.type();
-  if(type!=op1.type() || type.id()=="bool" || is_unbounded_array(type))
+  const typet &type = op0.type();
+  if(type != op1.type() || type.id() == "bool" || is_unbounded_array(type))
     return true;
 
   bvt bv;
   convert_bv(op1, bv);
 
-  const irep_idt &identifier=op0.get("identifier");
-  for(unsigned i=0; i<bv.size(); i++)
+  const irep_idt &identifier = op0.get("identifier");
+  for(unsigned i = 0; i < bv.size(); i++)
     map.set_literal(identifier, i, type, bv[i]);
 
   return false;
@@ -358,32 +362,32 @@ bool boolbvt::boolbv_set_equality_to_true(const exprt &expr)
 
 bool boolbvt::literal(const exprt &expr, unsigned bit, literalt &l) const
 {
-  if(expr.type().id()=="bool")
+  if(expr.type().id() == "bool")
   {
-    assert(bit==0);
+    assert(bit == 0);
     return prop_convt::literal(expr, l);
   }
 
-  const irep_idt &id=expr.id();
+  const irep_idt &id = expr.id();
 
-  if(id=="symbol" || id=="nondet_symbol" || id=="prob_symbol")
+  if(id == "symbol" || id == "nondet_symbol" || id == "prob_symbol")
   {
-    const auto it=map.mapping.find(expr.get("identifier"));
-    if(it==map.mapping.end())
+    const auto it = map.mapping.find(expr.get("identifier"));
+    if(it == map.mapping.end())
       return true;
 
-    const boolbv_mapt::map_entryt &entry=it->second;
-    assert(bit<entry.literal_map.size());
+    const boolbv_mapt::map_entryt &entry = it->second;
+    assert(bit < entry.literal_map.size());
     if(!entry.literal_map[bit].is_set)
       return true;
 
-    l=entry.literal_map[bit].l;
+    l = entry.literal_map[bit].l;
     return false;
   }
 
-  if(id=="index")
+  if(id == "index")
   {
-    if(expr.operands().size()!=2)
+    if(expr.operands().size() != 2)
       throw "index takes two operands";
 
     unsigned element_width;
@@ -394,29 +398,28 @@ bool boolbvt::literal(const exprt &expr, unsigned bit, literalt &l) const
     if(to_integer(expr.op1(), index))
       throw "literal expects constant index";
 
-    const unsigned offset=static_cast<unsigned>(
-      integer2long(index*element_width));
-    return literal(expr.op0(), bit+offset, l);
+    const unsigned offset = static_cast<unsigned>(integer2long(index * element_width));
+    return literal(expr.op0(), bit + offset, l);
   }
 
-  if(id=="member")
+  if(id == "member")
   {
-    if(expr.operands().size()!=1)
+    if(expr.operands().size() != 1)
       throw "member takes one operand";
 
-    const irep_idt &component_name=expr.get("component_name");
-    const exprt &struct_op=expr.op0();
+    const irep_idt &component_name = expr.get("component_name");
+    const exprt &struct_op = expr.op0();
 
-    unsigned offset=0;
+    unsigned offset = 0;
     for(const auto &c : to_struct_type(struct_op.type()).components())
     {
-      if(c.get_name()==component_name)
-        return literal(struct_op, bit+offset, l);
+      if(c.get_name() == component_name)
+        return literal(struct_op, bit + offset, l);
 
       unsigned width;
       if(boolbv_get_width(c.type(), width))
         throw "literal expects a bit-vector type";
-      offset+=width;
+      offset += width;
     }
 
     throw "failed to find component";
@@ -427,50 +430,49 @@ bool boolbvt::literal(const exprt &expr, unsigned bit, literalt &l) const
 
 bool boolbvt::is_unbounded_array(const typet &type) const
 {
-  if(type.id()!="array")
+  if(type.id() != "array")
     return false;
 
-  if(unbounded_array==UNBOUNDED_ALL)
+  if(unbounded_array == UNBOUNDED_ALL)
     return true;
 
   mp_integer size;
   if(to_integer(to_array_type(type).size(), size))
     return true;
 
-  if(unbounded_array==UNBOUNDED_AUTO && size>1000)
+  if(unbounded_array == UNBOUNDED_AUTO && size > 1000)
     return true;
 
   return false;
 }
 
-void boolbvt::build_offset_map(
-  const struct_typet &type, std::vector<unsigned> &offsets)
+void boolbvt::build_offset_map(const struct_typet &type, std::vector<unsigned> &offsets)
 {
-  const struct_typet::componentst &components=type.components();
+  const struct_typet::componentst &components = type.components();
   offsets.resize(components.size());
 
-  unsigned offset=0;
-  for(std::size_t i=0; i<components.size(); i++)
+  unsigned offset = 0;
+  for(std::size_t i = 0; i < components.size(); i++)
   {
-    offsets[i]=offset;
+    offsets[i] = offset;
     unsigned width;
     if(!boolbv_get_width(components[i].type(), width))
-      offset+=width;
+      offset += width;
   }
 }
 
-const struct_typet::componentt *boolbvt::find_component(
-  const struct_typet &type, const irep_idt &name, unsigned &offset)
+const struct_typet::componentt *boolbvt::find_component(const struct_typet &type,
+                                                        const irep_idt &name, unsigned &offset)
 {
-  offset=0;
+  offset = 0;
   for(const auto &c : type.components())
   {
-    if(c.get_name()==name)
+    if(c.get_name() == name)
       return &c;
 
     unsigned width;
     if(!boolbv_get_width(c.type(), width))
-      offset+=width;
+      offset += width;
   }
   return nullptr;
 }
@@ -502,7 +504,7 @@ void boolbvt::print_assignment(std::ostream &out) const
         continue;
       }
 
-      const tvt value=prop.l_get(mb.l);
+      const tvt value = prop.l_get(mb.l);
       out << (value.is_true() ? '1' : value.is_false() ? '0' : '?');
     }
     out << '\n';

@@ -36,14 +36,11 @@
 #include "boolbv_width.h"
 #include "bv_utils.h"
 
-class boolbvt:public arrayst
+class boolbvt: public arrayst
 {
 public:
   explicit boolbvt(propt &_prop):
-    arrayst(_prop),
-    unbounded_array(UNBOUNDED_NONE),
-    map(_prop),
-    bv_utils(_prop)
+      arrayst(_prop), unbounded_array(UNBOUNDED_NONE), map(_prop), bv_utils(_prop)
   {
   }
 
@@ -58,11 +55,11 @@ public:
   virtual void clear_cache() override;
 
   // which array types are left to the array theory
-  typedef enum : std::uint32_t
+  typedef enum: std::uint32_t
   {
-    UNBOUNDED_NONE=0,
-    UNBOUNDED_ALL=1,
-    UNBOUNDED_AUTO=2
+    UNBOUNDED_NONE = 0,
+    UNBOUNDED_ALL = 1,
+    UNBOUNDED_AUTO = 2
   } unbounded_arrayt;
   unbounded_arrayt unbounded_array;
 
@@ -113,9 +110,8 @@ protected:
 
   virtual void convert_index(const exprt &array, const mp_integer &index, bvt &bv);
   virtual void convert_index(const index_exprt &expr, bvt &bv);
-  virtual void convert_byte_extract(
-    unsigned width, const exprt &value, const mp_integer &offset, bvt &bv,
-    bool little_endian);
+  virtual void convert_byte_extract(unsigned width, const exprt &value, const mp_integer &offset,
+                                    bvt &bv, bool little_endian);
   virtual void convert_byte_extract(const exprt &expr, bvt &bv);
   virtual void convert_byte_update(const exprt &expr, bvt &bv);
   virtual void convert_constraint_select_one(const exprt &expr, bvt &bv);
@@ -145,43 +141,35 @@ protected:
   virtual void convert_extractbits(const exprt &expr, bvt &bv);
   virtual void convert_symbol(const exprt &expr, bvt &bv);
 
-  virtual exprt bv_get_unbounded_array(
-    const irep_idt &identifier, const array_typet &type) const;
-  virtual exprt bv_get_rec(
-    const bvt &bv, const std::vector<bool> &unknown, unsigned offset,
-    const typet &type) const;
+  virtual exprt bv_get_unbounded_array(const irep_idt &identifier, const array_typet &type) const;
+  virtual exprt bv_get_rec(const bvt &bv, const std::vector<bool> &unknown, unsigned offset,
+                           const typet &type) const;
 
   // the text of width bits from offset, most significant first, as the
   // model has them
-  std::string bits_text(
-    const bvt &bv, const std::vector<bool> &unknown, unsigned offset,
-    unsigned width) const;
+  std::string bits_text(const bvt &bv, const std::vector<bool> &unknown, unsigned offset,
+                        unsigned width) const;
 
   // a term that cannot be converted: a warning and fresh literals of the
   // type's width (none when it has no width)
   void conversion_failed(const exprt &expr, bvt &bv);
 
   // the one-pair updates of "with"
-  void convert_with(
-    const typet &type, const exprt &position, const exprt &value,
-    const bvt &prev_bv, bvt &next_bv);
-  void convert_with_array(
-    const array_typet &type, const exprt &position, const exprt &value,
-    const bvt &prev_bv, bvt &next_bv);
-  void convert_with_bv(
-    const typet &type, const exprt &position, const exprt &value,
-    const bvt &prev_bv, bvt &next_bv);
-  void convert_with_struct(
-    const struct_typet &type, const exprt &position, const exprt &value,
-    const bvt &prev_bv, bvt &next_bv);
-  void convert_with_union(
-    const union_typet &type, const exprt &position, const exprt &value,
-    const bvt &prev_bv, bvt &next_bv);
+  void convert_with(const typet &type, const exprt &position, const exprt &value,
+                    const bvt &prev_bv, bvt &next_bv);
+  void convert_with_array(const array_typet &type, const exprt &position, const exprt &value,
+                          const bvt &prev_bv, bvt &next_bv);
+  void convert_with_bv(const typet &type, const exprt &position, const exprt &value,
+                       const bvt &prev_bv, bvt &next_bv);
+  void convert_with_struct(const struct_typet &type, const exprt &position, const exprt &value,
+                           const bvt &prev_bv, bvt &next_bv);
+  void convert_with_union(const union_typet &type, const exprt &position, const exprt &value,
+                          const bvt &prev_bv, bvt &next_bv);
 
   // the named component and its bit offset, components without width
   // counting 0; null when there is none
-  static const struct_typet::componentt *find_component(
-    const struct_typet &type, const irep_idt &name, unsigned &offset);
+  static const struct_typet::componentt *find_component(const struct_typet &type,
+                                                        const irep_idt &name, unsigned &offset);
 
   // writes the number of the active component into the top bits
   void set_union_tag(const union_typet &type, unsigned number, bvt &bv);
@@ -197,10 +185,7 @@ protected:
   quantifier_listt quantifier_list;
 
   // the Boolean fallback of prop_convt: a warning and a fresh literal
-  literalt base_fallback(const exprt &expr)
-  {
-    return prop_convt::convert_rest(expr);
-  }
+  literalt base_fallback(const exprt &expr) { return prop_convt::convert_rest(expr); }
 };
 
 #endif

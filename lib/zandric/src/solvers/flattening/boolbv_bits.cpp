@@ -14,60 +14,59 @@
 
 #include <util/arith_tools.h>
 
-namespace {
+namespace
+{
 
 bool is_little_endian(const irep_idt &id, const char *little, const char *big)
 {
-  if(id==little)
+  if(id == little)
     return true;
-  if(id==big)
+  if(id == big)
     return false;
-  throw "unexpected byte order: "+id.as_string();
+  throw "unexpected byte order: " + id.as_string();
 }
 
 // the first bit of chunk k of c bits in a value of n bits; negative or
 // past the end when the chunk does not fit
-mp_integer chunk_offset(
-  const mp_integer &k, std::size_t c, std::size_t n, bool little_endian)
+mp_integer chunk_offset(const mp_integer &k, std::size_t c, std::size_t n, bool little_endian)
 {
   const mp_integer width(static_cast<unsigned long>(c));
   if(little_endian)
-    return k*width;
-  const mp_integer chunks(static_cast<unsigned long>(c==0 ? 0 : n/c));
-  return (chunks-k-1)*width;
+    return k * width;
+  const mp_integer chunks(static_cast<unsigned long>(c == 0 ? 0 : n / c));
+  return (chunks - k - 1) * width;
 }
 
 bool chunk_fits(const mp_integer &offset, std::size_t c, std::size_t n)
 {
-  return offset>=0 &&
-    offset+mp_integer(static_cast<unsigned long>(c))<=
-      mp_integer(static_cast<unsigned long>(n));
+  return offset >= 0 &&
+    offset + mp_integer(static_cast<unsigned long>(c)) <= mp_integer(static_cast<unsigned long>(n));
 }
 
 } // namespace
 
 literalt boolbvt::convert_extractbit(const exprt &expr)
 {
-  if(expr.operands().size()!=2)
+  if(expr.operands().size() != 2)
     throw "extractbit takes two operands";
 
-  const exprt &value=expr.op0();
-  const exprt &position=expr.op1();
+  const exprt &value = expr.op0();
+  const exprt &position = expr.op1();
 
   bvt v;
   convert_bv(value, v);
-  const std::size_t n=v.size();
+  const std::size_t n = v.size();
 
   mp_integer p;
   if(!to_integer(position, p))
   {
-    if(p>=0 && p<mp_integer(static_cast<unsigned long>(n)))
+    if(p >= 0 && p < mp_integer(static_cast<unsigned long>(n)))
       return v[integer2long(p)];
     return prop.new_variable();
   }
 
   // a non-constant position into a four-valued value is not modelled
-  if(value.type().id()=="verilogbv")
+  if(value.type().id() == "verilogbv")
     return base_fallback(expr);
 
   unsigned value_width, position_width;
@@ -76,48 +75,46 @@ literalt boolbvt::convert_extractbit(const exprt &expr)
     return base_fallback(expr);
 
   // the position compared as an unsigned number wide enough for every bit
-  const unsigned compare_width=std::max(
-    static_cast<unsigned>(integer2long(
-      address_bits(mp_integer(static_cast<unsigned long>(n))))),
+  const unsigned compare_width = std::max(
+    static_cast<unsigned>(integer2long(address_bits(mp_integer(static_cast<unsigned long>(n))))),
     position_width);
   const unsignedbv_typet compare_type(compare_width);
 
-  exprt compared=position;
-  if(compared.type()!=compare_type)
+  exprt compared = position;
+  if(compared.type() != compare_type)
     compared.make_typecast(compare_type);
 
-  const auto at=[&](std::size_t i)
+  const auto at = [&](std::size_t i)
   {
     return convert(equality_exprt(
-      compared, from_integer(mp_integer(static_cast<unsigned long>(i)),
-                             compare_type)));
+      compared, from_integer(mp_integer(static_cast<unsigned long>(i)), compare_type)));
   };
 
   if(prop.has_set_to())
   {
-    const literalt result=prop.new_variable();
-    for(std::size_t i=0; i<n; i++)
+    const literalt result = prop.new_variable();
+    for(std::size_t i = 0; i < n; i++)
       prop.l_set_to(prop.limplies(at(i), prop.lequal(result, v[i])), true);
     return result;
   }
 
-  literalt result=prop.new_variable();
-  for(std::size_t i=0; i<n; i++)
-    result=prop.lselect(at(i), v[i], result);
+  literalt result = prop.new_variable();
+  for(std::size_t i = 0; i < n; i++)
+    result = prop.lselect(at(i), v[i], result);
   return result;
 }
 
 void boolbvt::convert_extractbits(const exprt &expr, bvt &bv)
 {
-  const typet &type=expr.type();
-  const irep_idt &type_id=type.id();
+  const typet &type = expr.type();
+  const irep_idt &type_id = type.id();
 
   unsigned width;
   if(boolbv_get_width(type, width) ||
-     (type_id!="signedbv" && type_id!="unsignedbv" && type_id!="bv"))
+     (type_id != "signedbv" && type_id != "unsignedbv" && type_id != "bv"))
     return conversion_failed(expr, bv);
 
-  if(expr.operands().size()!=3)
+  if(expr.operands().size() != 3)
     throw "extractbits takes three operands";
 
   bvt v;
@@ -128,21 +125,21 @@ void boolbvt::convert_extractbits(const exprt &expr, bvt &bv)
   if(to_integer(expr.op1(), first) || to_integer(expr.op2(), second))
     return conversion_failed(expr, bv);
 
-  if(first<0 || first>=n)
-    throw "extractbits: second operand out of range: "+expr.to_string();
-  if(second<0 || second>=n)
-    throw "extractbits: third operand out of range: "+expr.to_string();
+  if(first < 0 || first >= n)
+    throw "extractbits: second operand out of range: " + expr.to_string();
+  if(second < 0 || second >= n)
+    throw "extractbits: third operand out of range: " + expr.to_string();
 
-  const mp_integer upper=first<second ? second : first;
-  const mp_integer lower=first<second ? first : second;
+  const mp_integer upper = first < second ? second : first;
+  const mp_integer lower = first < second ? first : second;
 
-  const mp_integer range=upper-lower+1;
-  if(range!=mp_integer(width))
-    throw "extractbits: wrong width (expected "+integer2string(range)+
-      " but got "+std::to_string(width)+"): "+expr.to_string();
+  const mp_integer range = upper - lower + 1;
+  if(range != mp_integer(width))
+    throw "extractbits: wrong width (expected " + integer2string(range) + " but got " +
+      std::to_string(width) + "): " + expr.to_string();
 
-  const std::size_t l=integer2long(lower);
-  bv.assign(v.begin()+l, v.begin()+l+width);
+  const std::size_t l = integer2long(lower);
+  bv.assign(v.begin() + l, v.begin() + l + width);
 }
 
 void boolbvt::convert_concatenation(const exprt &expr, bvt &bv)
@@ -157,20 +154,20 @@ void boolbvt::convert_concatenation(const exprt &expr, bvt &bv)
   bv.resize(width);
 
   // the first operand lands at the most significant end
-  std::size_t remaining=width;
+  std::size_t remaining = width;
   for(const exprt &operand : expr.operands())
   {
     bvt op;
     convert_bv(operand, op);
-    if(op.size()>remaining)
+    if(op.size() > remaining)
       throw "concatenation operand width too big";
 
-    remaining-=op.size();
-    for(std::size_t i=0; i<op.size(); i++)
-      bv[remaining+i]=op[i];
+    remaining -= op.size();
+    for(std::size_t i = 0; i < op.size(); i++)
+      bv[remaining + i] = op[i];
   }
 
-  if(remaining!=0)
+  if(remaining != 0)
     throw "concatenation operand width too small";
 }
 
@@ -180,7 +177,7 @@ void boolbvt::convert_replication(const exprt &expr, bvt &bv)
   if(boolbv_get_width(expr.type(), width))
     return conversion_failed(expr, bv);
 
-  if(expr.operands().size()!=2)
+  if(expr.operands().size() != 2)
     throw "replication takes two operands";
 
   mp_integer count;
@@ -191,32 +188,32 @@ void boolbvt::convert_replication(const exprt &expr, bvt &bv)
   convert_bv(expr.op1(), op);
 
   // the total decides before any copy is made, so any count ends
-  const mp_integer total=count*mp_integer(static_cast<unsigned long>(op.size()));
-  if(total>mp_integer(width))
+  const mp_integer total = count * mp_integer(static_cast<unsigned long>(op.size()));
+  if(total > mp_integer(width))
     throw "replication operand width too big";
-  if(total<mp_integer(width))
+  if(total < mp_integer(width))
     throw "replication operand width too small";
 
   bv.clear();
   bv.reserve(width);
-  while(bv.size()<width)
+  while(bv.size() < width)
     bv.insert(bv.end(), op.begin(), op.end());
 }
 
 void boolbvt::convert_byte_extract(const exprt &expr, bvt &bv)
 {
-  if(expr.operands().size()!=2)
+  if(expr.operands().size() != 2)
     throw "byte_extract takes two operands";
 
   unsigned c;
-  if(boolbv_get_width(expr.type(), c) || c==0)
+  if(boolbv_get_width(expr.type(), c) || c == 0)
     throw "byte_extract without width";
 
-  const bool little_endian=is_little_endian(
-    expr.id(), "byte_extract_little_endian", "byte_extract_big_endian");
+  const bool little_endian =
+    is_little_endian(expr.id(), "byte_extract_little_endian", "byte_extract_big_endian");
 
-  const exprt &value=expr.op0();
-  const exprt &offset=expr.op1();
+  const exprt &value = expr.op0();
+  const exprt &offset = expr.op1();
 
   mp_integer k;
   if(!to_integer(offset, k))
@@ -224,35 +221,34 @@ void boolbvt::convert_byte_extract(const exprt &expr, bvt &bv)
 
   bvt v;
   convert_bv(value, v);
-  const std::size_t n=v.size();
-  const std::size_t chunks=n/c;
+  const std::size_t n = v.size();
+  const std::size_t chunks = n / c;
 
   // the equality of the offset with chunk number j
   std::vector<literalt> selected(chunks);
-  for(std::size_t j=0; j<chunks; j++)
+  for(std::size_t j = 0; j < chunks; j++)
   {
-    const exprt constant=
-      from_integer(mp_integer(static_cast<unsigned long>(j)), offset.type());
+    const exprt constant = from_integer(mp_integer(static_cast<unsigned long>(j)), offset.type());
     if(constant.is_nil())
       return conversion_failed(expr, bv);
-    selected[j]=convert(equality_exprt(offset, constant));
+    selected[j] = convert(equality_exprt(offset, constant));
   }
 
-  const auto chunk_bit=[&](std::size_t j, unsigned i)
+  const auto chunk_bit = [&](std::size_t j, unsigned i)
   {
-    const mp_integer first=
+    const mp_integer first =
       chunk_offset(mp_integer(static_cast<unsigned long>(j)), c, n, little_endian);
-    return v[integer2long(first)+i];
+    return v[integer2long(first) + i];
   };
 
   if(prop.has_set_to())
   {
-    bv=prop.new_variables(c);
-    for(std::size_t j=0; j<chunks; j++)
+    bv = prop.new_variables(c);
+    for(std::size_t j = 0; j < chunks; j++)
     {
       bvt equal_bits(c);
-      for(unsigned i=0; i<c; i++)
-        equal_bits[i]=prop.lequal(bv[i], chunk_bit(j, i));
+      for(unsigned i = 0; i < c; i++)
+        equal_bits[i] = prop.lequal(bv[i], chunk_bit(j, i));
       prop.l_set_to(prop.limplies(selected[j], prop.land(equal_bits)), true);
     }
     return;
@@ -260,78 +256,76 @@ void boolbvt::convert_byte_extract(const exprt &expr, bvt &bv)
 
   // chunk 0 unless another chunk is selected
   bv.resize(c);
-  for(unsigned i=0; i<c; i++)
-    bv[i]=chunks==0 ? prop.new_variable() : chunk_bit(0, i);
-  for(std::size_t j=1; j<chunks; j++)
-    for(unsigned i=0; i<c; i++)
-      bv[i]=prop.lselect(selected[j], chunk_bit(j, i), bv[i]);
+  for(unsigned i = 0; i < c; i++)
+    bv[i] = chunks == 0 ? prop.new_variable() : chunk_bit(0, i);
+  for(std::size_t j = 1; j < chunks; j++)
+    for(unsigned i = 0; i < c; i++)
+      bv[i] = prop.lselect(selected[j], chunk_bit(j, i), bv[i]);
 }
 
-void boolbvt::convert_byte_extract(
-  unsigned width, const exprt &value, const mp_integer &offset, bvt &bv,
-  bool little_endian)
+void boolbvt::convert_byte_extract(unsigned width, const exprt &value, const mp_integer &offset,
+                                   bvt &bv, bool little_endian)
 {
   bvt v;
   convert_bv(value, v);
 
-  const mp_integer first=chunk_offset(offset, width, v.size(), little_endian);
+  const mp_integer first = chunk_offset(offset, width, v.size(), little_endian);
   if(!chunk_fits(first, width, v.size()))
   {
-    bv=prop.new_variables(width);
+    bv = prop.new_variables(width);
     return;
   }
 
-  const std::size_t b=integer2long(first);
-  bv.assign(v.begin()+b, v.begin()+b+width);
+  const std::size_t b = integer2long(first);
+  bv.assign(v.begin() + b, v.begin() + b + width);
 }
 
 void boolbvt::convert_byte_update(const exprt &expr, bvt &bv)
 {
-  if(expr.operands().size()!=3)
+  if(expr.operands().size() != 3)
     throw "byte_update takes three operands";
 
-  const bool little_endian=is_little_endian(
-    expr.id(), "byte_update_little_endian", "byte_update_big_endian");
+  const bool little_endian =
+    is_little_endian(expr.id(), "byte_update_little_endian", "byte_update_big_endian");
 
-  const exprt &offset=expr.op1();
+  const exprt &offset = expr.op1();
 
   convert_bv(expr.op0(), bv);
   bvt chunk;
   convert_bv(expr.op2(), chunk);
 
-  const std::size_t n=bv.size();
-  const std::size_t c=chunk.size();
-  if(c==0)
+  const std::size_t n = bv.size();
+  const std::size_t c = chunk.size();
+  if(c == 0)
     return;
 
   mp_integer k;
   if(!to_integer(offset, k))
   {
-    const mp_integer first=chunk_offset(k, c, n, little_endian);
+    const mp_integer first = chunk_offset(k, c, n, little_endian);
     if(chunk_fits(first, c, n))
     {
-      const std::size_t b=integer2long(first);
-      for(std::size_t i=0; i<c; i++)
-        bv[b+i]=chunk[i];
+      const std::size_t b = integer2long(first);
+      for(std::size_t i = 0; i < c; i++)
+        bv[b + i] = chunk[i];
     }
     return;
   }
 
   // every chunk that fits takes the new bits when the offset selects it;
   // an offset outside the value leaves it unchanged
-  const bvt old=bv;
-  const std::size_t chunks=n/c;
-  for(std::size_t j=0; j<chunks; j++)
+  const bvt old = bv;
+  const std::size_t chunks = n / c;
+  for(std::size_t j = 0; j < chunks; j++)
   {
-    const exprt constant=
-      from_integer(mp_integer(static_cast<unsigned long>(j)), offset.type());
+    const exprt constant = from_integer(mp_integer(static_cast<unsigned long>(j)), offset.type());
     if(constant.is_nil())
       return conversion_failed(expr, bv);
 
-    const literalt selected=convert(equality_exprt(offset, constant));
-    const std::size_t b=integer2long(chunk_offset(
-      mp_integer(static_cast<unsigned long>(j)), c, n, little_endian));
-    for(std::size_t i=0; i<c; i++)
-      bv[b+i]=prop.lselect(selected, chunk[i], old[b+i]);
+    const literalt selected = convert(equality_exprt(offset, constant));
+    const std::size_t b =
+      integer2long(chunk_offset(mp_integer(static_cast<unsigned long>(j)), c, n, little_endian));
+    for(std::size_t i = 0; i < c; i++)
+      bv[b + i] = prop.lselect(selected, chunk[i], old[b + i]);
   }
 }

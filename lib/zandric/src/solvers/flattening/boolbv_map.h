@@ -22,11 +22,11 @@
 class boolbv_mapt
 {
 public:
-  explicit boolbv_mapt(propt &_prop):prop(_prop) { }
+  explicit boolbv_mapt(propt &_prop): prop(_prop) { }
 
   struct map_bitt
   {
-    bool is_set=false;
+    bool is_set = false;
     literalt l;
   };
 
@@ -34,8 +34,8 @@ public:
 
   struct map_entryt
   {
-    unsigned width=0;
-    bvtypet bvtype=BVTYPE_UNKNOWN;
+    unsigned width = 0;
+    bvtypet bvtype = BVTYPE_UNKNOWN;
     typet type;
     literal_mapt literal_map;
   };
@@ -47,14 +47,11 @@ public:
   // "failed to get size" when type has no width
   map_entryt &get_map_entry(const irep_idt &identifier, const typet &type);
 
-  literalt get_literal(
-    const irep_idt &identifier, unsigned bit, const typet &type);
+  literalt get_literal(const irep_idt &identifier, unsigned bit, const typet &type);
 
   // binds the bit to literal, or constrains it equal to the literal the
   // bit already has
-  void set_literal(
-    const irep_idt &identifier, unsigned bit, const typet &type,
-    literalt literal);
+  void set_literal(const irep_idt &identifier, unsigned bit, const typet &type, literalt literal);
 
 protected:
   propt &prop;

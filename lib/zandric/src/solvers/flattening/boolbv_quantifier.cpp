@@ -14,10 +14,10 @@
 
 literalt boolbvt::convert_quantifier(const exprt &expr)
 {
-  if(expr.operands().size()!=3)
+  if(expr.operands().size() != 3)
     return base_fallback(expr);
 
-  const literalt l=prop.new_variable();
+  const literalt l = prop.new_variable();
   quantifier_list.push_back(std::make_pair(expr, l));
   return l;
 }
@@ -37,28 +37,28 @@ void boolbvt::post_process_quantifiers()
 
   // the list may grow while bodies are converted; those quantifiers are
   // taken in turn
-  for(auto it=quantifier_list.begin(); it!=quantifier_list.end(); it++)
+  for(auto it = quantifier_list.begin(); it != quantifier_list.end(); it++)
   {
-    const exprt quantifier=it->first;
-    const literalt l=it->second;
-    const exprt &bound=quantifier.op0();
+    const exprt quantifier = it->first;
+    const literalt l = it->second;
+    const exprt &bound = quantifier.op0();
 
     bvt instantiated;
     instantiated.reserve(instances.size());
     for(const exprt &instance : instances)
     {
-      exprt value=instance;
-      if(value.type()!=bound.type())
+      exprt value = instance;
+      if(value.type() != bound.type())
         value.make_typecast(bound.type());
 
-      exprt body=quantifier.op2();
+      exprt body = quantifier.op2();
       replace_expr(bound, value, body);
       instantiated.push_back(convert(body));
     }
 
-    if(quantifier.id()=="forall")
+    if(quantifier.id() == "forall")
       prop.set_equal(l, prop.land(instantiated));
-    else if(quantifier.id()=="exists")
+    else if(quantifier.id() == "exists")
       prop.set_equal(l, prop.lor(instantiated));
     else
       assert(false);

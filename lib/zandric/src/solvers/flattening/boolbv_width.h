@@ -23,8 +23,8 @@ public:
 
   // true when a component before the member has no width; an absent
   // member lies at the end of the struct
-  virtual bool member_offset(
-    const struct_typet &type, const irep_idt &member, unsigned &offset) const;
+  virtual bool member_offset(const struct_typet &type, const irep_idt &member,
+                             unsigned &offset) const;
 };
 
 bool boolbv_get_width(const typet &type, unsigned &width);
@@ -33,7 +33,6 @@ bool boolbv_get_width(const typet &type, unsigned &width);
 // component: enough to tell the components apart, at least 1
 unsigned union_tag_bits(std::size_t components);
 
-bool boolbv_member_offset(
-  const struct_typet &type, const irep_idt &member, unsigned &offset);
+bool boolbv_member_offset(const struct_typet &type, const irep_idt &member, unsigned &offset);
 
 #endif

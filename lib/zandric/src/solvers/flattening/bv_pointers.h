@@ -16,7 +16,7 @@
 #include "boolbv.h"
 #include "pointer_logic.h"
 
-class bv_pointerst:public boolbvt
+class bv_pointerst: public boolbvt
 {
 public:
   explicit bv_pointerst(propt &_prop);
@@ -31,9 +31,8 @@ public:
 protected:
   virtual literalt convert_rest(const exprt &expr) override;
   virtual void convert_bitvector(const exprt &expr, bvt &bv) override;
-  virtual exprt bv_get_rec(
-    const bvt &bv, const std::vector<bool> &unknown, unsigned offset,
-    const typet &type) const override;
+  virtual exprt bv_get_rec(const bvt &bv, const std::vector<bool> &unknown, unsigned offset,
+                           const typet &type) const override;
 
   // the literals of a term of pointer or reference type
   virtual void convert_pointer_type(const exprt &expr, bvt &bv);
@@ -71,7 +70,7 @@ private:
   // the object-number literals of a pointer vector
   bvt object_literals(const bvt &pointer) const
   {
-    return bvt(pointer.begin()+offset_bits, pointer.end());
+    return bvt(pointer.begin() + offset_bits, pointer.end());
   }
 
   // each object bit of a equals that of the encoding of object

@@ -18,10 +18,10 @@
 
 #include <solvers/prop/prop_conv.h>
 
-class equalityt:public prop_convt
+class equalityt: public prop_convt
 {
 public:
-  explicit equalityt(propt &_prop):prop_convt(_prop) { }
+  explicit equalityt(propt &_prop): prop_convt(_prop) { }
 
   // a literal that holds exactly when e1 and e2 are equal, once the
   // post-processing of the next dec_solve has run; both must have one

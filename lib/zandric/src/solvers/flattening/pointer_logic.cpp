@@ -11,21 +11,21 @@
 
 pointer_logict::pointer_logict()
 {
-  null_object=objects.number(exprt("NULL"));
-  invalid_object=objects.number(exprt("INVALID"));
+  null_object = objects.number(exprt("NULL"));
+  invalid_object = objects.number(exprt("INVALID"));
 }
 
 unsigned pointer_logict::add_object(const exprt &expr)
 {
-  if(expr.id()=="index")
+  if(expr.id() == "index")
   {
-    assert(expr.operands().size()==2);
+    assert(expr.operands().size() == 2);
     return add_object(expr.op0());
   }
 
-  if(expr.id()=="member")
+  if(expr.id() == "member")
   {
-    assert(expr.operands().size()==1);
+    assert(expr.operands().size() == 1);
     return add_object(expr.op0());
   }
 
@@ -37,10 +37,10 @@ bool pointer_logict::is_dynamic_object(const exprt &expr) const
   if(expr.type().get_bool("#dynamic"))
     return true;
 
-  if(expr.id()=="symbol")
+  if(expr.id() == "symbol")
   {
     assert(!expr.has_operands());
-    return expr.get_string("identifier").rfind("symex_dynamic::", 0)==0;
+    return expr.get_string("identifier").rfind("symex_dynamic::", 0) == 0;
   }
 
   return false;
@@ -49,7 +49,7 @@ bool pointer_logict::is_dynamic_object(const exprt &expr) const
 void pointer_logict::get_dynamic_objects(std::vector<unsigned> &result) const
 {
   result.clear();
-  for(unsigned i=0; i<objects.size(); i++)
+  for(unsigned i = 0; i < objects.size(); i++)
     if(is_dynamic_object(objects[i]))
       result.push_back(i);
 }
@@ -59,63 +59,61 @@ exprt pointer_logict::pointer_expr(unsigned object, const typet &type) const
   return pointer_expr(pointert(object, 0), type);
 }
 
-exprt pointer_logict::pointer_expr(
-  const pointert &pointer, const typet &type) const
+exprt pointer_logict::pointer_expr(const pointert &pointer, const typet &type) const
 {
-  if(pointer.object==null_object)
+  if(pointer.object == null_object)
     return constant_exprt("NULL", type);
 
-  if(pointer.object==invalid_object)
+  if(pointer.object == invalid_object)
     return constant_exprt("INVALID", type);
 
-  if(pointer.object>=objects.size())
-    return constant_exprt("INVALID-"+std::to_string(pointer.object), type);
+  if(pointer.object >= objects.size())
+    return constant_exprt("INVALID-" + std::to_string(pointer.object), type);
 
-  const exprt target=object_rec(pointer.offset, type, objects[pointer.object]);
+  const exprt target = object_rec(pointer.offset, type, objects[pointer.object]);
 
-  assert(type.id()=="pointer" || type.id()=="reference");
-  exprt result(type.id()=="pointer" ? "address_of" : "reference_to", type);
+  assert(type.id() == "pointer" || type.id() == "reference");
+  exprt result(type.id() == "pointer" ? "address_of" : "reference_to", type);
   result.copy_to_operands(target);
   return result;
 }
 
-exprt pointer_logict::object_rec(
-  const mp_integer &offset, const typet &pointer_type, const exprt &src) const
+exprt pointer_logict::object_rec(const mp_integer &offset, const typet &pointer_type,
+                                 const exprt &src) const
 {
-  const typet &type=src.type();
+  const typet &type = src.type();
 
-  if(type.id()=="array")
+  if(type.id() == "array")
   {
-    const typet &element_type=type.subtype();
-    const mp_integer size=pointer_offset_size(element_type);
+    const typet &element_type = type.subtype();
+    const mp_integer size = pointer_offset_size(element_type);
     if(size.is_zero())
       return src;
 
-    const mp_integer index=offset/size;
-    mp_integer rest=offset%size;
+    const mp_integer index = offset / size;
+    mp_integer rest = offset % size;
     if(rest.is_negative())
       rest.negate();
 
-    const index_exprt element(src, from_integer(index, typet("integer")),
-                              element_type);
+    const index_exprt element(src, from_integer(index, typet("integer")), element_type);
     return object_rec(rest, pointer_type, element);
   }
 
-  if(type.id()=="struct")
+  if(type.id() == "struct")
   {
     if(offset.is_negative())
       return src;
 
-    mp_integer position=0;
+    mp_integer position = 0;
     for(const auto &c : to_struct_type(type).components())
     {
-      const mp_integer next=position+pointer_offset_size(c.type());
-      if(next>offset)
+      const mp_integer next = position + pointer_offset_size(c.type());
+      if(next > offset)
       {
         const member_exprt member(src, c.get_name(), c.type());
-        return object_rec(offset-position, pointer_type, member);
+        return object_rec(offset - position, pointer_type, member);
       }
-      position=next;
+      position = next;
     }
   }
 

@@ -26,11 +26,8 @@ public:
     unsigned object;
     mp_integer offset; // in bytes
 
-    pointert():object(0) { }
-    pointert(unsigned _object, const mp_integer &_offset):
-      object(_object), offset(_offset)
-    {
-    }
+    pointert(): object(0) { }
+    pointert(unsigned _object, const mp_integer &_offset): object(_object), offset(_offset) { }
   };
 
   // the number of the object that expr denotes, numbered when new
@@ -48,8 +45,7 @@ public:
   exprt pointer_expr(unsigned object, const typet &type) const;
 
   // the part of src at the byte offset
-  exprt object_rec(
-    const mp_integer &offset, const typet &pointer_type, const exprt &src) const;
+  exprt object_rec(const mp_integer &offset, const typet &pointer_type, const exprt &src) const;
 
   typedef hash_numbering<exprt, irep_hash> objectst;
   objectst objects;

@@ -6,11 +6,12 @@
 
 using namespace flattening_test;
 
-namespace {
+namespace
+{
 
 bvt slice(const bvt &bv, std::size_t from, std::size_t count)
 {
-  return bvt(bv.begin()+from, bv.begin()+from+count);
+  return bvt(bv.begin() + from, bv.begin() + from + count);
 }
 
 bvt join(std::initializer_list<bvt> parts)
@@ -31,67 +32,75 @@ exprt byte_op(const char *id, const typet &type, std::initializer_list<exprt> op
 TEST(BoolbvBitsTest, BitsRangesConcatenationAndReplication)
 {
   solvert<> s;
-  const exprt x=sym("x", ubv(8)), w=sym("w", ubv(16));
-  const bvt xb=s.bits(x), wb=s.bits(w);
+  const exprt x = sym("x", ubv(8)), w = sym("w", ubv(16));
+  const bvt xb = s.bits(x), wb = s.bits(w);
 
-  const auto bit=[&](const exprt &value, const exprt &position)
-  {
+  const auto bit = [&](const exprt &value, const exprt &position) {
     return op("extractbit", bool_typet(), {value, position});
   };
   EXPECT_EQ(s.conv.convert(bit(x, num(7, sbv(32)))), xb[7]);
   for(int p : {8, -1})
   {
-    const literalt free=s.conv.convert(bit(x, num(p, sbv(32))));
+    const literalt free = s.conv.convert(bit(x, num(p, sbv(32))));
     EXPECT_FALSE(free.is_constant());
     EXPECT_EQ(std::count(xb.begin(), xb.end(), free), 0);
   }
 
   // a variable position, as narrow as 2 bits, selects every bit it can
-  const exprt v=sym("v", ubv(32)), p2=sym("p2", ubv(2));
+  const exprt v = sym("v", ubv(32)), p2 = sym("p2", ubv(2));
   for(int p : {0, 3})
-    EXPECT_EQ(holds(bit(v, p2), {{v, 1<<p}, {p2, p}}), true);
+    EXPECT_EQ(holds(bit(v, p2), {{v, 1 << p}, {p2, p}}), true);
   EXPECT_EQ(holds(bit(v, p2), {{v, 1}, {p2, 2}}), false);
 
-  const auto bits=[&](const typet &type, int a, int b)
-  {
+  const auto bits = [&](const typet &type, int a, int b) {
     return op("extractbits", type, {w, num(a, sbv(32)), num(b, sbv(32))});
   };
   EXPECT_EQ(s.bits(bits(ubv(4), 7, 4)), slice(wb, 4, 4));
   EXPECT_EQ(s.bits(bits(ubv(4), 4, 7)), slice(wb, 4, 4));
   EXPECT_EQ(thrown([&] { s.bits(bits(ubv(5), 7, 4)); }),
-            "extractbits: wrong width (expected 4 but got 5): "+bits(ubv(5), 7, 4).to_string());
+            "extractbits: wrong width (expected 4 but got 5): " + bits(ubv(5), 7, 4).to_string());
   EXPECT_EQ(thrown([&] { s.bits(bits(ubv(4), 16, 13)); }),
-            "extractbits: second operand out of range: "+bits(ubv(4), 16, 13).to_string());
+            "extractbits: second operand out of range: " + bits(ubv(4), 16, 13).to_string());
 
-  const exprt a4=sym("a4", ubv(4)), b12=sym("b12", ubv(12));
-  EXPECT_EQ(s.bits(op("concatenation", ubv(16), {a4, b12})),
-            join({s.bits(b12), s.bits(a4)}));
-  EXPECT_EQ(thrown([&] { s.bits(op("concatenation", ubv(20), {a4, b12})); }),
+  const exprt a4 = sym("a4", ubv(4)), b12 = sym("b12", ubv(12));
+  EXPECT_EQ(s.bits(op("concatenation", ubv(16), {a4, b12})), join({s.bits(b12), s.bits(a4)}));
+  EXPECT_EQ(thrown(
+              [&] {
+                s.bits(op("concatenation", ubv(20), {a4, b12}));
+              }),
             "concatenation operand width too small");
-  EXPECT_EQ(thrown([&] { s.bits(op("concatenation", ubv(8), {a4, b12})); }),
+  EXPECT_EQ(thrown(
+              [&] {
+                s.bits(op("concatenation", ubv(8), {a4, b12}));
+              }),
             "concatenation operand width too big");
 
-  const bvt ab=s.bits(a4);
+  const bvt ab = s.bits(a4);
   EXPECT_EQ(s.bits(op("replication", ubv(12), {num(3, sbv(32)), a4})), join({ab, ab, ab}));
-  EXPECT_EQ(thrown([&] { s.bits(op("replication", ubv(16), {num(3, sbv(32)), a4})); }),
+  EXPECT_EQ(thrown(
+              [&] {
+                s.bits(op("replication", ubv(16), {num(3, sbv(32)), a4}));
+              }),
             "replication operand width too small");
   // a huge count is rejected at once
-  const exprt huge=constant_exprt("99999999999999999999", typet("integer"));
-  EXPECT_EQ(thrown([&] { s.bits(op("replication", ubv(16), {huge, a4})); }),
+  const exprt huge = constant_exprt("99999999999999999999", typet("integer"));
+  EXPECT_EQ(thrown(
+              [&] {
+                s.bits(op("replication", ubv(16), {huge, a4}));
+              }),
             "replication operand width too big");
 }
 
 TEST(BoolbvBitsTest, ByteExtraction)
 {
   solvert<> s;
-  const exprt v=sym("v", ubv(32));
-  const bvt vb=s.bits(v);
+  const exprt v = sym("v", ubv(32));
+  const bvt vb = s.bits(v);
 
-  const auto extract=[&](const char *id, const typet &type, const exprt &offset)
-  {
+  const auto extract = [&](const char *id, const typet &type, const exprt &offset) {
     return byte_op(id, type, {v, offset});
   };
-  const char *le="byte_extract_little_endian", *be="byte_extract_big_endian";
+  const char *le = "byte_extract_little_endian", *be = "byte_extract_big_endian";
 
   EXPECT_EQ(s.bits(extract(le, ubv(8), num(1, sbv(32)))), slice(vb, 8, 8));
   EXPECT_EQ(s.bits(extract(be, ubv(8), num(1, sbv(32)))), slice(vb, 16, 8));
@@ -101,43 +110,45 @@ TEST(BoolbvBitsTest, ByteExtraction)
       EXPECT_EQ(std::count(vb.begin(), vb.end(), l), 0);
 
   // variable offsets agree with the constant forms, in both byte orders
-  const exprt o=sym("o", ubv(8));
+  const exprt o = sym("o", ubv(8));
   EXPECT_EQ(eval(extract(le, ubv(8), o), false, {{v, 0x44332211}, {o, 1}}), 0x22);
   EXPECT_EQ(eval(extract(be, ubv(8), o), false, {{v, 0x44332211}, {o, 1}}), 0x33);
   EXPECT_FALSE(valid(eq(extract(le, ubv(8), o), num(0, ubv(8))),
-                     [&](boolbvt &c) { c.set_to(eq(o, num(4, ubv(8))), true);
-                                       c.set_to(eq(v, num(0, ubv(32))), true); }));
+                     [&](boolbvt &c)
+                     {
+                       c.set_to(eq(o, num(4, ubv(8))), true);
+                       c.set_to(eq(v, num(0, ubv(32))), true);
+                     }));
 
-  EXPECT_EQ(thrown([&] { s.bits(byte_op(le, ubv(8), {v})); }),
-            "byte_extract takes two operands");
-  EXPECT_EQ(thrown([&] { s.bits(byte_op(le, typet("empty"), {v, o})); }),
+  EXPECT_EQ(thrown([&] { s.bits(byte_op(le, ubv(8), {v})); }), "byte_extract takes two operands");
+  EXPECT_EQ(thrown(
+              [&] {
+                s.bits(byte_op(le, typet("empty"), {v, o}));
+              }),
             "byte_extract without width");
 }
 
 TEST(BoolbvBitsTest, ByteUpdate)
 {
   solvert<> s;
-  const exprt v=sym("v", ubv(32)), c=sym("c", ubv(8));
-  const bvt vb=s.bits(v), cb=s.bits(c);
+  const exprt v = sym("v", ubv(32)), c = sym("c", ubv(8));
+  const bvt vb = s.bits(v), cb = s.bits(c);
 
-  const auto update=[&](const char *id, const exprt &offset)
-  {
+  const auto update = [&](const char *id, const exprt &offset) {
     return byte_op(id, ubv(32), {v, offset, c});
   };
-  const char *le="byte_update_little_endian", *be="byte_update_big_endian";
+  const char *le = "byte_update_little_endian", *be = "byte_update_big_endian";
 
-  EXPECT_EQ(s.bits(update(le, num(2, sbv(32)))),
-            join({slice(vb, 0, 16), cb, slice(vb, 24, 8)}));
-  EXPECT_EQ(s.bits(update(be, num(1, sbv(32)))),
-            join({slice(vb, 0, 16), cb, slice(vb, 24, 8)}));
+  EXPECT_EQ(s.bits(update(le, num(2, sbv(32)))), join({slice(vb, 0, 16), cb, slice(vb, 24, 8)}));
+  EXPECT_EQ(s.bits(update(be, num(1, sbv(32)))), join({slice(vb, 0, 16), cb, slice(vb, 24, 8)}));
   EXPECT_EQ(s.bits(update(le, num(4, sbv(32)))), vb);
 
   // at a variable offset the update is applied, not dropped
-  const exprt o=sym("o", ubv(8));
-  const assignmentst values={{v, 0x44332211}, {c, 0xAA}};
-  const auto at=[&](const char *id, int offset)
+  const exprt o = sym("o", ubv(8));
+  const assignmentst values = {{v, 0x44332211}, {c, 0xAA}};
+  const auto at = [&](const char *id, int offset)
   {
-    assignmentst with_offset=values;
+    assignmentst with_offset = values;
     with_offset.push_back({o, offset});
     return eval(update(id, o), false, with_offset);
   };
@@ -146,6 +157,9 @@ TEST(BoolbvBitsTest, ByteUpdate)
   EXPECT_EQ(at(be, 1), 0x44AA2211);
   EXPECT_EQ(at(be, 3), 0x443322AA);
 
-  EXPECT_EQ(thrown([&] { s.bits(byte_op(le, ubv(32), {v, o})); }),
+  EXPECT_EQ(thrown(
+              [&] {
+                s.bits(byte_op(le, ubv(32), {v, o}));
+              }),
             "byte_update takes three operands");
 }

@@ -8,12 +8,16 @@
 
 using namespace flattening_test;
 
-namespace {
+namespace
+{
 
-const literalt T=const_literal(true);
-const literalt F=const_literal(false);
+const literalt T = const_literal(true);
+const literalt F = const_literal(false);
 
-exprt typecast(const exprt &e, const typet &type) { return typecast_exprt(e, type); }
+exprt typecast(const exprt &e, const typet &type)
+{
+  return typecast_exprt(e, type);
+}
 
 exprt bin(const char *id, const exprt &a, const exprt &b)
 {
@@ -27,7 +31,7 @@ exprt rel(const char *id, const exprt &a, const exprt &b)
 
 bool starts_with(const std::string &s, const std::string &prefix)
 {
-  return s.rfind(prefix, 0)==0;
+  return s.rfind(prefix, 0) == 0;
 }
 
 } // namespace
@@ -38,16 +42,16 @@ TEST(BoolbvTest, CacheSymbolsAndFallback)
   capture_handlert handler;
   s.conv.set_message_handler(&handler);
 
-  const exprt x=sym("x", ubv(8)), y=sym("y", ubv(8));
-  const exprt sum=bin("+", x, y);
+  const exprt x = sym("x", ubv(8)), y = sym("y", ubv(8));
+  const exprt sum = bin("+", x, y);
 
-  const bvt first=s.bits(sum);
-  const unsigned vars=s.sat.no_variables();
+  const bvt first = s.bits(sum);
+  const unsigned vars = s.sat.no_variables();
   EXPECT_EQ(s.bits(sum), first);
   EXPECT_EQ(s.sat.no_variables(), vars);
 
   // after clear_cache the sum is built again, over the same symbol bits
-  const bvt x_bits=s.bits(x);
+  const bvt x_bits = s.bits(x);
   s.conv.clear_cache();
   EXPECT_NE(s.bits(sum), first);
   EXPECT_EQ(s.bits(x), x_bits);
@@ -69,12 +73,12 @@ TEST(BoolbvTest, CacheSymbolsAndFallback)
 TEST(BoolbvTest, AssertedEqualitiesBindSymbols)
 {
   solvert<> s;
-  const exprt x=sym("x", ubv(8)), y=sym("y", ubv(8)), z=sym("z", ubv(8));
-  const exprt sum=bin("+", y, z);
+  const exprt x = sym("x", ubv(8)), y = sym("y", ubv(8)), z = sym("z", ubv(8));
+  const exprt sum = bin("+", y, z);
 
-  const bvt sum_bits=s.bits(sum);
-  const unsigned vars=s.sat.no_variables();
-  const unsigned clauses=s.sat.no_clauses();
+  const bvt sum_bits = s.bits(sum);
+  const unsigned vars = s.sat.no_variables();
+  const unsigned clauses = s.sat.no_clauses();
   s.conv.set_to(eq(x, sum), true);
   EXPECT_EQ(s.bits(x), sum_bits);
   EXPECT_EQ(s.sat.no_variables(), vars);
@@ -88,7 +92,7 @@ TEST(BoolbvTest, AssertedEqualitiesBindSymbols)
 
   // set false, or with binding off, the equality is a constraint
   solvert<> t;
-  t.conv.bind_symbol_equalities=false;
+  t.conv.bind_symbol_equalities = false;
   t.conv.set_to(eq(x, num(7, ubv(8))), true);
   EXPECT_NE(t.bits(x), t.bits(num(7, ubv(8))));
   t.conv.set_to(eq(y, num(7, ubv(8))), false);
@@ -100,16 +104,16 @@ TEST(BoolbvTest, AssertedEqualitiesBindSymbols)
 TEST(BoolbvTest, LiteralsOfConvertedTerms)
 {
   solvert<> s;
-  const struct_typet st=make_struct({{"a", ubv(8)}, {"b", ubv(4)}});
-  const exprt v=sym("v", st);
-  const bvt bits=s.bits(v);
+  const struct_typet st = make_struct({{"a", ubv(8)}, {"b", ubv(4)}});
+  const exprt v = sym("v", st);
+  const bvt bits = s.bits(v);
 
   literalt l;
   EXPECT_FALSE(s.conv.literal(member_exprt(v, "b", ubv(4)), 2, l));
   EXPECT_EQ(l, bits[10]);
 
-  const exprt a=sym("a", array(ubv(8), 4));
-  const bvt a_bits=s.bits(a);
+  const exprt a = sym("a", array(ubv(8), 4));
+  const bvt a_bits = s.bits(a);
   EXPECT_FALSE(s.conv.literal(index_exprt(a, num(2, sbv(32)), ubv(8)), 1, l));
   EXPECT_EQ(l, a_bits[17]);
 
@@ -127,25 +131,25 @@ TEST(BoolbvTest, UnboundedArraysAndPrinting)
   satcheckt sat;
   boolbvt conv(sat);
 
-  const typet size_1000=array(ubv(8), 1000), size_1001=array(ubv(8), 1001);
-  const typet open=array_typet(ubv(8), sym("n", sbv(32)));
+  const typet size_1000 = array(ubv(8), 1000), size_1001 = array(ubv(8), 1001);
+  const typet open = array_typet(ubv(8), sym("n", sbv(32)));
 
   EXPECT_FALSE(conv.is_unbounded_array(size_1001));
   EXPECT_TRUE(conv.is_unbounded_array(open));
   EXPECT_FALSE(conv.is_unbounded_array(ubv(8)));
-  conv.unbounded_array=boolbvt::UNBOUNDED_AUTO;
+  conv.unbounded_array = boolbvt::UNBOUNDED_AUTO;
   EXPECT_FALSE(conv.is_unbounded_array(size_1000));
   EXPECT_TRUE(conv.is_unbounded_array(size_1001));
-  conv.unbounded_array=boolbvt::UNBOUNDED_ALL;
+  conv.unbounded_array = boolbvt::UNBOUNDED_ALL;
   EXPECT_TRUE(conv.is_unbounded_array(array(ubv(8), 1)));
   EXPECT_FALSE(conv.is_unbounded_array(ubv(8)));
 
   // bit 1 of x is never asked for
-  const exprt x=sym("x", ubv(3));
-  conv.set_to(eq(index_exprt(sym("w", array(ubv(1), 3)), num(0, sbv(32)), ubv(1)),
-                 num(0, ubv(1))), true);
-  literalt b0=conv.map.get_literal("x", 0, ubv(3));
-  literalt b2=conv.map.get_literal("x", 2, ubv(3));
+  const exprt x = sym("x", ubv(3));
+  conv.set_to(eq(index_exprt(sym("w", array(ubv(1), 3)), num(0, sbv(32)), ubv(1)), num(0, ubv(1))),
+              true);
+  literalt b0 = conv.map.get_literal("x", 0, ubv(3));
+  literalt b2 = conv.map.get_literal("x", 2, ubv(3));
   sat.l_set_to(b0, true);
   sat.l_set_to(b2, false);
   ASSERT_EQ(conv.dec_solve(), decision_proceduret::D_SATISFIABLE);
@@ -162,7 +166,7 @@ TEST(BoolbvTest, WidthSignAndClassification)
 
   EXPECT_EQ(eval(op("width", ubv(32), {sym("x", ubv(12))}), false), 1);
 
-  const exprt u=sym("u", ubv(8)), i=sym("i", sbv(8));
+  const exprt u = sym("u", ubv(8)), i = sym("i", sbv(8));
   EXPECT_EQ(s.conv.convert(op("sign", bool_typet(), {u})), F);
   EXPECT_EQ(s.conv.convert(op("sign", bool_typet(), {i})), s.bits(i).back());
 
@@ -177,34 +181,36 @@ TEST(BoolbvTest, WidthSignAndClassification)
 
   EXPECT_EQ(thrown([&] { s.conv.convert(op("sign", bool_typet(), {})); }),
             "sign expects one operand");
-  EXPECT_EQ(thrown([&] { s.conv.convert(op("isinf", bool_typet(), {u, u})); }),
+  EXPECT_EQ(thrown(
+              [&] {
+                s.conv.convert(op("isinf", bool_typet(), {u, u}));
+              }),
             "isinf expects one operand");
 
   capture_stdiot io;
-  EXPECT_EQ(thrown([&] { s.conv.set_to(u, true); }),
-            "boolbvt::set_to got non-boolean operand");
+  EXPECT_EQ(thrown([&] { s.conv.set_to(u, true); }), "boolbvt::set_to got non-boolean operand");
   EXPECT_FALSE(io.err.str().empty());
 }
 
 TEST(BoolbvTest, Arithmetic)
 {
-  const typet s4=sbv(4);
-  const exprt m7=num(-7, s4), p7=num(7, s4), two=num(2, s4), m2=num(-2, s4);
-  const exprt a=sym("a", s4), b=sym("b", s4), c=sym("c", s4);
+  const typet s4 = sbv(4);
+  const exprt m7 = num(-7, s4), p7 = num(7, s4), two = num(2, s4), m2 = num(-2, s4);
+  const exprt a = sym("a", s4), b = sym("b", s4), c = sym("c", s4);
 
   const struct
   {
     exprt expr;
     mp_integer expected;
-  } cases[]={
+  } cases[] = {
     {bin("+", p7, num(1, s4)), -8},
     {bin("/", m7, two), -3},
     {bin("mod", m7, two), -1},
     {bin("/", p7, m2), -3},
     {bin("mod", p7, m2), 1},
-    {op("-", s4, {a, b, c}), 6-1-2},
+    {op("-", s4, {a, b, c}), 6 - 1 - 2},
     {op("+", s4, {a}), 6},
-    {op("*", s4, {a, b, c}), 12-16},
+    {op("*", s4, {a, b, c}), 12 - 16},
     {op("unary-", s4, {num(-8, s4)}), -8},
     {op("abs", s4, {num(-5, s4)}), 5},
     {op("bitand", s4, {}), -1},
@@ -213,25 +219,20 @@ TEST(BoolbvTest, Arithmetic)
     {op("bitnot", s4, {a}), -7},
     {bin("shl", a, c), -8},
     {bin("shl", a, num(4, ubv(64))), 0},
-    {bin("ashr", num(-6, s4), num(1ul<<40, ubv(64))), -1},
+    {bin("ashr", num(-6, s4), num(1ul << 40, ubv(64))), -1},
     {bin("lshr", num(-6, s4), c), 2},
     {bin("ashr", num(-6, s4), c), -2},
   };
   for(const auto &t : cases)
-    EXPECT_EQ(eval(t.expr, true, {{a, 6}, {b, 1}, {c, 2}}), t.expected)
-      << t.expr.pretty();
+    EXPECT_EQ(eval(t.expr, true, {{a, 6}, {b, 1}, {c, 2}}), t.expected) << t.expr.pretty();
 
   // unsigned values are their own absolute value
   EXPECT_EQ(eval(op("abs", ubv(8), {num(200, ubv(8))}), false), 200);
-  EXPECT_EQ(eval(op("abs", ubv(8), {sym("u", ubv(8))}), false, {{sym("u", ubv(8)), 129}}),
-            129);
+  EXPECT_EQ(eval(op("abs", ubv(8), {sym("u", ubv(8))}), false, {{sym("u", ubv(8)), 129}}), 129);
 
   // fixed point with two fraction bits, values in quarters
-  const typet fx=fixed(8, 2);
-  const auto fmul=[&](std::initializer_list<exprt> ops)
-  {
-    return eval(op("*", fx, ops), true);
-  };
+  const typet fx = fixed(8, 2);
+  const auto fmul = [&](std::initializer_list<exprt> ops) { return eval(op("*", fx, ops), true); };
   EXPECT_EQ(fmul({fixed_num(1.5, fx), fixed_num(2.5, fx)}), 15); // 3.75
   EXPECT_EQ(fmul({fixed_num(-0.25, fx), fixed_num(0.25, fx)}), -1);
   EXPECT_EQ(fmul({fixed_num(0.25, fx), fixed_num(0.25, fx)}), 0);
@@ -239,26 +240,27 @@ TEST(BoolbvTest, Arithmetic)
   EXPECT_EQ(eval(bin("/", fixed_num(1.0, fx), fixed_num(3.0, fx)), true), 1);
 
   // no-overflow forms exclude the overflowing values
-  EXPECT_FALSE(satisfiable(op("and", bool_typet(), {
-    eq(a, p7), eq(b, num(1, s4)), eq(c, op("no-overflow-plus", s4, {a, b}))})));
-  EXPECT_FALSE(satisfiable(op("and", bool_typet(), {
-    eq(a, num(-8, s4)), eq(c, op("no-overflow-unary-minus", s4, {a}))})));
-  EXPECT_TRUE(satisfiable(op("and", bool_typet(), {
-    eq(a, p7), eq(b, num(1, s4)), eq(c, op("+", s4, {a, b}))})));
+  EXPECT_FALSE(
+    satisfiable(op("and", bool_typet(),
+                   {eq(a, p7), eq(b, num(1, s4)), eq(c, op("no-overflow-plus", s4, {a, b}))})));
+  EXPECT_FALSE(satisfiable(
+    op("and", bool_typet(), {eq(a, num(-8, s4)), eq(c, op("no-overflow-unary-minus", s4, {a}))})));
+  EXPECT_TRUE(satisfiable(
+    op("and", bool_typet(), {eq(a, p7), eq(b, num(1, s4)), eq(c, op("+", s4, {a, b}))})));
 
   // a zero divisor leaves quotient and remainder free
   for(const char *id : {"/", "mod"})
     for(int v : {1, 5})
-      EXPECT_TRUE(satisfiable(op("and", bool_typet(), {
-        eq(b, num(0, s4)), eq(bin(id, a, b), num(v, s4))})));
+      EXPECT_TRUE(
+        satisfiable(op("and", bool_typet(), {eq(b, num(0, s4)), eq(bin(id, a, b), num(v, s4))})));
 }
 
 TEST(BoolbvTest, RelationsReductionsAndEquality)
 {
   capture_handlert handler;
-  const exprt a=sym("a", sbv(16)), b=sym("b", sbv(16));
-  const exprt ua=sym("ua", ubv(16)), ub=sym("ub", ubv(16));
-  const assignmentst values={{a, -3}, {b, 2}, {ua, 65533}, {ub, 2}};
+  const exprt a = sym("a", sbv(16)), b = sym("b", sbv(16));
+  const exprt ua = sym("ua", ubv(16)), ub = sym("ub", ubv(16));
+  const assignmentst values = {{a, -3}, {b, 2}, {ua, 65533}, {ub, 2}};
 
   EXPECT_TRUE(holds(rel("<", a, b), values));
   EXPECT_TRUE(holds(rel("<=", a, a), values));
@@ -270,19 +272,19 @@ TEST(BoolbvTest, RelationsReductionsAndEquality)
 
   // the link to the equality layer keeps relations sound
   EXPECT_TRUE(valid(op("=>", bool_typet(), {eq(a, b), rel("<=", a, b)})));
-  EXPECT_TRUE(valid(op("not", bool_typet(), {op("and", bool_typet(),
-    {rel("<", a, b), rel("<", b, a)})})));
+  EXPECT_TRUE(
+    valid(op("not", bool_typet(), {op("and", bool_typet(), {rel("<", a, b), rel("<", b, a)})})));
 
-  const typet r=range(10, 20);
-  EXPECT_TRUE(holds(rel("<", sym("r1", r), sym("r2", r)),
-                    {{sym("r1", r), 1}, {sym("r2", r), 2}}));
+  const typet r = range(10, 20);
+  EXPECT_TRUE(holds(rel("<", sym("r1", r), sym("r2", r)), {{sym("r1", r), 1}, {sym("r2", r), 2}}));
 
-  const exprt x=sym("x", ubv(1));
+  const exprt x = sym("x", ubv(1));
   solvert<> s;
   s.conv.set_message_handler(&handler);
   EXPECT_EQ(s.conv.convert(op("reduction_xnor", bool_typet(), {x})), !s.bits(x)[0]);
   EXPECT_EQ(eval(typecast(op("reduction_or", bool_typet(), {num(4, ubv(8))}), ubv(1)), false), 1);
-  EXPECT_EQ(eval(typecast(op("reduction_nand", bool_typet(), {num(255, ubv(8))}), ubv(1)), false), 0);
+  EXPECT_EQ(eval(typecast(op("reduction_nand", bool_typet(), {num(255, ubv(8))}), ubv(1)), false),
+            0);
   EXPECT_EQ(eval(typecast(op("reduction_xor", bool_typet(), {num(7, ubv(8))}), ubv(1)), false), 1);
 
   // not modelled: fresh literals after a warning
@@ -302,18 +304,20 @@ TEST(BoolbvTest, Errors)
 {
   capture_stdiot io;
   solvert<> s;
-  const exprt a=sym("a", sbv(8)), u=sym("u", ubv(8));
+  const exprt a = sym("a", sbv(8)), u = sym("u", ubv(8));
 
   EXPECT_EQ(thrown([&] { s.conv.convert(eq(a, u)); }), "equality without matching types");
   EXPECT_EQ(thrown([&] { s.bits(op("mod", sbv(8), {a, u})); }), "mod got mixed-type operands");
-  EXPECT_EQ(thrown([&] { s.bits(op("+", sbv(8), {})); }),
-            "operand + takes at least one operand");
+  EXPECT_EQ(thrown([&] { s.bits(op("+", sbv(8), {})); }), "operand + takes at least one operand");
   EXPECT_EQ(thrown([&] { s.bits(op("+", sbv(8), {a, u})); }), "add/sub with mixed types");
   EXPECT_EQ(thrown([&] { s.bits(op("*", sbv(8), {})); }), "mult without operands");
   EXPECT_EQ(thrown([&] { s.bits(op("*", sbv(8), {a, u})); }), "multiplication with mixed types");
   EXPECT_EQ(thrown([&] { s.bits(op("/", sbv(8), {a})); }), "division takes two operands");
   EXPECT_EQ(thrown([&] { s.bits(op("shl", sbv(8), {a})); }), "shifting takes two operands");
-  EXPECT_EQ(thrown([&] { s.bits(op("shl", sbv(8), {sym("w", sbv(16)), a})); }),
+  EXPECT_EQ(thrown(
+              [&] {
+                s.bits(op("shl", sbv(8), {sym("w", sbv(16)), a}));
+              }),
             "convert_shift: unexpected operand width");
   EXPECT_EQ(thrown([&] { s.bits(op("bitnot", sbv(8), {a, a})); }), "bitnot takes one operand");
   EXPECT_EQ(thrown([&] { s.bits(op("bitand", sbv(8), {sym("w", sbv(16))})); }),
@@ -321,7 +325,7 @@ TEST(BoolbvTest, Errors)
   EXPECT_EQ(thrown([&] { s.conv.convert(op("reduction_or", bool_typet(), {})); }),
             "reduction operators take one operand");
   EXPECT_EQ(thrown([&] { s.bits(constant_exprt("101", ubv(4))); }),
-            "wrong value length in constant: "+constant_exprt("101", ubv(4)).to_string());
+            "wrong value length in constant: " + constant_exprt("101", ubv(4)).to_string());
   EXPECT_EQ(thrown([&] { s.bits(op("typecast", ubv(8), {})); }), "typecast takes one operand");
   EXPECT_EQ(thrown([&] { s.conv.convert(op("notequal", bool_typet(), {a})); }),
             "equality takes two operands");
@@ -333,7 +337,7 @@ TEST(BoolbvTest, TypecastsAndConstants)
 {
   capture_handlert handler;
 
-  const exprt m1=num(-1, sbv(8));
+  const exprt m1 = num(-1, sbv(8));
   EXPECT_EQ(eval(typecast(m1, sbv(16)), false), 65535);
   EXPECT_EQ(eval(typecast(m1, ubv(16)), false), 65535); // by the source's sign
   EXPECT_EQ(eval(typecast(num(200, ubv(8)), sbv(16)), true), 200);
@@ -342,9 +346,15 @@ TEST(BoolbvTest, TypecastsAndConstants)
 
   solvert<> s;
   s.conv.set_message_handler(&handler);
-  const exprt p=sym("p", bool_typet());
-  const literalt pl=s.conv.convert(p);
-  EXPECT_EQ(s.bits(typecast(p, ubv(32))), [&] { bvt v(32, F); v[0]=pl; return v; }());
+  const exprt p = sym("p", bool_typet());
+  const literalt pl = s.conv.convert(p);
+  EXPECT_EQ(s.bits(typecast(p, ubv(32))),
+            [&]
+            {
+              bvt v(32, F);
+              v[0] = pl;
+              return v;
+            }());
   EXPECT_EQ(s.bits(typecast(p, fixed(16, 8)))[8], pl);
 
   // fixed point: 1.5 and -1.5 with 8 and 4 fraction bits
@@ -357,7 +367,7 @@ TEST(BoolbvTest, TypecastsAndConstants)
   floatbv_typet fl;
   fl.set_width(8);
   fl.set_f(3);
-  const exprt f=sym("f", fl);
+  const exprt f = sym("f", fl);
   typet raw("bv");
   raw.set("width", 8);
   EXPECT_EQ(s.bits(typecast(f, raw)), s.bits(f));
@@ -367,18 +377,18 @@ TEST(BoolbvTest, TypecastsAndConstants)
   EXPECT_EQ(handler.lines.size(), 2u);
 
   // structs are converted component by component, by name
-  const struct_typet ab=make_struct({{"a", ubv(8)}, {"b", ubv(4)}});
-  const struct_typet bc=make_struct({{"b", ubv(4)}, {"c", ubv(8)}});
-  const bvt src=s.bits(sym("sab", ab));
-  const bvt dest=s.bits(typecast(sym("sab", ab), bc));
+  const struct_typet ab = make_struct({{"a", ubv(8)}, {"b", ubv(4)}});
+  const struct_typet bc = make_struct({{"b", ubv(4)}, {"c", ubv(8)}});
+  const bvt src = s.bits(sym("sab", ab));
+  const bvt dest = s.bits(typecast(sym("sab", ab), bc));
   ASSERT_EQ(dest.size(), 12u);
-  EXPECT_EQ(bvt(dest.begin(), dest.begin()+4), bvt(src.begin()+8, src.end()));
-  for(unsigned i=4; i<12; i++)
+  EXPECT_EQ(bvt(dest.begin(), dest.begin() + 4), bvt(src.begin() + 8, src.end()));
+  for(unsigned i = 4; i < 12; i++)
     EXPECT_FALSE(dest[i].is_constant());
 
   typet verilog("verilogbv");
   verilog.set("width", 4);
-  const bvt v4=s.bits(sym("v4", ubv(4)));
+  const bvt v4 = s.bits(sym("v4", ubv(4)));
   EXPECT_EQ(s.bits(typecast(sym("v4", ubv(4)), verilog)),
             (bvt{v4[0], F, v4[1], F, v4[2], F, v4[3], F}));
 
@@ -396,8 +406,8 @@ TEST(BoolbvTest, TypecastsAndConstants)
   exprt arr("constant", array(ubv(8), 3));
   for(int v : {1, 2, 3})
     arr.copy_to_operands(num(v, ubv(8)));
-  EXPECT_EQ(eval(arr, false), 1+2*256+3*65536);
-  arr.op1()=num(2, ubv(16));
+  EXPECT_EQ(eval(arr, false), 1 + 2 * 256 + 3 * 65536);
+  arr.op1() = num(2, ubv(16));
   EXPECT_EQ(thrown([&] { s.bits(arr); }), "convert_constant: unexpected operand width");
   verilog.set("width", 1);
   EXPECT_TRUE(starts_with(thrown([&] { s.bits(constant_exprt("q", verilog)); }),
@@ -406,14 +416,13 @@ TEST(BoolbvTest, TypecastsAndConstants)
 
 TEST(BoolbvTest, OverflowPredicates)
 {
-  const exprt a=sym("a", sbv(8)), b=sym("b", sbv(8));
-  const exprt ua=sym("ua", ubv(8)), ub=sym("ub", ubv(8));
-  const exprt a4=sym("a4", sbv(4)), b4=sym("b4", sbv(4));
-  const exprt ua4=sym("ua4", ubv(4)), ub4=sym("ub4", ubv(4));
-  const exprt s16=sym("s16", sbv(16)), u16=sym("u16", ubv(16));
+  const exprt a = sym("a", sbv(8)), b = sym("b", sbv(8));
+  const exprt ua = sym("ua", ubv(8)), ub = sym("ub", ubv(8));
+  const exprt a4 = sym("a4", sbv(4)), b4 = sym("b4", sbv(4));
+  const exprt ua4 = sym("ua4", ubv(4)), ub4 = sym("ub4", ubv(4));
+  const exprt s16 = sym("s16", sbv(16)), u16 = sym("u16", ubv(16));
 
-  const auto check=[](const char *id, const exprt &x, const exprt &y)
-  {
+  const auto check = [](const char *id, const exprt &x, const exprt &y) {
     return op(id, bool_typet(), {x, y});
   };
 
@@ -422,7 +431,7 @@ TEST(BoolbvTest, OverflowPredicates)
     exprt expr;
     assignmentst values;
     bool overflow;
-  } cases[]={
+  } cases[] = {
     {check("overflow-+", a, b), {{a, 100}, {b, 27}}, false},
     {check("overflow-+", a, b), {{a, 100}, {b, 28}}, true},
     {check("overflow--", a, b), {{a, -100}, {b, 28}}, false},

@@ -9,12 +9,13 @@
 
 using namespace flattening_test;
 
-namespace {
+namespace
+{
 
 // the width, or -1 when the type has none
 long width(const typet &type)
 {
-  unsigned w=12345;
+  unsigned w = 12345;
   if(boolbv_get_width(type, w))
   {
     EXPECT_EQ(w, 12345u) << "a failure leaves the width alone";
@@ -26,29 +27,27 @@ long width(const typet &type)
 typet union_of(std::initializer_list<typet> members)
 {
   union_typet t;
-  int i=0;
+  int i = 0;
   for(const typet &m : members)
-    t.components().push_back(
-      struct_typet::componentt(("m"+std::to_string(i++)).c_str(), m));
+    t.components().push_back(struct_typet::componentt(("m" + std::to_string(i++)).c_str(), m));
   return t;
 }
 
 typet enum_of(unsigned elements)
 {
   typet t("enum");
-  for(unsigned i=0; i<elements; i++)
+  for(unsigned i = 0; i < elements; i++)
     t.add("elements").get_sub().push_back(irept("e"));
   return t;
 }
 
 // counts the variables handed out per identifier and bit
-class naming_backendt:public cnf_clause_listt
+class naming_backendt: public cnf_clause_listt
 {
 public:
-  literalt new_symbol_variable(
-    const irep_idt &identifier, unsigned bit, const typet &) override
+  literalt new_symbol_variable(const irep_idt &identifier, unsigned bit, const typet &) override
   {
-    requests.push_back(identifier.as_string()+":"+std::to_string(bit));
+    requests.push_back(identifier.as_string() + ":" + std::to_string(bit));
     return new_variable();
   }
   std::vector<std::string> requests;
@@ -63,13 +62,13 @@ TEST(BoolbvWidthTest, WidthsOfTypes)
   typet c_enum("c_enum");
   c_enum.set("width", 32);
 
-  const struct_typet s=make_struct({{"a", ubv(8)}, {"b", sbv(16)}, {"c", ubv(32)}});
+  const struct_typet s = make_struct({{"a", ubv(8)}, {"b", sbv(16)}, {"c", ubv(32)}});
 
   const struct
   {
     typet type;
     long width;
-  } cases[]={
+  } cases[] = {
     {bool_typet(), 1},
     {ubv(32), 32},
     {verilog, 8},
@@ -93,29 +92,29 @@ TEST(BoolbvWidthTest, WidthsOfTypes)
     {typet("class"), -1},
     {typet("empty"), -1},
     {symbol_typet("tag-s"), -1},
-    {typet("unsignedbv"), -1}, // no width written: malformed
-    {array(ubv(64), 1l<<27), -1}, // 2^33 bits do not fit
+    {typet("unsignedbv"), -1},      // no width written: malformed
+    {array(ubv(64), 1l << 27), -1}, // 2^33 bits do not fit
   };
   for(const auto &c : cases)
     EXPECT_EQ(width(c.type), c.width) << c.type.pretty();
 
-  const configt::ansi_ct saved=config.ansi_c;
+  const configt::ansi_ct saved = config.ansi_c;
   config.ansi_c.set_32();
   EXPECT_EQ(width(pointer_typet(ubv(8))), 40);
   EXPECT_EQ(width(typet("reference")), 40);
   config.ansi_c.set_64();
   EXPECT_EQ(width(pointer_typet(ubv(8))), 72);
-  config.ansi_c=saved;
+  config.ansi_c = saved;
 
-  unsigned offset=0;
+  unsigned offset = 0;
   EXPECT_FALSE(boolbv_member_offset(s, "c", offset));
   EXPECT_EQ(offset, 24u);
   EXPECT_FALSE(boolbv_member_offset(s, "a", offset));
   EXPECT_EQ(offset, 0u);
   EXPECT_FALSE(boolbv_member_offset(s, "absent", offset));
   EXPECT_EQ(offset, 56u);
-  EXPECT_TRUE(boolbv_member_offset(
-    make_struct({{"x", typet("empty")}, {"y", ubv(8)}}), "y", offset));
+  EXPECT_TRUE(
+    boolbv_member_offset(make_struct({{"x", typet("empty")}, {"y", ubv(8)}}), "y", offset));
 
   EXPECT_EQ(get_bvtype(sbv(3)), BVTYPE_SIGNED);
   EXPECT_EQ(get_bvtype(typet("incomplete_c_enum")), BVTYPE_C_ENUM);
@@ -128,7 +127,7 @@ TEST(BoolbvWidthTest, SymbolMap)
   naming_backendt prop;
   boolbv_mapt map(prop);
 
-  const literalt l=map.get_literal("x", 3, ubv(8));
+  const literalt l = map.get_literal("x", 3, ubv(8));
   EXPECT_EQ(map.get_literal("x", 3, ubv(8)), l);
   // the first request fixes the type and width
   EXPECT_EQ(map.get_literal("x", 7, ubv(4)), map.get_literal("x", 7, ubv(8)));
@@ -137,7 +136,7 @@ TEST(BoolbvWidthTest, SymbolMap)
   EXPECT_EQ(prop.requests, (std::vector<std::string>{"x:3", "x:7"}));
 
   // binding an unset bit costs nothing; a set bit gets one equivalence
-  const literalt a=prop.new_variable(), b=prop.new_variable();
+  const literalt a = prop.new_variable(), b = prop.new_variable();
   map.set_literal("y", 0, ubv(2), a);
   EXPECT_EQ(map.get_literal("y", 0, ubv(2)), a);
   EXPECT_EQ(prop.no_clauses(), 0u);
@@ -146,8 +145,7 @@ TEST(BoolbvWidthTest, SymbolMap)
   EXPECT_EQ(prop.no_clauses(), 2u);
 
   // a type without width leaves no entry behind
-  EXPECT_EQ(thrown([&] { map.get_literal("z", 0, typet("empty")); }),
-            "failed to get size");
+  EXPECT_EQ(thrown([&] { map.get_literal("z", 0, typet("empty")); }), "failed to get size");
   EXPECT_EQ(map.mapping.count("z"), 0u);
   EXPECT_EQ(map.get_map_entry("z", ubv(3)).width, 3u);
 }

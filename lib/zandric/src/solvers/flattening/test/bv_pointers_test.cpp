@@ -8,27 +8,34 @@
 
 using namespace flattening_test;
 
-namespace {
+namespace
+{
 
-const literalt T=const_literal(true);
-const literalt F=const_literal(false);
+const literalt T = const_literal(true);
+const literalt F = const_literal(false);
 
-class PointersTest:public testing::Test
+class PointersTest: public testing::Test
 {
 protected:
   void SetUp() override
   {
-    saved=config.ansi_c;
+    saved = config.ansi_c;
     config.ansi_c.set_32();
   }
 
-  void TearDown() override { config.ansi_c=saved; }
+  void TearDown() override { config.ansi_c = saved; }
 
   configt::ansi_ct saved;
 };
 
-typet int_type() { return sbv(32); }
-typet int_pointer() { return pointer_typet(int_type()); }
+typet int_type()
+{
+  return sbv(32);
+}
+typet int_pointer()
+{
+  return pointer_typet(int_type());
+}
 
 exprt address(const exprt &e)
 {
@@ -53,9 +60,9 @@ typedef solvert<bv_pointerst> pointer_solvert;
 mp_integer offset_of(const exprt &pointer)
 {
   pointer_solvert s;
-  const bvt bv=s.bits(pointer);
+  const bvt bv = s.bits(pointer);
   EXPECT_TRUE(s.solve());
-  return s.value(bvt(bv.begin(), bv.begin()+32), true);
+  return s.value(bvt(bv.begin(), bv.begin() + 32), true);
 }
 
 } // namespace
@@ -67,7 +74,7 @@ TEST_F(PointersTest, ObjectNumbering)
   EXPECT_EQ(logic.null_object, 0u);
   EXPECT_EQ(logic.invalid_object, 1u);
 
-  const exprt a=sym("a", array(int_type(), 4));
+  const exprt a = sym("a", array(int_type(), 4));
   EXPECT_EQ(logic.add_object(a), 2u);
   EXPECT_EQ(logic.add_object(a), 2u);
   EXPECT_EQ(logic.add_object(element(a, 3)), 2u);
@@ -79,14 +86,14 @@ TEST_F(PointersTest, ObjectNumbering)
   // byte offsets become elements and members; the rest inside is dropped
   for(int offset : {8, 9})
   {
-    const exprt p=logic.pointer_expr(pointer_logict::pointert(2, offset), int_pointer());
+    const exprt p = logic.pointer_expr(pointer_logict::pointert(2, offset), int_pointer());
     ASSERT_EQ(p.id(), "address_of");
     EXPECT_EQ(p.op0(), index_exprt(a, num(2, typet("integer")), int_type()));
   }
 
-  const struct_typet st=make_struct({{"x", sbv(32)}, {"y", sbv(64)}});
-  const exprt s=sym("s", st);
-  const unsigned n=logic.add_object(s);
+  const struct_typet st = make_struct({{"x", sbv(32)}, {"y", sbv(64)}});
+  const exprt s = sym("s", st);
+  const unsigned n = logic.add_object(s);
   EXPECT_EQ(logic.pointer_expr(pointer_logict::pointert(n, 4), int_pointer()).op0(),
             member_exprt(s, "y", sbv(64)));
   EXPECT_EQ(logic.pointer_expr(pointer_logict::pointert(n, 0), int_pointer()).op0(),
@@ -94,13 +101,13 @@ TEST_F(PointersTest, ObjectNumbering)
   EXPECT_EQ(logic.pointer_expr(pointer_logict::pointert(n, 12), int_pointer()).op0(), s);
   EXPECT_EQ(logic.pointer_expr(n, typet("reference")).id(), "reference_to");
 
-  const exprt nothing=sym("e", array(typet("empty"), 3));
+  const exprt nothing = sym("e", array(typet("empty"), 3));
   EXPECT_EQ(logic.object_rec(5, int_pointer(), nothing), nothing);
 
-  typet dynamic_type=int_type();
+  typet dynamic_type = int_type();
   dynamic_type.set("#dynamic", true);
-  const unsigned d1=logic.add_object(sym("symex_dynamic::1", int_type()));
-  const unsigned d2=logic.add_object(sym("heap", dynamic_type));
+  const unsigned d1 = logic.add_object(sym("symex_dynamic::1", int_type()));
+  const unsigned d2 = logic.add_object(sym("heap", dynamic_type));
   std::vector<unsigned> dynamic;
   logic.get_dynamic_objects(dynamic);
   EXPECT_EQ(dynamic, (std::vector<unsigned>{d1, d2}));
@@ -109,13 +116,13 @@ TEST_F(PointersTest, ObjectNumbering)
 TEST_F(PointersTest, AddressesAndArithmetic)
 {
   pointer_solvert s;
-  const exprt a=sym("a", array(int_type(), 4));
-  const exprt x=sym("x", int_type()), y=sym("y", int_type());
+  const exprt a = sym("a", array(int_type(), 4));
+  const exprt x = sym("x", int_type()), y = sym("y", int_type());
 
-  const bvt ax=s.bits(address(x));
+  const bvt ax = s.bits(address(x));
   ASSERT_EQ(ax.size(), 40u);
-  EXPECT_EQ(bvt(ax.begin(), ax.begin()+32), bvt(32, F));
-  EXPECT_EQ(bvt(ax.begin()+32, ax.end()), (bvt{F, T, F, F, F, F, F, F}));
+  EXPECT_EQ(bvt(ax.begin(), ax.begin() + 32), bvt(32, F));
+  EXPECT_EQ(bvt(ax.begin() + 32, ax.end()), (bvt{F, T, F, F, F, F, F, F}));
   EXPECT_EQ(s.bits(address(x)), ax);
   EXPECT_EQ(s.bits(constant_exprt("NULL", int_pointer())), bvt(40, F));
   exprt carried;
@@ -123,85 +130,88 @@ TEST_F(PointersTest, AddressesAndArithmetic)
   EXPECT_EQ(s.bits(carried), ax);
 
   EXPECT_EQ(offset_of(address(element(a, 3))), 12);
-  const exprt p=address(element(a, 2));
+  const exprt p = address(element(a, 2));
   EXPECT_EQ(offset_of(pointer_op("+", int_pointer(), {p, num(-1, sbv(32))})), 4);
   EXPECT_EQ(offset_of(pointer_op("-", int_pointer(), {p, num(1, ubv(8))})), 4);
   EXPECT_EQ(offset_of(pointer_op("-", int_pointer(), {p, num(-1, sbv(8))})), 12);
   EXPECT_EQ(offset_of(pointer_op("+", int_pointer(), {num(3, sbv(8)), p})), 20);
 
-  const struct_typet st=make_struct({{"f", sbv(32)}, {"g", sbv(16)}});
+  const struct_typet st = make_struct({{"f", sbv(32)}, {"g", sbv(16)}});
   EXPECT_EQ(offset_of(address(member_exprt(sym("s", st), "g", sbv(16)))), 4);
 
   EXPECT_EQ(eval<bv_pointerst>(pointer_op("-", sbv(32), {p, address(element(a, 0))}), true), 2);
   EXPECT_EQ(eval<bv_pointerst>(pointer_op("pointer_object", ubv(32), {address(x)}), false), 2);
   EXPECT_EQ(eval<bv_pointerst>(typecast_exprt(address(element(a, 1)), ubv(32)), false),
-            (2u<<24)+4);
+            (2u << 24) + 4);
 
-  EXPECT_EQ(thrown([&] { s.bits(pointer_op("-", sbv(64), {p, p})); }),
+  EXPECT_EQ(thrown(
+              [&] {
+                s.bits(pointer_op("-", sbv(64), {p, p}));
+              }),
             "no sign extension on pointer differences");
-  EXPECT_EQ(thrown([&] { s.bits(pointer_op("+", int_pointer(), {p, p})); }),
+  EXPECT_EQ(thrown(
+              [&] {
+                s.bits(pointer_op("+", int_pointer(), {p, p}));
+              }),
             "found two pointers in sum");
   EXPECT_EQ(thrown([&] { s.bits(constant_exprt("0", int_pointer())); }),
             "found non-NULL pointer constant");
 
   // 254 objects besides NULL and INVALID fit
   pointer_solvert many;
-  for(int i=0; i<254; i++)
-    many.bits(address(sym(("v"+std::to_string(i)).c_str(), int_type())));
+  for(int i = 0; i < 254; i++)
+    many.bits(address(sym(("v" + std::to_string(i)).c_str(), int_type())));
   EXPECT_EQ(thrown([&] { many.bits(address(y)); }), "too many variables");
 }
 
 TEST_F(PointersTest, Predicates)
 {
-  const exprt a=sym("a", array(int_type(), 4));
-  const exprt x=sym("x", int_type()), y=sym("y", int_type());
-  const exprt null=constant_exprt("NULL", int_pointer());
-  const exprt from_int=typecast_exprt(num(5, sbv(32)), int_pointer());
+  const exprt a = sym("a", array(int_type(), 4));
+  const exprt x = sym("x", int_type()), y = sym("y", int_type());
+  const exprt null = constant_exprt("NULL", int_pointer());
+  const exprt from_int = typecast_exprt(num(5, sbv(32)), int_pointer());
 
-  const auto pred=[](const char *id, std::initializer_list<exprt> ops)
-  {
-    return op(id, bool_typet(), ops);
-  };
+  const auto pred = [](const char *id, std::initializer_list<exprt> ops)
+  { return op(id, bool_typet(), ops); };
 
   EXPECT_TRUE(holds<bv_pointerst>(pred("invalid-pointer", {null})));
   EXPECT_TRUE(valid<bv_pointerst>(pred("invalid-pointer", {from_int})));
   EXPECT_FALSE(holds<bv_pointerst>(pred("invalid-pointer", {address(x)})));
-  EXPECT_TRUE(holds<bv_pointerst>(pred("same-object", {address(element(a, 1)),
-                                                       address(element(a, 2))})));
+  EXPECT_TRUE(
+    holds<bv_pointerst>(pred("same-object", {address(element(a, 1)), address(element(a, 2))})));
   EXPECT_FALSE(holds<bv_pointerst>(pred("same-object", {address(x), address(y)})));
-  EXPECT_TRUE(holds<bv_pointerst>(pred("<", {address(element(a, 1)),
-                                            address(element(a, 2))})));
+  EXPECT_TRUE(holds<bv_pointerst>(pred("<", {address(element(a, 1)), address(element(a, 2))})));
   // objects are numbered as they are met: x before y
   EXPECT_TRUE(holds<bv_pointerst>(pred("<", {address(x), address(y)})));
   EXPECT_FALSE(holds<bv_pointerst>(pred(">=", {address(x), address(y)})));
 
-  const exprt heap=sym("symex_dynamic::1", int_type());
+  const exprt heap = sym("symex_dynamic::1", int_type());
   EXPECT_TRUE(valid<bv_pointerst>(pred("is_dynamic_object", {address(heap)})));
   EXPECT_TRUE(valid<bv_pointerst>(pred("not", {pred("is_dynamic_object", {address(x)})})));
 
   // a pointer symbol that may point to either is dynamic exactly for heap
-  const exprt q=sym("q", int_pointer());
-  EXPECT_TRUE(valid<bv_pointerst>(
-    pred("=>", {eq(q, address(heap)), pred("is_dynamic_object", {q})}),
-    [&](bv_pointerst &c) { c.convert(eq(q, address(x))); }));
+  const exprt q = sym("q", int_pointer());
+  EXPECT_TRUE(
+    valid<bv_pointerst>(pred("=>", {eq(q, address(heap)), pred("is_dynamic_object", {q})}),
+                        [&](bv_pointerst &c) { c.convert(eq(q, address(x))); }));
 }
 
 TEST_F(PointersTest, ReadingPointersBack)
 {
   pointer_solvert s;
-  const exprt a=sym("a", array(int_type(), 4));
-  const exprt p=sym("p", int_pointer()), n=sym("n", int_pointer());
-  const exprt wild=sym("w", int_pointer());
+  const exprt a = sym("a", array(int_type(), 4));
+  const exprt p = sym("p", int_pointer()), n = sym("n", int_pointer());
+  const exprt wild = sym("w", int_pointer());
 
   s.conv.set_to(eq(p, address(element(a, 2))), true);
   s.conv.set_to(eq(n, constant_exprt("NULL", int_pointer())), true);
   // object 9 is not numbered
-  const bvt wb=s.bits(wild);
-  for(unsigned i=0; i<40; i++)
-    s.sat.l_set_to(wb[i], i==32 || i==35);
+  const bvt wb = s.bits(wild);
+  for(unsigned i = 0; i < 40; i++)
+    s.sat.l_set_to(wb[i], i == 32 || i == 35);
   ASSERT_TRUE(s.solve());
 
-  const exprt pv=s.conv.get(p);
+  const exprt pv = s.conv.get(p);
   ASSERT_EQ(pv.id(), "address_of");
   EXPECT_EQ(pv.op0(), index_exprt(a, num(2, typet("integer")), int_type()));
   EXPECT_EQ(s.conv.get(n), constant_exprt("NULL", int_pointer()));

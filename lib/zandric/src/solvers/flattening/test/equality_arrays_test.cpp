@@ -7,11 +7,15 @@
 
 using namespace flattening_test;
 
-namespace {
+namespace
+{
 
 // an array of 8-bit elements whose size is not a constant, which is
 // always left to the array theory
-typet unbounded() { return array_typet(ubv(8), sym("n", sbv(32))); }
+typet unbounded()
+{
+  return array_typet(ubv(8), sym("n", sbv(32)));
+}
 
 exprt read(const exprt &a, const exprt &i)
 {
@@ -29,15 +33,15 @@ TEST(EqualityTest, OneLiteralPerPairAndTransitive)
 {
   satcheckt sat;
   equalityt eq(sat);
-  const exprt a=sym("a", ubv(8)), b=sym("b", ubv(8)), c=sym("c", ubv(8));
+  const exprt a = sym("a", ubv(8)), b = sym("b", ubv(8)), c = sym("c", ubv(8));
 
   EXPECT_TRUE(eq.equality(a, a).is_true());
-  const literalt ab=eq.equality(a, b);
+  const literalt ab = eq.equality(a, b);
   EXPECT_EQ(eq.equality(b, a), ab);
-  const literalt bc=eq.equality(b, c), ac=eq.equality(c, a);
+  const literalt bc = eq.equality(b, c), ac = eq.equality(c, a);
 
   // another type numbers its terms apart: its literals are new
-  const literalt xy=eq.equality(sym("x", sbv(8)), sym("y", sbv(8)));
+  const literalt xy = eq.equality(sym("x", sbv(8)), sym("y", sbv(8)));
   EXPECT_NE(xy, ab);
 
   sat.l_set_to(ab, true);
@@ -55,8 +59,8 @@ TEST(EqualityTest, LiteralsKeepTheirMeaningAcrossSolves)
 {
   satcheckt sat;
   equalityt eq(sat);
-  const exprt a=sym("a", ubv(8)), b=sym("b", ubv(8)), c=sym("c", ubv(8));
-  const literalt ab=eq.equality(a, b), bc=eq.equality(b, c), ac=eq.equality(a, c);
+  const exprt a = sym("a", ubv(8)), b = sym("b", ubv(8)), c = sym("c", ubv(8));
+  const literalt ab = eq.equality(a, b), bc = eq.equality(b, c), ac = eq.equality(a, c);
 
   sat.l_set_to(ab, true);
   ASSERT_EQ(eq.dec_solve(), decision_proceduret::D_SATISFIABLE);
@@ -67,8 +71,8 @@ TEST(EqualityTest, LiteralsKeepTheirMeaningAcrossSolves)
 
 TEST(ArraysTest, ReadsAreFunctionallyConsistent)
 {
-  const exprt a=sym("a", unbounded());
-  const exprt i=sym("i", sbv(32)), j=sym("j", sbv(32));
+  const exprt a = sym("a", unbounded());
+  const exprt i = sym("i", sbv(32)), j = sym("j", sbv(32));
 
   EXPECT_TRUE(valid(op("=>", bool_typet(), {eq(i, j), eq(read(a, i), read(a, j))})));
   // without a constraint the two reads may differ
@@ -82,29 +86,29 @@ TEST(ArraysTest, ReadsAreFunctionallyConsistent)
 
 TEST(ArraysTest, UpdatesChoicesConstantsAndEqualities)
 {
-  const exprt a=sym("a", unbounded()), b=sym("b", unbounded());
-  const exprt i=sym("i", sbv(32)), j=sym("j", sbv(32));
-  const exprt v=sym("v", ubv(8));
-  const exprt three=num(3, sbv(32));
-  const exprt w=with(a, three, v);
+  const exprt a = sym("a", unbounded()), b = sym("b", unbounded());
+  const exprt i = sym("i", sbv(32)), j = sym("j", sbv(32));
+  const exprt v = sym("v", ubv(8));
+  const exprt three = num(3, sbv(32));
+  const exprt w = with(a, three, v);
 
   EXPECT_TRUE(valid(eq(read(w, three), v)));
   EXPECT_TRUE(valid(op("=>", bool_typet(), {ne(j, three), eq(read(w, j), read(a, j))})));
   EXPECT_FALSE(valid(eq(read(w, j), read(a, j))));
 
-  const exprt c=sym("c", bool_typet());
-  const exprt choice=if_exprt(c, a, b);
+  const exprt c = sym("c", bool_typet());
+  const exprt choice = if_exprt(c, a, b);
   EXPECT_TRUE(valid(op("=>", bool_typet(), {c, eq(read(choice, i), read(a, i))})));
-  EXPECT_TRUE(valid(op("=>", bool_typet(), {op("not", bool_typet(), {c}),
-                                            eq(read(choice, i), read(b, i))})));
+  EXPECT_TRUE(
+    valid(op("=>", bool_typet(), {op("not", bool_typet(), {c}), eq(read(choice, i), read(b, i))})));
 
-  const exprt zeros=array_of_exprt(num(0, ubv(8)), unbounded());
+  const exprt zeros = array_of_exprt(num(0, ubv(8)), unbounded());
   EXPECT_TRUE(valid(eq(read(zeros, i), num(0, ubv(8)))));
 
   // an equality between arrays: extensional when true, nothing when false
   EXPECT_TRUE(valid(op("=>", bool_typet(), {eq(a, b), eq(read(a, i), read(b, i))})));
-  EXPECT_TRUE(satisfiable(op("and", bool_typet(), {op("not", bool_typet(), {eq(a, b)}),
-                                                   eq(read(a, i), read(b, i))})));
+  EXPECT_TRUE(satisfiable(
+    op("and", bool_typet(), {op("not", bool_typet(), {eq(a, b)}), eq(read(a, i), read(b, i))})));
 
   // solving twice keeps the answer
   solvert<> s;
@@ -118,8 +122,8 @@ TEST(ArraysTest, MalformedArrayTerms)
   capture_stdiot io;
   solvert<> s;
 
-  const exprt a=sym("a", unbounded());
-  const exprt other=sym("o", array_typet(ubv(16), sym("n", sbv(32))));
+  const exprt a = sym("a", unbounded());
+  const exprt other = sym("o", array_typet(ubv(16), sym("n", sbv(32))));
 
   EXPECT_EQ(thrown([&] { s.conv.record_array_equality(equality_exprt(a, other)); }),
             "record_array_equality got equality without matching types");
@@ -130,8 +134,8 @@ TEST(ArraysTest, MalformedArrayTerms)
   EXPECT_EQ(thrown([&] { s.conv.record_array_equality(equality_exprt(a, member)); }),
             "unexpected array expression: member");
 
-  exprt bad_with=with(a, num(1, sbv(32)), num(1, ubv(8)));
-  bad_with.op0()=other;
+  exprt bad_with = with(a, num(1, sbv(32)), num(1, ubv(8)));
+  bad_with.op0() = other;
   EXPECT_EQ(thrown([&] { s.conv.record_array_equality(equality_exprt(a, bad_with)); }),
             "collect_arrays got with without matching types");
 }

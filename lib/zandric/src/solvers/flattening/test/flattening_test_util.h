@@ -18,16 +18,23 @@
 #include <solvers/flattening/boolbv.h>
 #include <solvers/sat/satcheck.h>
 
-namespace flattening_test {
+namespace flattening_test
+{
 
-inline typet ubv(unsigned width) { return unsignedbv_typet(width); }
-inline typet sbv(unsigned width) { return signedbv_typet(width); }
+inline typet ubv(unsigned width)
+{
+  return unsignedbv_typet(width);
+}
+inline typet sbv(unsigned width)
+{
+  return signedbv_typet(width);
+}
 
 inline typet fixed(unsigned width, unsigned fraction_bits)
 {
   fixedbv_typet t;
   t.set_width(width);
-  t.set_integer_bits(width-fraction_bits);
+  t.set_integer_bits(width - fraction_bits);
   return t;
 }
 
@@ -44,8 +51,7 @@ inline typet array(const typet &element, long size)
   return array_typet(element, from_integer(size, sbv(32)));
 }
 
-inline struct_typet make_struct(
-  std::initializer_list<std::pair<const char *, typet>> components)
+inline struct_typet make_struct(std::initializer_list<std::pair<const char *, typet>> components)
 {
   struct_typet t;
   for(const auto &c : components)
@@ -61,8 +67,8 @@ inline exprt num(const mp_integer &value, const typet &type)
 // a fixed-point constant of value times 2^-f
 inline exprt fixed_num(double value, const typet &type)
 {
-  const fixedbv_typet &t=to_fixedbv_type(type);
-  const long scaled=static_cast<long>(value*(1l<<t.get_fraction_bits()));
+  const fixedbv_typet &t = to_fixedbv_type(type);
+  const long scaled = static_cast<long>(value * (1l << t.get_fraction_bits()));
   return constant_exprt(integer2binary(scaled, t.get_width()), type);
 }
 
@@ -79,7 +85,10 @@ inline exprt op(const char *id, const typet &type, std::initializer_list<exprt> 
   return e;
 }
 
-inline exprt eq(const exprt &a, const exprt &b) { return equality_exprt(a, b); }
+inline exprt eq(const exprt &a, const exprt &b)
+{
+  return equality_exprt(a, b);
+}
 
 inline exprt ne(const exprt &a, const exprt &b)
 {
@@ -87,8 +96,7 @@ inline exprt ne(const exprt &a, const exprt &b)
 }
 
 // the text of a thrown C string or string
-template<typename F>
-std::string thrown(F f)
+template<typename F> std::string thrown(F f)
 {
   try
   {
@@ -110,8 +118,7 @@ std::string thrown(F f)
 typedef std::vector<std::pair<exprt, mp_integer>> assignmentst;
 
 // a decision procedure over a fresh SAT back end
-template<typename convt=boolbvt>
-struct solvert
+template<typename convt = boolbvt> struct solvert
 {
   satcheckt sat;
   convt conv{sat};
@@ -121,10 +128,10 @@ struct solvert
   {
     for(const auto &v : values)
     {
-      const bvt bv=bits(v.first);
-      const std::string text=integer2binary(v.second, bv.size());
-      for(std::size_t i=0; i<bv.size(); i++)
-        assumptions.push_back(bv[i]^(text[bv.size()-1-i]!='1'));
+      const bvt bv = bits(v.first);
+      const std::string text = integer2binary(v.second, bv.size());
+      for(std::size_t i = 0; i < bv.size(); i++)
+        assumptions.push_back(bv[i] ^ (text[bv.size() - 1 - i] != '1'));
     }
   }
 
@@ -133,16 +140,16 @@ struct solvert
   bool solve()
   {
     bvt vars;
-    bool contradiction=false;
+    bool contradiction = false;
     for(const literalt &l : assumptions)
     {
       if(l.is_false())
-        contradiction=true;
+        contradiction = true;
       else if(!l.is_true())
         vars.push_back(l);
     }
     sat.set_assumptions(vars);
-    const bool result=conv.dec_solve()==decision_proceduret::D_SATISFIABLE;
+    const bool result = conv.dec_solve() == decision_proceduret::D_SATISFIABLE;
     return result && !contradiction;
   }
 
@@ -157,15 +164,14 @@ struct solvert
   mp_integer value(const bvt &bv, bool is_signed) const
   {
     std::string text;
-    for(std::size_t i=bv.size(); i-->0;)
-      text+=sat.l_get(bv[i]).is_true() ? '1' : '0';
+    for(std::size_t i = bv.size(); i-- > 0;)
+      text += sat.l_get(bv[i]).is_true() ? '1' : '0';
     return binary2integer(text, is_signed);
   }
 };
 
 // e holds in every model of the constraints a test adds through setup
-template<typename convt=boolbvt, typename F>
-bool valid(const exprt &e, F setup)
+template<typename convt = boolbvt, typename F> bool valid(const exprt &e, F setup)
 {
   solvert<convt> s;
   setup(s.conv);
@@ -173,14 +179,12 @@ bool valid(const exprt &e, F setup)
   return !s.solve();
 }
 
-template<typename convt=boolbvt>
-bool valid(const exprt &e)
+template<typename convt = boolbvt> bool valid(const exprt &e)
 {
-  return valid<convt>(e, [](convt &) { });
+  return valid<convt>(e, [](convt &) {});
 }
 
-template<typename convt=boolbvt>
-bool satisfiable(const exprt &e)
+template<typename convt = boolbvt> bool satisfiable(const exprt &e)
 {
   solvert<convt> s;
   s.conv.set_to(e, true);
@@ -188,21 +192,20 @@ bool satisfiable(const exprt &e)
 }
 
 // the value of a term, read as signed or unsigned, with its symbols fixed
-template<typename convt=boolbvt>
-mp_integer eval(const exprt &e, bool is_signed, const assignmentst &values={})
+template<typename convt = boolbvt>
+mp_integer eval(const exprt &e, bool is_signed, const assignmentst &values = {})
 {
   solvert<convt> s;
-  const bvt bv=s.bits(e);
+  const bvt bv = s.bits(e);
   s.assume(values);
   EXPECT_TRUE(s.solve()) << e.pretty();
   return s.value(bv, is_signed);
 }
 
 // the truth of a Boolean expression with its symbols fixed
-template<typename convt=boolbvt>
-bool holds(const exprt &e, const assignmentst &values={})
+template<typename convt = boolbvt> bool holds(const exprt &e, const assignmentst &values = {})
 {
-  return eval<convt>(e, false, values)==1;
+  return eval<convt>(e, false, values) == 1;
 }
 
 } // namespace flattening_test
