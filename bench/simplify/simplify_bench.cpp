@@ -1,5 +1,5 @@
 // Simplifier throughput on expressions of the shapes that symbolic
-// execution produces, and on two long inputs.
+// execution produces, and on long inputs.
 
 #include <benchmark/benchmark.h>
 
@@ -115,6 +115,26 @@ void long_sum(benchmark::State &state)
   }
 }
 BENCHMARK(long_sum)->Unit(benchmark::kMillisecond);
+
+// The same kind of sum as a chain of binary sums nested to the right.
+void long_nested_sum(benchmark::State &state)
+{
+  exprt chain=symbol_exprt("v0", int_type);
+  for(int k=1; k<100000; k++)
+  {
+    exprt n("+", int_type);
+    n.copy_to_operands(k%2==0?from_integer(1, int_type):symbol_exprt("v"+std::to_string(k), int_type));
+    n.move_to_operands(chain);
+    chain.swap(n);
+  }
+  for(auto _ : state)
+  {
+    exprt e=chain;
+    simplify(e);
+    benchmark::DoNotOptimize(e);
+  }
+}
+BENCHMARK(long_nested_sum)->Unit(benchmark::kMillisecond);
 
 void long_with_chain(benchmark::State &state)
 {

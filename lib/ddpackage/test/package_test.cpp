@@ -2,10 +2,7 @@
  * abstraction, permutation, counts, memory limit, matrix multiplication. */
 #include <math.h>
 
-#include <chrono>
-#include <functional>
-
-#include "dd_test_util.h"
+#include <testing/dd_fixture.h>
 
 namespace {
 
@@ -16,7 +13,7 @@ bool noRedundantNode(DdNode *f) {
   return noRedundantNode(Cudd_T(f)) && noRedundantNode(Cudd_E(f));
 }
 
-TEST_F(DdTest, ProjectionNodesAreUniqueAndCreateVariables) {
+TEST_F(dd_testt, ProjectionNodesAreUniqueAndCreateVariables) {
   DdNode *a = Cudd_addIthVar(dd, 3);
   DdNode *b = Cudd_addIthVar(dd, 3);
   EXPECT_EQ(a, b);
@@ -30,7 +27,7 @@ TEST_F(DdTest, ProjectionNodesAreUniqueAndCreateVariables) {
   EXPECT_EQ(dd->invperm[3], 3);
 }
 
-TEST_F(DdTest, ConjunctionByTwoRoutesIsOneNode) {
+TEST_F(dd_testt, ConjunctionByTwoRoutesIsOneNode) {
   DdNode *x = var(0), *y = var(1), *z = var(2);
   DdNode *xy = keep(Cudd_addApply(dd, Cudd_addTimes, x, y));
   DdNode *viaIte = keep(Cudd_addIte(dd, y, x, Cudd_ReadZero(dd)));
@@ -47,7 +44,7 @@ TEST_F(DdTest, ConjunctionByTwoRoutesIsOneNode) {
   EXPECT_EQ(one, Cudd_ReadOne(dd));
 }
 
-TEST_F(DdTest, LeavesAreUniqueUpToEpsilon) {
+TEST_F(dd_testt, LeavesAreUniqueUpToEpsilon) {
   EXPECT_EQ(Cudd_addConst(dd, 0.3), Cudd_addConst(dd, 0.3));
   EXPECT_EQ(Cudd_addConst(dd, 1e-16), Cudd_ReadZero(dd));
   EXPECT_EQ(Cudd_addConst(dd, -0.0), Cudd_ReadZero(dd));
@@ -81,7 +78,7 @@ TEST_F(DdTest, LeavesAreUniqueUpToEpsilon) {
   Cudd_SetEpsilon(dd, 1e-15);
 }
 
-TEST_F(DdTest, ResultsAreUnreferencedAndDeadNodesComeBack) {
+TEST_F(dd_testt, ResultsAreUnreferencedAndDeadNodesComeBack) {
   DdNode *x = var(0), *y = var(1);
   DdNode *f = Cudd_addApply(dd, Cudd_addPlus, x, y);
   EXPECT_EQ(f->ref, 0u);
@@ -102,7 +99,26 @@ TEST_F(DdTest, ResultsAreUnreferencedAndDeadNodesComeBack) {
   EXPECT_EQ(Cudd_CheckZeroRef(dd), 2);  /* x and y */
 }
 
-TEST_F(DdTest, GarbageCollectionFreesDeadNodesOnlyAndPurgesTheCache) {
+TEST_F(dd_testt, LeakCheckCountsLeavesButNotTheFixedOnes) {
+  /* Cudd_CheckZeroRef sees inner nodes only; the fixture's check sees a
+   * leaked leaf as well. */
+  DdNode *half = Cudd_addConst(dd, 0.5);
+  Cudd_Ref(half);
+  EXPECT_EQ(Cudd_CheckZeroRef(dd), 0);
+  EXPECT_EQ(dd_referenced_nodes(dd), 1);
+  DdNode *x = Cudd_addIthVar(dd, 0);
+  Cudd_Ref(x);
+  EXPECT_EQ(dd_referenced_nodes(dd), 2);
+  Cudd_RecursiveDeref(dd, x);
+  Cudd_RecursiveDeref(dd, half);
+  /* References to the fixed leaves are never a leak: they live for ever. */
+  for (DdNode *fixed : {Cudd_ReadOne(dd), Cudd_ReadZero(dd), Cudd_ReadPlusInfinity(dd),
+                        Cudd_ReadMinusInfinity(dd), Cudd_addConst(dd, NAN)})
+    Cudd_Ref(fixed);
+  EXPECT_EQ(dd_referenced_nodes(dd), 0);
+}
+
+TEST_F(dd_testt, GarbageCollectionFreesDeadNodesOnlyAndPurgesTheCache) {
   DdNode *x = var(0), *y = var(1), *z = var(2);
   DdNode *fresh = Cudd_addApply(dd, Cudd_addPlus, x, z); /* count 0, never referenced */
   DdNode *doomed = Cudd_addApply(dd, Cudd_addTimes, x, y);
@@ -128,11 +144,11 @@ TEST_F(DdTest, GarbageCollectionFreesDeadNodesOnlyAndPurgesTheCache) {
   EXPECT_EQ(fresh->index, 0u);
   keep(fresh);
   DdNode *rebuilt = keep(Cudd_addApply(dd, Cudd_addTimes, x, y));
-  EXPECT_EQ(eval(rebuilt, {0, 1}, 3), 1.0);
-  EXPECT_EQ(eval(rebuilt, {0, 1}, 1), 0.0);
+  EXPECT_EQ(at(rebuilt, vars_by_bit({0, 1}), 3), 1.0);
+  EXPECT_EQ(at(rebuilt, vars_by_bit({0, 1}), 1), 0.0);
 }
 
-TEST_F(DdTest, ArithmeticRules) {
+TEST_F(dd_testt, ArithmeticRules) {
   DdNode *zero = Cudd_ReadZero(dd), *one = Cudd_ReadOne(dd);
   DdNode *inf = Cudd_ReadPlusInfinity(dd), *minf = Cudd_ReadMinusInfinity(dd);
   EXPECT_EQ(Cudd_addApply(dd, Cudd_addTimes, zero, inf), zero);
@@ -148,7 +164,7 @@ TEST_F(DdTest, ArithmeticRules) {
   EXPECT_EQ(Cudd_addApply(dd, Cudd_addXor, one, zero), one);
   DdNode *x = var(0);
   DdNode *negx = keep(Cudd_addApply(dd, Cudd_addMinus, zero, x));
-  EXPECT_EQ(eval(negx, {0}, 1), -1.0);
+  EXPECT_EQ(at(negx, vars_by_bit({0}), 1), -1.0);
   EXPECT_EQ(Cudd_addCmpl(dd, leaf(0.5)), zero);
 
   DdNode *vars[3] = {var(0), var(1), var(2)};
@@ -166,7 +182,7 @@ TEST_F(DdTest, ArithmeticRules) {
   EXPECT_EQ(Cudd_addOrAbstract(dd, y3, one), y3);
 }
 
-TEST_F(DdTest, AbstractionRefusesNonCubes) {
+TEST_F(dd_testt, AbstractionRefusesNonCubes) {
   DdNode *x = var(0), *y = var(1);
   DdNode *notCube = keep(Cudd_addApply(dd, Cudd_addPlus, x, y));
   FILE *tmp = tmpfile();
@@ -186,40 +202,41 @@ TEST_F(DdTest, AbstractionRefusesNonCubes) {
             "Error: Can only abstract cubesError: Can only abstract cubesError: Can only abstract cubes");
 }
 
-TEST_F(DdTest, PermuteWithPartialArraysAndOverlappingRanges) {
+TEST_F(dd_testt, PermuteWithPartialArraysAndOverlappingRanges) {
   /* f over 0,1,2 with distinct values on every assignment. */
-  std::vector<int> vs = {0, 1, 2};
+  std::vector<DdNode *> vs = vars_by_bit({0, 1, 2});
   std::vector<double> table = {1, 2, 3, 4, 5, 6, 7, 8};
-  DdNode *f = fromTable(vs, table);
+  DdNode *f = hold(from_values(vs, table));
   /* Shift 0,1,2 -> 1,2,3 (overlapping), array only as long as the support. */
   int shift[3] = {1, 2, 3};
   DdNode *g = keep(Cudd_addPermute(dd, f, shift));
+  std::vector<DdNode *> wide = vars_by_bit({0, 1, 2, 3});
   for (unsigned long a = 0; a < 16; a++) {
     unsigned long b = (a >> 1) & 7; /* f's variable i reads new variable i+1 */
-    EXPECT_EQ(eval(g, {0, 1, 2, 3}, a), table[b]);
+    EXPECT_EQ(at(g, wide, a), table[b]);
   }
   /* Reverse the order: 0 <-> 2. */
   int rev[3] = {2, 1, 0};
   DdNode *r = keep(Cudd_addPermute(dd, f, rev));
   for (unsigned long a = 0; a < 8; a++) {
     unsigned long b = ((a & 1) << 2) | (a & 2) | ((a >> 2) & 1);
-    EXPECT_EQ(eval(r, vs, a), table[b]);
+    EXPECT_EQ(at(r, vs, a), table[b]);
   }
   /* Swap x = (0,1) with y = (2,3) on a diagram over 0..3. */
-  std::vector<int> v4 = {0, 1, 2, 3};
+  std::vector<DdNode *> v4 = vars_by_bit({0, 1, 2, 3});
   std::vector<double> t16(16);
   for (int i = 0; i < 16; i++) t16[(size_t)i] = i * 0.5;
-  DdNode *h = fromTable(v4, t16);
+  DdNode *h = hold(from_values(v4, t16));
   DdNode *xs[2] = {var(0), var(1)}, *ys[2] = {var(2), var(3)};
   DdNode *s = keep(Cudd_addSwapVariables(dd, h, xs, ys, 2));
   for (unsigned long a = 0; a < 16; a++) {
     unsigned long b = ((a & 3) << 2) | ((a >> 2) & 3);
-    EXPECT_EQ(eval(s, v4, a), t16[b]);
+    EXPECT_EQ(at(s, v4, a), t16[b]);
   }
   EXPECT_EQ(Cudd_addSwapVariables(dd, s, xs, ys, 2), h);
 }
 
-TEST_F(DdTest, Counts) {
+TEST_F(dd_testt, Counts) {
   DdNode *x = var(0);
   EXPECT_EQ(Cudd_DagSize(x), 3);
   EXPECT_EQ(Cudd_CountLeaves(x), 2);
@@ -244,21 +261,21 @@ TEST_F(DdTest, Counts) {
   held.pop_back();
 }
 
-TEST_F(DdTest, ThresholdsAndSupNorm) {
-  std::vector<int> vs = {0, 1};
-  DdNode *f = fromTable(vs, {0.5, 1e-5, 2.0, 3.0});
+TEST_F(dd_testt, ThresholdsAndSupNorm) {
+  std::vector<DdNode *> vs = vars_by_bit({0, 1});
+  DdNode *f = hold(from_values(vs, {0.5, 1e-5, 2.0, 3.0}));
   DdNode *strict = keep(Cudd_addBddStrictThreshold(dd, f, 1e-5));
   DdNode *weak = keep(Cudd_addBddThreshold(dd, f, 1e-5));
   DdNode *iv = keep(Cudd_addBddInterval(dd, f, 0.5, 2.0));
   const double expStrict[] = {1, 0, 1, 1}, expWeak[] = {1, 1, 1, 1}, expIv[] = {1, 0, 1, 0};
   for (unsigned long a = 0; a < 4; a++) {
-    EXPECT_EQ(eval(strict, vs, a), expStrict[a]);
-    EXPECT_EQ(eval(weak, vs, a), expWeak[a]);
-    EXPECT_EQ(eval(iv, vs, a), expIv[a]);
+    EXPECT_EQ(at(strict, vs, a), expStrict[a]);
+    EXPECT_EQ(at(weak, vs, a), expWeak[a]);
+    EXPECT_EQ(at(iv, vs, a), expIv[a]);
   }
   EXPECT_EQ(Cudd_V(Cudd_addFindMin(dd, f)), 1e-5);
   EXPECT_EQ(Cudd_V(Cudd_addFindMax(dd, f)), 3.0);
-  DdNode *g = fromTable(vs, {0.5, 1e-5 + 1e-7, 2.0, 3.0});
+  DdNode *g = hold(from_values(vs, {0.5, 1e-5 + 1e-7, 2.0, 3.0}));
   EXPECT_TRUE(Cudd_EqualSupNorm(dd, f, g, 1e-6, 0));
   EXPECT_FALSE(Cudd_EqualSupNorm(dd, f, g, 1e-7, 0)); /* strict, keyed by tolerance */
   EXPECT_TRUE(Cudd_EqualSupNorm(dd, f, g, 1e-6, 0));
@@ -268,7 +285,7 @@ TEST_F(DdTest, ThresholdsAndSupNorm) {
   EXPECT_DOUBLE_EQ(Cudd_V(r), 0.13);
 }
 
-TEST_F(DdTest, MemoryLimitGivesNullAndMemoryOut) {
+TEST_F(dd_testt, MemoryLimitGivesNullAndMemoryOut) {
   DdManager *small = Cudd_Init(0, 0, CUDD_UNIQUE_SLOTS, CUDD_CACHE_SLOTS, 1UL << 20);
   ASSERT_NE(small, nullptr);
   DdNode *f = Cudd_ReadZero(small);
@@ -304,7 +321,7 @@ TEST_F(DdTest, MemoryLimitGivesNullAndMemoryOut) {
   Cudd_ClearErrorCode(small);
   DdNode *x = Cudd_addIthVar(small, 1);
   EXPECT_NE(x, nullptr);
-  EXPECT_EQ(Cudd_CheckZeroRef(small), 0);
+  EXPECT_EQ(dd_referenced_nodes(small), 0);
   Cudd_Quit(small);
 
   /* Lowering the limit below what is in use refuses growth too. */
@@ -325,9 +342,8 @@ TEST_F(DdTest, MemoryLimitGivesNullAndMemoryOut) {
 /* Dense check of Cudd_addMatrixMultiply: A over rows r and summation z,
  * B over z and columns c, variables interleaved r0 c0 z0 r1 c1 z1 ...,
  * with B not depending on z1 (the scaling) and many unrelated variables. */
-void checkMatrixMultiply(DdTest *t, DdManager *dd, int bits, int offset,
-                         const std::function<DdNode *(const std::vector<int> &, const std::vector<double> &)> &build,
-                         const std::function<double(DdNode *, const std::vector<int> &, unsigned long)> &eval) {
+void checkMatrixMultiply(dd_testt *t, int bits, int offset) {
+  DdManager *dd = t->dd;
   std::vector<int> r, c, z;
   for (int i = 0; i < bits; i++) {
     r.push_back(offset + 3 * i);
@@ -353,7 +369,8 @@ void checkMatrixMultiply(DdTest *t, DdManager *dd, int bits, int offset,
       at[(size_t)i | ((size_t)k << bits)] = A[(size_t)i * n + k];
       bt[(size_t)k | ((size_t)i << bits)] = B[(size_t)k * n + i];
     }
-  DdNode *a = build(az, at), *b = build(bz, bt);
+  DdNode *a = t->hold(t->from_values(t->vars_by_bit(az), at));
+  DdNode *b = t->hold(t->from_values(t->vars_by_bit(bz), bt));
   std::vector<DdNode *> zv;
   for (int v : z) zv.push_back(t->var(v));
   DdNode *p = Cudd_addMatrixMultiply(dd, a, b, zv.data(), bits);
@@ -363,64 +380,60 @@ void checkMatrixMultiply(DdTest *t, DdManager *dd, int bits, int offset,
   ASSERT_NE(q, nullptr);
   Cudd_Ref(q);
   EXPECT_EQ(p, q);
-  std::vector<int> rc = r;
-  rc.insert(rc.end(), c.begin(), c.end());
+  std::vector<int> rcIndices = r;
+  rcIndices.insert(rcIndices.end(), c.begin(), c.end());
+  std::vector<DdNode *> rc = t->vars_by_bit(rcIndices);
   for (int i = 0; i < n; i++)
     for (int j = 0; j < n; j++) {
       double s = 0;
       for (int k = 0; k < n; k++) s += A[(size_t)i * n + k] * B[(size_t)k * n + j];
-      ASSERT_EQ(eval(p, rc, (unsigned long)i | ((unsigned long)j << bits)), s) << i << "," << j;
+      ASSERT_EQ(t->at(p, rc, (unsigned long)i | ((unsigned long)j << bits)), s) << i << "," << j;
     }
   Cudd_RecursiveDeref(dd, p);
   Cudd_RecursiveDeref(dd, q);
 }
 
-TEST_F(DdTest, MatrixMultiplyMatchesDenseProduct) {
-  auto build = [&](const std::vector<int> &v, const std::vector<double> &t) { return fromTable(v, t); };
-  auto ev = [&](DdNode *f, const std::vector<int> &v, unsigned long a) { return eval(f, v, a); };
-  checkMatrixMultiply(this, dd, 3, 0, build, ev);
+TEST_F(dd_testt, MatrixMultiplyMatchesDenseProduct) {
+  checkMatrixMultiply(this, 3, 0);
   /* Summation variables below every other one: the leaf scaling. */
   DdNode *x = var(0);
   DdNode *zs[2] = {var(7), var(8)};
   DdNode *p = keep(Cudd_addMatrixMultiply(dd, x, leaf(3), zs, 2));
-  EXPECT_EQ(eval(p, {0}, 1), 12.0);
-  EXPECT_EQ(eval(p, {0}, 0), 0.0);
+  EXPECT_EQ(at(p, vars_by_bit({0}), 1), 12.0);
+  EXPECT_EQ(at(p, vars_by_bit({0}), 0), 0.0);
 }
 
-TEST_F(DdTest, MatrixMultiplyWithFiftyThousandVariables) {
+TEST_F(dd_testt, MatrixMultiplyWithFiftyThousandVariables) {
   ASSERT_NE(var(49999), nullptr);
   EXPECT_EQ(Cudd_ReadSize(dd), 50000);
   EXPECT_LT(Cudd_ReadMemoryInUse(dd), 30UL << 20);
-  auto build = [&](const std::vector<int> &v, const std::vector<double> &t) { return fromTable(v, t); };
-  auto ev = [&](DdNode *f, const std::vector<int> &v, unsigned long a) { return eval(f, v, a); };
-  auto start = std::chrono::steady_clock::now();
-  checkMatrixMultiply(this, dd, 4, 30000, build, ev);
-  checkMatrixMultiply(this, dd, 3, 100, build, ev);
-  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(secs, 5.0);
+  /* A multiplication that scanned every variable at every step would make
+   * this test far too slow for the suite's time limit. */
+  checkMatrixMultiply(this, 4, 30000);
+  checkMatrixMultiply(this, 3, 100);
   cuddGarbageCollect(dd, 0);
 }
 
-TEST_F(DdTest, RelationsAndRestrict) {
+TEST_F(dd_testt, RelationsAndRestrict) {
   DdNode *x[2] = {var(0), var(2)}, *y[2] = {var(1), var(3)};
   DdNode *eq = keep(Cudd_addXeqy(dd, 2, x, y));
   DdNode *gt = keep(Cudd_Xgty(dd, 2, NULL, x, y));
-  std::vector<int> vs = {0, 1, 2, 3};
+  std::vector<DdNode *> vs = vars_by_bit({0, 1, 2, 3});
   for (unsigned long a = 0; a < 16; a++) {
     unsigned xv = (unsigned)(((a & 1) << 1) | ((a >> 2) & 1));
     unsigned yv = (unsigned)((((a >> 1) & 1) << 1) | ((a >> 3) & 1));
-    EXPECT_EQ(eval(eq, vs, a), xv == yv ? 1.0 : 0.0);
-    EXPECT_EQ(eval(gt, vs, a), xv > yv ? 1.0 : 0.0);
+    EXPECT_EQ(at(eq, vs, a), xv == yv ? 1.0 : 0.0);
+    EXPECT_EQ(at(gt, vs, a), xv > yv ? 1.0 : 0.0);
   }
   EXPECT_EQ(Cudd_Xeqy(dd, 2, x, y), eq);
   /* Restricting to x0 is the positive cofactor. */
-  DdNode *f = fromTable(vs, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+  DdNode *f = hold(from_values(vs, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
   DdNode *r = keep(Cudd_addRestrict(dd, f, x[0]));
-  for (unsigned long a = 0; a < 16; a++) EXPECT_EQ(eval(r, vs, a), eval(f, vs, a | 1));
+  for (unsigned long a = 0; a < 16; a++) EXPECT_EQ(at(r, vs, a), at(f, vs, a | 1));
   EXPECT_EQ(Cudd_addRestrict(dd, f, Cudd_ReadOne(dd)), f);
 }
 
-TEST_F(DdTest, DotOutput) {
+TEST_F(dd_testt, DotOutput) {
   DdNode *f = keep(Cudd_addApply(dd, Cudd_addPlus, var(0), var(1)));
   FILE *tmp = tmpfile();
   ASSERT_NE(tmp, nullptr);

@@ -5,13 +5,18 @@
 
 #include <random>
 
-#include "dd_test_util.h"
+#include <testing/dd_fixture.h>
 
 namespace {
 
 typedef std::vector<double> Dense;
 
-class DdRandomTest : public DdTest {
+/* The leaf-level meanings of the arithmetic operators. */
+inline double timesRule(double a, double b) { return (a == 0 || b == 0) ? 0.0 : a * b; }
+inline double minusRule(double a, double b) { return a == b ? 0.0 : a - b; }
+inline double divideRule(double a, double b) { return a == 0 ? 0.0 : (b == 1 ? a : a / b); }
+
+class DdRandomTest : public dd_testt {
  protected:
   std::mt19937 rng{12345};
   int nv = 0;
@@ -33,7 +38,7 @@ class DdRandomTest : public DdTest {
     size_t rows = (size_t)1 << support.size();
     std::vector<double> table(rows);
     for (size_t r = 0; r < rows; r++) table[r] = values[(size_t)pick((int)values.size())];
-    DdNode *f = fromTable(support, table);
+    DdNode *f = hold(from_values(vars_by_bit(support), table));
     dense->assign((size_t)1 << nv, 0.0);
     for (unsigned long a = 0; a < dense->size(); a++) {
       size_t r = 0;
@@ -45,9 +50,9 @@ class DdRandomTest : public DdTest {
 
   void expectDense(DdNode *f, const Dense &want, const char *what) {
     ASSERT_NE(f, nullptr) << what;
-    std::vector<int> vs = allVars();
+    std::vector<DdNode *> vs = vars_by_bit(allVars());
     for (unsigned long a = 0; a < want.size(); a++) {
-      double got = eval(f, vs, a);
+      double got = at(f, vs, a);
       if (isnan(want[a])) {
         ASSERT_TRUE(isnan(got)) << what << " at " << a;
       } else {
@@ -161,12 +166,13 @@ class DdRandomTest : public DdTest {
     std::shuffle(perm.begin(), perm.end(), rng);
     std::vector<int> permut(perm.begin(), perm.begin() + nv); /* only the support is read */
     DdNode *p = keep(Cudd_addPermute(dd, f, permut.data()));
-    std::vector<int> ext;
-    for (int i = 0; i < nv + 4; i++) ext.push_back(i);
+    std::vector<int> extIndices;
+    for (int i = 0; i < nv + 4; i++) extIndices.push_back(i);
+    std::vector<DdNode *> ext = vars_by_bit(extIndices);
     for (unsigned long a = 0; a < ((size_t)1 << (nv + 4)); a += 1 + (unsigned long)pick(7)) {
       unsigned long b = 0;
       for (int i = 0; i < nv; i++) b |= ((a >> permut[(size_t)i]) & 1UL) << i;
-      ASSERT_EQ(eval(p, ext, a), df[b]) << "permute";
+      ASSERT_EQ(at(p, ext, a), df[b]) << "permute";
     }
     if (nv >= 2) {
       int k = nv / 2;
@@ -186,10 +192,10 @@ class DdRandomTest : public DdTest {
 
     /* Restrict agrees with f wherever the care set holds. */
     DdNode *r = keep(Cudd_addRestrict(dd, f, c));
-    std::vector<int> vs = allVars();
+    std::vector<DdNode *> vs = vars_by_bit(allVars());
     for (unsigned long a = 0; a < n; a++)
       if (dc[a] != 0) {
-        ASSERT_EQ(eval(r, vs, a), df[a]) << "restrict";
+        ASSERT_EQ(at(r, vs, a), df[a]) << "restrict";
       }
 
     /* Counts and comparisons. */
@@ -219,7 +225,7 @@ TEST_F(DdRandomTest, EveryOperationAgreesWithDenseEvaluation) {
     if (HasFatalFailure()) return;
     for (DdNode *n : held) Cudd_RecursiveDeref(dd, n);
     held.clear();
-    ASSERT_EQ(Cudd_CheckZeroRef(dd), 0) << "iteration " << iter;
+    ASSERT_EQ(dd_referenced_nodes(dd), 0) << "iteration " << iter;
     if (iter % 10 == 0) cuddGarbageCollect(dd, 0);
   }
 }
@@ -237,7 +243,7 @@ TEST_F(DdRandomTest, AgreesUnderCollisionsAndCollection) {
     if (HasFatalFailure()) return;
     for (DdNode *n : held) Cudd_RecursiveDeref(dd, n);
     held.clear();
-    ASSERT_EQ(Cudd_CheckZeroRef(dd), 0) << "iteration " << iter;
+    ASSERT_EQ(dd_referenced_nodes(dd), 0) << "iteration " << iter;
   }
   EXPECT_GT(Cudd_ReadGarbageCollections(dd), 0);
   EXPECT_EQ(Cudd_ReadErrorCode(dd), CUDD_NO_ERROR);
@@ -293,7 +299,7 @@ TEST_F(DdRandomTest, FailuresAtTheMemoryLimitReleaseEverything) {
     Cudd_SetMaxMemory(dd, 1UL << 30);
     for (DdNode *n : held) Cudd_RecursiveDeref(dd, n);
     held.clear();
-    ASSERT_EQ(Cudd_CheckZeroRef(dd), 0) << "iteration " << iter;
+    ASSERT_EQ(dd_referenced_nodes(dd), 0) << "iteration " << iter;
   }
   EXPECT_GT(failures, 0);
 }

@@ -1,6 +1,8 @@
 // The DD_ operation library: reference discipline, Boolean, arithmetic,
 // abstraction, terminal, vector and matrix operations, and failure handling.
-#include "dd_test_util.h"
+#include <dd/dd.h>
+#include <testing/capture.h>
+#include <testing/dd_fixture.h>
 
 #include <unistd.h>
 
@@ -363,8 +365,8 @@ TEST(lib_manager, CacheInfoReportsTheRateSinceThePreviousCall)
   DdManager *dd = DD_InitialiseCUDD(100000, 1e-15);
   DdNode *x = DD_Var(dd, 0), *y = DD_Var(dd, 1);
   DdNode *s = DD_Apply(dd, APPLY_PLUS, x, y);
-  std::string first = capture_dd_out([&] { DD_PrintCacheInfo(dd); });
-  std::string second = capture_dd_out([&] { DD_PrintCacheInfo(dd); });
+  std::string first = capture_file(dd_out, [&] { DD_PrintCacheInfo(dd); });
+  std::string second = capture_file(dd_out, [&] { DD_PrintCacheInfo(dd); });
   EXPECT_EQ(first.rfind("Cache info: ", 0), 0u) << first;
   EXPECT_NE(second.find("lookup success: 0/0 = 0.00% (total "), std::string::npos) << second;
   EXPECT_EQ(second.back(), '\n');

@@ -1,7 +1,9 @@
 // The operators added to the decision-diagram package: abstraction by
 // maximum and minimum, first filter, comparison and arithmetic operators,
 // bounded matrix multiplication and the relative sup-norm.
-#include "dd_test_util.h"
+#include <dd/dd.h>
+#include <testing/capture.h>
+#include <testing/dd_fixture.h>
 
 #include <cuddInt.h>
 #include <dd_check.h>
@@ -87,7 +89,7 @@ TEST_F(ops_testt, AbstractionRefusesNonCubes)
                  Cudd_addMaxAbstract, Cudd_addMinAbstract, Cudd_addFirstFilter})
   {
     DdNode *r = reinterpret_cast<DdNode *>(1);
-    std::string out = capture_stdout([&] { r = op(dd, f, notcube); });
+    std::string out = capture_file(dd->err, [&] { r = op(dd, f, notcube); });
     EXPECT_EQ(r, nullptr);
     EXPECT_EQ(out, "Error: Can only abstract cubes");
     EXPECT_EQ(Cudd_ReadErrorCode(dd), CUDD_INVALID_ARG);
@@ -552,7 +554,7 @@ void check_failures_release_everything(const std::function<DdNode *(operandst &)
     std::vector<DdNode *> filler;
     while(o.dd->freeList != nullptr)
       filler.push_back(DD_Constant(o.dd, 1e6 + double(filler.size())));
-    int baseline = Cudd_CheckZeroRef(o.dd);
+    int baseline = dd_referenced_nodes(o.dd);
     Cudd_SetMaxMemory(o.dd, Cudd_ReadMemoryInUse(o.dd) + std::size_t(blocks) * 140000);
     Cudd_Ref(o.A);
     Cudd_Ref(o.B);
@@ -567,7 +569,7 @@ void check_failures_release_everything(const std::function<DdNode *(operandst &)
         << e.what();
       failures++;
     }
-    EXPECT_EQ(Cudd_CheckZeroRef(o.dd), baseline) << "with " << blocks << " steps";
+    EXPECT_EQ(dd_referenced_nodes(o.dd), baseline) << "with " << blocks << " steps";
     DD_CloseDownCUDD(o.dd);
   }
   EXPECT_GT(failures, 0);

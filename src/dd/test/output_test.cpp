@@ -1,6 +1,8 @@
 // Printing and export of diagrams: value lists with frequencies, size lines,
 // dense printouts and the dot, Matlab, PP, Spy and DD files.
-#include "dd_test_util.h"
+#include <dd/dd.h>
+#include <testing/capture.h>
+#include <testing/dd_fixture.h>
 
 #include <cstring>
 #include <fstream>
@@ -25,13 +27,13 @@ TEST_F(output_testt, TerminalsWithFrequencies)
 {
   auto x = vars({0, 1});
   DdNode *f = from_values(x, {0.5, 0.5, 1, -inf});
-  EXPECT_EQ(capture_dd_out([&] { DD_PrintTerminalsAndNumbers(dd, f, 2); }),
+  EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintTerminalsAndNumbers(dd, f, 2); }),
             "1.000000 (1) 0.500000 (2) -inf (1)\n");
-  EXPECT_EQ(capture_dd_out([&] { DD_PrintTerminals(dd, f); }), "1.000000 0.500000 -inf\n");
+  EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintTerminals(dd, f); }), "1.000000 0.500000 -inf\n");
   release(f);
 
   DdNode *zero = DD_Create(dd);
-  EXPECT_EQ(capture_dd_out([&] { DD_PrintTerminalsAndNumbers(dd, zero, 3); }),
+  EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintTerminalsAndNumbers(dd, zero, 3); }),
             "0.000000 (8) \n");
   release(zero);
 }
@@ -41,12 +43,12 @@ TEST_F(output_testt, TerminalsOverManyVariablesAndIncompleteCounts)
   auto x = vars({0, 1});
   // 1 where the first variable is 1, minus infinity elsewhere, over 40.
   DdNode *f = DD_ITE(dd, ref(x[0]), DD_Constant(dd, 1), DD_MinusInfinity(dd));
-  EXPECT_EQ(capture_dd_out([&] { DD_PrintTerminalsAndNumbers(dd, f, 40); }),
+  EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintTerminalsAndNumbers(dd, f, 40); }),
             "1.000000 (549755813888) -inf (549755813888)\n");
   release(f);
   // Depending on more variables than counted: the count drops below 1.
   DdNode *g = from_values(x, {0, 0, 0, 2});
-  EXPECT_EQ(capture_dd_out([&] { DD_PrintTerminalsAndNumbers(dd, g, 0); }),
+  EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintTerminalsAndNumbers(dd, g, 0); }),
             "2.000000 (0) list of states is incomplete\n-inf (1)\n");
   release(g);
 }
@@ -54,15 +56,15 @@ TEST_F(output_testt, TerminalsOverManyVariablesAndIncompleteCounts)
 TEST_F(output_testt, InfoLinesAndSupport)
 {
   DdNode *one = DD_Constant(dd, 1);
-  EXPECT_EQ(capture_dd_out([&] { DD_PrintInfo(dd, one, 2); }),
+  EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintInfo(dd, one, 2); }),
             "1 nodes (1 terminal), 4 minterms\n");
-  EXPECT_EQ(capture_dd_out([&] { DD_PrintInfoBrief(dd, one, 2); }), "[1,1,4]\n");
-  EXPECT_EQ(capture_dd_out([&] { DD_PrintSupport(dd, one); }), "( )\n");
+  EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintInfoBrief(dd, one, 2); }), "[1,1,4]\n");
+  EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintSupport(dd, one); }), "( )\n");
   release(one);
 
   auto x = vars({2, 5, 7});
   DdNode *f = from_values(x, {0, 1, 0, 3, 0, 1, 0, 3}); // does not depend on x[0]
-  EXPECT_EQ(capture_dd_out([&] { DD_PrintSupport(dd, f); }), "( 5 7 )\n");
+  EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintSupport(dd, f); }), "( 5 7 )\n");
   // One x5 node over two x7 nodes, and the leaves 0, 1 and 3.
   EXPECT_EQ(DD_GetNumNodes(dd, f), 6);
   EXPECT_EQ(DD_GetNumTerminals(dd, f), 3);
@@ -90,22 +92,22 @@ TEST_F(output_testt, DenseVectorPrintouts)
     {6, "\n"},
   };
   for(const row &r : rows)
-    EXPECT_EQ(capture_dd_out([&] { DD_PrintVector(dd, f, x.data(), 2, r.mode); }), r.expected)
+    EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintVector(dd, f, x.data(), 2, r.mode); }), r.expected)
       << r.mode;
-  EXPECT_EQ(capture_dd_out([&] { DD_PrintVector(dd, f, x.data(), 2); }),
+  EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintVector(dd, f, x.data(), 2); }),
             "0.000000 2.000000 0.000000 0.500000 \n");
   // Mode 5 lists the positive entries on standard output.
   std::string out5;
-  std::string nl = capture_dd_out([&] {
+  std::string nl = capture_file(dd_out, [&] {
     out5 = capture_stdout([&] { DD_PrintVector(dd, f, x.data(), 2, 5); });
   });
   EXPECT_EQ(out5, "1(0:001): 2\n3(0:011): 0.5\n");
   EXPECT_EQ(nl, "\n");
 
   DdNode *filter = from_values(x, {1, 0, 1, 1});
-  EXPECT_EQ(capture_dd_out([&] { DD_PrintVectorFiltered(dd, f, filter, x.data(), 2, 3); }),
+  EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintVectorFiltered(dd, f, filter, x.data(), 2, 3); }),
             "0.000000 0.000000 0.500000 \n");
-  EXPECT_EQ(capture_dd_out([&] { DD_PrintVectorFiltered(dd, f, filter, x.data(), 2, 5); }),
+  EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintVectorFiltered(dd, f, filter, x.data(), 2, 5); }),
             "0:0.000000 1:0.000000 2:0.500000 \n");
   release(filter);
   release(f);
@@ -116,12 +118,12 @@ TEST_F(output_testt, DenseMatrixPrintouts)
   auto v = vars({0, 1});
   std::vector<DdNode *> rows = {v[0]}, cols = {v[1]};
   DdNode *m = from_values(v, {0, 1, 2.5, 0});
-  EXPECT_EQ(capture_dd_out([&] { DD_PrintMatrix(dd, m, rows.data(), 1, cols.data(), 1, 1); }),
+  EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintMatrix(dd, m, rows.data(), 1, cols.data(), 1, 1); }),
             "01\n10\n");
-  EXPECT_EQ(capture_dd_out([&] { DD_PrintMatrix(dd, m, rows.data(), 1, cols.data(), 1); }),
+  EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintMatrix(dd, m, rows.data(), 1, cols.data(), 1); }),
             "0.000000 1.000000 \n2.500000 0.000000 \n");
   std::string out5 = capture_stdout([&] {
-    EXPECT_EQ(capture_dd_out([&] { DD_PrintMatrix(dd, m, rows.data(), 1, cols.data(), 1, 5); }),
+    EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintMatrix(dd, m, rows.data(), 1, cols.data(), 1, 5); }),
               "");
   });
   EXPECT_EQ(out5, "0(0:000) -> 1(0:001) 1\n1(0:001) -> 0(0:000) 2.5\n");
@@ -161,7 +163,7 @@ TEST_F(output_testt, ColumnsBeforeRowsAreCofactoredCorrectly)
   auto v = vars({0, 1});
   std::vector<DdNode *> rows = {v[1]}, cols = {v[0]};
   DdNode *m = DD_SetMatrixElement(dd, DD_Create(dd), rows.data(), 1, cols.data(), 1, 1, 0, 4);
-  std::string pp = capture_dd_out([&] {
+  std::string pp = capture_file(dd_out, [&] {
     DD_ExportMatrixToPPFile(dd, m, rows.data(), 1, cols.data(), 1, dd_out);
   });
   EXPECT_EQ(pp, "2\n1 0 4.000000\n");
@@ -212,7 +214,7 @@ TEST_F(output_testt, DotAndDDFiles)
   char *names[] = {n0, n1};
   DD_ExportDDToDotFileLabelled(dd, f, "g.dot", names);
   EXPECT_NE(read_file("g.dot").find("1: second"), std::string::npos);
-  std::string titled = capture_dd_out([&] {
+  std::string titled = capture_file(dd_out, [&] {
     DD_ExportDDToDotFileLabelled(dd, f, dd_out, "Title", names);
   });
   EXPECT_NE(titled.find("Title"), std::string::npos);

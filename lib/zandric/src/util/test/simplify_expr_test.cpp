@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 
 #include <util/arith_tools.h>
@@ -552,18 +551,16 @@ TEST(simplify, aggregates)
   });
 }
 
+// Inputs large enough that a rule quadratic in their length would take the
+// suite beyond its time limit (the timings are in bench/simplify).
 TEST(simplify, long_inputs)
 {
-  using clock=std::chrono::steady_clock;
-
   // a flat sum of 100000 operands
   {
     exprt sum("+", s32);
     for(int k=0; k<100000; k++)
       sum.copy_to_operands(k%2==0?num(1):sym(("v"+std::to_string(k)).c_str()));
-    auto start=clock::now();
     EXPECT_FALSE(simplify(sum));
-    EXPECT_LT(clock::now()-start, std::chrono::seconds(5));
     ASSERT_EQ(sum.operands().size(), 50001u);
     EXPECT_EQ(sum.op0(), num(50000));
   }
@@ -578,9 +575,7 @@ TEST(simplify, long_inputs)
       n.move_to_operands(chain);
       chain.swap(n);
     }
-    auto start=clock::now();
     EXPECT_FALSE(simplify(chain));
-    EXPECT_LT(clock::now()-start, std::chrono::seconds(5));
     ASSERT_EQ(chain.id(), "+");
     EXPECT_EQ(chain.operands().size(), 50002u); // v0 and the odd ones, 1+...+1
     EXPECT_EQ(chain.op0(), num(49999));
@@ -598,9 +593,7 @@ TEST(simplify, long_inputs)
       w.swap(n);
     }
     exprt read=index_exprt(w, num(2), s32);
-    auto start=clock::now();
     EXPECT_FALSE(simplify(read));
-    EXPECT_LT(clock::now()-start, std::chrono::seconds(5));
     EXPECT_EQ(read, num(9998));
   }
 
