@@ -82,6 +82,27 @@ function(velmira_tests)
   endforeach()
 endfunction()
 
+# velmira_grammar(name OUT)
+# Generates the calling folder's grammar (parser.y, with the token header
+# parser.hpp) and scanner (scanner.l) into its build folder with bison and
+# flex; OUT receives the generated sources, which are compiled without the
+# project's warnings. Whatever includes parser.hpp needs the build folder
+# as an include directory.
+function(velmira_grammar name out)
+  find_package(BISON 3.0 REQUIRED)
+  find_package(FLEX 2.6 REQUIRED)
+  bison_target(${name}_grammar ${CMAKE_CURRENT_SOURCE_DIR}/parser.y
+    ${CMAKE_CURRENT_BINARY_DIR}/parser.cpp
+    DEFINES_FILE ${CMAKE_CURRENT_BINARY_DIR}/parser.hpp
+    COMPILE_FLAGS "-Wall")
+  flex_target(${name}_scanner ${CMAKE_CURRENT_SOURCE_DIR}/scanner.l
+    ${CMAKE_CURRENT_BINARY_DIR}/scanner.cpp)
+  add_flex_bison_dependency(${name}_scanner ${name}_grammar)
+  set(generated ${BISON_${name}_grammar_OUTPUTS} ${FLEX_${name}_scanner_OUTPUTS})
+  set_source_files_properties(${generated} PROPERTIES COMPILE_OPTIONS "-w")
+  set(${out} ${generated} PARENT_SCOPE)
+endfunction()
+
 # velmira_fuzz(name SOURCES ... LIBS ...)
 # A libFuzzer target; nothing unless VELMIRA_FUZZ is on.
 function(velmira_fuzz name)

@@ -103,6 +103,21 @@ void BM_SmvParseTypecheck(benchmark::State &state)
 }
 BENCHMARK(BM_SmvParseTypecheck)->Unit(benchmark::kMillisecond);
 
+void BM_SmvParse(benchmark::State &state)
+{
+  const std::string text=generated_smv();
+  for(auto _ : state)
+  {
+    std::istringstream in(text);
+    smv_languaget language;
+    null_handlert handler;
+    if(language.parse(in, "bench.smv", handler))
+      state.SkipWithError("the generated file was not parsed");
+    benchmark::DoNotOptimize(language.parse_tree.modules.size());
+  }
+}
+BENCHMARK(BM_SmvParse)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
