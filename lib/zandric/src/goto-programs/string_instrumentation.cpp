@@ -28,7 +28,8 @@ exprt address_of_first_element(const exprt &array, const typet &element_type)
   return address_of_exprt(index_exprt(array, gen_zero(uint_type()), element_type));
 }
 
-// a static unsigned (or array) variable of the pass's models
+} // namespace
+
 symbolt model_variable(const irep_idt &name, const irep_idt &base_name, const typet &type)
 {
   symbolt symbol;
@@ -42,8 +43,6 @@ symbolt model_variable(const irep_idt &name, const irep_idt &base_name, const ty
   symbol.lvalue=true;
   return symbol;
 }
-
-} // namespace
 
 void string_instrumentation(contextt &context, message_handlert &message_handler, goto_programt &dest)
 {
@@ -156,10 +155,7 @@ string_instrumentationt::targett string_instrumentationt::add_instruction(
   const_targett target,
   goto_program_instruction_typet type)
 {
-  targett i=dest.add_instruction(type);
-  i->location=target->location;
-  i->local_variables=target->local_variables;
-  return i;
+  return add_instruction_beside(dest, target, type);
 }
 
 void string_instrumentationt::add_assertion(
@@ -221,9 +217,24 @@ bool string_instrumentationt::is_string_type(const typet &followed_type) const
 {
   if(followed_type.id()!="pointer" && followed_type.id()!="array")
     return false;
-  const typet &subtype=followed_type.subtype();
-  return (subtype.id()=="signedbv" || subtype.id()=="unsignedbv") &&
-         bv_width(subtype)==config.ansi_c.char_width;
+  return is_char_bitvector(followed_type.subtype());
+}
+
+goto_programt::targett add_instruction_beside(
+  goto_programt &dest,
+  goto_programt::const_targett target,
+  goto_program_instruction_typet type)
+{
+  goto_programt::targett i=dest.add_instruction(type);
+  i->location=target->location;
+  i->local_variables=target->local_variables;
+  return i;
+}
+
+bool is_char_bitvector(const typet &type)
+{
+  return (type.id()=="signedbv" || type.id()=="unsignedbv") &&
+         bv_width(type)==config.ansi_c.char_width;
 }
 
 const symbolt &string_instrumentationt::counter_symbol()

@@ -148,6 +148,19 @@ protected:
   const symbolt &counter_symbol();
 };
 
+// Helpers shared by the string passes.
+// A new instruction at the end of dest with the location and local
+// variables of target, the instruction it is inserted beside.
+goto_programt::targett add_instruction_beside(
+  goto_programt &dest,
+  goto_programt::const_targett target,
+  goto_program_instruction_typet type);
+// a signed or unsigned bit-vector of the configured char width
+bool is_char_bitvector(const typet &type);
+// a static C variable that a pass adds to the program (a state variable
+// and an lvalue), named name and shown as base_name
+symbolt model_variable(const irep_idt &name, const irep_idt &base_name, const typet &type);
+
 // Instrument one program, or every body of a function table.
 void string_instrumentation(contextt &context, message_handlert &message_handler, goto_programt &dest);
 void string_instrumentation(

@@ -15,6 +15,7 @@
 
 #include <goto-programs/string_instrumentation.h>
 
+#include "program_checks.h"
 #include "recording_handler.h"
 
 namespace {
@@ -138,14 +139,6 @@ protected:
         r.push_back(i.location.get_comment().as_string());
       }
     return r;
-  }
-
-  static void expect_assign(const goto_programt::instructiont &i, const exprt &lhs, const exprt &rhs)
-  {
-    ASSERT_TRUE(i.is_assign());
-    const code_assignt &a=to_code_assign(i.code);
-    EXPECT_EQ(a.lhs(), lhs);
-    EXPECT_EQ(a.rhs(), rhs);
   }
 
   static void expect_assert(const goto_programt::instructiont &i, const exprt &condition, const char *comment)
