@@ -18,25 +18,26 @@
 
 #include <goto-programs/interpreter.h>
 
-namespace {
+namespace
+{
 
-const unsigned steps=1000000;
+const unsigned steps = 1000000;
 
 // an input of nothing but line ends
-class newlines_buft:public std::streambuf
+class newlines_buft: public std::streambuf
 {
-  char line='\n';
+  char line = '\n';
 
 protected:
   int_type underflow() override
   {
-    setg(&line, &line, &line+1);
+    setg(&line, &line, &line + 1);
     return traits_type::to_int_type(line);
   }
 };
 
 // an output that keeps nothing
-class null_buft:public std::streambuf
+class null_buft: public std::streambuf
 {
 protected:
   int_type overflow(int_type c) override { return traits_type::not_eof(c); }
@@ -46,29 +47,30 @@ protected:
 // main: i := 0; loop: IF !(i < n) GOTO end; i := i + 1; GOTO loop; end: SKIP
 // Each round of the loop is three steps; the run ends one step after
 // the SKIP, when main returns.
-void generate(contextt &context, goto_functions_templatet<goto_programt> &functions, unsigned rounds)
+void generate(contextt &context, goto_functions_templatet<goto_programt> &functions,
+              unsigned rounds)
 {
   symbolt symbol;
-  symbol.name="c::i";
-  symbol.base_name="i";
-  symbol.mode="C";
-  symbol.type=int_type();
-  symbol.static_lifetime=true;
+  symbol.name = "c::i";
+  symbol.base_name = "i";
+  symbol.mode = "C";
+  symbol.type = int_type();
+  symbol.static_lifetime = true;
   context.add(symbol);
-  const exprt i=symbol_exprt("c::i", int_type());
+  const exprt i = symbol_exprt("c::i", int_type());
 
-  auto &main=functions.function_map["main"];
-  main.body_available=true;
-  goto_programt &body=main.body;
+  auto &main = functions.function_map["main"];
+  main.body_available = true;
+  goto_programt &body = main.body;
 
-  body.add_instruction(ASSIGN)->code=code_assignt(i, gen_zero(int_type()));
-  goto_programt::targett test=body.add_instruction(GOTO);
-  body.add_instruction(ASSIGN)->code=
+  body.add_instruction(ASSIGN)->code = code_assignt(i, gen_zero(int_type()));
+  goto_programt::targett test = body.add_instruction(GOTO);
+  body.add_instruction(ASSIGN)->code =
     code_assignt(i, gen_binary("+", int_type(), i, from_integer(1, int_type())));
   body.add_instruction(GOTO)->targets.push_back(test);
-  goto_programt::targett end=body.add_instruction(SKIP);
+  goto_programt::targett end = body.add_instruction(SKIP);
   test->targets.push_back(end);
-  test->guard=gen_not(predicate_exprt("<", i, from_integer(rounds, int_type())));
+  test->guard = gen_not(predicate_exprt("<", i, from_integer(rounds, int_type())));
   body.update();
 }
 
@@ -80,7 +82,7 @@ void BM_InterpreterSteps(benchmark::State &state)
   contextt context;
   goto_functions_templatet<goto_programt> functions;
   // 1 + 3 rounds + 2 = steps
-  generate(context, functions, (steps-3)/3);
+  generate(context, functions, (steps - 3) / 3);
 
   for(auto _ : state)
   {
@@ -91,7 +93,8 @@ void BM_InterpreterSteps(benchmark::State &state)
     interpreter(context, functions, in, out);
   }
 
-  state.counters["steps/s"]=benchmark::Counter(double(steps), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["steps/s"] =
+    benchmark::Counter(double(steps), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK(BM_InterpreterSteps)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -35,11 +35,8 @@ public:
 
   // The dialogue runs on the given streams (the terminal for the entry
   // function below). Both tables are read only.
-  interpretert(
-    const contextt &_context,
-    const goto_functionst &_goto_functions,
-    std::istream &_in,
-    std::ostream &_out);
+  interpretert(const contextt &_context, const goto_functionst &_goto_functions, std::istream &_in,
+               std::ostream &_out);
 
   void operator()();
 
@@ -64,7 +61,7 @@ public:
   mp_integer evaluate_address(const exprt &expr);
   // fills the list, from its element first on, with the cells from the
   // address on
-  void read(const mp_integer &address, valuest &dest, std::size_t first=0) const;
+  void read(const mp_integer &address, valuest &dest, std::size_t first = 0) const;
 
   struct memory_cellt
   {
@@ -151,11 +148,10 @@ protected:
 
 // Runs the interpreter on the terminal (standard input and output), or
 // on the given streams.
-void interpreter(const contextt &context, const goto_functions_templatet<goto_programt> &goto_functions);
-void interpreter(
-  const contextt &context,
-  const goto_functions_templatet<goto_programt> &goto_functions,
-  std::istream &in,
-  std::ostream &out);
+void interpreter(const contextt &context,
+                 const goto_functions_templatet<goto_programt> &goto_functions);
+void interpreter(const contextt &context,
+                 const goto_functions_templatet<goto_programt> &goto_functions, std::istream &in,
+                 std::ostream &out);
 
 #endif

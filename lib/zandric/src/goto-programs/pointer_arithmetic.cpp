@@ -13,34 +13,34 @@ pointer_arithmetict::pointer_arithmetict(const exprt &src)
 
 void pointer_arithmetict::read(const exprt &src)
 {
-  if(src.id()=="+")
+  if(src.id() == "+")
   {
     // nested sums of a pointer are read through, integer terms are kept
     for(const exprt &op : src.operands())
-      if(op.type().id()=="pointer")
+      if(op.type().id() == "pointer")
         read(op);
       else
         add_to_offset(op);
   }
-  else if(src.id()=="-")
+  else if(src.id() == "-")
   {
-    assert(src.operands().size()==2);
+    assert(src.operands().size() == 2);
     read(src.op0());
     add_to_offset(gen_unary("uminus", src.op1().type(), src.op1()));
   }
-  else if(src.id()=="address_of")
+  else if(src.id() == "address_of")
   {
-    assert(src.operands().size()==1);
-    const exprt &object=src.op0();
-    if(object.id()=="index")
+    assert(src.operands().size() == 1);
+    const exprt &object = src.op0();
+    if(object.id() == "index")
     {
-      assert(object.operands().size()==2);
-      const exprt &index=object.op1();
+      assert(object.operands().size() == 2);
+      const exprt &index = object.op1();
       if(!index.is_zero())
       {
         add_to_offset(index);
-        exprt start=src;
-        start.op0().op1()=gen_zero(index.type());
+        exprt start = src;
+        start.op0().op1() = gen_zero(index.type());
         make_pointer(start);
         return;
       }
@@ -54,7 +54,7 @@ void pointer_arithmetict::read(const exprt &src)
 void pointer_arithmetict::make_pointer(const exprt &src)
 {
   if(pointer.is_nil())
-    pointer=src;
+    pointer = src;
   else
     add_to_offset(src);
 }
@@ -62,13 +62,13 @@ void pointer_arithmetict::make_pointer(const exprt &src)
 void pointer_arithmetict::add_to_offset(const exprt &src)
 {
   if(offset.is_nil())
-    offset=src;
-  else if(offset.id()=="+")
+    offset = src;
+  else if(offset.id() == "+")
     offset.copy_to_operands(src);
   else
   {
-    exprt term=src;
-    if(term.type()!=offset.type())
+    exprt term = src;
+    if(term.type() != offset.type())
       term.make_typecast(offset.type());
     exprt sum("+", offset.type());
     sum.move_to_operands(offset, term);

@@ -28,7 +28,7 @@
 
 #include "goto_functions.h"
 
-class string_abstractiont:public message_streamt
+class string_abstractiont: public message_streamt
 {
 public:
   typedef goto_programt::targett targett;
@@ -42,7 +42,12 @@ public:
   void operator()(goto_functions_templatet<goto_programt> &dest);
 
   // the fields of a record
-  typedef enum { IS_ZERO=0, LENGTH=1, SIZE=2 } whatt;
+  typedef enum
+  {
+    IS_ZERO = 0,
+    LENGTH = 1,
+    SIZE = 2
+  } whatt;
 
   static typet build_type(whatt what);
   // the field of a record expression; nil for nil
@@ -130,11 +135,8 @@ protected:
   // The abstract symbol name+suffix of a concrete symbol, made unless
   // present; a new static one with a value gets its initial assignment.
   // Local ones are recorded in abstract_locals.
-  const symbolt &abstract_symbol(
-    const symbolt &concrete,
-    const std::string &suffix,
-    const typet &type,
-    const exprt &value);
+  const symbolt &abstract_symbol(const symbolt &concrete, const std::string &suffix,
+                                 const typet &type, const exprt &value);
 
   // Strips member accesses into the suffix ("#" component per step, from
   // the variable outwards); the concrete symbol, or null when the path
@@ -149,9 +151,7 @@ protected:
 
 // Abstract one program, or every body of a function table.
 void string_abstraction(contextt &context, message_handlert &message_handler, goto_programt &dest);
-void string_abstraction(
-  contextt &context,
-  message_handlert &message_handler,
-  goto_functions_templatet<goto_programt> &dest);
+void string_abstraction(contextt &context, message_handlert &message_handler,
+                        goto_functions_templatet<goto_programt> &dest);
 
 #endif

@@ -22,14 +22,15 @@
 
 #include "program_checks.h"
 
-namespace {
+namespace
+{
 
 typedef goto_programt::targett targett;
 typedef interpretert::valuest valuest;
 
-const std::string rule="\n----------------------------------------------------\n";
+const std::string rule = "\n----------------------------------------------------\n";
 
-class InterpreterTest:public ::testing::Test
+class InterpreterTest: public ::testing::Test
 {
 protected:
   contextt context;
@@ -47,25 +48,32 @@ protected:
   void SetUp() override
   {
     config.ansi_c.set_32();
-    x=global("c::x", int_type());
+    x = global("c::x", int_type());
   }
 
-  exprt global(const char *name, const typet &type) { return add_variable(context, name, name, type, true); }
-  exprt local(const char *name, const typet &type) { return add_variable(context, name, name, type, false); }
+  exprt global(const char *name, const typet &type)
+  {
+    return add_variable(context, name, name, type, true);
+  }
+  exprt local(const char *name, const typet &type)
+  {
+    return add_variable(context, name, name, type, false);
+  }
 
-  static exprt number(long v, const typet &type=int_type()) { return from_integer(v, type); }
+  static exprt number(long v, const typet &type = int_type()) { return from_integer(v, type); }
 
   goto_programt &body(const char *name)
   {
-    auto &f=functions.function_map[name];
-    f.body_available=true;
+    auto &f = functions.function_map[name];
+    f.body_available = true;
     return f.body;
   }
 
-  static targett add(goto_programt &p, goto_program_instruction_typet type, const codet &code=codet())
+  static targett add(goto_programt &p, goto_program_instruction_typet type,
+                     const codet &code = codet())
   {
-    targett it=p.add_instruction(type);
-    it->code=code;
+    targett it = p.add_instruction(type);
+    it->code = code;
     return it;
   }
   static targett add_assign(goto_programt &p, const exprt &lhs, const exprt &rhs)
@@ -81,7 +89,7 @@ protected:
   }
 
   // the message by which the run ends
-  std::string failure(const std::string &input=std::string(100, '\n'))
+  std::string failure(const std::string &input = std::string(100, '\n'))
   {
     try
     {
@@ -98,11 +106,11 @@ protected:
     return "no failure";
   }
 
-  std::string shown(goto_programt &p, targett it, const char *function="main")
+  std::string shown(goto_programt &p, targett it, const char *function = "main")
   {
     std::ostringstream s;
     p.output_instruction(ns, function, s, it);
-    return rule+s.str()+"\n";
+    return rule + s.str() + "\n";
   }
 
   // the cells echoed by "** assigning" lines, in order
@@ -112,7 +120,7 @@ protected:
     std::istringstream lines(output);
     std::string line;
     while(std::getline(lines, line))
-      if(line.compare(0, 13, "** assigning ")==0)
+      if(line.compare(0, 13, "** assigning ") == 0)
         r.push_back(line.substr(13));
     return r;
   }
@@ -120,18 +128,16 @@ protected:
 
 TEST_F(InterpreterTest, DialogueShowsEachStepAndTheEndOfMain)
 {
-  goto_programt &main=body("main");
-  targett it=add_assign(main, x, number(3));
+  goto_programt &main = body("main");
+  targett it = add_assign(main, x, number(3));
 
   EXPECT_EQ(run("\n\n"),
-            shown(main, it)+
-            "** assigning c::x[0]:=3\n"+
-            rule+"End of function `main'\n\n");
+            shown(main, it) + "** assigning c::x[0]:=3\n" + rule + "End of function `main'\n\n");
 }
 
 TEST_F(InterpreterTest, CommandsEndTheRunOrStepOnce)
 {
-  goto_programt &main=body("main");
+  goto_programt &main = body("main");
   for(int v : {1, 2, 3, 4})
     add_assign(main, x, number(v));
 
@@ -139,21 +145,21 @@ TEST_F(InterpreterTest, CommandsEndTheRunOrStepOnce)
   {
     std::string input;
     std::vector<std::string> assigned;
-  } cases[]={
+  } cases[] = {
     {"", {}},
     {"Q\n\n\n", {}},
     {"q", {}},
     {"\n\nquit\n", {"c::x[0]:=1", "c::x[0]:=2"}},
     {" q\n", {"c::x[0]:=1"}},
     // 200 characters: 98, 98 and the rest with the line end
-    {std::string(200, 'a')+"\n", {"c::x[0]:=1", "c::x[0]:=2", "c::x[0]:=3"}},
+    {std::string(200, 'a') + "\n", {"c::x[0]:=1", "c::x[0]:=2", "c::x[0]:=3"}},
     // a last line without line end still counts
     {"\nx", {"c::x[0]:=1", "c::x[0]:=2"}},
   };
   for(const auto &c : cases)
   {
     out.str("");
-    const std::string output=run(c.input);
+    const std::string output = run(c.input);
     EXPECT_EQ(assignments(output), c.assigned) << c.input;
     EXPECT_EQ(output.compare(0, rule.size(), rule), 0);
   }
@@ -166,15 +172,15 @@ TEST_F(InterpreterTest, FailuresEndTheRun)
   functions.function_map["main"];
   EXPECT_EQ(failure(), "main has no body");
 
-  const exprt flag=global("c::flag", bool_typet());
-  const exprt s=global("c::s", struct_typet());
+  const exprt flag = global("c::flag", bool_typet());
+  const exprt s = global("c::s", struct_typet());
   struct
   {
     goto_program_instruction_typet type;
     exprt guard;
     unsigned targets;
     const char *message;
-  } cases[]={
+  } cases[] = {
     {ASSERT, false_exprt(), 0, "assertion failed"},
     {ASSERT, flag, 0, "assertion failed"},
     {ASSUME, number(0), 0, "assumption failed"},
@@ -187,21 +193,22 @@ TEST_F(InterpreterTest, FailuresEndTheRun)
     {END_THREAD, true_exprt(), 0, "END_THREAD not yet implemented"},
     {ATOMIC_BEGIN, true_exprt(), 0, "ATOMIC_BEGIN not yet implemented"},
     {ATOMIC_END, true_exprt(), 0, "ATOMIC_END not yet implemented"},
-    {NO_INSTRUCTION_TYPE, true_exprt(), 0, "encountered instruction with undefined instruction type"},
+    {NO_INSTRUCTION_TYPE, true_exprt(), 0,
+     "encountered instruction with undefined instruction type"},
     {OTHER, true_exprt(), 0, "unexpected OTHER statement: printf"},
   };
   for(const auto &c : cases)
   {
-    goto_programt &main=body("main");
+    goto_programt &main = body("main");
     main.clear();
     // a passing check and a jump that falls through come first
-    targett check=add(main, ASSERT);
-    check->guard=number(2);
-    targett jump=add(main, GOTO);
-    jump->guard=false_exprt();
-    targett it=add(main, c.type, codet("printf"));
-    it->guard=c.guard;
-    for(unsigned k=0; k<c.targets; k++)
+    targett check = add(main, ASSERT);
+    check->guard = number(2);
+    targett jump = add(main, GOTO);
+    jump->guard = false_exprt();
+    targett it = add(main, c.type, codet("printf"));
+    it->guard = c.guard;
+    for(unsigned k = 0; k < c.targets; k++)
       it->targets.push_back(jump);
     EXPECT_EQ(failure(), c.message) << c.message;
   }
@@ -209,7 +216,7 @@ TEST_F(InterpreterTest, FailuresEndTheRun)
 
 TEST_F(InterpreterTest, CallsAllocateLocalsPassArgumentsAndReturn)
 {
-  const typet array3=array_typet(int_type(), number(3));
+  const typet array3 = array_typet(int_type(), number(3));
   code_typet f_type;
   for(const char *parameter : {"c::f::a", "c::f::b"})
   {
@@ -217,37 +224,38 @@ TEST_F(InterpreterTest, CallsAllocateLocalsPassArgumentsAndReturn)
     argument.set("#identifier", parameter);
     f_type.arguments().push_back(argument);
   }
-  f_type.return_type()=int_type();
-  const exprt f=global("c::f", f_type);
-  const exprt a=local("c::f::a", int_type());
-  const exprt b=local("c::f::b", int_type());
-  const exprt v=local("c::f::v", array3);
-  functions.function_map["c::f"].type=f_type;
+  f_type.return_type() = int_type();
+  const exprt f = global("c::f", f_type);
+  const exprt a = local("c::f::a", int_type());
+  const exprt b = local("c::f::b", int_type());
+  const exprt v = local("c::f::v", array3);
+  functions.function_map["c::f"].type = f_type;
 
-  goto_programt &callee=body("c::f");
-  targett first=add_assign(callee, index_exprt(v, number(2), int_type()), b);
-  first->local_variables={"c::f::a", "c::f::b", "c::f::v"};
+  goto_programt &callee = body("c::f");
+  targett first = add_assign(callee, index_exprt(v, number(2), int_type()), b);
+  first->local_variables = {"c::f::a", "c::f::b", "c::f::v"};
   code_returnt ret;
   ret.copy_to_operands(gen_binary("+", int_type(), a, b));
   add(callee, RETURN, ret);
   add_assign(callee, x, number(99));
 
-  goto_programt &main=body("main");
+  goto_programt &main = body("main");
   code_function_callt call;
-  call.lhs()=x;
-  call.function()=f;
-  call.arguments()={number(5), number(7), number(11)};
+  call.lhs() = x;
+  call.function() = f;
+  call.arguments() = {number(5), number(7), number(11)};
   add(main, FUNCTION_CALL, call);
-  code_function_callt unassigned=call;
+  code_function_callt unassigned = call;
   unassigned.lhs().make_nil();
   add(main, FUNCTION_CALL, unassigned);
 
-  const std::string output=run(std::string(100, '\n'));
+  const std::string output = run(std::string(100, '\n'));
   // parameters, the local array, the result; the second call's
   // result is not assigned and the statement after RETURN never runs
-  EXPECT_EQ(assignments(output), (std::vector<std::string>{
-    "c::f::a[0]:=5", "c::f::b[0]:=7", "c::f::v[2]:=7", "c::x[0]:=12",
-    "c::f::a[0]:=5", "c::f::b[0]:=7", "c::f::v[2]:=7"}));
+  EXPECT_EQ(
+    assignments(output),
+    (std::vector<std::string>{"c::f::a[0]:=5", "c::f::b[0]:=7", "c::f::v[2]:=7", "c::x[0]:=12",
+                              "c::f::a[0]:=5", "c::f::b[0]:=7", "c::f::v[2]:=7"}));
   EXPECT_NE(output.find("End of function `c::f'"), std::string::npos);
 
   // the callee's locals lie above the static cells, all 0 at the call,
@@ -255,22 +263,24 @@ TEST_F(InterpreterTest, CallsAllocateLocalsPassArgumentsAndReturn)
   std::istringstream none;
   interpretert mapped(context, functions, none, out);
   mapped.build_memory_map();
-  const unsigned statics=mapped.get_stack_pointer();
+  const unsigned statics = mapped.get_stack_pointer();
   EXPECT_EQ(statics, mapped.get_memory().size());
 
   std::istringstream one_step("\n");
   interpretert called(context, functions, one_step, out);
   called();
-  EXPECT_EQ(called.get_stack_pointer(), statics+5);
-  ASSERT_EQ(called.get_memory().size(), statics+5);
+  EXPECT_EQ(called.get_stack_pointer(), statics + 5);
+  ASSERT_EQ(called.get_memory().size(), statics + 5);
   std::vector<std::string> cells;
-  for(unsigned k=statics; k<statics+5; k++)
+  for(unsigned k = statics; k < statics + 5; k++)
   {
-    const interpretert::memory_cellt &c=called.get_memory()[k];
-    cells.push_back(c.identifier.as_string()+"["+std::to_string(c.offset)+"]="+integer2string(c.value));
+    const interpretert::memory_cellt &c = called.get_memory()[k];
+    cells.push_back(c.identifier.as_string() + "[" + std::to_string(c.offset) +
+                    "]=" + integer2string(c.value));
   }
-  EXPECT_EQ(cells, (std::vector<std::string>{
-    "c::f::a[0]=5", "c::f::b[0]=7", "c::f::v[0]=0", "c::f::v[1]=0", "c::f::v[2]=0"}));
+  EXPECT_EQ(cells,
+            (std::vector<std::string>{"c::f::a[0]=5", "c::f::b[0]=7", "c::f::v[0]=0",
+                                      "c::f::v[1]=0", "c::f::v[2]=0"}));
 
   std::istringstream all_steps(std::string(100, '\n'));
   interpretert finished(context, functions, all_steps, out);
@@ -285,15 +295,15 @@ TEST_F(InterpreterTest, BadCalls)
   code_typet::argumentt argument(int_type());
   argument.set("#identifier", "c::f::a");
   f_type.arguments().push_back(argument);
-  const exprt f=global("c::f", f_type);
+  const exprt f = global("c::f", f_type);
   local("c::f::a", int_type());
-  const exprt g=global("c::g", code_typet());
-  const exprt fp=global("c::fp", pointer_typet(f_type));
-  functions.function_map["c::f"].type=f_type;
-  body("c::f").add_instruction(SKIP)->local_variables={"c::f::a"};
+  const exprt g = global("c::g", code_typet());
+  const exprt fp = global("c::fp", pointer_typet(f_type));
+  functions.function_map["c::f"].type = f_type;
+  body("c::f").add_instruction(SKIP)->local_variables = {"c::f::a"};
   functions.function_map["c::g"];
-  const exprt k=global("c::k", code_typet());
-  body("c::k").add_instruction(SKIP)->local_variables={"c::k::missing"};
+  const exprt k = global("c::k", code_typet());
+  body("c::k").add_instruction(SKIP)->local_variables = {"c::k::missing"};
 
   exprt through_null("dereference", f_type);
   through_null.copy_to_operands(fp);
@@ -303,7 +313,7 @@ TEST_F(InterpreterTest, BadCalls)
     exprt function;
     std::vector<exprt> arguments;
     const char *message;
-  } cases[]={
+  } cases[] = {
     {through_null, {number(1)}, "function call to NULL"},
     {g, {}, "no body for c::g"},
     {f, {}, "not enough arguments"},
@@ -311,20 +321,20 @@ TEST_F(InterpreterTest, BadCalls)
   };
   for(const auto &c : cases)
   {
-    goto_programt &main=body("main");
+    goto_programt &main = body("main");
     main.clear();
     code_function_callt call;
-    call.function()=c.function;
-    call.arguments()=c.arguments;
+    call.function() = c.function;
+    call.arguments() = c.arguments;
     add(main, FUNCTION_CALL, call);
     EXPECT_EQ(failure(), c.message) << c.message;
   }
 
   // a local without symbol
-  goto_programt &main=body("main");
+  goto_programt &main = body("main");
   main.clear();
   code_function_callt call;
-  call.function()=k;
+  call.function() = k;
   add(main, FUNCTION_CALL, call);
   EXPECT_EQ(failure(), "identifier c::k::missing not found");
 }
@@ -334,51 +344,52 @@ TEST_F(InterpreterTest, ValuesThatDoNotFitAreNotAssigned)
   struct_typet pair;
   pair.components().push_back(struct_typet::componentt("a", int_type()));
   pair.components().push_back(struct_typet::componentt("b", int_type()));
-  const exprt s=global("c::s", pair);
+  const exprt s = global("c::s", pair);
 
   // an assignment, and a return into a variable of another size
   code_typet f_type;
-  f_type.return_type()=pair;
-  const exprt f=global("c::f", f_type);
+  f_type.return_type() = pair;
+  const exprt f = global("c::f", f_type);
   code_returnt ret;
   ret.copy_to_operands(s);
   add(body("c::f"), RETURN, ret);
 
-  goto_programt &main=body("main");
+  goto_programt &main = body("main");
   add_assign(main, x, s);
   code_function_callt call;
-  call.lhs()=x;
-  call.function()=f;
+  call.lhs() = x;
+  call.function() = f;
   add(main, FUNCTION_CALL, call);
 
-  const std::string output=run(std::string(10, '\n'));
+  const std::string output = run(std::string(10, '\n'));
   EXPECT_EQ(assignments(output), std::vector<std::string>{});
-  std::size_t first=output.find("!! failed to obtain rhs (2 vs. 1)\n");
+  std::size_t first = output.find("!! failed to obtain rhs (2 vs. 1)\n");
   ASSERT_NE(first, std::string::npos);
-  EXPECT_NE(output.find("!! failed to obtain rhs (2 vs. 1)\n", first+1), std::string::npos);
+  EXPECT_NE(output.find("!! failed to obtain rhs (2 vs. 1)\n", first + 1), std::string::npos);
 }
 
 TEST_F(InterpreterTest, CellZeroIsNeverAccessed)
 {
-  const typet int_ptr=pointer_typet(int_type());
-  const exprt p=global("c::p", int_ptr);
+  const typet int_ptr = pointer_typet(int_type());
+  const exprt p = global("c::p", int_ptr);
   exprt through("dereference", int_type());
   through.copy_to_operands(p);
-  const exprt unknown=symbol_exprt("c::unknown", int_type());
+  const exprt unknown = symbol_exprt("c::unknown", int_type());
 
   const struct
   {
     exprt lhs, rhs;
-  } cases[]={
-    {through, number(1)},       // write through the null pointer
-    {x, through},               // read through it
-    {unknown, number(1)},       // write to a variable without cells
+  } cases[] = {
+    {through, number(1)}, // write through the null pointer
+    {x, through},         // read through it
+    {unknown, number(1)}, // write to a variable without cells
     {x, unknown},
-    {index_exprt(symbol_exprt("c::a", array_typet(int_type(), number(4))), number(2), int_type()), number(1)},
+    {index_exprt(symbol_exprt("c::a", array_typet(int_type(), number(4))), number(2), int_type()),
+     number(1)},
   };
   for(const auto &c : cases)
   {
-    goto_programt &main=body("main");
+    goto_programt &main = body("main");
     main.clear();
     add_assign(main, c.lhs, c.rhs);
     out.str("");
@@ -388,7 +399,7 @@ TEST_F(InterpreterTest, CellZeroIsNeverAccessed)
   EXPECT_NE(out.str().find("!! failed to evaluate address: "), std::string::npos);
 }
 
-class EvaluateTest:public InterpreterTest
+class EvaluateTest: public InterpreterTest
 {
 protected:
   std::istringstream in;
@@ -396,7 +407,7 @@ protected:
 
   void start()
   {
-    machine=std::make_unique<interpretert>(context, functions, in, out);
+    machine = std::make_unique<interpretert>(context, functions, in, out);
     machine->build_memory_map();
   }
 
@@ -415,7 +426,8 @@ protected:
     e.copy_to_operands(op);
     return e;
   }
-  static exprt binary(const char *id, const exprt &a, const exprt &b, const typet &type=int_type())
+  static exprt binary(const char *id, const exprt &a, const exprt &b,
+                      const typet &type = int_type())
   {
     return gen_binary(id, type, a, b);
   }
@@ -423,18 +435,24 @@ protected:
 
 TEST_F(EvaluateTest, OperatorsOnSingleValues)
 {
-  const typet double_t=double_type();
-  ieee_floatt two(ieee_float_spect(to_floatbv_type(double_t))), three=two, six=two;
+  const typet double_t = double_type();
+  ieee_floatt two(ieee_float_spect(to_floatbv_type(double_t))), three = two, six = two;
   two.from_integer(2);
   three.from_integer(3);
   six.from_integer(6);
-  const fixedbv_typet fixed=[]{ fixedbv_typet t; t.set("width", 16); t.set("integer_bits", 8); return t; }();
+  const fixedbv_typet fixed = []
+  {
+    fixedbv_typet t;
+    t.set("width", 16);
+    t.set("integer_bits", 8);
+    return t;
+  }();
   fixedbvt one_half(fixedbv_spect(16, 8)), three_fixed(fixedbv_spect(16, 8));
   one_half.set_value(128);
   three_fixed.from_integer(3);
-  exprt half_expr=one_half.to_expr(), three_expr=three_fixed.to_expr();
-  half_expr.type()=fixed;
-  three_expr.type()=fixed;
+  exprt half_expr = one_half.to_expr(), three_expr = three_fixed.to_expr();
+  half_expr.type() = fixed;
+  three_expr.type() = fixed;
 
   start();
   exprt condition("if", int_type());
@@ -444,7 +462,7 @@ TEST_F(EvaluateTest, OperatorsOnSingleValues)
   {
     exprt expr;
     valuest values;
-  } cases[]={
+  } cases[] = {
     {typecast_exprt(number(300), signedbv_typet(8)), {44}},
     {typecast_exprt(number(-1), unsignedbv_typet(32)), {mp_integer(4294967295ul)}},
     {typecast_exprt(number(5), bool_typet()), {1}},
@@ -474,7 +492,7 @@ TEST_F(EvaluateTest, OperatorsOnSingleValues)
 
   // "or" stops at its first true operand, "and" at its first false one;
   // operands that fail count as neither
-  const exprt fails=binary("mod", number(7), number(2));
+  const exprt fails = binary("mod", number(7), number(2));
   EXPECT_EQ(evaluate(binary("or", number(1), fails, bool_typet())), valuest{1});
   EXPECT_EQ(evaluate(binary("and", number(0), fails, bool_typet())), valuest{0});
   EXPECT_EQ(out.str(), "");
@@ -484,13 +502,13 @@ TEST_F(EvaluateTest, OperatorsOnSingleValues)
   // print only the operand's message
   out.str("");
   evaluate(fails);
-  const std::string message=out.str();
+  const std::string message = out.str();
   out.str("");
   EXPECT_EQ(evaluate(binary("=", fails, number(0), bool_typet())), valuest{});
   exprt choice("if", int_type());
   choice.copy_to_operands(number(1), number(2), fails);
   EXPECT_EQ(evaluate(choice), valuest{});
-  EXPECT_EQ(out.str(), message+message);
+  EXPECT_EQ(out.str(), message + message);
   EXPECT_EQ(message.compare(0, 34, "!! failed to evaluate expression: "), 0);
 }
 
@@ -504,7 +522,7 @@ TEST_F(EvaluateTest, WhatCannotBeEvaluatedPrintsAMessage)
   with_failing.copy_to_operands(number(1), binary("mod", number(7), number(2)));
   start();
 
-  const exprt cases[]={
+  const exprt cases[] = {
     struct_constant,
     typecast_exprt(number(1), double_type()),
     binary("mod", number(7), number(2)),
@@ -517,8 +535,9 @@ TEST_F(EvaluateTest, WhatCannotBeEvaluatedPrintsAMessage)
     EXPECT_EQ(out.str().compare(0, 34, "!! failed to evaluate expression: "), 0) << out.str();
   }
   // the struct once, after its operand's own message
-  EXPECT_EQ(out.str().find("!! failed to evaluate expression: ", 1), out.str().find("\n")+1);
-  EXPECT_EQ(out.str().find("!! failed to evaluate expression: ", out.str().find("\n")+2), std::string::npos);
+  EXPECT_EQ(out.str().find("!! failed to evaluate expression: ", 1), out.str().find("\n") + 1);
+  EXPECT_EQ(out.str().find("!! failed to evaluate expression: ", out.str().find("\n") + 2),
+            std::string::npos);
 
   exprt good("struct", pair);
   good.copy_to_operands(number(1), number(2));
@@ -543,7 +562,7 @@ TEST_F(EvaluateTest, MalformedExpressionsThrow)
   {
     exprt expr;
     std::string message;
-  } cases[]={
+  } cases[] = {
     {exprt("if", int_type()), "if expects three operands"},
     {unary("-", number(1)), "- expects two operands"},
     {unary("/", number(1)), "/ expects two operands"},
@@ -561,18 +580,18 @@ TEST_F(EvaluateTest, MalformedExpressionsThrow)
   };
   for(const auto &c : cases)
   {
-    std::string message="no exception";
+    std::string message = "no exception";
     try
     {
       evaluate(c.expr);
     }
     catch(const char *e)
     {
-      message=e;
+      message = e;
     }
     catch(const std::string &e)
     {
-      message=e;
+      message = e;
     }
     EXPECT_EQ(message, c.message);
   }
@@ -584,42 +603,43 @@ TEST_F(EvaluateTest, AddressesOfElementsMembersAndPointers)
   pair.components().push_back(struct_typet::componentt("a", int_type()));
   pair.components().push_back(struct_typet::componentt("b", int_type()));
   typet both("union");
-  to_struct_union_type(both).components()=pair.components();
-  const typet pairs_type=array_typet(pair, number(3));
-  const exprt pairs=global("c::pairs", pairs_type);
-  const exprt u=global("c::u", both);
-  const exprt triple=global("c::triple", array_typet(int_type(), number(3)));
-  const typet pair_ptr=pointer_typet(pair);
+  to_struct_union_type(both).components() = pair.components();
+  const typet pairs_type = array_typet(pair, number(3));
+  const exprt pairs = global("c::pairs", pairs_type);
+  const exprt u = global("c::u", both);
+  const exprt triple = global("c::triple", array_typet(int_type(), number(3)));
+  const typet pair_ptr = pointer_typet(pair);
   start();
 
-  const mp_integer base=cell("c::pairs");
+  const mp_integer base = cell("c::pairs");
   EXPECT_EQ(machine->get_size(pairs_type), 6u);
   EXPECT_EQ(machine->get_size(both), 1u);
-  const exprt element1=index_exprt(pairs, number(1), pair);
-  EXPECT_EQ(machine->evaluate_address(element1), base+2);
-  EXPECT_EQ(machine->evaluate_address(member_exprt(element1, "b", int_type())), base+3);
+  const exprt element1 = index_exprt(pairs, number(1), pair);
+  EXPECT_EQ(machine->evaluate_address(element1), base + 2);
+  EXPECT_EQ(machine->evaluate_address(member_exprt(element1, "b", int_type())), base + 3);
   // union members start at the union's first cell
   EXPECT_EQ(machine->evaluate_address(member_exprt(u, "b", int_type())), cell("c::u"));
 
-  machine->assign(base+2, {8, 9});
+  machine->assign(base + 2, {8, 9});
   EXPECT_EQ(evaluate(element1), (valuest{8, 9}));
   EXPECT_EQ(assignments(out.str()), (std::vector<std::string>{"c::pairs[2]:=8", "c::pairs[3]:=9"}));
   machine->assign(cell("c::triple"), {1, 2, 3});
   EXPECT_EQ(evaluate(triple), (valuest{1, 2, 3}));
 
   // pointer arithmetic moves by whole elements
-  const exprt start=address_of_exprt(index_exprt(pairs, number(0), pair));
-  const exprt second=binary("+", start, number(1), pair_ptr);
-  EXPECT_EQ(evaluate(second), valuest{base+2});
+  const exprt start = address_of_exprt(index_exprt(pairs, number(0), pair));
+  const exprt second = binary("+", start, number(1), pair_ptr);
+  EXPECT_EQ(evaluate(second), valuest{base + 2});
   EXPECT_EQ(evaluate(binary("-", second, number(1), pair_ptr)), valuest{base});
-  EXPECT_EQ(evaluate(binary("-", binary("+", start, number(3), pair_ptr), second, int_type())), valuest{2});
+  EXPECT_EQ(evaluate(binary("-", binary("+", start, number(3), pair_ptr), second, int_type())),
+            valuest{2});
   exprt through("dereference", pair);
   through.copy_to_operands(second);
   EXPECT_EQ(evaluate(through), (valuest{8, 9}));
 
   // past the end of memory reads 0
   valuest past(2);
-  machine->read(mp_integer(machine->get_memory().size()-1), past);
+  machine->read(mp_integer(machine->get_memory().size() - 1), past);
   EXPECT_EQ(past[1], 0);
 
   // the address of a symbol that has no cells

@@ -9,9 +9,10 @@
 
 #include <goto-programs/pointer_arithmetic.h>
 
-namespace {
+namespace
+{
 
-class PointerArithmeticTest:public ::testing::Test
+class PointerArithmeticTest: public ::testing::Test
 {
 protected:
   typet char_ptr;
@@ -20,15 +21,15 @@ protected:
   void SetUp() override
   {
     config.ansi_c.set_32();
-    char_ptr=pointer_typet(char_type());
-    p=symbol_exprt("c::p", char_ptr);
-    q=symbol_exprt("c::q", char_ptr);
-    n=symbol_exprt("c::n", int_type());
-    a=symbol_exprt("c::a", array_typet(char_type(), from_integer(10, int_type())));
+    char_ptr = pointer_typet(char_type());
+    p = symbol_exprt("c::p", char_ptr);
+    q = symbol_exprt("c::q", char_ptr);
+    n = symbol_exprt("c::n", int_type());
+    a = symbol_exprt("c::a", array_typet(char_type(), from_integer(10, int_type())));
   }
 
   static exprt nil() { return static_cast<const exprt &>(get_nil_irep()); }
-  static exprt number(int v, const typet &type=int_type()) { return from_integer(v, type); }
+  static exprt number(int v, const typet &type = int_type()) { return from_integer(v, type); }
   static exprt element(const exprt &array, const exprt &index)
   {
     return address_of_exprt(index_exprt(array, index, array.type().subtype()));
@@ -52,8 +53,8 @@ protected:
 
 TEST_F(PointerArithmeticTest, BaseAndOffsetOfPointerExpressions)
 {
-  const exprt i=symbol_exprt("c::i", int_type());
-  const exprt typecast=typecast_exprt(n, char_ptr);
+  const exprt i = symbol_exprt("c::i", int_type());
+  const exprt typecast = typecast_exprt(n, char_ptr);
 
   // a plain pointer, the start of an array, and a cast (not looked through)
   expect_split(p, p, nil());
@@ -62,7 +63,8 @@ TEST_F(PointerArithmeticTest, BaseAndOffsetOfPointerExpressions)
 
   // &a[i] is &a[0] with the zero of i's type, and the term i
   expect_split(element(a, i), element(a, number(0)), i);
-  expect_split(element(a, number(3, uint_type())), element(a, number(0, uint_type())), number(3, uint_type()));
+  expect_split(element(a, number(3, uint_type())), element(a, number(0, uint_type())),
+               number(3, uint_type()));
 
   // q + 2 - n: the sum of 2 and "uminus" n
   expect_split(gen_binary("-", char_ptr, sum(char_ptr, {q, number(2)}), n), q,
@@ -85,8 +87,8 @@ TEST_F(PointerArithmeticTest, BaseAndOffsetOfPointerExpressions)
 
 TEST_F(PointerArithmeticTest, LaterTermsOfAnotherTypeAreCastToTheFirstTermsType)
 {
-  const exprt u=symbol_exprt("c::u", uint_type());
-  const exprt c=symbol_exprt("c::c", char_type());
+  const exprt u = symbol_exprt("c::u", uint_type());
+  const exprt c = symbol_exprt("c::c", char_type());
   pointer_arithmetict split(sum(char_ptr, {p, n, u, c}));
 
   EXPECT_EQ(split.pointer, p);

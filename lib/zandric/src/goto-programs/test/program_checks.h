@@ -15,28 +15,24 @@
 inline void expect_assign(const goto_programt::instructiont &i, const exprt &lhs, const exprt &rhs)
 {
   ASSERT_TRUE(i.is_assign());
-  const code_assignt &a=to_code_assign(i.code);
+  const code_assignt &a = to_code_assign(i.code);
   EXPECT_EQ(a.lhs(), lhs);
   EXPECT_EQ(a.rhs(), rhs);
 }
 
 // adds a C variable to the table and gives its symbol expression
-inline exprt add_variable(
-  contextt &context,
-  const irep_idt &name,
-  const irep_idt &base_name,
-  const typet &type,
-  bool is_static)
+inline exprt add_variable(contextt &context, const irep_idt &name, const irep_idt &base_name,
+                          const typet &type, bool is_static)
 {
   symbolt symbol;
-  symbol.name=name;
-  symbol.base_name=base_name;
-  symbol.pretty_name=base_name;
-  symbol.mode="C";
-  symbol.module="main";
-  symbol.type=type;
-  symbol.static_lifetime=is_static;
-  symbol.lvalue=true;
+  symbol.name = name;
+  symbol.base_name = base_name;
+  symbol.pretty_name = base_name;
+  symbol.mode = "C";
+  symbol.module = "main";
+  symbol.type = type;
+  symbol.static_lifetime = is_static;
+  symbol.lvalue = true;
   context.add(symbol);
   return symbol_exprt(name, type);
 }

@@ -18,11 +18,12 @@
 #include "program_checks.h"
 #include "recording_handler.h"
 
-namespace {
+namespace
+{
 
 typedef goto_programt::targett targett;
 
-class StringAbstractionTest:public ::testing::Test
+class StringAbstractionTest: public ::testing::Test
 {
 protected:
   contextt context;
@@ -35,21 +36,23 @@ protected:
   void SetUp() override
   {
     config.ansi_c.set_32();
-    char_ptr=pointer_typet(char_type());
-    buf=add_symbol("c::buf", "buf", array_typet(char_type(), from_integer(10, int_type())), true);
-    lbuf=add_symbol("c::main::1::lbuf", "lbuf", array_typet(char_type(), from_integer(10, int_type())), false);
-    names=add_symbol("c::names", "names",
-                     array_typet(array_typet(char_type(), from_integer(20, int_type())),
-                                 from_integer(4, int_type())), true);
-    s=add_symbol("c::s", "s", char_ptr, true);
-    p=add_symbol("c::main::1::p", "p", char_ptr, false);
-    q=add_symbol("c::main::1::q", "q", char_ptr, false);
-    n=add_symbol("c::n", "n", int_type(), true);
-    i=add_symbol("c::i", "i", int_type(), true);
+    char_ptr = pointer_typet(char_type());
+    buf = add_symbol("c::buf", "buf", array_typet(char_type(), from_integer(10, int_type())), true);
+    lbuf = add_symbol("c::main::1::lbuf", "lbuf",
+                      array_typet(char_type(), from_integer(10, int_type())), false);
+    names = add_symbol("c::names", "names",
+                       array_typet(array_typet(char_type(), from_integer(20, int_type())),
+                                   from_integer(4, int_type())),
+                       true);
+    s = add_symbol("c::s", "s", char_ptr, true);
+    p = add_symbol("c::main::1::p", "p", char_ptr, false);
+    q = add_symbol("c::main::1::q", "q", char_ptr, false);
+    n = add_symbol("c::n", "n", int_type(), true);
+    i = add_symbol("c::i", "i", int_type(), true);
 
     string_abstractiont abstraction(context, handler);
-    record_type=abstraction.get_string_record_type();
-    record_ptr=pointer_typet(record_type);
+    record_type = abstraction.get_string_record_type();
+    record_ptr = pointer_typet(record_type);
   }
 
   exprt add_symbol(const char *name, const char *base, const typet &type, bool is_static)
@@ -57,7 +60,7 @@ protected:
     return add_variable(context, name, base, type, is_static);
   }
 
-  static exprt number(int v, const typet &type=uint_type()) { return from_integer(v, type); }
+  static exprt number(int v, const typet &type = uint_type()) { return from_integer(v, type); }
   static exprt literal(const char *text)
   {
     string_constantt c;
@@ -70,7 +73,7 @@ protected:
   }
   static exprt macro(const char *id, const exprt &pointer)
   {
-    exprt e(id, std::string(id)=="is_zero_string"?typet("bool"):uint_type());
+    exprt e(id, std::string(id) == "is_zero_string" ? typet("bool") : uint_type());
     e.copy_to_operands(pointer);
     return e;
   }
@@ -78,7 +81,7 @@ protected:
   exprt record(bool is_zero, const exprt &length, const exprt &size) const
   {
     exprt r("struct", record_type);
-    r.copy_to_operands(is_zero?exprt(true_exprt()):exprt(false_exprt()), length, size);
+    r.copy_to_operands(is_zero ? exprt(true_exprt()) : exprt(false_exprt()), length, size);
     return r;
   }
   exprt record_symbol(const char *name) const { return symbol_exprt(name, record_type); }
@@ -95,10 +98,10 @@ protected:
   {
     exprt d("dereference", record_type);
     d.copy_to_operands(abstract);
-    exprt m("member", std::string(name)=="is_zero"?typet("bool"):uint_type());
+    exprt m("member", std::string(name) == "is_zero" ? typet("bool") : uint_type());
     m.copy_to_operands(d);
     m.set("component_name", name);
-    if(std::string(name)=="is_zero")
+    if(std::string(name) == "is_zero")
       return m;
     exprt offset("pointer_offset", uint_type());
     offset.copy_to_operands(concrete);
@@ -106,7 +109,7 @@ protected:
   }
   static exprt member(const exprt &record, const char *name)
   {
-    exprt m("member", std::string(name)=="is_zero"?typet("bool"):uint_type());
+    exprt m("member", std::string(name) == "is_zero" ? typet("bool") : uint_type());
     m.copy_to_operands(record);
     m.set("component_name", name);
     return m;
@@ -120,20 +123,23 @@ protected:
     return l;
   }
 
-  targett add(goto_program_instruction_typet type, const codet &code=codet())
+  targett add(goto_program_instruction_typet type, const codet &code = codet())
   {
-    targett it=program.add_instruction(type);
-    it->code=code;
-    it->location=line(int(program.instructions.size()));
+    targett it = program.add_instruction(type);
+    it->code = code;
+    it->location = line(int(program.instructions.size()));
     it->local_variables.insert("c::main::1::k");
     return it;
   }
-  targett add_assign(const exprt &lhs, const exprt &rhs) { return add(ASSIGN, code_assignt(lhs, rhs)); }
+  targett add_assign(const exprt &lhs, const exprt &rhs)
+  {
+    return add(ASSIGN, code_assignt(lhs, rhs));
+  }
 
   std::vector<targett> instructions()
   {
     std::vector<targett> r;
-    for(targett it=program.instructions.begin(); it!=program.instructions.end(); it++)
+    for(targett it = program.instructions.begin(); it != program.instructions.end(); it++)
       r.push_back(it);
     return r;
   }
@@ -144,20 +150,21 @@ protected:
 TEST_F(StringAbstractionTest, StringConstantsOfOneLengthShareOneRecord)
 {
   string_abstractiont abstraction(context, handler);
-  const exprt ab=abstraction.build(literal("ab"), false);
-  const exprt cd=abstraction.build(literal("cd"), false);
-  const exprt empty=abstraction.build(literal(""), false);
+  const exprt ab = abstraction.build(literal("ab"), false);
+  const exprt cd = abstraction.build(literal("cd"), false);
+  const exprt empty = abstraction.build(literal(""), false);
 
-  const exprt two=record_symbol("string_abstraction::string_constant_str_2");
+  const exprt two = record_symbol("string_abstraction::string_constant_str_2");
   EXPECT_EQ(ab, address(two));
   EXPECT_EQ(cd, address(two));
   EXPECT_EQ(empty, address(record_symbol("string_abstraction::string_constant_str_0")));
 
   // the initial records, once per length, in the order first met
-  const std::vector<targett> init=[&]{
+  const std::vector<targett> init = [&]
+  {
     std::vector<targett> r;
-    goto_programt &g=abstraction.get_init_program();
-    for(targett it=g.instructions.begin(); it!=g.instructions.end(); it++)
+    goto_programt &g = abstraction.get_init_program();
+    for(targett it = g.instructions.begin(); it != g.instructions.end(); it++)
       r.push_back(it);
     return r;
   }();
@@ -167,7 +174,7 @@ TEST_F(StringAbstractionTest, StringConstantsOfOneLengthShareOneRecord)
                 record(true, number(0), number(1)));
   EXPECT_TRUE(init[0]->location.is_nil());
 
-  const symbolt &constant=symbol("string_abstraction::string_constant_str_2");
+  const symbolt &constant = symbol("string_abstraction::string_constant_str_2");
   EXPECT_EQ(constant.base_name, "string_constant_str_2");
   EXPECT_EQ(constant.mode, "C");
   EXPECT_TRUE(constant.static_lifetime && constant.is_statevar && constant.lvalue);
@@ -177,12 +184,12 @@ TEST_F(StringAbstractionTest, StringConstantsOfOneLengthShareOneRecord)
 TEST_F(StringAbstractionTest, BufferRecordsOfStaticAndLocalArrays)
 {
   string_abstractiont abstraction(context, handler);
-  const exprt ten=typecast_exprt(from_integer(10, int_type()), uint_type());
+  const exprt ten = typecast_exprt(from_integer(10, int_type()), uint_type());
 
   // a static buffer: named after it, {false, 10, 10}, one initial record
   EXPECT_EQ(abstraction.build_symbol_buffer(buf), record_symbol("c::buf#str"));
   EXPECT_EQ(abstraction.build_symbol_buffer(buf), record_symbol("c::buf#str"));
-  const symbolt &record_of_buf=symbol("c::buf#str");
+  const symbolt &record_of_buf = symbol("c::buf#str");
   EXPECT_EQ(record_of_buf.value, record(false, ten, ten));
   EXPECT_EQ(record_of_buf.base_name, "buf#str");
   EXPECT_EQ(record_of_buf.pretty_name, "buf#str");
@@ -197,14 +204,15 @@ TEST_F(StringAbstractionTest, BufferRecordsOfStaticAndLocalArrays)
   EXPECT_EQ(abstraction.build_symbol_buffer(lbuf), record_symbol("c::main::1::lbuf#str"));
   EXPECT_FALSE(symbol("c::main::1::lbuf#str").static_lifetime);
   EXPECT_EQ(abstraction.get_init_program().instructions.size(), 1u);
-  EXPECT_EQ(abstraction.get_abstract_locals(),
-            (string_abstractiont::abstract_localst{{"c::main::1::lbuf", {"c::main::1::lbuf#str"}}}));
+  EXPECT_EQ(
+    abstraction.get_abstract_locals(),
+    (string_abstractiont::abstract_localst{{"c::main::1::lbuf", {"c::main::1::lbuf#str"}}}));
 
   // an array without size has a record without length and size
   typet open_type("array");
-  open_type.subtype()=char_type();
+  open_type.subtype() = char_type();
   abstraction.build_symbol_buffer(add_symbol("c::open", "open", open_type, true));
-  const exprt &open_record=symbol("c::open#str").value;
+  const exprt &open_record = symbol("c::open#str").value;
   ASSERT_EQ(open_record.operands().size(), 3u);
   EXPECT_TRUE(open_record.op1().is_nil() && open_record.op2().is_nil());
 
@@ -215,15 +223,15 @@ TEST_F(StringAbstractionTest, BufferRecordsOfStaticAndLocalArrays)
 TEST_F(StringAbstractionTest, RowsOfACharMatrixShareAnArrayOfRecords)
 {
   string_abstractiont abstraction(context, handler);
-  const exprt row=index_exprt(names, i, names.type().subtype());
+  const exprt row = index_exprt(names, i, names.type().subtype());
 
   const array_typet records(record_type, from_integer(4, int_type()));
   exprt expected("index", record_type);
   expected.copy_to_operands(symbol_exprt("c::names#str_array", records), i);
   EXPECT_EQ(abstraction.build_symbol_buffer(row), expected);
 
-  const exprt twenty=typecast_exprt(from_integer(20, int_type()), uint_type());
-  const symbolt &array=symbol("c::names#str_array");
+  const exprt twenty = typecast_exprt(from_integer(20, int_type()), uint_type());
+  const symbolt &array = symbol("c::names#str_array");
   EXPECT_EQ(array.type, records);
   EXPECT_EQ(array.value, array_of_exprt(record(false, twenty, twenty), records));
   EXPECT_EQ(abstraction.get_init_program().instructions.size(), 1u);
@@ -235,23 +243,23 @@ TEST_F(StringAbstractionTest, RowsOfACharMatrixShareAnArrayOfRecords)
 TEST_F(StringAbstractionTest, AbstractPointersOfPointerExpressions)
 {
   string_abstractiont abstraction(context, handler);
-  const exprt s_str=pointer_symbol("c::s#str");
-  const exprt buf_record=address(record_symbol("c::buf#str"));
+  const exprt s_str = pointer_symbol("c::s#str");
+  const exprt buf_record = address(record_symbol("c::buf#str"));
   exprt null("constant", record_ptr);
   null.set("value", "NULL");
   const exprt sink("NULL-object", record_ptr);
 
-  const exprt buf3=address_of_exprt(index_exprt(buf, from_integer(3, int_type()), char_type()));
+  const exprt buf3 = address_of_exprt(index_exprt(buf, from_integer(3, int_type()), char_type()));
   exprt through_pointer("dereference", char_ptr);
   through_pointer.copy_to_operands(symbol_exprt("c::pp", pointer_typet(char_ptr)));
-  const exprt from_int=typecast_exprt(n, char_ptr);
+  const exprt from_int = typecast_exprt(n, char_ptr);
 
   struct
   {
     exprt pointer;
     bool write;
     exprt abstract;
-  } cases[]={
+  } cases[] = {
     {s, false, s_str},
     {gen_binary("+", char_ptr, s, from_integer(1, int_type())), false, s_str},
     // the address of element 3 and the sum of the start and 3
@@ -277,21 +285,23 @@ TEST_F(StringAbstractionTest, AbstractPointersOfPointerExpressions)
   EXPECT_EQ(abstraction.build(choice, false), expected);
 
   // the fields seen through a pointer count from its position
-  EXPECT_EQ(abstraction.zero_string_length(buf3, false, line(1)), field(buf_record, "length", buf3));
+  EXPECT_EQ(abstraction.zero_string_length(buf3, false, line(1)),
+            field(buf_record, "length", buf3));
   EXPECT_EQ(abstraction.buffer_size(buf3, line(1)), field(buf_record, "size", buf3));
   EXPECT_EQ(abstraction.is_zero_string(s, false, line(1)), field(s_str, "is_zero", s));
   EXPECT_EQ(abstraction.is_zero_string(s, false, line(1)).op0().location(), line(1));
   // a cast from an integer has an unknown field
   EXPECT_EQ(abstraction.is_zero_string(from_int, false, line(1)), false_exprt());
   EXPECT_EQ(abstraction.buffer_size(from_int, line(1)).get("statement"), "nondet");
-  EXPECT_EQ(abstraction.zero_string_length(from_int, true, line(1)), exprt("NULL-object", uint_type()));
+  EXPECT_EQ(abstraction.zero_string_length(from_int, true, line(1)),
+            exprt("NULL-object", uint_type()));
 
   // the abstract pointer of a pointer member is named by the member path
   struct_typet inner;
   inner.components().push_back(struct_typet::componentt("p", char_ptr));
   struct_typet outer;
   outer.components().push_back(struct_typet::componentt("a", inner));
-  const exprt st=add_symbol("c::st", "st", outer, true);
+  const exprt st = add_symbol("c::st", "st", outer, true);
   EXPECT_EQ(abstraction.build(member_exprt(member_exprt(st, "a", inner), "p", char_ptr), false),
             pointer_symbol("c::st#a#p#str"));
   EXPECT_EQ(symbol("c::st#a#p#str").base_name, "st#a#p#str");
@@ -301,7 +311,7 @@ TEST_F(StringAbstractionTest, AbstractPointersOfPointerExpressions)
 
 TEST_F(StringAbstractionTest, ZeroWritesUpdateTheBuffersRecord)
 {
-  const exprt zero=from_integer(0, char_type());
+  const exprt zero = from_integer(0, char_type());
   add_assign(index_exprt(buf, i, char_type()), zero);
   add_assign(index_exprt(buf, i, char_type()), from_integer('a', char_type()));
   exprt through("dereference", char_type());
@@ -309,12 +319,12 @@ TEST_F(StringAbstractionTest, ZeroWritesUpdateTheBuffersRecord)
   add_assign(through, zero);
   string_abstraction(context, handler, program);
 
-  std::vector<targett> it=instructions();
+  std::vector<targett> it = instructions();
   // the initial record of buf, then the three writes and two updates
   ASSERT_EQ(it.size(), 6u);
-  const exprt record=record_symbol("c::buf#str");
-  const exprt length=member(record, "length");
-  const exprt index=typecast_exprt(i, uint_type());
+  const exprt record = record_symbol("c::buf#str");
+  const exprt length = member(record, "length");
+  const exprt index = typecast_exprt(i, uint_type());
   expect_assign(*it[2], member(record, "is_zero"), true_exprt());
   exprt shorter("if", uint_type());
   shorter.copy_to_operands(predicate_exprt("<", index, length), index, length);
@@ -333,8 +343,8 @@ TEST_F(StringAbstractionTest, ZeroWritesUpdateTheBuffersRecord)
 TEST_F(StringAbstractionTest, MacrosBecomeRecordFields)
 {
   // ASSERT is_zero_string(s)
-  targett assertion=add(ASSERT);
-  assertion->guard=macro("is_zero_string", s);
+  targett assertion = add(ASSERT);
+  assertion->guard = macro("is_zero_string", s);
   // zero_string_length(s) := n, and n := buffer_size(s) in a RETURN
   add_assign(macro("zero_string_length", s), n);
   codet ret("return");
@@ -346,14 +356,14 @@ TEST_F(StringAbstractionTest, MacrosBecomeRecordFields)
   add(OTHER, expression);
   string_abstraction(context, handler, program);
 
-  const exprt s_str=pointer_symbol("c::s#str");
-  std::vector<targett> it=instructions();
+  const exprt s_str = pointer_symbol("c::s#str");
+  std::vector<targett> it = instructions();
   ASSERT_EQ(it.size(), 4u);
   EXPECT_EQ(it[0]->guard, field(s_str, "is_zero", s));
 
   // the length field itself is assigned, the offset moved to the right
-  const exprt length=field(s_str, "length", s);
-  exprt offset=length.op1();
+  const exprt length = field(s_str, "length", s);
+  exprt offset = length.op1();
   expect_assign(*it[1], length.op0(), gen_binary("+", uint_type(), n, offset));
   EXPECT_EQ(it[2]->code.op0(), field(s_str, "size", s));
   EXPECT_EQ(it[3]->code.op0(), macro("is_zero_string", s));
@@ -361,15 +371,15 @@ TEST_F(StringAbstractionTest, MacrosBecomeRecordFields)
 
 TEST_F(StringAbstractionTest, CharPointerAssignmentsCopyAbstractPointers)
 {
-  const typet int_ptr=pointer_typet(int_type());
-  const exprt ip=add_symbol("c::ip", "ip", int_ptr, true);
-  const exprt vp=add_symbol("c::vp", "vp", pointer_typet(empty_typet()), true);
+  const typet int_ptr = pointer_typet(int_type());
+  const exprt ip = add_symbol("c::ip", "ip", int_ptr, true);
+  const exprt vp = add_symbol("c::vp", "vp", pointer_typet(empty_typet()), true);
   add_assign(p, gen_binary("+", char_ptr, q, from_integer(1, int_type())));
   add_assign(ip, ip);
   add_assign(p, typecast_exprt(vp, char_ptr));
   string_abstraction(context, handler, program);
 
-  std::vector<targett> it=instructions();
+  std::vector<targett> it = instructions();
   ASSERT_EQ(it.size(), 4u);
   expect_assign(*it[1], pointer_symbol("c::main::1::p#str"), pointer_symbol("c::main::1::q#str"));
   EXPECT_EQ(it[1]->location, it[0]->location);
@@ -383,15 +393,15 @@ TEST_F(StringAbstractionTest, CharPointerAssignmentsCopyAbstractPointers)
 TEST_F(StringAbstractionTest, LocalBuffersDeclareAndInitialiseTheirRecords)
 {
   // a local struct with two char arrays: both records are declared
-  const typet array=array_typet(char_type(), from_integer(8, int_type()));
+  const typet array = array_typet(char_type(), from_integer(8, int_type()));
   struct_typet pair;
   pair.components().push_back(struct_typet::componentt("a", array));
   pair.components().push_back(struct_typet::componentt("b", array));
-  const exprt local=add_symbol("c::main::1::pair", "pair", pair, false);
+  const exprt local = add_symbol("c::main::1::pair", "pair", pair, false);
 
   add(OTHER, code_declt(lbuf));
   add(OTHER, code_declt(local));
-  const exprt zero=from_integer(0, char_type());
+  const exprt zero = from_integer(0, char_type());
   add_assign(index_exprt(lbuf, i, char_type()), zero);
   add_assign(index_exprt(member_exprt(local, "a", array), i, char_type()), zero);
   add_assign(index_exprt(member_exprt(local, "b", array), i, char_type()), zero);
@@ -403,38 +413,39 @@ TEST_F(StringAbstractionTest, LocalBuffersDeclareAndInitialiseTheirRecords)
   std::vector<goto_program_instruction_typet> types;
   for(const auto &i : program.instructions)
     types.push_back(i.type);
-  EXPECT_EQ(types, (std::vector<goto_program_instruction_typet>{
-    OTHER, OTHER, ASSIGN,                  // lbuf and its record
-    OTHER, OTHER, ASSIGN, OTHER, ASSIGN,   // pair, pair#a#str, pair#b#str
-    ASSIGN, ASSIGN, ASSIGN,                // the three writes, each with two updates
-    ASSIGN, ASSIGN, ASSIGN,
-    ASSIGN, ASSIGN, ASSIGN,
-    OTHER, ASSIGN, ASSIGN}));              // p, p := q, p#str := q#str
+  EXPECT_EQ(types,
+            (std::vector<goto_program_instruction_typet>{
+              OTHER,  OTHER,  ASSIGN,                 // lbuf and its record
+              OTHER,  OTHER,  ASSIGN, OTHER,  ASSIGN, // pair, pair#a#str, pair#b#str
+              ASSIGN, ASSIGN, ASSIGN,                 // the three writes, each with two updates
+              ASSIGN, ASSIGN, ASSIGN, ASSIGN, ASSIGN,
+              ASSIGN, OTHER,  ASSIGN, ASSIGN})); // p, p := q, p#str := q#str
 
-  std::vector<targett> it=instructions();
-  const exprt ten=typecast_exprt(from_integer(10, int_type()), uint_type());
+  std::vector<targett> it = instructions();
+  const exprt ten = typecast_exprt(from_integer(10, int_type()), uint_type());
   EXPECT_EQ(it[1]->code, code_declt(record_symbol("c::main::1::lbuf#str")));
   expect_assign(*it[2], record_symbol("c::main::1::lbuf#str"), record(false, ten, ten));
   EXPECT_EQ(it[2]->location, it[0]->location);
   EXPECT_EQ(it[4]->code, code_declt(record_symbol("c::main::1::pair#a#str")));
   EXPECT_EQ(it[6]->code, code_declt(record_symbol("c::main::1::pair#b#str")));
-  const exprt eight=typecast_exprt(from_integer(8, int_type()), uint_type());
+  const exprt eight = typecast_exprt(from_integer(8, int_type()), uint_type());
   expect_assign(*it[7], record_symbol("c::main::1::pair#b#str"), record(false, eight, eight));
-  for(const char *name : {"c::main::1::lbuf#str", "c::main::1::pair#a#str", "c::main::1::pair#b#str",
-                          "c::main::1::p#str", "c::main::1::q#str", "c::main::1::k"})
+  for(const char *name :
+      {"c::main::1::lbuf#str", "c::main::1::pair#a#str", "c::main::1::pair#b#str",
+       "c::main::1::p#str", "c::main::1::q#str", "c::main::1::k"})
     EXPECT_EQ(it[0]->local_variables.count(name), 1u) << name;
   // nothing static, so nothing at the start
-  EXPECT_TRUE(it[0]->code==code_declt(lbuf));
+  EXPECT_TRUE(it[0]->code == code_declt(lbuf));
 }
 
-class StringAbstractionCallTest:public StringAbstractionTest
+class StringAbstractionCallTest: public StringAbstractionTest
 {
 protected:
   code_function_callt call(const char *function, const std::vector<exprt> &arguments)
   {
     code_function_callt c;
-    c.function()=symbol_exprt(function, code_typet());
-    c.arguments()=arguments;
+    c.function() = symbol_exprt(function, code_typet());
+    c.arguments() = arguments;
     return c;
   }
 
@@ -446,7 +457,7 @@ protected:
       code_typet::argumentt argument(parameter.second);
       argument.set("#identifier", parameter.first);
       type.arguments().push_back(argument);
-      if(*parameter.first!=0)
+      if(*parameter.first != 0)
         add_symbol(parameter.first, parameter.first, parameter.second, false);
     }
     add_symbol(name, name, type, true);
@@ -455,16 +466,18 @@ protected:
 
 TEST_F(StringAbstractionCallTest, CharPointerArgumentsAreAssignedBeforeTheCall)
 {
-  add_function("c::f", {{"c::f::s", char_ptr}, {"c::f::n", int_type()}, {"", char_ptr}, {"c::f::t", char_ptr}});
+  add_function(
+    "c::f",
+    {{"c::f::s", char_ptr}, {"c::f::n", int_type()}, {"", char_ptr}, {"c::f::t", char_ptr}});
 
   // a jump to the call, and the call
-  targett jump=add(GOTO);
-  targett target=add(FUNCTION_CALL, call("c::f", {element0(buf), n, s, literal("xy"), n}));
+  targett jump = add(GOTO);
+  targett target = add(FUNCTION_CALL, call("c::f", {element0(buf), n, s, literal("xy"), n}));
   jump->targets.push_back(target);
   add(SKIP);
   string_abstraction(context, handler, program);
 
-  std::vector<targett> it=instructions();
+  std::vector<targett> it = instructions();
   // the initial records of buf and the constant, the jump, two
   // assignments, the call and the skip
   ASSERT_EQ(it.size(), 7u);
@@ -480,7 +493,7 @@ TEST_F(StringAbstractionCallTest, CharPointerArgumentsAreAssignedBeforeTheCall)
     EXPECT_EQ(a->location, line(2));
   }
   // the jump now reaches the first assignment
-  EXPECT_TRUE(jump->targets.front()==it[3]);
+  EXPECT_TRUE(jump->targets.front() == it[3]);
   EXPECT_TRUE(it[6]->is_skip());
 }
 
@@ -501,13 +514,14 @@ TEST_F(StringAbstractionCallTest, BadCallsThrow)
   }
   EXPECT_EQ(abstraction.get_error_location(), line(1));
 
-  for(const exprt &function : {exprt(symbol_exprt("c::g", code_typet())), exprt("dereference", code_typet())})
+  for(const exprt &function :
+      {exprt(symbol_exprt("c::g", code_typet())), exprt("dereference", code_typet())})
   {
     goto_programt other;
-    code_function_callt c=call("c::f", {});
-    c.function()=function;
-    targett it=other.add_instruction(FUNCTION_CALL);
-    it->code=c;
+    code_function_callt c = call("c::f", {});
+    c.function() = function;
+    targett it = other.add_instruction(FUNCTION_CALL);
+    it->code = c;
     try
     {
       string_abstraction(context, handler, other);
@@ -523,15 +537,15 @@ TEST_F(StringAbstractionCallTest, BadCallsThrow)
 TEST_F(StringAbstractionCallTest, InitialRecordsGoToMain)
 {
   add_function("c::f", {});
-  const contextt fresh=context;
+  const contextt fresh = context;
   goto_functions_templatet<goto_programt> functions;
-  const exprt zero=from_integer(0, char_type());
+  const exprt zero = from_integer(0, char_type());
 
   for(const char *name : {"c::f", "c::g"})
   {
-    goto_programt &body=functions.function_map[name].body;
-    targett it=body.add_instruction(ASSIGN);
-    it->code=code_assignt(index_exprt(buf, i, char_type()), zero);
+    goto_programt &body = functions.function_map[name].body;
+    targett it = body.add_instruction(ASSIGN);
+    it->code = code_assignt(index_exprt(buf, i, char_type()), zero);
   }
   string_abstraction(context, handler, functions);
   // every body is abstracted, and no initial record placed without main
@@ -539,14 +553,13 @@ TEST_F(StringAbstractionCallTest, InitialRecordsGoToMain)
     EXPECT_EQ(functions.function_map[name].body.instructions.size(), 3u) << name;
 
   // in a table with main, before main's first instruction
-  context=fresh;
-  targett m=functions.function_map["main"].body.add_instruction(FUNCTION_CALL);
-  m->code=call("c::f", {});
+  context = fresh;
+  targett m = functions.function_map["main"].body.add_instruction(FUNCTION_CALL);
+  m->code = call("c::f", {});
   string_abstraction(context, handler, functions);
-  const goto_programt &main=functions.function_map["main"].body;
+  const goto_programt &main = functions.function_map["main"].body;
   ASSERT_EQ(main.instructions.size(), 2u);
-  expect_assign(main.instructions.front(), record_symbol("c::buf#str"),
-                symbol("c::buf#str").value);
+  expect_assign(main.instructions.front(), record_symbol("c::buf#str"), symbol("c::buf#str").value);
 }
 
 } // namespace
