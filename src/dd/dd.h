@@ -10,5 +10,6 @@
 #include "dd_info.h"
 #include "dd_matrix.h"
 #include "dd_term.h"
+#include "dd_vars.h"
 
 #endif
