@@ -34,6 +34,8 @@ get_exprt::get_exprt(DdManager *ddman, DdNode **vars, unsigned num_vars,
                      std::map<unsigned, bool> &used)
   : ddman(ddman), vars(vars), num_vars(num_vars), used(used)
 {
+  for(unsigned i = 0; i < num_vars; i++)
+    position.emplace(vars[i]->index, i);
 }
 
 exprt get_exprt::evaluate_leaf(DdNode *node)
@@ -43,12 +45,11 @@ exprt get_exprt::evaluate_leaf(DdNode *node)
 
 exprt get_exprt::evaluate_node(DdNode *node, exprt &then_value, exprt &else_value)
 {
-  unsigned i = 0;
-  while(i < num_vars && vars[i]->index != node->index)
-    i++;
-  bool is_predicate = i < num_vars;
+  auto found = position.find(node->index);
+  bool is_predicate = found != position.end();
   assert(is_predicate);
   (void)is_predicate;
+  unsigned i = found->second;
 
   // A predicate that is not marked is abstracted away.
   if(!used.emplace(i, false).first->second)

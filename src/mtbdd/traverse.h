@@ -96,6 +96,8 @@ protected:
   DdNode **vars;
   unsigned num_vars;
   std::map<unsigned, bool> &used;
+  // The predicate number of each variable index of `vars`.
+  std::unordered_map<unsigned, unsigned> position;
 };
 
 // One satisfying assignment of a 0/1 MTBDD: the then-branch preferred at
