@@ -17,13 +17,6 @@
 
 namespace {
 
-class null_handlert:public message_handlert
-{
-public:
-  void print(unsigned, const std::string &) override { }
-  void print(unsigned, const std::string &, int, const locationt &) override { }
-};
-
 const unsigned functions=2000;
 const unsigned body_size=50;   // instructions per function
 
@@ -119,7 +112,7 @@ void BM_ReadInlineCheck(benchmark::State &state)
     std::istringstream in(file);
     contextt context;
     goto_functionst goto_functions;
-    null_handlert handler;
+    null_message_handlert handler;
     if(read_goto_binary(in, context, goto_functions, handler))
       state.SkipWithError("the generated file was not read");
 
@@ -145,7 +138,7 @@ void BM_Read(benchmark::State &state)
     std::istringstream in(file);
     contextt context;
     goto_functionst goto_functions;
-    null_handlert handler;
+    null_message_handlert handler;
     read_goto_binary(in, context, goto_functions, handler);
     benchmark::DoNotOptimize(goto_functions.function_map.size());
   }

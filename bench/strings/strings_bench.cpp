@@ -15,13 +15,6 @@
 
 namespace {
 
-class null_handlert:public message_handlert
-{
-public:
-  void print(unsigned, const std::string &) override { }
-  void print(unsigned, const std::string &, int, const locationt &) override { }
-};
-
 const unsigned instructions=20000;
 const unsigned string_calls=2000;
 
@@ -89,7 +82,7 @@ template <class walkt>
 void instrument(benchmark::State &state, walkt walk)
 {
   config.ansi_c.set_32();
-  null_handlert handler;
+  null_message_handlert handler;
   for(auto _ : state)
   {
     state.PauseTiming();

@@ -5,16 +5,6 @@
 
 #include <fstream>
 
-namespace {
-
-class null_message_handlert:public message_handlert
-{
-public:
-  void print(unsigned, const std::string &) override { }
-};
-
-} // namespace
-
 message_handlert &language_filest::handler()
 {
   static null_message_handlert null_handler;

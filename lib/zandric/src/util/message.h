@@ -47,6 +47,15 @@ protected:
   std::ostream *out;
 };
 
+// drops every message (for callers that must pass a handler but want no
+// output)
+class null_message_handlert:public message_handlert
+{
+public:
+  void print(unsigned, const std::string &) override { }
+  void print(unsigned, const std::string &, int, const locationt &) override { }
+};
+
 class messaget
 {
 public:

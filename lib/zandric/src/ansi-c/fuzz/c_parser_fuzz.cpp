@@ -12,13 +12,6 @@
 
 namespace {
 
-class null_message_handlert:public message_handlert
-{
-public:
-  using message_handlert::print;
-  void print(unsigned, const std::string &) override { }
-};
-
 void parse_once(const std::string &text, int grammar, int mode)
 {
   null_message_handlert handler;

@@ -1,7 +1,6 @@
 /*******************************************************************\
- Helpers shared by the C front-end tests: a message handler that
- records what it is sent, and a guard that restores the target
- configuration.
+ Helpers shared by the C front-end tests: the tests' recording message
+ handler, and a guard that restores the target configuration.
 \*******************************************************************/
 #ifndef ZANDRIC_ANSI_C_TEST_C_FRONT_END_TEST_UTIL_H
 #define ZANDRIC_ANSI_C_TEST_C_FRONT_END_TEST_UTIL_H
@@ -12,24 +11,7 @@
 #include <util/config.h>
 #include <util/message.h>
 
-class recording_message_handlert:public message_handlert
-{
-public:
-  struct entryt
-  {
-    unsigned level;
-    std::string text;
-  };
-  std::vector<entryt> messages;
-
-  using message_handlert::print;
-  void print(unsigned level, const std::string &message) override
-  {
-    messages.push_back({level, message});
-  }
-
-  std::string last() const { return messages.empty()?"":messages.back().text; }
-};
+#include <testing/recording_handler.h>
 
 // applies the 32-bit preset with IEEE floating point and restores the
 // configuration at the end of the test

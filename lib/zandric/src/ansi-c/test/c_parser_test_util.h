@@ -16,7 +16,7 @@ class c_parser_runt
 {
 public:
   config_guardt guard;
-  recording_message_handlert handler;
+  recording_handlert handler;
   std::istringstream in;
 
   explicit c_parser_runt(

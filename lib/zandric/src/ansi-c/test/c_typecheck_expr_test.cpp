@@ -19,7 +19,7 @@ class expr_fixturet: public ::testing::Test
 {
 protected:
   config_guardt guard;
-  recording_message_handlert handler;
+  recording_handlert handler;
   contextt context;
   ansi_c_languaget language;
 

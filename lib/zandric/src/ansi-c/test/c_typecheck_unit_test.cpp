@@ -23,7 +23,7 @@ class unitt
 {
 public:
   config_guardt guard;
-  recording_message_handlert handler;
+  recording_handlert handler;
   contextt context;
   bool failed = true;
 

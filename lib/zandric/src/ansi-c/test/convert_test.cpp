@@ -21,8 +21,7 @@ struct converted_unitt
     parse_error=run.parse();
     tree.swap(ansi_c_parser.parse_tree);
     convert_error=ansi_c_convert(tree, "", run.handler);
-    for(const auto &m : run.handler.messages)
-      messages.push_back(m.text);
+    messages=run.handler.lines();
   }
 
   // the last declaration of the name
@@ -40,7 +39,7 @@ struct converted_unitt
 TEST(CleanUp, Expressions)
 {
   config_guardt guard;
-  recording_message_handlert handler;
+  recording_handlert handler;
 
   exprt e("=");
   exprt x("symbol");
@@ -135,7 +134,7 @@ TEST(CleanUp, Errors)
   }
 
   config_guardt guard;
-  recording_message_handlert handler;
+  recording_handlert handler;
 
   // an ellipsis that is not last, a statement that is not C
   ansi_c_parse_treet tree;

@@ -170,7 +170,7 @@ TEST(Scanner, CommentsDirectivesAndMarkers)
     c_parser_runt run("a /* x /* y */ b // c\n d", ansi_c_parsert::EXPRESSION);
     EXPECT_EQ(run.tokens(), (std::vector<int>{EXPRESSION_START, IDENTIFIER, IDENTIFIER, IDENTIFIER, 0}));
     ASSERT_EQ(run.handler.messages.size(), 1u);
-    EXPECT_EQ(run.handler.messages[0].text, "line 1: Probably nested comments before `/*'");
+    EXPECT_EQ(run.handler.last(), "line 1: Probably nested comments before `/*'");
   }
   {
     c_parser_runt run("a /* open", ansi_c_parsert::EXPRESSION);

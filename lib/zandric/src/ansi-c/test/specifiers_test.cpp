@@ -72,7 +72,7 @@ class ConvertTypeTest:public ::testing::Test
 {
 protected:
   config_guardt guard;
-  recording_message_handlert handler;
+  recording_handlert handler;
 
   // the type the words denote, or the error message in error
   typet convert(const typet &src, std::string &error)

@@ -11,17 +11,6 @@
 #include <goto-programs/read_goto_binary.h>
 #include <goto-programs/write_goto_binary.h>
 
-namespace {
-
-class null_handlert:public message_handlert
-{
-public:
-  void print(unsigned, const std::string &) override { }
-  void print(unsigned, const std::string &, int, const locationt &) override { }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
   static bool quiet=[]
@@ -35,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   std::istringstream in(std::string(reinterpret_cast<const char *>(data), size));
   contextt context;
   goto_functionst goto_functions;
-  null_handlert handler;
+  null_message_handlert handler;
 
   read_goto_binary(in, context, goto_functions, handler);
 

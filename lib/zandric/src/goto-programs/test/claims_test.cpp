@@ -10,7 +10,7 @@
 #include <goto-programs/set_claims.h>
 #include <goto-programs/show_claims.h>
 
-#include "short_language.h"
+#include <testing/stub_language.h>
 
 namespace {
 
@@ -101,7 +101,7 @@ std::string captured(const std::function<void()> &f)
 
 TEST(ShowClaims, PlainAndXml)
 {
-  use_short_language();
+  use_stub_language();
   contextt context;
   namespacet ns(context);
 

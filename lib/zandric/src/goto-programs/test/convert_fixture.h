@@ -20,7 +20,7 @@
 
 #include <goto-programs/goto_convert_class.h>
 
-#include "recording_handler.h"
+#include <testing/recording_handler.h>
 
 // the converter with its jump context and temporaries open to the tests
 class test_convertt:public goto_convertt

@@ -10,7 +10,7 @@
 #include <goto-programs/read_goto_binary.h>
 #include <goto-programs/write_goto_binary.h>
 
-#include "recording_handler.h"
+#include <testing/recording_handler.h>
 
 namespace {
 

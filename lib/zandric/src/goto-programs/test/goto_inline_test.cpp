@@ -7,8 +7,8 @@
 
 #include <goto-programs/goto_inline.h>
 
-#include "recording_handler.h"
-#include "short_language.h"
+#include <testing/recording_handler.h>
+#include <testing/stub_language.h>
 
 namespace {
 
@@ -26,7 +26,7 @@ protected:
 
   void SetUp() override
   {
-    use_short_language();
+    use_stub_language();
     variable("c::x", int_type);
     variable("c::y", int_type);
     variable("c::f::p", int_type);
@@ -94,7 +94,7 @@ protected:
       t << i.type;
       r+=t.str();
       if(i.is_other() || i.is_assign())
-        r+=" "+short_languaget::text(i.code);
+        r+=" "+stub_languaget::text(i.code);
       if(i.is_goto())
         r+=" ->"+std::to_string(i.targets.front()->location_number);
       r+="\n";

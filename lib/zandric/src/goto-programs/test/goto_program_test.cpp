@@ -9,7 +9,7 @@
 
 #include <goto-programs/goto_functions.h>
 
-#include "short_language.h"
+#include <testing/stub_language.h>
 
 namespace {
 
@@ -18,7 +18,7 @@ typedef goto_programt::targett targett;
 std::string listing(const goto_programt &p)
 {
   // guards and statements are printed by the test language
-  use_short_language();
+  use_stub_language();
   contextt context;
   namespacet ns(context);
   std::ostringstream out;

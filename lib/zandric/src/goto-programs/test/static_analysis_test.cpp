@@ -11,7 +11,7 @@
 
 #include <goto-programs/static_analysis.h>
 
-#include "short_language.h"
+#include <testing/stub_language.h>
 
 namespace
 {
@@ -70,7 +70,7 @@ protected:
   goto_functionst functions;
   assigned_analysist analysis{ns};
 
-  void SetUp() override { use_short_language(); }
+  void SetUp() override { use_stub_language(); }
 
   static targett assign(goto_programt &p, const char *variable)
   {

@@ -16,7 +16,8 @@
 #include <goto-programs/string_abstraction.h>
 
 #include "program_checks.h"
-#include "recording_handler.h"
+
+#include <testing/recording_handler.h>
 
 namespace
 {

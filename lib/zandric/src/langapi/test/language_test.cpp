@@ -14,9 +14,10 @@
 #include <langapi/languages.h>
 #include <langapi/mode.h>
 #include <util/tempfile.h>
-#include <util/test/message_capture.h>
+#include <testing/capture.h>
+#include <testing/recording_handler.h>
 
-#include "stub_language.h"
+#include "module_language.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class registryt:public ::testing::Environment
 public:
   void SetUp() override
   {
-    register_language(new_stub_c_language);
+    register_language(new_stub_language);
     register_language(new_stub_module_language);
     register_language(new_second_c_language);
   }
@@ -105,10 +106,10 @@ TEST(mode, lookup_by_mode_and_default)
 
 TEST(mode, registration_keeps_no_object)
 {
-  unsigned created=stub_created, destroyed=stub_destroyed;
-  register_language(new_stub_c_language);
-  EXPECT_EQ(stub_created, created+1);
-  EXPECT_EQ(stub_destroyed, destroyed+1);
+  unsigned created=stub_languaget::created, destroyed=stub_languaget::destroyed;
+  register_language(new_stub_language);
+  EXPECT_EQ(stub_languaget::created, created+1);
+  EXPECT_EQ(stub_languaget::destroyed, destroyed+1);
   EXPECT_EQ(languages.back().mode, "C");
   EXPECT_EQ(languages.back().extensions, (std::set<std::string>{ "c", "i" }));
 }
@@ -125,22 +126,23 @@ TEST(language_util, printing_by_the_symbol_mode)
   }
   namespacet ns(context);
 
-  typet t("bool");
+  typet t("signedbv");
+  t.set("width", 8);
   exprt e("symbol");
   e.set("identifier", "x");
 
-  EXPECT_EQ(from_type(ns, "", t), "type:bool");
-  EXPECT_EQ(from_type(ns, "not_there", t), "type:bool");
-  EXPECT_EQ(from_type(ns, "sym_none", t), "type:bool");
+  EXPECT_EQ(from_type(ns, "", t), "signedbv");
+  EXPECT_EQ(from_type(ns, "not_there", t), "signedbv");
+  EXPECT_EQ(from_type(ns, "sym_none", t), "signedbv");
   // a language without its own printer gives the tree dump
   EXPECT_EQ(from_type(ns, "sym_MOD", t), t.pretty(0));
   EXPECT_EQ(from_expr(ns, "sym_MOD", e), e.pretty(0));
-  EXPECT_EQ(from_expr(e), e.pretty());
-  EXPECT_EQ(from_type(t), "type:bool");
+  EXPECT_EQ(from_expr(e), "x");
+  EXPECT_EQ(from_type(t), "signedbv");
 
-  unsigned created=stub_created, destroyed=stub_destroyed;
+  unsigned created=stub_languaget::created, destroyed=stub_languaget::destroyed;
   from_expr(ns, "", e);
-  EXPECT_EQ(stub_created-created, stub_destroyed-destroyed);
+  EXPECT_EQ(stub_languaget::created-created, stub_languaget::destroyed-destroyed);
 
   try
   {
@@ -156,9 +158,9 @@ TEST(language_util, printing_by_the_symbol_mode)
 
 TEST(language, base_defaults)
 {
-  stub_c_languaget l;
+  stub_languaget l;
   contextt a, b;
-  capture_handlert h;
+  recording_handlert h;
   EXPECT_FALSE(l.interfaces(a, h));
   std::set<std::string> modules;
   l.dependencies("m", modules);
@@ -179,12 +181,12 @@ TEST(language, base_defaults)
   }
 
   // the pair owns its language
-  unsigned destroyed=stub_destroyed;
+  unsigned destroyed=stub_languaget::destroyed;
   {
     namespacet ns(a);
-    languagest pair(ns, new_stub_c_language());
+    languagest pair(ns, new_stub_language());
   }
-  EXPECT_EQ(stub_destroyed, destroyed+1);
+  EXPECT_EQ(stub_languaget::destroyed, destroyed+1);
 }
 
 TEST(language_ui, modules_in_dependency_order)
@@ -200,11 +202,11 @@ TEST(language_ui, modules_in_dependency_order)
   capture_stdiot io;
   language_uit ui(cl.cmdline);
   ASSERT_FALSE(ui.parse());
-  stub_log().clear();
+  stub_languaget::log().clear();
   ASSERT_FALSE(ui.typecheck());
   ASSERT_FALSE(ui.final());
 
-  EXPECT_EQ(stub_log(), (std::vector<std::string>{
+  EXPECT_EQ(stub_languaget::log(), (std::vector<std::string>{
     "interfaces a.mod", "interfaces b.mod", "interfaces c.mod",
     "check b.mod:", "check y.c:", "check z.c:",
     "check c.mod:n", "check a.mod:m",
@@ -278,7 +280,7 @@ TEST(language_ui, parse_failures)
   }
 
   // the file collection's own parse
-  capture_handlert h;
+  recording_handlert h;
   language_filest files;
   files.set_message_handler(&h);
   files.filemap[missing].language=new_stub_module_language();
@@ -286,7 +288,7 @@ TEST(language_ui, parse_failures)
   files.filemap.clear();
   files.filemap[bad].language=new_stub_module_language();
   EXPECT_TRUE(files.parse());
-  EXPECT_EQ(h.lines, (std::vector<std::string>{
+  EXPECT_EQ(h.lines(), (std::vector<std::string>{
     "Failed to open "+missing, "Parsing of "+bad+" failed" }));
 }
 
@@ -321,7 +323,7 @@ TEST(language_ui, symbol_table_listing)
             "Module......: \n"
             "Base name...: x\n"
             "Mode........: C\n"
-            "Type........: type:signedbv\n"
+            "Type........: signedbv\n"
             "Value.......: \n"
             "Flags.......: lvalue tread_local extern statevar\n"
             "Location....: "+location.str()+"\n\n");

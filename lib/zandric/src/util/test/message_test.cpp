@@ -8,36 +8,10 @@
 #include <util/message_stream.h>
 #include <util/ui_message.h>
 
-#include "message_capture.h"
+#include <testing/capture.h>
+#include <testing/recording_handler.h>
 
 namespace {
-
-struct recordt
-{
-  unsigned level;
-  std::string text;
-  int number;
-  locationt location;
-};
-
-class recording_handlert:public message_handlert
-{
-public:
-  std::vector<recordt> records;
-  std::vector<std::string> plain;
-
-  void print(unsigned, const std::string &message) override
-  {
-    plain.push_back(message);
-  }
-
-  void print(
-    unsigned level, const std::string &message,
-    int number, const locationt &location) override
-  {
-    records.push_back({ level, message, number, location });
-  }
-};
 
 locationt make_location(const char *file, const char *line, const char *function)
 {
@@ -167,7 +141,7 @@ TEST(message_stream, error_and_numbers)
 
   // nothing composed: nothing sent, the number still advances
   ms.error();
-  EXPECT_TRUE(h.records.empty());
+  EXPECT_TRUE(h.messages.empty());
   EXPECT_FALSE(ms.get_error_found());
 
   exprt e("symbol");
@@ -175,11 +149,11 @@ TEST(message_stream, error_and_numbers)
   ms.err_location(e);
   ms.str << "bad " << 42;
   ms.error();
-  ASSERT_EQ(h.records.size(), 1u);
-  EXPECT_EQ(h.records[0].level, 1u);
-  EXPECT_EQ(h.records[0].text, "bad 42");
-  EXPECT_EQ(h.records[0].number, 2);
-  EXPECT_EQ(h.records[0].location.get_file(), "a.c");
+  ASSERT_EQ(h.messages.size(), 1u);
+  EXPECT_EQ(h.messages[0].level, 1u);
+  EXPECT_EQ(h.messages[0].text, "bad 42");
+  EXPECT_EQ(h.messages[0].number, 2);
+  EXPECT_EQ(h.messages[0].location.get_file(), "a.c");
   EXPECT_TRUE(ms.get_error_found());
   EXPECT_TRUE(ms.get_error_location().is_nil());
   EXPECT_EQ(ms.text_stream.str(), "");
@@ -188,8 +162,8 @@ TEST(message_stream, error_and_numbers)
   message_streamt ms2(h);
   ms2.warning("w");
   ms2.send_msg(3, "");
-  ASSERT_EQ(h.records.size(), 2u);
-  EXPECT_EQ(h.records[1].number, 1);
+  ASSERT_EQ(h.messages.size(), 2u);
+  EXPECT_EQ(h.messages[1].number, 1);
   EXPECT_EQ(ms2.get_message_number(), 1u);
   EXPECT_FALSE(ms2.get_error_found());
   ms2.send_msg(0, "zero");
@@ -224,8 +198,8 @@ TEST(message_stream, error_parse_line_shapes)
     recording_handlert h;
     message_streamt ms(h);
     ms.error_parse_line(1, c.line);
-    ASSERT_EQ(h.records.size(), 1u);
-    const recordt &r=h.records[0];
+    ASSERT_EQ(h.messages.size(), 1u);
+    const recorded_messaget &r=h.messages[0];
     EXPECT_EQ(r.text, c.text);
     EXPECT_EQ(r.number, 1);
     EXPECT_EQ(ms.get_message_number(), 2u);
@@ -251,25 +225,25 @@ TEST(message_stream, error_parse_splits_lines_and_keeps_locations)
   recording_handlert h;
   message_streamt ms(h);
   ms.error_parse(1, "x.c:5: one\r\n\nlater\nb");
-  ASSERT_EQ(h.records.size(), 3u);
-  EXPECT_EQ(h.records[0].text, "x.c:5: one");
-  EXPECT_EQ(h.records[1].text, "");
+  ASSERT_EQ(h.messages.size(), 3u);
+  EXPECT_EQ(h.messages[0].text, "x.c:5: one");
+  EXPECT_EQ(h.messages[1].text, "");
   // the location of the first line stays attached
-  EXPECT_EQ(h.records[2].text, "later");
-  EXPECT_EQ(h.records[2].location.get_line(), "5");
-  EXPECT_EQ(h.records[2].number, 3);
+  EXPECT_EQ(h.messages[2].text, "later");
+  EXPECT_EQ(h.messages[2].location.get_line(), "5");
+  EXPECT_EQ(h.messages[2].number, 3);
 
   recording_handlert h2;
   message_streamt ms2(h2);
   ms2.error_parse(1, std::string("a\r\nb", 4));
-  ASSERT_EQ(h2.records.size(), 1u);
-  EXPECT_EQ(h2.records[0].text, "a");
+  ASSERT_EQ(h2.messages.size(), 1u);
+  EXPECT_EQ(h2.messages[0].text, "a");
 
   // a NUL ends the text
   recording_handlert h3;
   message_streamt ms3(h3);
   ms3.error_parse(1, std::string("a\n\0b\n", 5));
-  EXPECT_EQ(h3.records.size(), 1u);
+  EXPECT_EQ(h3.messages.size(), 1u);
 }
 
 TEST(message_stream, xml_handler_leaves_out_a_parsed_location)

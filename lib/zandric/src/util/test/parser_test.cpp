@@ -6,7 +6,7 @@
 #include <util/parser.h>
 #include <util/typecheck.h>
 
-#include "message_capture.h"
+#include <testing/recording_handler.h>
 
 TEST(parser, peek_read_and_eof)
 {
@@ -60,7 +60,7 @@ TEST(parser, set_location)
 
 TEST(parser, parse_error)
 {
-  capture_handlert h;
+  recording_handlert h;
   parsert p;
   p.set_message_handler(&h);
   p.filename="in.c";
@@ -69,7 +69,7 @@ TEST(parser, parse_error)
   p.parse_error("syntax error", "x");
   p.filename="";
   p.parse_error("e", "");
-  EXPECT_EQ(h.lines, (std::vector<std::string>{
+  EXPECT_EQ(h.lines(), (std::vector<std::string>{
     "file in.c line 3: syntax error",
     "file in.c line 3: syntax error before `x'",
     "line 3: e" }));
@@ -128,7 +128,7 @@ public:
 
 TEST(typecheck, exceptions_become_errors)
 {
-  capture_handlert h;
+  recording_handlert h;
   throwing_checkert c(h);
 
   EXPECT_FALSE(c.typecheck_main());
@@ -137,7 +137,7 @@ TEST(typecheck, exceptions_become_errors)
   c.kind=2;
   EXPECT_FALSE(c.typecheck_main());
   EXPECT_EQ(c.get_message_number(), 2u);
-  EXPECT_TRUE(h.lines.empty());
+  EXPECT_TRUE(h.lines().empty());
 
   c.kind=1;
   EXPECT_TRUE(c.typecheck_main());
@@ -145,7 +145,7 @@ TEST(typecheck, exceptions_become_errors)
   EXPECT_TRUE(c.typecheck_main());
   c.kind=4;
   EXPECT_TRUE(c.typecheck_main());
-  EXPECT_EQ(h.lines, (std::vector<std::string>{ "composed", "literal", "text" }));
+  EXPECT_EQ(h.lines(), (std::vector<std::string>{ "composed", "literal", "text" }));
 
   // an error reported earlier keeps the result true
   c.kind=0;

@@ -5,7 +5,7 @@
 #include <util/get_module.h>
 #include <util/pretty_names.h>
 
-#include "message_capture.h"
+#include <testing/recording_handler.h>
 
 namespace {
 
@@ -60,17 +60,17 @@ TEST(get_module, found_missing_and_ambiguous)
   add_symbol(context, "bp::m", "m", "module");
   add_symbol(context, "c::m", "m", "code");
 
-  capture_handlert h;
+  recording_handlert h;
   EXPECT_EQ(get_module(context, "main", h)->name, "smv::main");
-  EXPECT_TRUE(h.lines.empty());
+  EXPECT_TRUE(h.lines().empty());
 
   EXPECT_THROW(get_module(context, "nothing", h), int);
-  ASSERT_EQ(h.lines.size(), 1u);
-  EXPECT_EQ(h.lines[0], "module `nothing' not found");
+  ASSERT_EQ(h.lines().size(), 1u);
+  EXPECT_EQ(h.lines()[0], "module `nothing' not found");
 
   EXPECT_THROW(get_module(context, "m", h), int);
-  ASSERT_EQ(h.lines.size(), 2u);
-  const std::string &text=h.lines[1];
+  ASSERT_EQ(h.lines().size(), 2u);
+  std::string text=h.lines()[1];
   EXPECT_EQ(text.rfind("module `m' does not uniquely resolve:\n", 0), 0u);
   EXPECT_NE(text.find("\n  smv::m\n"), std::string::npos);
   EXPECT_NE(text.find("\n  bp::m\n"), std::string::npos);

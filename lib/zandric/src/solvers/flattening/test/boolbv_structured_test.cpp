@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <util/test/message_capture.h>
+#include <testing/capture.h>
+#include <testing/recording_handler.h>
 
 #include "flattening_test_util.h"
 

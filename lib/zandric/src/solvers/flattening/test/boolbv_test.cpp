@@ -2,7 +2,8 @@
 
 #include <sstream>
 
-#include <util/test/message_capture.h>
+#include <testing/capture.h>
+#include <testing/recording_handler.h>
 
 #include "flattening_test_util.h"
 
@@ -39,7 +40,7 @@ bool starts_with(const std::string &s, const std::string &prefix)
 TEST(BoolbvTest, CacheSymbolsAndFallback)
 {
   solvert<> s;
-  capture_handlert handler;
+  recording_handlert handler;
   s.conv.set_message_handler(&handler);
 
   const exprt x = sym("x", ubv(8)), y = sym("y", ubv(8));
@@ -57,11 +58,11 @@ TEST(BoolbvTest, CacheSymbolsAndFallback)
   EXPECT_EQ(s.bits(x), x_bits);
 
   // terms no conversion models: fresh literals of the type's width
-  EXPECT_TRUE(handler.lines.empty());
+  EXPECT_TRUE(handler.lines().empty());
   EXPECT_EQ(s.bits(op("frobnicate", ubv(8), {x})).size(), 8u);
   EXPECT_TRUE(s.bits(op("frobnicate", typet("empty"), {x})).empty());
-  ASSERT_EQ(handler.lines.size(), 2u);
-  EXPECT_TRUE(starts_with(handler.lines[0], "warning: ignoring "));
+  ASSERT_EQ(handler.lines().size(), 2u);
+  EXPECT_TRUE(starts_with(handler.lines()[0], "warning: ignoring "));
 
   // a Boolean term is one literal whatever its id
   EXPECT_EQ(s.bits(op("frobnicate", bool_typet(), {})).size(), 1u);
@@ -161,7 +162,7 @@ TEST(BoolbvTest, UnboundedArraysAndPrinting)
 TEST(BoolbvTest, WidthSignAndClassification)
 {
   solvert<> s;
-  capture_handlert handler;
+  recording_handlert handler;
   s.conv.set_message_handler(&handler);
 
   EXPECT_EQ(eval(op("width", ubv(32), {sym("x", ubv(12))}), false), 1);
@@ -175,9 +176,9 @@ TEST(BoolbvTest, WidthSignAndClassification)
   floatbv_typet fl;
   fl.set_width(32);
   fl.set_f(23);
-  EXPECT_TRUE(handler.lines.empty());
+  EXPECT_TRUE(handler.lines().empty());
   EXPECT_FALSE(s.conv.convert(op("isnormal", bool_typet(), {sym("g", fl)})).is_constant());
-  EXPECT_EQ(handler.lines.size(), 1u);
+  EXPECT_EQ(handler.lines().size(), 1u);
 
   EXPECT_EQ(thrown([&] { s.conv.convert(op("sign", bool_typet(), {})); }),
             "sign expects one operand");
@@ -257,7 +258,7 @@ TEST(BoolbvTest, Arithmetic)
 
 TEST(BoolbvTest, RelationsReductionsAndEquality)
 {
-  capture_handlert handler;
+  recording_handlert handler;
   const exprt a = sym("a", sbv(16)), b = sym("b", sbv(16));
   const exprt ua = sym("ua", ubv(16)), ub = sym("ub", ubv(16));
   const assignmentst values = {{a, -3}, {b, 2}, {ua, 65533}, {ub, 2}};
@@ -291,13 +292,13 @@ TEST(BoolbvTest, RelationsReductionsAndEquality)
   floatbv_typet fl;
   fl.set_width(32);
   fl.set_f(23);
-  EXPECT_TRUE(handler.lines.empty());
+  EXPECT_TRUE(handler.lines().empty());
   s.conv.convert(rel("<", sym("f", fl), sym("g", fl)));
   typet verilog("verilogbv");
   verilog.set("width", 2);
   s.conv.convert(eq(sym("v", verilog), sym("w", verilog)));
   s.conv.convert(rel("<", sym("a8", sbv(8)), sym("b16", sbv(16))));
-  EXPECT_EQ(handler.lines.size(), 3u);
+  EXPECT_EQ(handler.lines().size(), 3u);
 }
 
 TEST(BoolbvTest, Errors)
@@ -335,7 +336,7 @@ TEST(BoolbvTest, Errors)
 
 TEST(BoolbvTest, TypecastsAndConstants)
 {
-  capture_handlert handler;
+  recording_handlert handler;
 
   const exprt m1 = num(-1, sbv(8));
   EXPECT_EQ(eval(typecast(m1, sbv(16)), false), 65535);
@@ -371,10 +372,10 @@ TEST(BoolbvTest, TypecastsAndConstants)
   typet raw("bv");
   raw.set("width", 8);
   EXPECT_EQ(s.bits(typecast(f, raw)), s.bits(f));
-  EXPECT_TRUE(handler.lines.empty());
+  EXPECT_TRUE(handler.lines().empty());
   s.bits(typecast(f, sbv(8)));
   s.bits(typecast(num(1, sbv(8)), fl));
-  EXPECT_EQ(handler.lines.size(), 2u);
+  EXPECT_EQ(handler.lines().size(), 2u);
 
   // structs are converted component by component, by name
   const struct_typet ab = make_struct({{"a", ubv(8)}, {"b", ubv(4)}});
@@ -463,7 +464,7 @@ TEST(BoolbvTest, OverflowPredicates)
     EXPECT_EQ(holds(c.expr, c.values), c.overflow) << c.expr.pretty();
 
   solvert<> s;
-  capture_handlert handler;
+  recording_handlert handler;
   s.conv.set_message_handler(&handler);
   for(const char *id : {"overflow-typecast-16", "overflow-typecast-0", "overflow-typecast-"})
     EXPECT_EQ(thrown([&] { s.conv.convert(op(id, bool_typet(), {s16})); }),
@@ -475,8 +476,8 @@ TEST(BoolbvTest, OverflowPredicates)
   EXPECT_EQ(thrown([&] { s.conv.convert(check("overflow-*", a, ua)); }),
             "operand type mismatch on overflow-*");
 
-  EXPECT_TRUE(handler.lines.empty());
+  EXPECT_TRUE(handler.lines().empty());
   s.conv.convert(check("overflow-+", a, s16));
   s.conv.convert(op("overflow-shl", bool_typet(), {a}));
-  EXPECT_EQ(handler.lines.size(), 2u);
+  EXPECT_EQ(handler.lines().size(), 2u);
 }

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <solvers/flattening/arrays.h>
-#include <util/test/message_capture.h>
+#include <testing/capture.h>
+#include <testing/recording_handler.h>
 
 #include "flattening_test_util.h"
 

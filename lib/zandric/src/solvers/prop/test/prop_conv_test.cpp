@@ -10,6 +10,8 @@
 #include <solvers/prop/cnf_clause_list.h>
 #include <solvers/prop/prop_conv.h>
 
+#include <testing/recording_handler.h>
+
 namespace {
 
 // a clause list that also records raw clauses and answers l_get from
@@ -33,17 +35,6 @@ public:
   }
 
   std::map<unsigned, bool> values;
-};
-
-class capture_handlert:public message_handlert
-{
-public:
-  using message_handlert::print;
-  void print(unsigned level, const std::string &message) override
-  {
-    messages.push_back(std::make_pair(level, message));
-  }
-  std::vector<std::pair<unsigned, std::string>> messages;
 };
 
 exprt sym(const char *name) { return symbol_exprt(name, bool_typet()); }
@@ -237,7 +228,7 @@ TEST(PropConvTest, SymbolEqualitiesBindOrConstrain)
 TEST(PropConvTest, UnsupportedExpressionsBecomeFreeLiterals)
 {
   fixturet f;
-  capture_handlert handler;
+  recording_handlert handler;
   f.conv.set_message_handler(&handler);
 
   exprt eq("=", bool_typet());
@@ -246,8 +237,8 @@ TEST(PropConvTest, UnsupportedExpressionsBecomeFreeLiterals)
   EXPECT_FALSE(l.is_constant());
   EXPECT_EQ(f.prop.no_clauses(), 0u);
   ASSERT_EQ(handler.messages.size(), 1u);
-  EXPECT_EQ(handler.messages[0].first, 2u);
-  EXPECT_EQ(handler.messages[0].second, "warning: ignoring "+eq.pretty(0));
+  EXPECT_EQ(handler.messages[0].level, 2u);
+  EXPECT_EQ(handler.messages[0].text, "warning: ignoring "+eq.pretty(0));
 
   // cached: a second conversion warns no more
   EXPECT_EQ(f.conv.convert(eq), l);
@@ -340,14 +331,14 @@ TEST(PropConvTest, ReadingValues)
 TEST(PropConvTest, SolveAndPrintAssignment)
 {
   fixturet f;
-  capture_handlert handler;
+  recording_handlert handler;
   f.conv.set_message_handler(&handler);
 
   // a back end that cannot decide
   EXPECT_EQ(f.conv.dec_solve(), decision_proceduret::D_ERROR);
   ASSERT_EQ(handler.messages.size(), 1u);
-  EXPECT_EQ(handler.messages[0],
-            std::make_pair(7u, std::string("Solving with CNF clause list")));
+  EXPECT_EQ(handler.messages[0].level, 7u);
+  EXPECT_EQ(handler.messages[0].text, "Solving with CNF clause list");
   EXPECT_EQ(f.conv.decision_procedure_text(), "propositional reduction");
 
   // symbols print in the order their names were first interned

@@ -10,19 +10,9 @@
 #include <solvers/prop/prop_conv.h>
 #include <solvers/sat/satcheck.h>
 
-namespace {
+#include <testing/recording_handler.h>
 
-class capture_handlert:public message_handlert
-{
-public:
-  using message_handlert::print;
-  void print(unsigned level, const std::string &message) override
-  {
-    EXPECT_EQ(level, 6u) << message;
-    messages.push_back(message);
-  }
-  std::vector<std::string> messages;
-};
+namespace {
 
 const char *const SAT_TEXT=
   "SAT checker: negated claim is SATISFIABLE, i.e., does not hold";
@@ -37,8 +27,14 @@ template<class T>
 struct checkert
 {
   checkert() { sat.set_message_handler(&handler); }
+  // the solver reports at the statistics level only
+  ~checkert()
+  {
+    for(const recorded_messaget &m : handler.messages)
+      EXPECT_EQ(m.level, 6u) << m.text;
+  }
   T sat;
-  capture_handlert handler;
+  recording_handlert handler;
 };
 
 typedef checkert<satcheckt> simp_checkert;
@@ -63,7 +59,7 @@ TEST(SatcheckTest, FreshSolveIsSatisfiable)
   simp_checkert c;
   EXPECT_EQ(c.sat.no_variables(), 1u);
   EXPECT_EQ(c.sat.prop_solve(), propt::P_SATISFIABLE);
-  EXPECT_EQ(c.handler.messages,
+  EXPECT_EQ(c.handler.lines(),
             (std::vector<std::string>{"1 variables, 0 clauses", SAT_TEXT}));
   EXPECT_TRUE(c.sat.l_get(const_literal(true)).is_true());
   EXPECT_TRUE(c.sat.l_get(const_literal(false)).is_false());
@@ -76,7 +72,7 @@ TEST(SatcheckTest, EmptyClause)
   EXPECT_EQ(c.sat.no_clauses(), 0u);
   for(int i=0; i<2; i++)
     EXPECT_EQ(c.sat.prop_solve(), propt::P_UNSATISFIABLE);
-  EXPECT_EQ(c.handler.messages,
+  EXPECT_EQ(c.handler.lines(),
             (std::vector<std::string>{"1 variables, 0 clauses", EMPTY_TEXT,
                                       "1 variables, 0 clauses", EMPTY_TEXT}));
 }
@@ -89,7 +85,7 @@ TEST(SatcheckTest, ContradictoryUnitsMakeTheCheckerInconsistent)
   c.sat.lcnf(bvt{!x});
   EXPECT_EQ(c.sat.no_clauses(), 2u);
   EXPECT_EQ(c.sat.prop_solve(), propt::P_UNSATISFIABLE);
-  EXPECT_EQ(c.handler.messages,
+  EXPECT_EQ(c.handler.lines(),
             (std::vector<std::string>{"2 variables, 0 clauses", INCONSISTENT_TEXT}));
 
   // units reduce later clauses the same way
@@ -99,7 +95,7 @@ TEST(SatcheckTest, ContradictoryUnitsMakeTheCheckerInconsistent)
   d.sat.lcnf(bvt{a, b});
   d.sat.lcnf(bvt{a, !b});
   EXPECT_EQ(d.sat.prop_solve(), propt::P_UNSATISFIABLE);
-  EXPECT_EQ(d.handler.messages.back(), INCONSISTENT_TEXT);
+  EXPECT_EQ(d.handler.last(), INCONSISTENT_TEXT);
 }
 
 TEST(SatcheckTest, UnsatisfiableBySearchStaysUnsatisfiable)
@@ -110,11 +106,11 @@ TEST(SatcheckTest, UnsatisfiableBySearchStaysUnsatisfiable)
     for(int sb=0; sb<2; sb++)
       c.sat.lcnf(bvt{a^(sa!=0), b^(sb!=0)});
   EXPECT_EQ(c.sat.prop_solve(), propt::P_UNSATISFIABLE);
-  EXPECT_EQ(c.handler.messages,
+  EXPECT_EQ(c.handler.lines(),
             (std::vector<std::string>{"3 variables, 4 clauses", UNSAT_TEXT}));
   // no assumption took part: the clause set is contradictory by itself
   EXPECT_EQ(c.sat.prop_solve(), propt::P_UNSATISFIABLE);
-  EXPECT_EQ(c.handler.messages.back(), INCONSISTENT_TEXT);
+  EXPECT_EQ(c.handler.last(), INCONSISTENT_TEXT);
 }
 
 TEST(SatcheckTest, AssumptionsAndConflict)
@@ -126,14 +122,14 @@ TEST(SatcheckTest, AssumptionsAndConflict)
 
   c.sat.set_assumptions(bvt{x});
   EXPECT_EQ(c.sat.prop_solve(), propt::P_UNSATISFIABLE);
-  EXPECT_EQ(c.handler.messages.back(), UNSAT_TEXT);
+  EXPECT_EQ(c.handler.last(), UNSAT_TEXT);
   EXPECT_TRUE(c.sat.is_in_conflict(x));
   EXPECT_TRUE(c.sat.is_in_conflict(!x));
   EXPECT_FALSE(c.sat.is_in_conflict(y));
 
   // assumptions stay in force until replaced
   EXPECT_EQ(c.sat.prop_solve(), propt::P_UNSATISFIABLE);
-  EXPECT_EQ(c.handler.messages.back(), UNSAT_TEXT);
+  EXPECT_EQ(c.handler.last(), UNSAT_TEXT);
 
   c.sat.set_assumptions(bvt());
   EXPECT_EQ(c.sat.prop_solve(), propt::P_SATISFIABLE);
@@ -155,7 +151,7 @@ TEST(SatcheckTest, IncrementalUse)
   c.sat.lcnf(bvt{!x});
   c.sat.lcnf(bvt{!y, z});
   ASSERT_EQ(c.sat.prop_solve(), propt::P_SATISFIABLE);
-  EXPECT_EQ(c.handler.messages[2], "4 variables, 2 clauses");
+  EXPECT_EQ(c.handler.lines()[2], "4 variables, 2 clauses");
   EXPECT_TRUE(c.sat.l_get(x).is_false());
   EXPECT_TRUE(c.sat.l_get(y).is_true());
   EXPECT_TRUE(c.sat.l_get(z).is_true());

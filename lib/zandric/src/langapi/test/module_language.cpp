@@ -1,50 +1,13 @@
-#include "stub_language.h"
+#include "module_language.h"
 
 #include <istream>
 
 #include <util/str_getline.h>
 
-unsigned stub_created=0, stub_destroyed=0;
-
-std::vector<std::string> &stub_log()
-{
-  static std::vector<std::string> log;
-  return log;
-}
-
-static std::string base_name(const std::string &path)
-{
-  std::size_t slash=path.rfind('/');
-  return slash==std::string::npos?path:path.substr(slash+1);
-}
-
-bool stub_c_languaget::parse(std::istream &, const std::string &p, message_handlert &)
-{
-  path=base_name(p);
-  stub_log().push_back("parse "+path);
-  return false;
-}
-
-bool stub_c_languaget::typecheck(contextt &, const std::string &module, message_handlert &)
-{
-  stub_log().push_back("check "+path+":"+module);
-  return false;
-}
-
-bool stub_c_languaget::final(contextt &, message_handlert &)
-{
-  stub_log().push_back("final C "+path);
-  return false;
-}
-
-languaget *new_stub_c_language()
-{
-  return new stub_c_languaget;
-}
-
 bool stub_module_languaget::parse(std::istream &in, const std::string &p, message_handlert &)
 {
-  path=base_name(p);
+  std::size_t slash=p.rfind('/');
+  path=slash==std::string::npos?p:p.substr(slash+1);
   std::string line;
   while(str_getline(in, line))
   {
@@ -78,19 +41,19 @@ void stub_module_languaget::modules_provided(std::set<std::string> &modules)
 
 bool stub_module_languaget::interfaces(contextt &, message_handlert &)
 {
-  stub_log().push_back("interfaces "+path);
+  stub_languaget::log().push_back("interfaces "+path);
   return false;
 }
 
 bool stub_module_languaget::typecheck(contextt &, const std::string &module, message_handlert &)
 {
-  stub_log().push_back("check "+path+":"+module);
+  stub_languaget::log().push_back("check "+path+":"+module);
   return failing.count(module)!=0;
 }
 
 bool stub_module_languaget::final(contextt &, message_handlert &)
 {
-  stub_log().push_back("final MOD "+path);
+  stub_languaget::log().push_back("final MOD "+path);
   return false;
 }
 
