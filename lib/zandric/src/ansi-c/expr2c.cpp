@@ -2,12 +2,12 @@
  The C printer, expressions: short names, the dispatcher over
  expression kinds, the generic operator forms, symbols, constants
  and values, and member, index, pointer and byte operations. Types
- are printed in expr2c_type.cpp, statements in expr2c_code.cpp.
+ are printed in expr2c_type.cpp, statements in expr2c_code.cpp, and
+ the layouts in expr2c_layout.cpp.
 \*******************************************************************/
-#include "expr2c.h"
-
 #include <cctype>
-#include <unordered_map>
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <util/arith_tools.h>
@@ -27,14 +27,6 @@ bool starts_with(const std::string &s, const char *prefix)
   return s.rfind(prefix, 0)==0;
 }
 
-// Prints an expression kind through the member that prints it; the
-// member takes the dispatcher's precedence by reference, or a copy of it.
-template<auto print>
-std::string print_with(expr2ct &printer, const exprt &src, unsigned &precedence)
-{
-  return (printer.*print)(src, precedence);
-}
-
 // a floating-point format that can be decoded
 bool is_valid_float_format(const typet &type)
 {
@@ -49,39 +41,6 @@ bool is_valid_fixedbv_format(const typet &type)
 }
 
 } // namespace
-
-/*******************************************************************\
- Entry points
-\*******************************************************************/
-
-std::string expr2c(const exprt &expr, const namespacet &ns)
-{
-  expr2ct expr2c(ns);
-  expr2c.get_shorthands(expr);
-  return expr2c.convert(expr);
-}
-
-std::string type2c(const typet &type, const namespacet &ns)
-{
-  expr2ct expr2c(ns);
-  return expr2c.convert_rec(type, c_qualifierst());
-}
-
-std::string expr2ct::convert(const typet &src)
-{
-  return convert_rec(src, c_qualifierst());
-}
-
-std::string expr2ct::convert(const exprt &src)
-{
-  unsigned precedence;
-  return convert(src, precedence);
-}
-
-std::string expr2ct::convert_code(const codet &src)
-{
-  return convert_code(src, 2);
-}
 
 /*******************************************************************\
  Short names
@@ -102,13 +61,27 @@ std::string expr2ct::id_shorthand(const exprt &expr) const
   return text;
 }
 
+// a walk over the operands with a work list; a node shared by several
+// parents (the only kind that can be met twice) is visited once
 void expr2ct::get_symbols(const exprt &expr)
 {
-  if(expr.id()=="symbol")
-    symbol_set.insert(expr);
+  std::vector<const exprt *> work{&expr};
+  std::unordered_set<const void *> shared_visited;
 
-  for(const exprt &op : expr.operands())
-    get_symbols(op);
+  while(!work.empty())
+  {
+    const exprt &e=*work.back();
+    work.pop_back();
+
+    if(e.read().ref_count>1 && !shared_visited.insert(&e.read()).second)
+      continue;
+
+    if(e.id()=="symbol")
+      symbol_set.insert(e);
+
+    for(const exprt &op : e.operands())
+      work.push_back(&op);
+  }
 }
 
 void expr2ct::get_shorthands(const exprt &expr)
@@ -151,47 +124,40 @@ std::string expr2ct::convert_norep(const exprt &src, unsigned &precedence)
   return norep_text(src);
 }
 
-std::string expr2ct::convert_unary(const exprt &src, const std::string &symbol, unsigned precedence)
+void expr2ct::convert_norep(layoutt &dest, const exprt &src, unsigned &precedence)
 {
-  if(src.operands().size()!=1)
-    return convert_norep(src, precedence);
-
-  unsigned p;
-  std::string op=convert(src.op0(), p);
-
-  std::string dest=symbol;
-  if(precedence>=p)
-    dest+="("+op+")";
-  else
-    dest+=op;
-  return dest;
+  dest.text(convert_norep(src, precedence));
 }
 
-std::string expr2ct::convert_unary_post(
-  const exprt &src, const std::string &symbol, unsigned precedence)
+void expr2ct::convert_unary(
+  layoutt &dest, const exprt &src, const std::string &symbol, unsigned precedence)
 {
   if(src.operands().size()!=1)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  unsigned p;
-  std::string op=convert(src.op0(), p);
-
-  std::string dest;
-  if(p<precedence)
-    dest="("+op+")";
-  else
-    dest=op;
-  dest+=symbol;
-  return dest;
+  // an operand of equal precedence is parenthesised too: -(-x)
+  dest.text(symbol);
+  dest.expr(src.op0(), precedence+1);
 }
 
-std::string expr2ct::convert_binary(
-  const exprt &src, const std::string &symbol, unsigned precedence, bool full_parentheses)
+void expr2ct::convert_unary_post(
+  layoutt &dest, const exprt &src, const std::string &symbol, unsigned precedence)
+{
+  if(src.operands().size()!=1)
+    return convert_norep(dest, src, precedence);
+
+  dest.expr(src.op0(), precedence);
+  dest.text(symbol);
+}
+
+void expr2ct::convert_binary(
+  layoutt &dest, const exprt &src, const std::string &symbol, unsigned precedence,
+  bool full_parentheses)
 {
   if(src.operands().size()<2)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  std::string dest;
+  const std::string separator=(symbol!=", "?" ":"")+symbol+" ";
   bool first=true;
 
   for(const exprt &operand : src.operands())
@@ -199,123 +165,126 @@ std::string expr2ct::convert_binary(
     if(first)
       first=false;
     else
-    {
-      if(symbol!=", ")
-        dest+=' ';
-      dest+=symbol;
-      dest+=' ';
-    }
+      dest.text(separator);
 
-    unsigned p;
-    std::string op=convert(operand, p);
-
-    if(p<precedence || (p==precedence && full_parentheses))
-      dest+="("+op+")";
-    else
-      dest+=op;
+    dest.expr(operand, full_parentheses?precedence+1:precedence);
   }
-
-  return dest;
 }
 
-std::string expr2ct::convert_trinary(
-  const exprt &src, const std::string &symbol1, const std::string &symbol2, unsigned precedence)
+void expr2ct::convert_trinary(
+  layoutt &dest, const exprt &src, const std::string &symbol1, const std::string &symbol2,
+  unsigned precedence)
 {
   if(src.operands().size()!=3)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  std::string texts[3];
-  for(unsigned i=0; i<3; i++)
-  {
-    unsigned p;
-    std::string op=convert(src.operands()[i], p);
-    texts[i]=p<precedence?"("+op+")":op;
-  }
-
-  return texts[0]+" "+symbol1+" "+texts[1]+" "+symbol2+" "+texts[2];
+  dest.expr(src.op0(), precedence);
+  dest.text(" "+symbol1+" ");
+  dest.expr(src.op1(), precedence);
+  dest.text(" "+symbol2+" ");
+  dest.expr(src.op2(), precedence);
 }
 
-std::string expr2ct::convert_list(const exprt::operandst &operands)
+void expr2ct::convert_list(layoutt &dest, const exprt::operandst &operands)
 {
-  std::string dest;
   bool first=true;
   for(const exprt &operand : operands)
   {
     if(first)
       first=false;
     else
-      dest+=", ";
-    dest+=convert(operand);
+      dest.text(", ");
+    dest.expr(operand);
   }
-  return dest;
 }
 
-std::string expr2ct::convert_argument_types(const typet &code_type)
+void expr2ct::convert_argument_types(layoutt &dest, const typet &code_type)
 {
-  std::string dest;
   bool first=true;
   for(const code_typet::argumentt &argument : to_code_type(code_type).arguments())
   {
     if(first)
       first=false;
     else
-      dest+=", ";
-    dest+=convert(argument.type());
+      dest.text(", ");
+    dest.type(argument.type());
   }
-  return dest;
 }
 
-std::string expr2ct::convert_function(const exprt &src, const std::string &name, unsigned)
+void expr2ct::convert_function(
+  layoutt &dest, const exprt &src, const std::string &name, unsigned)
 {
-  return name+"("+convert_list(src.operands())+")";
+  dest.text(name+"(");
+  convert_list(dest, src.operands());
+  dest.text(")");
 }
 
-std::string expr2ct::convert_quantifier(
-  const exprt &src, const std::string &symbol, unsigned precedence)
+void expr2ct::convert_quantifier(
+  layoutt &dest, const exprt &src, const std::string &symbol, unsigned precedence)
 {
   if(src.operands().size()!=3)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  unsigned p0;
-  std::string op0=convert(src.op0(), p0);
-  unsigned p2;
-  std::string op2=convert(src.op2(), p2);
-
-  std::string dest=symbol+" ";
-  dest+=p0<precedence?"("+op0+")":op0;
+  dest.text(symbol+" ");
+  dest.expr(src.op0(), precedence);
 
   if(src.op1().is_not_nil())
-    dest+=" ("+convert_list(src.op1().operands())+")";
+  {
+    dest.text(" (");
+    convert_list(dest, src.op1().operands());
+    dest.text(")");
+  }
 
-  dest+=": ";
-  dest+=p2<precedence?"("+op2+")":op2;
-  return dest;
+  dest.text(": ");
+  dest.expr(src.op2(), precedence);
 }
 
-std::string expr2ct::convert_cond(const exprt &src, unsigned precedence)
+void expr2ct::convert_cond(layoutt &dest, const exprt &src, unsigned precedence)
 {
   if(src.operands().size()<2)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  std::string dest="cond {\n";
+  dest.text("cond {\n");
   bool condition=true;
 
   for(const exprt &operand : src.operands())
   {
     if(condition)
-      dest+="  "+convert(operand)+": ";
+    {
+      dest.text("  ");
+      dest.expr(operand);
+      dest.text(": ");
+    }
     else
-      dest+=convert(operand)+";\n";
+    {
+      dest.expr(operand);
+      dest.text(";\n");
+    }
     condition=!condition;
   }
 
-  dest+="} ";
-  return dest;
+  dest.text("} ");
 }
 
 /*******************************************************************\
  The dispatcher
 \*******************************************************************/
+
+template<auto print>
+void expr2ct::print_with(expr2ct &printer, layoutt &dest, const exprt &src, unsigned &precedence)
+{
+  (printer.*print)(dest, src, precedence);
+}
+
+template<void (expr2ct::*layout)(expr2ct::layoutt &, const exprt &, unsigned &),
+         std::string (expr2ct::*print)(const exprt &, unsigned &)>
+void expr2ct::print_virtual(expr2ct &printer, layoutt &dest, const exprt &src, unsigned &precedence)
+{
+  if(printer.prints_parts_itself())
+    (printer.*layout)(dest, src, precedence);
+  else
+    dest.text((printer.*print)(src, precedence));
+}
 
 expr2ct::formt expr2ct::infix(const char *symbol, unsigned precedence, bool full_parentheses)
 {
@@ -349,11 +318,12 @@ const expr2ct::formst &expr2ct::expression_forms()
   static const formst forms=
   {
     {"+", infix("+", PREC_ADDITIVE, false)},
-    {"-", printer(PREC_ADDITIVE, [](expr2ct &p, const exprt &src, unsigned &precedence) {
+    {"-", printer(PREC_ADDITIVE, [](expr2ct &p, layoutt &dest, const exprt &src, unsigned &precedence) {
       // a "-" with one operand is no negation
       if(src.operands().size()==1)
-        return p.convert_norep(src, precedence);
-      return p.convert_binary(src, "-", precedence, true);
+        p.convert_norep(dest, src, precedence);
+      else
+        p.convert_binary(dest, src, "-", precedence, true);
     })},
     {"unary-", prefix("-")},
     {"unary+", prefix("+")},
@@ -362,8 +332,8 @@ const expr2ct::formst &expr2ct::expression_forms()
     {"pointer_difference", printer(PREC_PREFIX, print_with<&expr2ct::convert_pointer_difference>)},
     {"NULL-object", text("NULL-object")},
     {"infinity", function("INFINITY")},
-    {"builtin-function", printer(PREC_ATOM, [](expr2ct &, const exprt &src, unsigned &) {
-      return src.get_string("identifier");
+    {"builtin-function", printer(PREC_ATOM, [](expr2ct &, layoutt &dest, const exprt &src, unsigned &) {
+      dest.text(src.get_string("identifier"));
     })},
     {"pointer_object", function("POINTER_OBJECT")},
     {"object_value", function("OBJECT_VALUE")},
@@ -394,11 +364,12 @@ const expr2ct::formst &expr2ct::expression_forms()
     {"array-member-value", printer(PREC_ATOM, print_with<&expr2ct::convert_array_member_value>)},
     {"struct-member-value",
      printer(PREC_ATOM, print_with<&expr2ct::convert_struct_member_value>)},
-    {"sideeffect", printer(PREC_ATOM, [](expr2ct &p, const exprt &src, unsigned &precedence) {
+    {"sideeffect", printer(PREC_ATOM, [](expr2ct &p, layoutt &dest, const exprt &src, unsigned &precedence) {
       auto form=side_effect_forms().find(src.get("statement"));
       if(form==side_effect_forms().end())
-        return p.convert_norep(src, precedence);
-      return p.convert_form(form->second, src, precedence);
+        p.convert_norep(dest, src, precedence);
+      else
+        p.convert_form(dest, form->second, src, precedence);
     })},
     {"not", prefix("!")},
     {"bitnot", prefix("~")},
@@ -429,8 +400,8 @@ const expr2ct::formst &expr2ct::expression_forms()
     {"exists", {formt::QUANTIFIER, PREC_ASSIGN, "EXISTS", false, nullptr}},
     {"lambda", {formt::QUANTIFIER, PREC_ASSIGN, "LAMBDA", false, nullptr}},
     {"with", printer(PREC_ASSIGN, print_with<&expr2ct::convert_with>)},
-    {"symbol", printer(PREC_ATOM, print_with<&expr2ct::convert_symbol>)},
-    {"next_symbol", printer(PREC_ATOM, print_with<&expr2ct::convert_symbol>)},
+    {"symbol", printer(PREC_ATOM, print_virtual<&expr2ct::convert_symbol, &expr2ct::convert_symbol>)},
+    {"next_symbol", printer(PREC_ATOM, print_virtual<&expr2ct::convert_symbol, &expr2ct::convert_symbol>)},
     {"nondet_symbol", printer(PREC_ATOM, print_with<&expr2ct::convert_nondet_symbol>)},
     {"prob_symbol", printer(PREC_ATOM, print_with<&expr2ct::convert_prob_symbol>)},
     {"predicate_symbol", printer(PREC_ATOM, print_with<&expr2ct::convert_predicate_symbol>)},
@@ -439,15 +410,15 @@ const expr2ct::formst &expr2ct::expression_forms()
     {"quantified_symbol", printer(PREC_ATOM, print_with<&expr2ct::convert_quantified_symbol>)},
     {"nondet_bool", printer(PREC_ATOM, print_with<&expr2ct::convert_nondet_bool>)},
     {"object_descriptor", printer(PREC_ATOM, print_with<&expr2ct::convert_object_descriptor>)},
-    {"Hoare", printer(PREC_ATOM, [](expr2ct &p, const exprt &src, unsigned &) {
-      return p.convert_Hoare(src);
+    {"Hoare", printer(PREC_ATOM, [](expr2ct &p, layoutt &dest, const exprt &src, unsigned &) {
+      p.convert_Hoare(dest, src);
     })},
-    {"code", printer(PREC_ATOM, [](expr2ct &p, const exprt &src, unsigned &) {
-      return p.convert_code(static_cast<const codet &>(src), 2);
+    {"code", printer(PREC_ATOM, [](expr2ct &, layoutt &dest, const exprt &src, unsigned &) {
+      dest.code(static_cast<const codet &>(src), 2);
     })},
-    {"constant", printer(PREC_ATOM, print_with<&expr2ct::convert_constant>)},
-    {"string-constant", printer(PREC_ATOM, print_with<&expr2ct::convert_constant>)},
-    {"struct", printer(PREC_ATOM, print_with<&expr2ct::convert_struct>)},
+    {"constant", printer(PREC_ATOM, print_virtual<&expr2ct::convert_constant, &expr2ct::convert_constant>)},
+    {"string-constant", printer(PREC_ATOM, print_virtual<&expr2ct::convert_constant, &expr2ct::convert_constant>)},
+    {"struct", printer(PREC_ATOM, print_virtual<&expr2ct::convert_struct, &expr2ct::convert_struct>)},
     {"union", printer(PREC_ATOM, print_with<&expr2ct::convert_union>)},
     {"array", printer(PREC_ATOM, print_with<&expr2ct::convert_array>)},
     {"array-list", printer(PREC_ATOM, print_with<&expr2ct::convert_array_list>)},
@@ -493,129 +464,148 @@ const expr2ct::formst &expr2ct::side_effect_forms()
   return forms;
 }
 
-std::string expr2ct::convert_form(const formt &form, const exprt &src, unsigned &precedence)
+void expr2ct::convert_form(
+  layoutt &dest, const formt &form, const exprt &src, unsigned &precedence)
 {
   precedence=form.precedence;
 
   switch(form.shape)
   {
   case formt::INFIX:
-    return convert_binary(src, form.text, precedence, form.full_parentheses);
+    return convert_binary(dest, src, form.text, precedence, form.full_parentheses);
   case formt::PREFIX:
-    return convert_unary(src, form.text, precedence);
+    return convert_unary(dest, src, form.text, precedence);
   case formt::POSTFIX:
-    return convert_unary_post(src, form.text, precedence);
+    return convert_unary_post(dest, src, form.text, precedence);
   case formt::FUNCTION:
-    return convert_function(src, form.text, precedence);
+    return convert_function(dest, src, form.text, precedence);
   case formt::TEXT:
-    return form.text;
+    return dest.text(form.text);
   case formt::CONDITIONAL:
-    return convert_trinary(src, "?", ":", precedence);
+    return convert_trinary(dest, src, "?", ":", precedence);
   case formt::QUANTIFIER:
-    return convert_quantifier(src, form.text, precedence);
+    return convert_quantifier(dest, src, form.text, precedence);
   case formt::PRINTER:
     break;
   }
-  return form.print(*this, src, precedence);
+  form.print(*this, dest, src, precedence);
 }
 
-std::string expr2ct::convert(const exprt &src, unsigned &precedence)
+void expr2ct::convert(layoutt &dest, const exprt &src, unsigned &precedence)
 {
-  precedence=PREC_ATOM;
+  const exprt *expr=&src;
 
-  auto form=expression_forms().find(src.id());
-  if(form!=expression_forms().end())
-    return convert_form(form->second, src, precedence);
-
-  // the kinds known by the beginning of their id; no exact id above
-  // begins like one of these
-  const std::string &id=src.id_string();
-  if(starts_with(id, "byte_extract"))
+  while(true)
   {
-    precedence=PREC_PREFIX;
-    return convert_byte_extract(src, precedence);
-  }
-  else if(starts_with(id, "byte_update"))
-  {
-    precedence=PREC_PREFIX;
-    return convert_byte_update(src, precedence);
-  }
-  else if(starts_with(id, "overflow-"))
-    return convert_overflow(src, precedence);
+    precedence=PREC_ATOM;
 
-  return convert_norep(src, precedence);
+    auto form=expression_forms().find(expr->id());
+    if(form!=expression_forms().end())
+      convert_form(dest, form->second, *expr, precedence);
+    else
+    {
+      // the kinds known by the beginning of their id; no exact id of
+      // the table begins like one of these
+      const std::string &id=expr->id_string();
+      if(starts_with(id, "byte_extract"))
+      {
+        precedence=PREC_PREFIX;
+        convert_byte_extract(dest, *expr, precedence);
+      }
+      else if(starts_with(id, "byte_update"))
+      {
+        precedence=PREC_PREFIX;
+        convert_byte_update(dest, *expr, precedence);
+      }
+      else if(starts_with(id, "overflow-"))
+        convert_overflow(dest, *expr, precedence);
+      else
+        convert_norep(dest, *expr, precedence);
+    }
+
+    // a form that prints as another expression
+    if(dest.same==nullptr)
+      return;
+    expr=dest.same;
+    dest.clear();
+  }
 }
 
 /*******************************************************************\
  Symbols
 \*******************************************************************/
 
-std::string expr2ct::convert_symbol(const exprt &src, unsigned &)
+void expr2ct::convert_symbol(layoutt &dest, const exprt &src, unsigned &)
 {
   const irep_idt &identifier=src.get("identifier");
 
-  std::string dest;
+  std::string text;
   if(clash_set.find(identifier)!=clash_set.end())
-    dest=identifier.as_string();
+    text=identifier.as_string();
   else
-    dest=id_shorthand(src);
+    text=id_shorthand(src);
 
   if(src.id()=="next_symbol")
-    dest="NEXT("+dest+")";
+    text="NEXT("+text+")";
 
-  return dest;
+  dest.text(text);
 }
 
-std::string expr2ct::convert_nondet_symbol(const exprt &src, unsigned &)
+void expr2ct::convert_nondet_symbol(layoutt &dest, const exprt &src, unsigned &)
 {
-  return "nondet_symbol("+src.get_string("identifier")+")";
+  dest.text("nondet_symbol("+src.get_string("identifier")+")");
 }
 
-std::string expr2ct::convert_prob_symbol(const exprt &src, unsigned &)
+void expr2ct::convert_prob_symbol(layoutt &dest, const exprt &src, unsigned &)
 {
-  return "prob_symbol("+src.get_string("identifier")+")";
+  dest.text("prob_symbol("+src.get_string("identifier")+")");
 }
 
-std::string expr2ct::convert_predicate_symbol(const exprt &src, unsigned &)
+void expr2ct::convert_predicate_symbol(layoutt &dest, const exprt &src, unsigned &)
 {
-  return "ps("+src.get_string("identifier")+")";
+  dest.text("ps("+src.get_string("identifier")+")");
 }
 
-std::string expr2ct::convert_predicate_next_symbol(const exprt &src, unsigned &)
+void expr2ct::convert_predicate_next_symbol(layoutt &dest, const exprt &src, unsigned &)
 {
-  return "pns("+src.get_string("identifier")+")";
+  dest.text("pns("+src.get_string("identifier")+")");
 }
 
-std::string expr2ct::convert_quantified_symbol(const exprt &src, unsigned &)
+void expr2ct::convert_quantified_symbol(layoutt &dest, const exprt &src, unsigned &)
 {
-  return src.get_string("identifier");
+  dest.text(src.get_string("identifier"));
 }
 
-std::string expr2ct::convert_nondet_bool(const exprt &, unsigned &)
+void expr2ct::convert_nondet_bool(layoutt &dest, const exprt &, unsigned &)
 {
-  return "nondet_bool()";
+  dest.text("nondet_bool()");
 }
 
 /*******************************************************************\
  Constants
 \*******************************************************************/
 
-void expr2ct::append_elements(std::string &dest, const std::vector<std::string> &elements)
+void expr2ct::append_elements(
+  layoutt &dest, std::size_t count, const std::function<void(std::size_t)> &element)
 {
-  for(std::size_t i=0; i<elements.size(); i++)
+  auto start=std::make_shared<std::size_t>(0);
+
+  for(std::size_t i=0; i<count; i++)
   {
-    std::string element=elements[i];
-    if(i+1<elements.size())
+    dest.action([start](std::string &out) { *start=out.size(); });
+    element(i);
+    if(i+1<count)
     {
-      element+=", ";
-      if(element.size()>40)
-        element+="\n    ";
+      dest.action([start](std::string &out) {
+        out+=", ";
+        if(out.size()-*start>40)
+          out+="\n    ";
+      });
     }
-    dest+=element;
   }
 }
 
-std::string expr2ct::convert_constant(const exprt &src, unsigned &precedence)
+void expr2ct::convert_constant(layoutt &dest, const exprt &src, unsigned &precedence)
 {
   const typet &type=name_space.follow(src.type());
   const irep_idt &type_id=type.id();
@@ -623,18 +613,18 @@ std::string expr2ct::convert_constant(const exprt &src, unsigned &precedence)
   const std::string &cformat=src.get_string("#cformat");
 
   if(!cformat.empty())
-    return cformat;
+    return dest.text(cformat);
 
   if(src.id()=="string-constant")
   {
-    std::string dest="\"";
-    MetaString(dest, value);
-    dest+="\"";
-    return dest;
+    std::string text="\"";
+    MetaString(text, value);
+    text+="\"";
+    return dest.text(text);
   }
 
   if(type_id=="integer" || type_id=="natural" || type_id=="bv")
-    return value;
+    return dest.text(value);
   else if(type_id=="c_enum" || type_id=="incomplete_c_enum")
   {
     // An entry with a value of its own takes that value; the others
@@ -652,85 +642,92 @@ std::string expr2ct::convert_constant(const exprt &src, unsigned &precedence)
           counter=v;
       }
       if(counter==number)
-        return entry.get_string("name");
+        return dest.text(entry.get_string("name"));
       counter+=1;
     }
 
-    return "enum("+value+")";
+    return dest.text("enum("+value+")");
   }
   else if(type_id=="bool")
-    return value!="false"?"TRUE":"FALSE";
+    return dest.text(value!="false"?"TRUE":"FALSE");
   else if(type_id=="unsignedbv" || type_id=="signedbv")
-    return integer2string(binary2integer(value, type_id=="signedbv"));
+    return dest.text(integer2string(binary2integer(value, type_id=="signedbv")));
   else if(type_id=="floatbv" || type_id=="fixedbv")
   {
-    std::string dest;
+    std::string text;
     exprt constant(src);
     constant.type()=type;
 
     if(type_id=="floatbv")
     {
       if(!is_valid_float_format(type))
-        return convert_norep(src, precedence);
+        return convert_norep(dest, src, precedence);
       ieee_floatt f;
       f.from_expr(constant);
-      dest=f.format(format_spect(0, 6, false));
+      text=f.format(format_spect(0, 6, false));
     }
     else
     {
       if(!is_valid_fixedbv_format(type))
-        return convert_norep(src, precedence);
-      dest=fixedbvt(constant).format(format_spect(0, 6, false));
+        return convert_norep(dest, src, precedence);
+      text=fixedbvt(constant).format(format_spect(0, 6, false));
     }
 
-    if(!dest.empty() && isdigit(static_cast<unsigned char>(dest.back())))
+    if(!text.empty() && isdigit(static_cast<unsigned char>(text.back())))
     {
       if(src.type()==float_type())
-        dest+="f";
+        text+="f";
       else if(src.type()==double_type())
-        dest+="l";
+        text+="l";
     }
-    return dest;
+    return dest.text(text);
   }
   else if(type_id=="array" || type_id=="incomplete_array")
   {
-    std::vector<std::string> elements;
-    for(const exprt &operand : src.operands())
-      elements.push_back(convert(operand));
-
-    std::string dest="{ ";
-    append_elements(dest, elements);
-    dest+=" }";
-    return dest;
+    const exprt::operandst &operands=src.operands();
+    dest.text("{ ");
+    append_elements(dest, operands.size(), [&](std::size_t i) { dest.expr(operands[i]); });
+    dest.text(" }");
+    return;
   }
   else if(type_id=="pointer")
   {
     if(value=="NULL" || value=="INVALID" || starts_with(value, "INVALID-"))
-      return value;
+      return dest.text(value);
   }
 
-  return convert_norep(src, precedence);
+  convert_norep(dest, src, precedence);
 }
 
 /*******************************************************************\
  Values
 \*******************************************************************/
 
-std::string expr2ct::convert_struct(const exprt &src, unsigned &precedence)
+void expr2ct::convert_struct(layoutt &dest, const exprt &src, unsigned &precedence)
 {
   const typet &type=name_space.follow(src.type());
   if(type.id()!="struct")
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
   const struct_typet::componentst &components=to_struct_type(type).components();
   const exprt::operandst &operands=src.operands();
   if(components.size()!=operands.size())
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  std::string dest="{ ";
+  // A member starts a new line when the text of the value has grown by
+  // more than 40 characters since the last line break; the sizes count
+  // from the start of the value.
+  struct linest
+  {
+    std::size_t start=0;
+    std::size_t last_size=0;
+    bool newline=false;
+  };
+  auto lines=std::make_shared<linest>();
+
+  dest.action([lines](std::string &out) { lines->start=out.size(); });
+  dest.text("{ ");
   bool first=true;
-  bool newline=false;
-  std::size_t last_size=0;
 
   for(std::size_t i=0; i<operands.size(); i++)
   {
@@ -742,96 +739,101 @@ std::string expr2ct::convert_struct(const exprt &src, unsigned &precedence)
       first=false;
     else
     {
-      dest+=",";
-      dest+=newline?"\n    ":" ";
+      dest.action([lines](std::string &out) {
+        out+=",";
+        out+=lines->newline?"\n    ":" ";
+      });
     }
 
-    std::string text=convert(operand);
+    dest.action([lines](std::string &out) {
+      const std::size_t size=out.size()-lines->start;
+      if(lines->last_size+40<size)
+      {
+        lines->newline=true;
+        lines->last_size=size;
+      }
+      else
+        lines->newline=false;
+    });
 
-    if(last_size+40<dest.size())
-    {
-      newline=true;
-      last_size=dest.size();
-    }
-    else
-      newline=false;
-
-    dest+=".";
-    dest+=components[i].get_string("name");
-    dest+="=";
-    dest+=text;
+    dest.text("."+components[i].get_string("name")+"=");
+    dest.expr(operand);
   }
 
-  dest+=" }";
-  return dest;
+  dest.text(" }");
 }
 
-std::string expr2ct::convert_union(const exprt &src, unsigned &precedence)
+void expr2ct::convert_union(layoutt &dest, const exprt &src, unsigned &precedence)
 {
   if(src.operands().size()!=1)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  return "{ ."+src.get_string("component_name")+"="+convert(src.op0())+" }";
+  dest.text("{ ."+src.get_string("component_name")+"=");
+  dest.expr(src.op0());
+  dest.text(" }");
 }
 
-std::string expr2ct::convert_array(const exprt &src, unsigned &)
+void expr2ct::convert_array(layoutt &dest, const exprt &src, unsigned &)
 {
-  std::vector<std::string> elements;
-  for(const exprt &operand : src.operands())
-    elements.push_back(operand.is_nil()?std::string():convert(operand));
-
-  std::string dest="{ ";
-  append_elements(dest, elements);
-  dest+=" }";
-  return dest;
+  const exprt::operandst &operands=src.operands();
+  dest.text("{ ");
+  append_elements(dest, operands.size(), [&](std::size_t i) {
+    if(operands[i].is_not_nil())
+      dest.expr(operands[i]);
+  });
+  dest.text(" }");
 }
 
-std::string expr2ct::convert_array_list(const exprt &src, unsigned &precedence)
+void expr2ct::convert_array_list(layoutt &dest, const exprt &src, unsigned &precedence)
 {
   const exprt::operandst &operands=src.operands();
   if(operands.size()%2!=0)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  std::vector<std::string> elements;
-  for(std::size_t i=0; i<operands.size(); i+=2)
-    elements.push_back("["+convert(operands[i])+"]="+convert(operands[i+1]));
-
-  std::string dest="{ ";
-  append_elements(dest, elements);
-  dest+=" }";
-  return dest;
+  dest.text("{ ");
+  append_elements(dest, operands.size()/2, [&](std::size_t i) {
+    dest.text("[");
+    dest.expr(operands[2*i]);
+    dest.text("]=");
+    dest.expr(operands[2*i+1]);
+  });
+  dest.text(" }");
 }
 
-std::string expr2ct::convert_array_of(const exprt &src, unsigned precedence)
+void expr2ct::convert_array_of(layoutt &dest, const exprt &src, unsigned precedence)
 {
   if(src.operands().size()!=1)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  return "ARRAY_OF("+convert(src.op0())+")";
+  dest.text("ARRAY_OF(");
+  dest.expr(src.op0());
+  dest.text(")");
 }
 
-std::string expr2ct::convert_struct_member_value(const exprt &src, unsigned precedence)
+void expr2ct::convert_struct_member_value(layoutt &dest, const exprt &src, unsigned precedence)
 {
   if(src.operands().size()!=1)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  return "."+src.get_string("name")+"="+convert(src.op0());
+  dest.text("."+src.get_string("name")+"=");
+  dest.expr(src.op0());
 }
 
-std::string expr2ct::convert_array_member_value(const exprt &src, unsigned precedence)
+void expr2ct::convert_array_member_value(layoutt &dest, const exprt &src, unsigned precedence)
 {
   if(src.operands().size()!=1)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  return "[]="+convert(src.op0());
+  dest.text("[]=");
+  dest.expr(src.op0());
 }
 
-std::string expr2ct::convert_typecast(const exprt &src, unsigned &precedence)
+void expr2ct::convert_typecast(layoutt &dest, const exprt &src, unsigned &precedence)
 {
   precedence=PREC_TYPECAST;
 
   if(src.operands().size()!=1)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
   const typet &type=name_space.follow(src.type());
   const exprt &operand=src.op0();
@@ -839,160 +841,173 @@ std::string expr2ct::convert_typecast(const exprt &src, unsigned &precedence)
   if(type.id()=="pointer" &&
      name_space.follow(type.subtype()).id()=="empty" &&
      operand.is_zero())
-    return "NULL";
+    return dest.text("NULL");
 
-  unsigned p;
-  std::string op=convert(operand, p);
+  dest.text("(");
+  dest.type(type);
+  dest.text(")");
 
-  std::string dest="("+convert(type)+")";
+  // the operand is parenthesised by its kind, whatever its precedence
   const irep_idt &op_id=operand.id();
   if(op_id=="member" || op_id=="constant" || op_id=="symbol")
-    dest+=op;
+    dest.expr(operand, 0);
   else
-    dest+="("+op+")";
-  return dest;
+  {
+    dest.text("(");
+    dest.expr(operand, 0);
+    dest.text(")");
+  }
 }
 
-std::string expr2ct::convert_function_call(const exprt &src, unsigned &precedence)
+void expr2ct::convert_function_call(layoutt &dest, const exprt &src, unsigned &precedence)
 {
   if(src.operands().size()!=2)
   {
     unsigned p=precedence;
-    return convert_norep(src, p);
+    return convert_norep(dest, src, p);
   }
 
-  return convert(src.op0())+"("+convert_list(src.op1().operands())+")";
+  dest.expr(src.op0());
+  dest.text("(");
+  convert_list(dest, src.op1().operands());
+  dest.text(")");
 }
 
-std::string expr2ct::convert_malloc(const exprt &src, unsigned &precedence)
+void expr2ct::convert_malloc(layoutt &dest, const exprt &src, unsigned &precedence)
 {
   if(src.operands().size()!=1)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  const typet &type=static_cast<const typet &>(src.find("#type"));
-  return "MALLOC("+convert(type)+", "+convert(src.op0())+")";
+  dest.text("MALLOC(");
+  dest.type(static_cast<const typet &>(src.find("#type")));
+  dest.text(", ");
+  dest.expr(src.op0());
+  dest.text(")");
 }
 
-std::string expr2ct::convert_prob(const exprt &src, unsigned &precedence)
+void expr2ct::convert_prob(layoutt &dest, const exprt &src, unsigned &precedence)
 {
-  if(src.operands().empty())
-    return "PROB("+convert(src.type())+")";
-  else if(src.operands().size()==1)
-    return "PROB("+convert(src.type())+", "+convert(src.op0())+")";
+  if(src.operands().size()>1)
+    return convert_norep(dest, src, precedence);
 
-  return convert_norep(src, precedence);
+  dest.text("PROB(");
+  dest.type(src.type());
+  if(src.operands().size()==1)
+  {
+    dest.text(", ");
+    dest.expr(src.op0());
+  }
+  dest.text(")");
 }
 
-std::string expr2ct::convert_nondet(const exprt &src, unsigned &precedence)
+void expr2ct::convert_nondet(layoutt &dest, const exprt &src, unsigned &precedence)
 {
   if(!src.operands().empty())
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  return "NONDET("+convert(src.type())+")";
+  dest.text("NONDET(");
+  dest.type(src.type());
+  dest.text(")");
 }
 
-std::string expr2ct::convert_cost(const exprt &src, unsigned &precedence)
+void expr2ct::convert_cost(layoutt &dest, const exprt &src, unsigned &precedence)
 {
   if(!src.operands().empty())
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  return "COST(1.0)";
+  dest.text("COST(1.0)");
 }
 
-std::string expr2ct::convert_Hoare(const exprt &src)
+void expr2ct::convert_Hoare(layoutt &dest, const exprt &src)
 {
   if(src.operands().size()!=2)
-    return norep_text(src);
+    return dest.text(norep_text(src));
 
   const exprt &precondition=src.op0();
   const exprt &postcondition=src.op1();
   const exprt &code=static_cast<const exprt &>(src.find("code"));
 
-  std::string dest="\n{";
+  dest.text("\n{");
 
   if(precondition.is_not_nil())
-    dest+=" assume("+convert(precondition)+");\n";
+  {
+    dest.text(" assume(");
+    dest.expr(precondition);
+    dest.text(");\n");
+  }
   else
-    dest+="\n";
+    dest.text("\n");
 
-  dest+=convert_sub_code(code, 2);
+  convert_sub_code(dest, code, 2);
 
   if(postcondition.is_not_nil())
-    dest+="    assert("+convert(postcondition)+");\n";
+  {
+    dest.text("    assert(");
+    dest.expr(postcondition);
+    dest.text(");\n");
+  }
 
-  dest+="}";
-  return dest;
+  dest.text("}");
 }
 
 /*******************************************************************\
  Member, index, pointer and byte operations
 \*******************************************************************/
 
-std::string expr2ct::convert_member(const exprt &src, unsigned precedence)
+void expr2ct::convert_member(layoutt &dest, const exprt &src, unsigned precedence)
 {
   if(src.operands().size()!=1)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
   const exprt &compound=src.op0();
-  std::string dest;
-
-  if(compound.id()=="dereference" && compound.operands().size()==1)
-  {
-    unsigned p;
-    std::string pointer=convert(compound.op0(), p);
-    dest=p<precedence?"("+pointer+")":pointer;
-    dest+="->";
-  }
-  else
-  {
-    unsigned p;
-    std::string op=convert(compound, p);
-    dest=p<precedence?"("+op+")":op;
-    dest+=".";
-  }
 
   const typet &type=name_space.follow(compound.type());
   if(type.id()!="struct" && type.id()!="union")
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
   const irept &component=to_struct_union_type(type).get_component(src.get("component_name"));
   if(component.is_nil())
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  dest+=component.get_string("pretty_name");
-  return dest;
+  if(compound.id()=="dereference" && compound.operands().size()==1)
+  {
+    dest.expr(compound.op0(), precedence);
+    dest.text("->");
+  }
+  else
+  {
+    dest.expr(compound, precedence);
+    dest.text(".");
+  }
+
+  dest.text(component.get_string("pretty_name"));
 }
 
-std::string expr2ct::convert_index(const exprt &src, unsigned precedence)
+void expr2ct::convert_index(layoutt &dest, const exprt &src, unsigned precedence)
 {
   if(src.operands().size()!=2)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  unsigned p;
-  std::string array=convert(src.op0(), p);
-
-  std::string dest=p<precedence?"("+array+")":array;
-  dest+="["+convert(src.op1())+"]";
-  return dest;
+  dest.expr(src.op0(), precedence);
+  dest.text("[");
+  dest.expr(src.op1());
+  dest.text("]");
 }
 
-std::string expr2ct::convert_with(const exprt &src, unsigned precedence)
+void expr2ct::convert_with(layoutt &dest, const exprt &src, unsigned precedence)
 {
   const exprt::operandst &operands=src.operands();
   if(operands.size()<3)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  unsigned p;
-  std::string old=convert(src.op0(), p);
-
-  std::string dest=p<precedence?"("+old+")":old;
-  dest+=" WITH [";
+  dest.expr(src.op0(), precedence);
+  dest.text(" WITH [");
 
   // only complete pairs of designator and new value are printed
   for(std::size_t i=1; i+1<operands.size(); i+=2)
   {
     if(i!=1)
-      dest+=", ";
+      dest.text(", ");
 
     const exprt &where=operands[i];
 
@@ -1003,112 +1018,133 @@ std::string expr2ct::convert_with(const exprt &src, unsigned precedence)
       if(type.id()=="struct" || type.id()=="union")
       {
         const irept &component=to_struct_union_type(type).get_component(component_name);
-        dest+=component.is_nil()?component_name.as_string():component.get_string("pretty_name");
+        dest.text(
+          component.is_nil()?component_name.as_string():component.get_string("pretty_name"));
       }
       else
-        dest+=component_name.as_string();
+        dest.text(component_name.as_string());
     }
     else
-      dest+=convert(where);
+      dest.expr(where);
 
-    dest+=":="+convert(operands[i+1]);
+    dest.text(":=");
+    dest.expr(operands[i+1]);
   }
 
-  dest+="]";
-  return dest;
+  dest.text("]");
 }
 
-std::string expr2ct::convert_byte_extract(const exprt &src, unsigned precedence)
+void expr2ct::convert_byte_extract(layoutt &dest, const exprt &src, unsigned precedence)
 {
   if(src.operands().size()!=2)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  return src.id_string()+"("+convert(src.op0())+", "+convert(src.op1())+")";
+  dest.text(src.id_string()+"(");
+  dest.expr(src.op0());
+  dest.text(", ");
+  dest.expr(src.op1());
+  dest.text(")");
 }
 
-std::string expr2ct::convert_byte_update(const exprt &src, unsigned precedence)
+void expr2ct::convert_byte_update(layoutt &dest, const exprt &src, unsigned precedence)
 {
   if(src.operands().size()!=3)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  return src.id_string()+"("+convert(src.op0())+", "+convert(src.op1())+", "+
-    convert(src.op2())+")";
+  dest.text(src.id_string()+"(");
+  dest.expr(src.op0());
+  dest.text(", ");
+  dest.expr(src.op1());
+  dest.text(", ");
+  dest.expr(src.op2());
+  dest.text(")");
 }
 
-std::string expr2ct::convert_extractbit(const exprt &src, unsigned precedence)
+void expr2ct::convert_extractbit(layoutt &dest, const exprt &src, unsigned precedence)
 {
   if(src.operands().size()!=2)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  return convert(src.op0())+"["+convert(src.op1())+"]";
+  dest.expr(src.op0());
+  dest.text("[");
+  dest.expr(src.op1());
+  dest.text("]");
 }
 
-std::string expr2ct::convert_overflow(const exprt &src, unsigned &precedence)
+void expr2ct::convert_overflow(layoutt &dest, const exprt &src, unsigned &precedence)
 {
   precedence=PREC_ATOM;
 
-  std::string dest="overflow(\"";
-  dest+=src.id_string().substr(9);
-  dest+="\"";
+  dest.text("overflow(\""+src.id_string().substr(9)+"\"");
 
   for(const exprt &operand : src.operands())
-    dest+=", "+convert(operand);
+  {
+    dest.text(", ");
+    dest.expr(operand);
+  }
 
-  dest+=")";
-  return dest;
+  dest.text(")");
 }
 
-std::string expr2ct::convert_pointer_binary(
-  const exprt &src, const char *name, unsigned &precedence)
+void expr2ct::convert_pointer_binary(
+  layoutt &dest, const exprt &src, const char *name, unsigned &precedence)
 {
   if(src.operands().size()!=2)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  unsigned p0;
-  std::string op0=convert(src.op0(), p0);
-  unsigned p1;
-  std::string op1=convert(src.op1(), p1);
-
-  std::string dest=name;
-  dest+="("+convert(src.op0().type())+", ";
-  dest+=p0<precedence?"("+op0+")":op0;
-  dest+=", ";
-  dest+=p1<precedence?"("+op1+")":op1;
-  dest+=")";
-  return dest;
+  dest.text(std::string(name)+"(");
+  dest.type(src.op0().type());
+  dest.text(", ");
+  dest.expr(src.op0(), precedence);
+  dest.text(", ");
+  dest.expr(src.op1(), precedence);
+  dest.text(")");
 }
 
-std::string expr2ct::convert_pointer_arithmetic(const exprt &src, unsigned &precedence)
+void expr2ct::convert_pointer_arithmetic(layoutt &dest, const exprt &src, unsigned &precedence)
 {
-  return convert_pointer_binary(src, "POINTER_ARITHMETIC", precedence);
+  convert_pointer_binary(dest, src, "POINTER_ARITHMETIC", precedence);
 }
 
-std::string expr2ct::convert_pointer_difference(const exprt &src, unsigned &precedence)
+void expr2ct::convert_pointer_difference(layoutt &dest, const exprt &src, unsigned &precedence)
 {
-  return convert_pointer_binary(src, "POINTER_DIFFERENCE", precedence);
+  convert_pointer_binary(dest, src, "POINTER_DIFFERENCE", precedence);
 }
 
-std::string expr2ct::convert_pointer_object_has_type(const exprt &src, unsigned precedence)
+void expr2ct::convert_pointer_object_has_type(layoutt &dest, const exprt &src, unsigned precedence)
 {
   if(src.operands().size()!=1)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  const typet &object_type=static_cast<const typet &>(src.find("object_type"));
-  return "POINTER_OBJECT_HAS_TYPE("+convert(src.op0())+", "+convert(object_type)+")";
+  dest.text("POINTER_OBJECT_HAS_TYPE(");
+  dest.expr(src.op0());
+  dest.text(", ");
+  dest.type(static_cast<const typet &>(src.find("object_type")));
+  dest.text(")");
 }
 
-std::string expr2ct::convert_object_descriptor(const exprt &src, unsigned &precedence)
+void expr2ct::convert_object_descriptor(layoutt &dest, const exprt &src, unsigned &precedence)
 {
   if(src.operands().size()!=2)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  return "<"+convert(src.op0())+", "+convert(src.op1())+", "+convert(src.type())+">";
+  dest.text("<");
+  dest.expr(src.op0());
+  dest.text(", ");
+  dest.expr(src.op1());
+  dest.text(", ");
+  dest.type(src.type());
+  dest.text(">");
 }
 
-std::string expr2ct::convert_implicit_address_of(const exprt &src, unsigned &precedence)
+// prints as its operand, with the operand's precedence
+void expr2ct::convert_implicit_address_of(layoutt &dest, const exprt &src, unsigned &precedence)
 {
   if(src.operands().size()!=1)
-    return convert_norep(src, precedence);
+    return convert_norep(dest, src, precedence);
 
-  return convert(src.op0(), precedence);
+  if(prints_parts_itself())
+    dest.same_as(src.op0());
+  else
+    dest.text(convert(src.op0(), precedence));
 }

@@ -7,7 +7,7 @@
 
 #include "expr2c_class.h"
 
-std::string expr2ct::convert_rec(const typet &src, const c_qualifierst &qualifiers)
+void expr2ct::convert_rec(layoutt &dest, const typet &src, const c_qualifierst &qualifiers)
 {
   c_qualifierst new_qualifiers(qualifiers);
   new_qualifiers.read(src);
@@ -16,11 +16,11 @@ std::string expr2ct::convert_rec(const typet &src, const c_qualifierst &qualifie
   const irep_idt &id=src.id();
 
   if(id=="bool")
-    return q+"_Bool";
+    dest.text(q+"_Bool");
   else if(id=="integer" || id=="rational")
-    return q+id.as_string();
+    dest.text(q+id.as_string());
   else if(id=="empty")
-    return q+"void";
+    dest.text(q+"void");
   else if(id=="signedbv" || id=="unsignedbv")
   {
     const bool is_signed=id=="signedbv";
@@ -30,43 +30,43 @@ std::string expr2ct::convert_rec(const typet &src, const c_qualifierst &qualifie
     const configt::ansi_ct &c=config.ansi_c;
 
     if(width==mp_integer(c.int_width))
-      return q+sign_unless_signed+"int";
+      dest.text(q+sign_unless_signed+"int");
     else if(width==mp_integer(c.long_int_width))
-      return q+sign_unless_signed+"long int";
+      dest.text(q+sign_unless_signed+"long int");
     else if(width==mp_integer(c.char_width))
-      return q+sign+"char";
+      dest.text(q+sign+"char");
     else if(width==mp_integer(c.short_int_width))
-      return q+sign_unless_signed+"short int";
+      dest.text(q+sign_unless_signed+"short int");
     else if(width==mp_integer(c.long_long_int_width))
-      return q+sign_unless_signed+"long long int";
+      dest.text(q+sign_unless_signed+"long long int");
     else
-      return q+sign_unless_signed+"int"+integer2string(width);
+      dest.text(q+sign_unless_signed+"int"+integer2string(width));
   }
   else if(id=="floatbv" || id=="fixedbv")
   {
     const mp_integer width=string2integer(src.get_string("width"));
 
     if(width==mp_integer(config.ansi_c.single_width))
-      return q+"float";
+      dest.text(q+"float");
     else if(width==mp_integer(config.ansi_c.double_width))
-      return q+"double";
+      dest.text(q+"double");
     else
-      return norep_text(src);
+      dest.text(norep_text(src));
   }
   else if(id=="struct" || id=="incomplete_struct" || id=="union")
   {
-    std::string dest=q+(id=="union"?"union":"struct");
+    std::string text=q+(id=="union"?"union":"struct");
     const std::string &tag=src.get_string("tag");
     if(!tag.empty())
-      dest+=" "+tag;
-    return dest;
+      text+=" "+tag;
+    dest.text(text);
   }
   else if(id=="c_enum" || id=="incomplete_c_enum")
   {
-    std::string dest=q+"enum";
+    std::string text=q+"enum";
     if(!src.get("name").empty())
-      dest+=" "+src.get_string("tag");
-    return dest;
+      text+=" "+src.get_string("tag");
+    dest.text(text);
   }
   else if(id=="pointer")
   {
@@ -74,26 +74,45 @@ std::string expr2ct::convert_rec(const typet &src, const c_qualifierst &qualifie
 
     if(subtype.id()=="code")
     {
-      return q+convert(to_code_type(subtype).return_type())+" (*)("+
-        convert_argument_types(subtype)+")";
+      dest.text(q);
+      dest.type(to_code_type(subtype).return_type());
+      dest.text(" (*)(");
+      convert_argument_types(dest, subtype);
+      dest.text(")");
     }
-
-    std::string pointee=convert(subtype);
-    if(q.empty())
-      return pointee+" *";
-    return q+" ("+pointee+" *)";
+    else if(q.empty())
+    {
+      dest.type(subtype);
+      dest.text(" *");
+    }
+    else
+    {
+      dest.text(q+" (");
+      dest.type(subtype);
+      dest.text(" *)");
+    }
   }
   else if(id=="array")
   {
-    const exprt &size=static_cast<const exprt &>(src.find("size"));
-    return convert(src.subtype())+" ["+convert(size)+"]";
+    dest.type(src.subtype());
+    dest.text(" [");
+    dest.expr(static_cast<const exprt &>(src.find("size")));
+    dest.text("]");
   }
   else if(id=="incomplete_array")
-    return convert(src.subtype())+" []";
+  {
+    dest.type(src.subtype());
+    dest.text(" []");
+  }
   else if(id=="symbol")
-    return convert_rec(name_space.follow(src), new_qualifiers);
+    dest.type(name_space.follow(src), new_qualifiers);
   else if(id=="code")
-    return convert(to_code_type(src).return_type())+" ("+convert_argument_types(src)+")";
-
-  return norep_text(src);
+  {
+    dest.type(to_code_type(src).return_type());
+    dest.text(" (");
+    convert_argument_types(dest, src);
+    dest.text(")");
+  }
+  else
+    dest.text(norep_text(src));
 }

@@ -350,40 +350,90 @@ std::size_t irept::full_hash() const
   return hash_walk(*this, true);
 }
 
-static void indent_str(std::string &s, unsigned indent)
-{
-  s.append(indent, ' ');
-}
+namespace {
+
+// Nodes nested deeper than this below the node that pretty starts from
+// print in the S-expression form on one line: the indentation grows
+// with the depth, so the indented text of a deep chain would grow with
+// the square of its depth.
+const unsigned pretty_depth_limit=1000;
+
+} // namespace
 
 std::string irept::pretty(unsigned indent) const
 {
   std::string result;
 
-  if(!id().empty())
+  // A frame is a node whose id is written; it goes on with its named
+  // children, then its comments, then its children.
+  struct framet
   {
-    result+=id_string();
-    indent+=2;
-  }
+    const dt *node;
+    unsigned indent;
+    unsigned depth;
+    int part;
+    named_subt::const_iterator next_named;
+    std::size_t next_child;
+  };
+  std::vector<framet> stack;
 
-  for(const named_subt *m : {&get_named_sub(), &get_comments()})
-    for(const auto &entry : *m)
+  auto open=[&](const irept &tree, unsigned tree_indent, unsigned depth)
+  {
+    if(depth>pretty_depth_limit)
     {
+      irep2lisp_text(tree, result);
+      return;
+    }
+    const dt &node=tree.read();
+    if(!node.data.empty())
+    {
+      result+=node.data.as_string();
+      tree_indent+=2;
+    }
+    stack.push_back({&node, tree_indent, depth, 0, node.named_sub.begin(), 0});
+  };
+
+  open(*this, indent, 0);
+
+  while(!stack.empty())
+  {
+    framet &frame=stack.back();
+    const unsigned frame_indent=frame.indent;
+    const unsigned child_depth=frame.depth+1;
+
+    if(frame.part<2)
+    {
+      const named_subt &named=frame.part==0?frame.node->named_sub:frame.node->comments;
+      if(frame.next_named==named.end())
+      {
+        frame.part++;
+        if(frame.part==1)
+          frame.next_named=frame.node->comments.begin();
+        continue;
+      }
+
+      const auto &entry=*frame.next_named++;
       result+='\n';
-      indent_str(result, indent);
+      result.append(frame_indent, ' ');
       result+="* ";
       result+=entry.first.as_string();
       result+=": ";
-      result+=entry.second.pretty(indent+2);
+      open(entry.second, frame_indent+2, child_depth);
+      continue;
     }
 
-  unsigned count=0;
-  for(const irept &child : get_sub())
-  {
+    if(frame.next_child==frame.node->sub.size())
+    {
+      stack.pop_back();
+      continue;
+    }
+
+    const std::size_t number=frame.next_child++;
     result+='\n';
-    indent_str(result, indent);
-    result+=i2string(count++);
+    result.append(frame_indent, ' ');
+    result+=i2string(static_cast<unsigned>(number));
     result+=": ";
-    result+=child.pretty(indent+2);
+    open(frame.node->sub[number], frame_indent+2, child_depth);
   }
 
   return result;
@@ -391,9 +441,9 @@ std::string irept::pretty(unsigned indent) const
 
 std::string irept::to_string() const
 {
-  lispexprt lisp;
-  irep2lisp(*this, lisp);
-  return lisp.expr2string();
+  std::string result;
+  irep2lisp_text(*this, result);
+  return result;
 }
 
 bool full_eq(const irept &a, const irept &b)

@@ -141,6 +141,8 @@ public:
   std::size_t hash() const;
   std::size_t full_hash() const;
 
+  // the indented text of the tree; nodes more than 1000 levels below
+  // this one print in the S-expression form
   std::string pretty(unsigned indent=0) const;
   // the S-expression text of the tree
   std::string to_string() const;

@@ -17,8 +17,16 @@ public:
   std::string value;
 
   lispexprt():kind(LISP_SYMBOL) { }
+  // copying, moving and releasing work with explicit work lists, so
+  // the depth of a node does not matter
+  lispexprt(const lispexprt &other);
+  lispexprt(lispexprt &&other) noexcept=default;
+  lispexprt &operator=(const lispexprt &other);
+  lispexprt &operator=(lispexprt &&other) noexcept;
+  ~lispexprt();
 
-  // false on success, true on failure
+  // false on success, true on failure; nested lists are read without
+  // recursion
   bool parse(const std::string &s);
   // parses one node at pos and leaves pos after it and the blanks that follow
   bool parse(const std::string &s, unsigned &pos);

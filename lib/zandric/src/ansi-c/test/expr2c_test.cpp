@@ -623,3 +623,75 @@ TEST_F(Expr2cTest, DerivedPrintersSeeEverySubExpression)
 }
 
 } // namespace
+
+// Trees as deep as the rest of the system handles print without
+// recursion, in time linear in the length of the text.
+TEST_F(Expr2cTest, DeepTreesPrint)
+{
+  const exprt x=sym("x"), y=sym("y");
+
+  auto left_chain=[&](const char *id, int depth)
+  {
+    exprt e=x;
+    for(int i=0; i<depth; i++)
+    {
+      exprt next=binary(id, e, y);
+      e.swap(next);
+    }
+    return e;
+  };
+
+  auto repeat=[](const std::string &s, int n)
+  {
+    std::string result;
+    for(int i=0; i<n; i++)
+      result+=s;
+    return result;
+  };
+
+  // the short one prints as ever
+  EXPECT_EQ(expr2c(left_chain("-", 10), ns),
+    repeat("(", 9)+"x - y"+repeat(") - y", 9));
+
+  const int depth=100000;
+  EXPECT_EQ(expr2c(left_chain("+", depth), ns), "x"+repeat(" + y", depth));
+
+  exprt with=sym("a", array_typet(int_type(), num(4)));
+  for(int i=0; i<depth; i++)
+  {
+    exprt next("with", with.type());
+    next.copy_to_operands(with, num(1), y);
+    with.swap(next);
+  }
+  EXPECT_EQ(expr2c(with, ns), "a"+repeat(" WITH [1:=y]", depth));
+
+  // a right-nested chain and a chain of prefix operators
+  const int shorter=20000;
+  exprt conjunction=sym("t", bool_typet());
+  exprt negation=x;
+  for(int i=0; i<shorter; i++)
+  {
+    exprt next=binary("and", sym("u", bool_typet()), conjunction);
+    conjunction.swap(next);
+    exprt minus=unary("unary-", negation);
+    negation.swap(minus);
+  }
+  EXPECT_EQ(expr2c(conjunction, ns), repeat("u && ", shorter)+"t");
+  EXPECT_EQ(expr2c(negation, ns), repeat("-(", shorter-1)+"-x"+repeat(")", shorter-1));
+}
+
+TEST_F(Expr2cTest, DeepTreesPrintThroughADerivedPrinter)
+{
+  // a derived printer gets every part through its virtual operations,
+  // on the stack; parts nested too deep print in the fallback form
+  exprt sum=sym("x");
+  for(int i=0; i<1200; i++)
+  {
+    exprt next=binary("+", sum, sym("y"));
+    sum.swap(next);
+  }
+  marked_symbol_printert printer(ns);
+  const std::string text=printer.convert(sum);
+  EXPECT_EQ(text.rfind("irep(\"", 0), 0u);
+  EXPECT_EQ(text.substr(text.size()-10), " + $y + $y");
+}

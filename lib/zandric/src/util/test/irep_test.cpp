@@ -193,10 +193,28 @@ TEST(irep, deep_trees)
   EXPECT_EQ(other.hash(), t.hash());
   EXPECT_EQ(other.full_hash(), t.full_hash());
 
+  // the text forms: the S-expression in full, the indented form down to
+  // its depth limit and the S-expression below
+  std::string expected;
+  for(int i=0; i<depth; i++)
+    expected+="(\"+\" \"operands\" (\"\" \"\" ";
+  expected+="(\"x\")";
+  for(int i=0; i<depth; i++)
+    expected+=" \"\" (\"y\")))";
+  EXPECT_EQ(t.to_string(), expected);
+
+  const irept *deep=&t;
+  for(int level=0; level<1000; level+=2)
+    deep=&deep->find("operands").get_sub()[0];
+  const std::string pretty=t.pretty();
+  EXPECT_EQ(pretty.rfind("+\n  * operands: \n    0: +\n", 0), 0u);
+  EXPECT_NE(pretty.find("* operands: "+deep->find("operands").to_string()), std::string::npos);
+  // the indented part grows with the square of the limit only
+  EXPECT_LT(pretty.size(), expected.size()+2500000);
+
   t.clear();
   copy.clear();
   other.clear();
-  SUCCEED();
 }
 
 // Named children keep their place while others are added and removed, and

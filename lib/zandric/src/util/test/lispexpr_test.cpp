@@ -106,3 +106,44 @@ TEST(lispexpr, read_print_loop)
   EXPECT_EQ(result, 0);
   EXPECT_EQ(out.str(), "(a b)\nParsing error\n");
 }
+
+// Nesting as deep as the trees of the system is read, printed, copied
+// and converted without recursion.
+TEST(lispexpr, deep_nesting)
+{
+  const int depth=100000;
+  lispexprt l;
+  ASSERT_FALSE(l.parse(std::string(depth, '(')));
+  EXPECT_EQ(l.expr2string(), std::string(depth, '(')+std::string(depth, ')'));
+
+  lispexprt copy(l);
+  copy=l;
+  EXPECT_EQ(copy.expr2string(), l.expr2string());
+
+  irept tree("x");
+  for(int i=0; i<depth; i++)
+  {
+    irept wrapper("-");
+    wrapper.get_sub().push_back(tree);
+    tree.swap(wrapper);
+  }
+  lispexprt form;
+  irep2lisp(tree, form);
+  EXPECT_EQ(form.expr2string(), tree.to_string());
+  irept back;
+  lisp2irep(form, back);
+  EXPECT_TRUE(full_eq(back, tree));
+}
+
+// A name given twice keeps its last value, as when the children are
+// attached one after the other.
+TEST(lispexpr, repeated_name)
+{
+  lispexprt l;
+  ASSERT_FALSE(l.parse("(\"a\" \"n\" (\"x\") \"\" (\"c\") \"n\" (\"y\"))"));
+  irept tree;
+  lisp2irep(l, tree);
+  EXPECT_EQ(tree.find("n").id(), "y");
+  ASSERT_EQ(tree.get_sub().size(), 1u);
+  EXPECT_EQ(tree.get_sub()[0].id(), "c");
+}
