@@ -37,6 +37,12 @@ bool guardt::is_false() const
   return false;
 }
 
+void guardt::make_false()
+{
+  conjuncts.clear();
+  conjuncts.push_back(false_exprt());
+}
+
 exprt guardt::as_expr(conjunctst::const_iterator it) const
 {
   if(it==conjuncts.end())

@@ -28,10 +28,15 @@ public:
 
   bool is_false() const;
 
+  // the guard becomes false: the single conjunct false
+  void make_false();
+
   // the conjunction of the conjuncts from it to the end; throws
   // "guard is expected to be Boolean" when several conjuncts have to be
   // joined and one of them is not Boolean
   exprt as_expr(conjunctst::const_iterator it) const;
+  // the whole conjunction
+  exprt as_expr() const { return as_expr(conjuncts.begin()); }
 
   // dest becomes guard => dest, unless the guard is empty
   void guard_expr(exprt &dest) const;

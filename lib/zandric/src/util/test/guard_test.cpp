@@ -106,6 +106,19 @@ TEST(guard, as_expr)
   EXPECT_EQ(g.conjuncts.size(), 4u);
 }
 
+TEST(guard, whole_conjunction_and_make_false)
+{
+  guardt g=guard_of({a, b});
+  EXPECT_EQ(g.as_expr(), binary("and", a, b));
+  EXPECT_TRUE(guardt().as_expr().is_true());
+
+  g.make_false();
+  ASSERT_EQ(g.conjuncts.size(), 1u);
+  EXPECT_TRUE(g.conjuncts.front().is_false());
+  EXPECT_TRUE(g.is_false());
+  EXPECT_TRUE(g.as_expr().is_false());
+}
+
 TEST(guard, guard_expr)
 {
   exprt dest=var("x");

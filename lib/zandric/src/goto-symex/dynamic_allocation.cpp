@@ -1,0 +1,78 @@
+/*******************************************************************\
+ Dynamic-memory predicates by the allocation arrays.
+\*******************************************************************/
+#include "dynamic_allocation.h"
+
+#include <cassert>
+
+#include <ansi-c/c_types.h>
+#include <util/expr_util.h>
+
+// the symbol expression of an allocation array
+static exprt allocation_array(const namespacet &ns, const irep_idt &name)
+{
+  const symbolt *symbol;
+  if(ns.lookup(name, symbol))
+    throw "identifier " + name.as_string() + " not found";
+  return symbol_expr(*symbol);
+}
+
+// array[pointer_object(p)] for the predicate's pointer p
+static void read_allocation_array(exprt &expr, const exprt &array, const typet &type)
+{
+  assert(expr.operands().size() == 1);
+  assert(expr.op0().type().id() == "pointer");
+
+  exprt object("pointer_object", uint_type());
+  object.move_to_operands(expr.op0());
+
+  exprt index("index", type);
+  index.copy_to_operands(array);
+  index.move_to_operands(object);
+  expr.swap(index);
+}
+
+void replace_dynamic_allocation(const namespacet &ns, exprt &expr)
+{
+  if(expr.has_operands())
+    for(exprt &op : expr.operands())
+      replace_dynamic_allocation(ns, op);
+
+  if(expr.id() == "valid_object")
+  {
+    assert(expr.operands().size() == 1);
+    assert(expr.op0().type().id() == "pointer");
+    read_allocation_array(expr, allocation_array(ns, "c::__ZANDRIC_alloc"), typet("bool"));
+  }
+  else if(expr.id() == "dynamic_size")
+  {
+    assert(expr.operands().size() == 1);
+    assert(expr.op0().type().id() == "pointer");
+    const exprt sizes = allocation_array(ns, "c::__ZANDRIC_alloc_size");
+    const typet element_type = ns.follow(sizes.type()).subtype();
+    read_allocation_array(expr, sizes, element_type);
+  }
+}
+
+irep_idt get_object(const exprt &expr)
+{
+  if(expr.id() == "symbol")
+  {
+    assert(expr.operands().empty());
+    return expr.get("identifier");
+  }
+
+  if(expr.id() == "member")
+  {
+    assert(expr.operands().size() == 1);
+    return get_object(expr.op0());
+  }
+
+  if(expr.id() == "index")
+  {
+    assert(expr.operands().size() == 2);
+    return get_object(expr.op0());
+  }
+
+  return irep_idt();
+}

@@ -1,0 +1,45 @@
+/*******************************************************************\
+ Weakest preconditions over an SSA equation: a predicate over program
+ names is moved backwards over the steps, last step first, by
+ substituting each assignment. A dereference that may read the
+ assigned variable is resolved with the value sets first.
+\*******************************************************************/
+#ifndef ZANDRIC_GOTO_SYMEX_PRECONDITION_H
+#define ZANDRIC_GOTO_SYMEX_PRECONDITION_H
+
+#include <pointer-analysis/value_sets.h>
+
+#include "goto_symex_state.h"
+#include "symex_target_equation.h"
+
+class preconditiont
+{
+public:
+  preconditiont(const namespacet &_ns, value_setst &_value_sets,
+                goto_programt::const_targett _target,
+                const symex_target_equationt::SSA_stept &_SSA_step,
+                const goto_symex_statet &_state);
+
+  void compute(exprt &dest) { compute_rec(dest); }
+
+protected:
+  const namespacet &ns;
+  value_setst &value_sets;
+  goto_programt::const_targett target;
+  const symex_target_equationt::SSA_stept &SSA_step;
+  const goto_symex_statet &state;
+
+  // the program name of the step's left-hand side
+  irep_idt lhs_identifier;
+
+  void compute_rec(exprt &dest);
+  void compute_address_of(exprt &dest);
+};
+
+// dest becomes its weakest precondition over all steps of the equation
+// built for the instruction target
+void precondition(const namespacet &ns, value_setst &value_sets,
+                  goto_programt::const_targett target, const symex_target_equationt &equation,
+                  const goto_symex_statet &state, exprt &dest);
+
+#endif

@@ -1,0 +1,146 @@
+// Weakest preconditions and postconditions over the equations of single
+// statements.
+#include <map>
+
+#include <goto-symex/basic_symex.h>
+#include <goto-symex/postcondition.h>
+#include <goto-symex/precondition.h>
+
+#include "symex_fixture.h"
+
+using namespace symex_test;
+
+namespace
+{
+
+// Fixed points-to sets: the objects of a pointer variable wherever it is
+// asked.
+class fixed_value_setst: public value_setst
+{
+public:
+  std::map<irep_idt, std::list<exprt>> objects;
+
+  void get_values(goto_programt::const_targett, const exprt &expr, valuest &dest) override
+  {
+    auto it = objects.find(expr.get("identifier"));
+    if(it != objects.end())
+      dest.insert(dest.end(), it->second.begin(), it->second.end());
+  }
+};
+
+exprt at_zero(const exprt &object)
+{
+  object_descriptor_exprt od;
+  od.object() = object;
+  od.offset() = num(0);
+  od.type() = object.type();
+  return od;
+}
+
+class PreconditionTest: public ExecutorTest
+{
+protected:
+  fixed_value_setst value_sets;
+  goto_programt program;
+  goto_programt::const_targett target;
+  exprt p;
+
+  void SetUp() override
+  {
+    SymexTest::SetUp();
+    p = variable("p", pointer_typet(int_type()));
+    target = program.add_instruction(ASSIGN);
+  }
+
+  std::string wp(const exprt &predicate)
+  {
+    exprt dest = predicate;
+    precondition(ns, value_sets, target, equation, state, dest);
+    return c_text(dest);
+  }
+};
+
+TEST_F(PreconditionTest, assignments_are_substituted_last_step_first)
+{
+  symex.executor_options.set_option("simplify", false);
+  symex.symex(state, assign(sym("x"), plus(sym("y"), num(1))));
+  EXPECT_EQ(wp(gt(sym("x"), num(0))), "y + 1 > 0");
+
+  // x := 1; x := x + 1, kept as written
+  equation.SSA_steps.clear();
+  symex.propagate_constants = false;
+  symex.symex(state, assign(sym("x"), num(1)));
+  symex.symex(state, assign(sym("x"), plus(sym("x"), num(1))));
+  ASSERT_EQ(assignments(), (std::vector<std::string>{"x#2 := 1", "x#3 := x#2 + 1"}));
+  EXPECT_EQ(wp(gt(sym("x"), num(0))), "1 + 1 > 0");
+
+  // a predicate over other variables stays
+  EXPECT_EQ(wp(gt(sym("y"), sym("i"))), "y > i");
+}
+
+TEST_F(PreconditionTest, other_steps_change_nothing)
+{
+  const symex_targett::sourcet source;
+  equation.assumption(guardt(), gt(sym("x#0"), num(1)), source);
+  equation.assertion(guardt(), gt(sym("x#0"), num(2)), "a", source);
+  equation.location(guardt(), source);
+  EXPECT_EQ(wp(gt(sym("x"), num(0))), "x > 0");
+  EXPECT_EQ(wp(deref(p)), "*p");
+}
+
+TEST_F(PreconditionTest, addresses_are_not_substituted_but_their_indexes_are)
+{
+  exprt a = variable("a", array_of(int_type(), 4));
+  symex.symex(state, assign(sym("x"), num(3)));
+  symex.symex(state, assign(sym("i"), num(2)));
+
+  EXPECT_EQ(wp(address(sym("x"))), "&x");
+  EXPECT_EQ(wp(address(index(a, sym("i")))), "&a[2]");
+}
+
+TEST_F(PreconditionTest, dereferences_are_resolved_only_where_they_may_read_the_lhs)
+{
+  value_sets.objects["p"] = {at_zero(sym("y"))};
+  symex.symex(state, assign(sym("x"), num(5)));
+  EXPECT_EQ(wp(gt(deref(p), num(0))), "*p > 0");
+
+  // the pointer itself is substituted
+  equation.SSA_steps.clear();
+  exprt q = variable("q", pointer_typet(int_type()));
+  symex.symex(state, assign(p, q));
+  EXPECT_EQ(wp(gt(deref(p), num(0))), "*q > 0");
+
+  // p may point to x only: *p is x, then 5
+  equation.SSA_steps.clear();
+  value_sets.objects["p"] = {at_zero(sym("x"))};
+  symex.symex(state, assign(sym("x"), num(5)));
+  EXPECT_EQ(wp(gt(deref(p), num(0))), "5 > 0");
+
+  // under an address, the pointer of a dereference is still substituted
+  equation.SSA_steps.clear();
+  symex.symex(state, assign(p, q));
+  EXPECT_EQ(wp(address(deref(p))), "&(*q)");
+}
+
+TEST_F(PreconditionTest, postconditions_weaken_and_add_the_assignment)
+{
+  value_sett value_set;
+  auto sp = [&](const exprt &condition)
+  {
+    exprt dest = condition;
+    postcondition(ns, value_set, equation, state, dest);
+    return c_text(dest);
+  };
+
+  symex.symex(state, assign(sym("x"), num(5)));
+  EXPECT_EQ(sp(true_exprt()), "x == 5");
+  EXPECT_EQ(sp(gt(sym("x"), num(0))), "x == 5");
+  EXPECT_EQ(sp(gen_and(gt(sym("y"), num(0)), gt(sym("x"), num(0)))), "y > 0 && TRUE && x == 5");
+
+  equation.SSA_steps.clear();
+  state = goto_symex_statet();
+  symex.symex(state, assign(sym("x"), plus(sym("x"), num(1))));
+  EXPECT_EQ(sp(true_exprt()), "TRUE");
+}
+
+} // namespace
