@@ -1,5 +1,7 @@
 // Execution of statements: declarations and choice symbols, assignments
 // to every shape of left-hand side, and the errors of malformed code.
+#include <testing/capture.h>
+
 #include <goto-symex/basic_symex.h>
 
 #include "symex_fixture.h"
@@ -246,21 +248,19 @@ TEST_F(BasicSymexTest, malformed_statements)
   };
   for(const auto &c : strings)
   {
+    capture_stdiot capture;
     try
     {
-      testing::internal::CaptureStderr();
       run(c.first);
-      testing::internal::GetCapturedStderr();
       ADD_FAILURE() << c.second;
     }
     catch(const std::string &s)
     {
-      const std::string printed = testing::internal::GetCapturedStderr();
       EXPECT_EQ(s, c.second);
       // an unexpected statement is shown as a tree first
       if(c.second == "unexpected statement: skip")
       {
-        EXPECT_NE(printed.find("skip"), std::string::npos);
+        EXPECT_NE(capture.err.str().find("skip"), std::string::npos);
       }
     }
   }
