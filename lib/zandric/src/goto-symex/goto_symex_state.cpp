@@ -35,14 +35,23 @@ void goto_symex_statet::renaming_levelt::get_original_name(exprt &expr) const
   }
 }
 
+// Renaming reaches only parts that are there: a missing type, subtype
+// or size is not added as an empty child, which would change the tree.
+static bool has(const irept &tree, const char *name)
+{
+  return tree.find(name).is_not_nil();
+}
+
 void goto_symex_statet::renaming_levelt::rename(typet &type)
 {
   if(type.id() == "array")
   {
-    rename(type.subtype());
-    rename(static_cast<exprt &>(type.add("size")));
+    if(has(type, "subtype"))
+      rename(type.subtype());
+    if(has(type, "size"))
+      rename(static_cast<exprt &>(type.add("size")));
   }
-  else if(type.id() == "pointer")
+  else if(type.id() == "pointer" && has(type, "subtype"))
     rename(type.subtype());
 }
 
@@ -59,7 +68,8 @@ std::string goto_symex_statet::level1t::operator()(const irep_idt &identifier) c
 
 void goto_symex_statet::level1t::rename(exprt &expr)
 {
-  rename(expr.type());
+  if(has(expr, "type"))
+    rename(expr.type());
 
   const irep_idt &id = expr.id();
 
@@ -111,7 +121,8 @@ std::string goto_symex_statet::level2t::operator()(const irep_idt &identifier) c
 
 void goto_symex_statet::level2t::rename(exprt &expr)
 {
-  rename(expr.type());
+  if(has(expr, "type"))
+    rename(expr.type());
 
   const irep_idt &id = expr.id();
 
@@ -174,7 +185,8 @@ void goto_symex_statet::initialize(const goto_functionst &goto_functions)
 
 void goto_symex_statet::rename(exprt &expr, const namespacet &ns)
 {
-  rename(expr.type(), ns);
+  if(has(expr, "type"))
+    rename(expr.type(), ns);
 
   const irep_idt &id = expr.id();
 
@@ -197,7 +209,8 @@ void goto_symex_statet::rename(exprt &expr, const namespacet &ns)
 
 void goto_symex_statet::rename_address(exprt &expr, const namespacet &ns)
 {
-  rename(expr.type(), ns);
+  if(has(expr, "type"))
+    rename(expr.type(), ns);
 
   const irep_idt &id = expr.id();
 
@@ -222,8 +235,10 @@ void goto_symex_statet::rename(typet &type, const namespacet &ns)
 
   if(id == "array")
   {
-    rename(type.subtype(), ns);
-    rename(static_cast<exprt &>(type.add("size")), ns);
+    if(has(type, "subtype"))
+      rename(type.subtype(), ns);
+    if(has(type, "size"))
+      rename(static_cast<exprt &>(type.add("size")), ns);
   }
   else if(id == "symbol")
   {

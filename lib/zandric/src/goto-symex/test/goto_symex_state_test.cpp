@@ -121,6 +121,28 @@ TEST_F(StateTest, symbolic_types_are_replaced_and_missing_ones_reported)
   }
 }
 
+TEST_F(StateTest, renaming_adds_no_missing_parts)
+{
+  // a designator has no type, an incomplete array no size
+  exprt designator("member_name");
+  designator.set("component_name", "f");
+  typet incomplete("array");
+  incomplete.subtype() = int_type();
+  exprt e("with", incomplete);
+  e.copy_to_operands(sym("z", incomplete), designator, num(1));
+  const exprt original = e;
+
+  state.rename(e, ns);
+  EXPECT_TRUE(full_eq(e.op1(), designator));
+  EXPECT_TRUE(full_eq(e.type(), incomplete));
+  EXPECT_TRUE(full_eq(e.op0().type(), incomplete));
+  EXPECT_EQ(e.op0().get("identifier"), "z#0");
+
+  e = original;
+  state.top().level1.rename(e);
+  EXPECT_TRUE(full_eq(e, original));
+}
+
 TEST_F(StateTest, constant_propagation_rules)
 {
   exprt x = sym("x");
