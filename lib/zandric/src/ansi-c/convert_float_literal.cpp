@@ -65,6 +65,56 @@ void parse_float(
   exponent-=BigInt(static_cast<long>(str_fraction.size()));
 }
 
+// significand * 10^exponent in a fixed-point format of the given width
+// with the given number of fraction bits, rounded down. A value beyond
+// the range of the format saturates at its end, as the floating-point
+// formats overflow to infinity, and exponents far outside the range are
+// decided without computing their power, so that 1e999999999 is cheap.
+static BigInt fixed_point_value(
+  const BigInt &significand, const BigInt &exponent, unsigned width, unsigned fraction_bits)
+{
+  if(significand.is_zero() || width==0)
+    return BigInt(0);
+
+  const BigInt half=power(BigInt(2), BigInt(static_cast<long>(width-1)));
+  const BigInt largest=half-BigInt(1);
+  const BigInt smallest=-half;
+  const bool negative=significand<0;
+
+  BigInt value=significand*power(BigInt(2), BigInt(static_cast<long>(fraction_bits)));
+
+  if(exponent>=0)
+  {
+    // 10^width alone is beyond every value of the format
+    if(exponent>=BigInt(static_cast<long>(width)))
+      return negative?smallest:largest;
+    value*=power(BigInt(10), exponent);
+  }
+  else
+  {
+    // a divisor with more decimal digits than the value leaves less
+    // than one unit, which rounds down to 0 or -1
+    BigInt magnitude=value;
+    if(negative)
+      magnitude.negate();
+    if(-exponent>BigInt(static_cast<long>(magnitude.digits(10))))
+      return negative?BigInt(-1):BigInt(0);
+
+    // integer division, rounding down
+    BigInt divisor=power(BigInt(10), -exponent);
+    BigInt quotient=value/divisor;
+    if(value<0 && quotient*divisor!=value)
+      quotient-=1;
+    value=quotient;
+  }
+
+  if(value>largest)
+    return largest;
+  if(value<smallest)
+    return smallest;
+  return value;
+}
+
 void convert_float_literal(const std::string &src, exprt &dest)
 {
   BigInt significand, exponent;
@@ -88,21 +138,8 @@ void convert_float_literal(const std::string &src, exprt &dest)
     unsigned fraction_bits=type.find("integer_bits").is_nil()?
       width-width/2:type.get_fraction_bits();
 
-    BigInt value=significand*power(BigInt(2), BigInt(static_cast<long>(fraction_bits)));
-
-    if(exponent>=0)
-      value*=power(BigInt(10), exponent);
-    else
-    {
-      // integer division, rounding down
-      BigInt divisor=power(BigInt(10), -exponent);
-      BigInt quotient=value/divisor;
-      if(value<0 && quotient*divisor!=value)
-        quotient-=1;
-      value=quotient;
-    }
-
-    dest.set("value", integer2binary(value, width));
+    dest.set("value", integer2binary(
+      fixed_point_value(significand, exponent, width, fraction_bits), width));
   }
   else
   {

@@ -5,6 +5,7 @@
 #include <ansi-c/string_constant.h>
 #include <ansi-c/unescape_string.h>
 #include <util/arith_tools.h>
+#include <util/ieee_float.h>
 #include <util/mp_arith.h>
 #include <util/std_types.h>
 
@@ -119,6 +120,39 @@ TEST(FloatLiterals, FixedPoint)
   convert_float_literal("2.5e-1", e);
   EXPECT_EQ(e.get_string("value"),
             integer2binary(BigInt(25)*power(BigInt(2), BigInt(32))/BigInt(100), 64));
+
+  // out of range the value saturates, and below the smallest unit it is
+  // zero, as in the floating-point formats (infinity and zero); huge
+  // exponents are decided at once
+  const std::string largest="0"+std::string(63, '1');
+  const std::string zero(64, '0');
+  const struct
+  {
+    const char *src;
+    std::string value;
+  } cases[]={
+    {"1e9999999", largest},
+    {"1e-9999999", zero},
+    {"1e10", largest},
+    {"2147483647.99999999999", integer2binary(power(BigInt(2), BigInt(63))-BigInt(1), 64)},
+    {"0e9999999", zero},
+    {"1e-10", integer2binary(BigInt(0), 64)},
+    {"1e-9", integer2binary(BigInt(4), 64)},
+  };
+  for(const auto &c : cases)
+  {
+    convert_float_literal(c.src, e);
+    EXPECT_EQ(e.get_string("value"), c.value) << c.src;
+  }
+
+  config.ansi_c.use_fixed_for_float=false;
+  convert_float_literal("1e9999999", e);
+  ieee_floatt f;
+  f.from_expr(e);
+  EXPECT_TRUE(f.is_infinity());
+  convert_float_literal("1e-9999999", e);
+  f.from_expr(e);
+  EXPECT_TRUE(f.is_zero());
 }
 
 TEST(IntegerLiterals, TypedBySuffix)
