@@ -9,6 +9,7 @@
 #include "expr_util.h"
 #include "fixedbv.h"
 #include "ieee_float.h"
+#include "mp_arith.h"
 
 namespace
 {
@@ -103,14 +104,21 @@ bool simplify_exprt::simplify_inequality(exprt &expr, modet mode)
       fixedbvt a(op0), b(op1);
       outcome=compare(id, a.get_value(), b.get_value());
     }
+    else if(type_id=="floatbv" && (id=="=" || id=="notequal"))
+    {
+      // "=" is the equality of the bit patterns, as in the decision
+      // procedure: a NaN equals its own pattern, +0 and -0 differ; the
+      // IEEE equality of C's == is ieee_float_equal
+      const bool same=binary2integer(op0.get_string(exprt::ID_value()), false)==
+                      binary2integer(op1.get_string(exprt::ID_value()), false);
+      outcome=id=="="?same:!same;
+    }
     else if(type_id=="floatbv")
     {
       ieee_floatt a, b;
       a.from_expr(op0);
       b.from_expr(op1);
-      if(id=="=") outcome=a==b;
-      else if(id=="notequal") outcome=a!=b;
-      else if(id==">=") outcome=a>=b;
+      if(id==">=") outcome=a>=b;
       else if(id=="<=") outcome=a<=b;
       else if(id==">") outcome=a>b;
       else outcome=a<b;

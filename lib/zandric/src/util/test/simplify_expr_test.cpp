@@ -299,6 +299,13 @@ TEST(simplify, relations)
      node("not", bool_t, {node("isnan", bool_t, {fx})}), false},
     {"ieee other", node("ieee_float_equal", bool_t, {fx, fy}), node("ieee_float_equal", bool_t, {fx, fy}), true},
     {"float x = x", rel("=", fx, fx), true_exprt(), false},
+    // "=" of constants compares bit patterns, as the decision procedure
+    {"float nan = nan", rel("=", fnan, fnan), true_exprt(), false},
+    {"float nan notequal nan", rel("notequal", fnan, fnan), false_exprt(), false},
+    {"float +0 = -0", rel("=", fneg, fnz), false_exprt(), false},
+    {"float +0 notequal -0", rel("notequal", fneg, fnz), true_exprt(), false},
+    {"float -0 < +0", rel("<", fnz, fneg), false_exprt(), false},
+    {"float -0 >= +0", rel(">=", fnz, fneg), true_exprt(), false},
     // a NaN is neither below nor at or above anything
     {"float less stays", rel("<", fx, fy), rel("<", fx, fy), true},
     {"float greater stays", rel(">", fx, fy), rel(">", fx, fy), true},
