@@ -35,10 +35,10 @@ protected:
   bool convert_nondet_choice(const exprt &expr, std::string &dest);
   bool convert_cond(const exprt &expr, std::string &dest);
 
-  bool convert_unary(const exprt &expr, std::string &dest,
-                     const std::string &symbol, unsigned precedence);
-  bool convert_binary(const exprt &expr, std::string &dest,
-                      const std::string &symbol, unsigned precedence);
+  bool convert_unary(const exprt &expr, std::string &dest, const std::string &symbol,
+                     unsigned precedence);
+  bool convert_binary(const exprt &expr, std::string &dest, const std::string &symbol,
+                      unsigned precedence);
   bool convert_index(const exprt &expr, std::string &dest, unsigned precedence);
 
   // appends the operand, in parentheses when it binds more loosely than

@@ -38,7 +38,7 @@ static void init(unsigned &i, const irep_idt &id)
 {
   exprt &e=_newstack(PARSER, i);
   e.clear();
-  PARSER.set_location(e);
+  e.location()=PARSER.current_location();
   e.id(id);
 }
 

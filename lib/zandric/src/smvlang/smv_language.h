@@ -10,27 +10,23 @@
 
 #include "smv_parse_tree.h"
 
-class smv_languaget:public languaget
+class smv_languaget: public languaget
 {
 public:
-  bool parse(
-    std::istream &instream,
-    const std::string &path,
-    message_handlert &message_handler) override;
+  bool parse(std::istream &instream, const std::string &path,
+             message_handlert &message_handler) override;
 
   // the modules that the module instantiates
   void dependencies(const std::string &module, std::set<std::string> &modules) override;
 
   void modules_provided(std::set<std::string> &modules) override;
 
-  bool typecheck(
-    contextt &context,
-    const std::string &module,
-    message_handlert &message_handler) override;
+  bool typecheck(contextt &context, const std::string &module,
+                 message_handlert &message_handler) override;
 
   std::string id() const override { return "SMV"; }
   std::string description() const override { return "SMV"; }
-  std::set<std::string> extensions() const override { return { "smv" }; }
+  std::set<std::string> extensions() const override { return {"smv"}; }
 
   void show_parse(std::ostream &out) override;
 
@@ -38,12 +34,8 @@ public:
   bool from_type(const typet &type, std::string &code, const namespacet &ns) override;
 
   // not supported: reports "not yet implemented"
-  bool to_expr(
-    const std::string &code,
-    const std::string &module,
-    exprt &expr,
-    message_handlert &message_handler,
-    const namespacet &ns) override;
+  bool to_expr(const std::string &code, const std::string &module, exprt &expr,
+               message_handlert &message_handler, const namespacet &ns) override;
 
   languaget *new_language() override { return new smv_languaget; }
 

@@ -3,16 +3,14 @@
 \*******************************************************************/
 #include "smv_parse_tree.h"
 
-void smv_parse_treet::modulet::add_item(
-  itemt::item_typet item_type,
-  const exprt &expr,
-  const locationt &location)
+void smv_parse_treet::modulet::add_item(itemt::item_typet item_type, const exprt &expr,
+                                        const locationt &location)
 {
   items.push_back(itemt());
-  itemt &item=items.back();
-  item.item_type=item_type;
-  item.expr=expr;
-  item.location=location;
+  itemt &item = items.back();
+  item.item_type = item_type;
+  item.expr = expr;
+  item.location = location;
 }
 
 std::string to_string(smv_parse_treet::modulet::itemt::item_typet item_type)

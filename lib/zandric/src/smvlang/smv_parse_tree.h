@@ -23,10 +23,16 @@ public:
   {
   public:
     // how the name was introduced
-    enum var_classt { UNKNOWN=0, DECLARED=1, DEFINED=2, ARGUMENT=3 };
-    var_classt var_class=UNKNOWN;
+    enum var_classt
+    {
+      UNKNOWN = 0,
+      DECLARED = 1,
+      DEFINED = 2,
+      ARGUMENT = 3
+    };
+    var_classt var_class = UNKNOWN;
     // nil for a name that is only defined
-    typet type=typet("bool");
+    typet type = typet("bool");
     // the external name given by EXTERN, empty when none
     irep_idt identifier;
   };
@@ -41,8 +47,16 @@ public:
     class itemt
     {
     public:
-      enum item_typet { SPEC=0, INIT=1, TRANS=2, DEFINE=3, INVAR=4, FAIRNESS=5 };
-      item_typet item_type=SPEC;
+      enum item_typet
+      {
+        SPEC = 0,
+        INIT = 1,
+        TRANS = 2,
+        DEFINE = 3,
+        INVAR = 4,
+        FAIRNESS = 5
+      };
+      item_typet item_type = SPEC;
       // for DEFINE an "=" of the defined name and its definition
       exprt expr;
       // the section keyword's location, or nil
@@ -60,7 +74,7 @@ public:
     enum_sett enum_set;
 
     // declared in the file, or holding a bare formula
-    bool used=false;
+    bool used = false;
 
     std::list<irep_idt> ports;
 

@@ -13,12 +13,12 @@
 
 #include "smv_parse_tree.h"
 
-class smv_parsert:public parsert
+class smv_parsert: public parsert
 {
 public:
   smv_parse_treet parse_tree;
   // the module being read; null after clear
-  smv_parse_treet::modulet *module=nullptr;
+  smv_parse_treet::modulet *module = nullptr;
 
   ~smv_parsert() override { }
 
@@ -27,7 +27,7 @@ public:
   {
     parsert::clear();
     parse_tree.clear();
-    module=nullptr;
+    module = nullptr;
   }
 
   // runs the grammar; true after a syntax error, a failed action or

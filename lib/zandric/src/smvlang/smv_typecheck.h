@@ -18,27 +18,16 @@
 
 // true when an error was reported; with do_spec, one theorem symbol
 // per SPEC item of the module
-bool smv_typecheck(
-  smv_parse_treet &parse_tree,
-  contextt &context,
-  const std::string &module,
-  message_handlert &message_handler,
-  bool do_spec=true);
+bool smv_typecheck(smv_parse_treet &parse_tree, contextt &context, const std::string &module,
+                   message_handlert &message_handler, bool do_spec = true);
 
-class smv_typecheckt:public typecheckt
+class smv_typecheckt: public typecheckt
 {
 public:
-  smv_typecheckt(
-    smv_parse_treet &_smv_parse_tree,
-    contextt &_context,
-    const std::string &_module,
-    message_handlert &_message_handler,
-    bool _do_spec):
-    typecheckt(_message_handler),
-    smv_parse_tree(_smv_parse_tree),
-    context(_context),
-    module(_module),
-    do_spec(_do_spec)
+  smv_typecheckt(smv_parse_treet &_smv_parse_tree, contextt &_context, const std::string &_module,
+                 message_handlert &_message_handler, bool _do_spec):
+      typecheckt(_message_handler),
+      smv_parse_tree(_smv_parse_tree), context(_context), module(_module), do_spec(_do_spec)
   {
   }
 
@@ -51,9 +40,18 @@ public:
   void typecheck() override;
 
   // how a formula is converted: plain, or inside next(...)
-  enum expr_modet { NORMAL=0, NEXT=1 };
+  enum expr_modet
+  {
+    NORMAL = 0,
+    NEXT = 1
+  };
   // how variables are read: in INIT items, TRANS items, or elsewhere
-  enum modet { INIT=0, TRANS=1, OTHER=2 };
+  enum modet
+  {
+    INIT = 0,
+    TRANS = 1,
+    OTHER = 2
+  };
 
   // the interval of values of a type
   class smv_ranget
@@ -73,7 +71,7 @@ public:
   void convert_define(const irep_idt &name);
 
   // deeper than this, recursion over a formula stops with an error
-  static const unsigned max_nesting=2000;
+  static const unsigned max_nesting = 2000;
 
 protected:
   smv_parse_treet &smv_parse_tree;
@@ -81,14 +79,14 @@ protected:
   const std::string &module;
   bool do_spec;
 
-  smv_parse_treet::modulet *smv_module=nullptr;
-  unsigned nondet_count=0;
+  smv_parse_treet::modulet *smv_module = nullptr;
+  unsigned nondet_count = 0;
 
   class definet
   {
   public:
     exprt value;
-    bool typechecked=false, in_progress=false;
+    bool typechecked = false, in_progress = false;
   };
 
   typedef std::unordered_map<irep_idt, definet, dstring_hash> define_mapt;
@@ -98,12 +96,8 @@ protected:
   void convert_vars(smv_parse_treet::modulet &smv_module);
   void convert_ports(smv_parse_treet::modulet &smv_module, typet &dest);
   void flatten_hierarchy(smv_parse_treet::modulet &smv_module);
-  void instantiate(
-    smv_parse_treet::modulet &smv_module,
-    const irep_idt &identifier,
-    const irep_idt &instance,
-    std::vector<exprt> &arguments,
-    const irept &location);
+  void instantiate(smv_parse_treet::modulet &smv_module, const irep_idt &identifier,
+                   const irep_idt &instance, std::vector<exprt> &arguments, const irept &location);
   typedef std::map<irep_idt, exprt> rename_mapt;
   void instantiate_rename(exprt &expr, const rename_mapt &rename_map);
   void collect_define(const exprt &expr);
@@ -113,7 +107,8 @@ protected:
   [[noreturn]] void error_at(const exprt &expr);
   [[noreturn, gnu::noinline]] void report_operands(const exprt &expr, const std::string &message);
   [[noreturn, gnu::noinline]] void report_nested_next(const exprt &expr);
-  [[noreturn, gnu::noinline]] void report_operator(const exprt &expr, const char *before, const char *after);
+  [[noreturn, gnu::noinline]] void report_operator(const exprt &expr, const char *before,
+                                                   const char *after);
   [[noreturn, gnu::noinline]] void report_no_rule(const exprt &expr);
 
   // the steps at one node, kept out of the recursion's frames
@@ -131,7 +126,7 @@ protected:
   static const typet &nil_type();
 
   // the depth of the recursion over formulas
-  unsigned depth=0;
+  unsigned depth = 0;
   [[noreturn, gnu::noinline]] void report_depth(const exprt &expr);
   [[gnu::noinline]] static void replace_by_operand(exprt &expr);
   [[gnu::noinline]] static void set_type(exprt &expr, const typet &type);

@@ -61,6 +61,26 @@ void parsert::set_location(exprt &e) const
     l.set_function(function);
 }
 
+const locationt &parsert::current_location()
+{
+  if(!location_cached || cached_line!=line_no ||
+     cached_file!=filename || cached_function!=function)
+  {
+    locationt l;
+    l.set_line(line_no);
+    if(!filename.empty())
+      l.set_file(filename);
+    if(!function.empty())
+      l.set_function(function);
+    cached_location.swap(l);
+    cached_line=line_no;
+    cached_file=filename;
+    cached_function=function;
+    location_cached=true;
+  }
+  return cached_location;
+}
+
 void parsert::parse_error(const std::string &message, const std::string &token)
 {
   locationt location;

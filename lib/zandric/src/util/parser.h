@@ -64,8 +64,19 @@ public:
   // stamps line, and file and function where known, into "#location"
   void set_location(exprt &e) const;
 
+  // The location that set_location gives an expression without one.
+  // It is built once per line, file and function and then shared by
+  // the trees that take it, which saves a tree per token.
+  const locationt &current_location();
+
   // reports "<message> before `<token>'" at the current file and line
   void parse_error(const std::string &message, const std::string &token);
+
+private:
+  bool location_cached=false;
+  locationt cached_location;
+  unsigned cached_line=0;
+  irep_idt cached_file, cached_function;
 };
 
 // appends a nil semantic value and returns it; index receives its position

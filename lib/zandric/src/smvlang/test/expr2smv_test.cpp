@@ -6,7 +6,8 @@
 #include <smvlang/expr2smv.h>
 #include <util/std_expr.h>
 
-namespace {
+namespace
+{
 
 exprt sym(const char *identifier)
 {
@@ -37,15 +38,15 @@ struct print_caset
 
 TEST(expr2smv, table)
 {
-  const exprt a=sym("a"), b=sym("b"), c=sym("c"), d=sym("d");
+  const exprt a = sym("a"), b = sym("b"), c = sym("c"), d = sym("d");
 
-  exprt next=sym("smv::x");
+  exprt next = sym("smv::x");
   next.id("next_symbol");
 
   exprt number("constant", typet("range"));
   number.set("value", "5");
 
-  const std::vector<print_caset> cases={
+  const std::vector<print_caset> cases = {
     {"right-nested sum", make("+", {a, make("+", {b, c})}), "a + b + c"},
     {"difference in a sum", make("+", {a, make("-", {b, c})}), "a + b - c"},
     {"left-nested difference", make("-", {make("-", {a, b}), c}), "a - b - c"},
@@ -85,9 +86,9 @@ TEST(expr2smv, forms_without_smv_syntax_print_the_tree)
 {
   expr2smvt printer;
 
-  exprt one_operand_sum=make("+", {sym("a")});
+  exprt one_operand_sum = make("+", {sym("a")});
   std::string text;
-  unsigned precedence=0;
+  unsigned precedence = 0;
   EXPECT_FALSE(printer.convert(one_operand_sum, text, precedence));
   EXPECT_EQ(text, one_operand_sum.to_string());
   EXPECT_EQ(precedence, 15u);
@@ -116,13 +117,11 @@ TEST(type2smv, table)
   typet array("array");
   array.set("offset", "2");
   array.set("size", "4");
-  array.subtype()=typet("bool");
+  array.subtype() = typet("bool");
 
-  const std::vector<std::pair<typet, std::string>> cases={
-    {typet("bool"), "boolean"},
-    {range, "0..7"},
-    {enumeration, "{ a, b }"},
-    {submodule, "m(x)"},
+  const std::vector<std::pair<typet, std::string>> cases = {
+    {typet("bool"), "boolean"},       {range, "0..7"},
+    {enumeration, "{ a, b }"},        {submodule, "m(x)"},
     {array, "array 2..5 of boolean"},
   };
 
@@ -133,12 +132,12 @@ TEST(type2smv, table)
     EXPECT_EQ(text, t.second);
   }
 
-  std::string text="kept";
+  std::string text = "kept";
   EXPECT_TRUE(type2smv(typet("signedbv"), text));
   EXPECT_EQ(text, "kept");
 
   typet array_of_int("array");
-  array_of_int.subtype()=typet("signedbv");
+  array_of_int.subtype() = typet("signedbv");
   EXPECT_TRUE(type2smv(array_of_int, text));
   EXPECT_EQ(text, "kept");
 }

@@ -9,7 +9,8 @@
 
 #include "smv_test_util.h"
 
-namespace {
+namespace
+{
 
 TEST(smv_language, interface)
 {
@@ -50,31 +51,30 @@ TEST(smv_language, interface)
 TEST(smv_language, whole_file)
 {
   smv_runt run;
-  ASSERT_FALSE(run.parse(
-    "-- a counter of two bits\n"
-    "MODULE bit(carry_in)\n"
-    "VAR value : boolean;\n"
-    "ASSIGN\n"
-    "  init(value) := 0;\n"
-    "  next(value) := value XOR carry_in;\n"
-    "DEFINE carry_out := value & carry_in;\n"
-    "\n"
-    "MODULE main\n"
-    "VAR b0 : bit(1); b1 : bit(b0.carry_out);\n"
-    "SPEC AG AF b1.carry_out\n"));
+  ASSERT_FALSE(run.parse("-- a counter of two bits\n"
+                         "MODULE bit(carry_in)\n"
+                         "VAR value : boolean;\n"
+                         "ASSIGN\n"
+                         "  init(value) := 0;\n"
+                         "  next(value) := value XOR carry_in;\n"
+                         "DEFINE carry_out := value & carry_in;\n"
+                         "\n"
+                         "MODULE main\n"
+                         "VAR b0 : bit(1); b1 : bit(b0.carry_out);\n"
+                         "SPEC AG AF b1.carry_out\n"));
 
   std::set<std::string> provided;
   run.language.modules_provided(provided);
   EXPECT_EQ(provided, (std::set<std::string>{"smv::bit", "smv::main"}));
 
-  ASSERT_FALSE(run.typecheck("smv::bit")) << run.handler.errors();
-  ASSERT_FALSE(run.typecheck("smv::main")) << run.handler.errors();
+  ASSERT_FALSE(run.typecheck("smv::bit")) << run.errors();
+  ASSERT_FALSE(run.typecheck("smv::main")) << run.errors();
 
   for(const char *name : {"smv::main::var::b0.value", "smv::main::var::b1.value",
                           "smv::main::var::b0.carry_out", "smv::main::spec1"})
     EXPECT_EQ(run.context.symbols.count(name), 1u) << name;
 
-  const transt &trans=to_trans(run.symbol("smv::main").value);
+  const transt &trans = to_trans(run.symbol("smv::main").value);
   std::string text;
   EXPECT_FALSE(expr2smv(trans.trans(), text));
   EXPECT_NE(text.find("next(main::var::b1.value) = "), std::string::npos) << text;

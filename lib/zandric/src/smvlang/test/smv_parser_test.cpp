@@ -9,7 +9,8 @@
 #include "parser.hpp"
 #include "smv_test_util.h"
 
-namespace {
+namespace
+{
 
 // the tokens of a text with their values, through the global parser
 struct tokent
@@ -19,11 +20,11 @@ struct tokent
   unsigned line;
 };
 
-std::vector<tokent> scan(const std::string &text, recording_handlert *handler=nullptr)
+std::vector<tokent> scan(const std::string &text, recording_handlert *handler = nullptr)
 {
   std::istringstream in(text);
   smv_parser.clear();
-  smv_parser.in=&in;
+  smv_parser.in = &in;
   smv_parser.set_message_handler(handler);
   smv_scanner_init();
 
@@ -31,21 +32,21 @@ std::vector<tokent> scan(const std::string &text, recording_handlert *handler=nu
   while(true)
   {
     smv_parser.stack.clear();
-    int t=yysmvlex();
-    if(t==0)
+    int t = yysmvlex();
+    if(t == 0)
       break;
     tokent token{t, "", smv_parser.line_no};
     if(!smv_parser.stack.empty())
     {
-      const exprt &value=smv_parser.stack.back();
-      token.text=value.id_string();
-      token.line=static_cast<unsigned>(std::stoul("0"+value.location().get_string("line")));
+      const exprt &value = smv_parser.stack.back();
+      token.text = value.id_string();
+      token.line = static_cast<unsigned>(std::stoul("0" + value.location().get_string("line")));
     }
     result.push_back(token);
   }
 
   smv_parser.clear();
-  smv_parser.in=nullptr;
+  smv_parser.in = nullptr;
   smv_parser.set_message_handler(nullptr);
   return result;
 }
@@ -66,7 +67,7 @@ TEST(smv_scanner, tokens)
     std::vector<int> tokens;
   };
 
-  const std::vector<caset> cases={
+  const std::vector<caset> cases = {
     {"a-b", {IDENTIFIER}},
     {"a - b", {IDENTIFIER, MINUS, IDENTIFIER}},
     {"a->b", {IDENTIFIER, GT, IDENTIFIER}},
@@ -78,7 +79,8 @@ TEST(smv_scanner, tokens)
     {"--x\ny", {IDENTIFIER}},
     {"// x\ny", {IDENTIFIER}},
     {"/* a ** b */ y", {IDENTIFIER}},
-    {"INIT INITx VAR1 xor XOR EX TRUE", {INIT, IDENTIFIER, IDENTIFIER, IDENTIFIER, XOR, IDENTIFIER, IDENTIFIER}},
+    {"INIT INITx VAR1 xor XOR EX TRUE",
+     {INIT, IDENTIFIER, IDENTIFIER, IDENTIFIER, XOR, IDENTIFIER, IDENTIFIER}},
     {"\\a.b", {QUOTED_IDENTIFIER, DOT, IDENTIFIER}},
     {"<- <-> != ! ~ := =", {LT, MINUS, EQUIV, NOTEQUAL, NOT, NOT, BECOMES, EQUAL}},
     {"next init case esac union ; @", {NEXT, INIT_FN, CASE, ESAC, UNION, ';', '@'}},
@@ -90,7 +92,7 @@ TEST(smv_scanner, tokens)
 
 TEST(smv_scanner, values_and_lines)
 {
-  std::vector<tokent> tokens=scan("a-\n\"x\ny\" \\ 0x12\nVAR");
+  std::vector<tokent> tokens = scan("a-\n\"x\ny\" \\ 0x12\nVAR");
   ASSERT_EQ(tokens.size(), 6u);
   EXPECT_EQ(tokens[0].text, "a-");
   EXPECT_EQ(tokens[1].token, STRING);
@@ -108,7 +110,7 @@ TEST(smv_scanner, values_and_lines)
   EXPECT_EQ(scan("VAR")[0].line, 0u);
 
   // carriage returns never reach the scanner
-  std::vector<tokent> crlf=scan("a\r\n-- c\r\nVAR\r\n");
+  std::vector<tokent> crlf = scan("a\r\n-- c\r\nVAR\r\n");
   ASSERT_EQ(crlf.size(), 2u);
   EXPECT_EQ(crlf[0].text, "a");
   EXPECT_EQ(crlf[1].line, 3u);
@@ -129,30 +131,33 @@ TEST(smv_parser, show_parse)
   smv_runt run;
   ASSERT_FALSE(run.parse("MODULE main VAR x : boolean; ASSIGN init(x) := 0; next(x) := !x;"));
 
-  const smv_parse_treet::modulet &m=run.module();
+  const smv_parse_treet::modulet &m = run.module();
   ASSERT_EQ(m.items.size(), 2u);
-  const auto &init=m.items.front();
-  const auto &trans=m.items.back();
+  const auto &init = m.items.front();
+  const auto &trans = m.items.back();
   EXPECT_EQ(init.item_type, smv_parse_treet::modulet::itemt::INIT);
   EXPECT_TRUE(init.location.is_nil());
   EXPECT_EQ(trans.item_type, smv_parse_treet::modulet::itemt::TRANS);
   EXPECT_EQ(trans.expr.op0().id(), "smv_next");
   EXPECT_EQ(trans.expr.op1().id(), "not");
 
-  const std::string expected=
-    "Module: smv::main\n"
+  const std::string expected = "Module: smv::main\n"
+                               "\n"
+                               "  VARIABLES:\n"
+                               "    x: boolean;\n"
+                               "\n"
+                               "  SUBMODULES:\n"
+                               "\n"
+                               "  ITEMS:\n"
+                               "    TYPE: INIT\n"
+                               "    EXPR: " +
+    init.expr.to_string() +
     "\n"
-    "  VARIABLES:\n"
-    "    x: boolean;\n"
-    "\n"
-    "  SUBMODULES:\n"
-    "\n"
-    "  ITEMS:\n"
-    "    TYPE: INIT\n"
-    "    EXPR: "+init.expr.to_string()+"\n"
     "\n"
     "    TYPE: TRANS\n"
-    "    EXPR: "+trans.expr.to_string()+"\n"
+    "    EXPR: " +
+    trans.expr.to_string() +
+    "\n"
     "\n";
   EXPECT_EQ(run.show_parse(), expected);
 }
@@ -162,7 +167,7 @@ TEST(smv_parser, modules_of_a_file)
   smv_runt run;
   ASSERT_FALSE(run.parse("AG p"));
   ASSERT_EQ(run.language.parse_tree.modules.size(), 1u);
-  const smv_parse_treet::modulet &m=run.module();
+  const smv_parse_treet::modulet &m = run.module();
   EXPECT_TRUE(m.used);
   ASSERT_EQ(m.items.size(), 1u);
   EXPECT_EQ(m.items.front().item_type, smv_parse_treet::modulet::itemt::SPEC);
@@ -185,24 +190,25 @@ TEST(smv_parser, modules_of_a_file)
 TEST(smv_parser, declarations)
 {
   smv_runt run;
-  ASSERT_FALSE(run.parse(
-    "MODULE main\n"
-    "VAR r : 5..2; a : array 0..3 of boolean; c : {red, green}; i : m(a, c);\n"
-    "DEFINE d := 1;\n"
-    "VAR x : boolean;\n"
-    "DEFINE x := 1;\n"
-    "ASSIGN y := 1; init(a) := c = red;\n"
-    "EXTERN x = \"ext\";\n"));
-  const smv_parse_treet::modulet &m=run.module();
+  ASSERT_FALSE(run.parse("MODULE main\n"
+                         "VAR r : 5..2; a : array 0..3 of boolean; c : {red, green}; i : m(a, c);\n"
+                         "DEFINE d := 1;\n"
+                         "VAR x : boolean;\n"
+                         "DEFINE x := 1;\n"
+                         "ASSIGN y := 1; init(a) := c = red;\n"
+                         "EXTERN x = \"ext\";\n"));
+  const smv_parse_treet::modulet &m = run.module();
 
   EXPECT_EQ(m.vars.at("r").type.get("from"), "5");
-  const typet &array=m.vars.at("a").type;
+  const typet &array = m.vars.at("a").type;
   EXPECT_EQ(array.get("size"), "4");
   EXPECT_EQ(array.get("offset"), "0");
   EXPECT_EQ(array.subtype().id(), "bool");
   EXPECT_EQ(m.vars.at("i").type.id(), "submodule");
   EXPECT_EQ(m.vars.at("i").type.get("identifier"), "smv::m");
-  EXPECT_EQ(static_cast<const exprt &>(static_cast<const irept &>(m.vars.at("i").type)).operands().size(), 2u);
+  EXPECT_EQ(
+    static_cast<const exprt &>(static_cast<const irept &>(m.vars.at("i").type)).operands().size(),
+    2u);
 
   EXPECT_EQ(m.vars.at("d").var_class, smv_parse_treet::mc_vart::DEFINED);
   EXPECT_TRUE(m.vars.at("d").type.is_nil());
@@ -212,7 +218,7 @@ TEST(smv_parser, declarations)
   // a plain assignment is a definition
   EXPECT_EQ(m.vars.at("y").var_class, smv_parse_treet::mc_vart::DEFINED);
 
-  const exprt &init=m.items.back().expr;
+  const exprt &init = m.items.back().expr;
   EXPECT_EQ(init.op1().op1().id(), "enum_constant");
   EXPECT_EQ(init.op1().op1().type().id(), "enum");
   EXPECT_EQ(init.op1().op1().get("value"), "red");
@@ -235,7 +241,7 @@ TEST(smv_parser, operator_chains)
   };
 
   // operands by their identifier, or by their id when they have none
-  const std::vector<caset> cases={
+  const std::vector<caset> cases = {
     {"a + b + c", "+", {"a", "b", "c"}},
     {"(a + b) + c", "+", {"a", "b", "c"}},
     {"a + (b + c)", "+", {"b", "c", "a"}},
@@ -252,12 +258,12 @@ TEST(smv_parser, operator_chains)
   {
     smv_runt run;
     ASSERT_FALSE(run.parse(c.text)) << c.text;
-    const exprt &e=run.module().items.front().expr;
+    const exprt &e = run.module().items.front().expr;
     EXPECT_EQ(e.id(), c.id) << c.text;
     std::vector<std::string> operands;
     if(e.has_operands())
       for(const exprt &op : e.operands())
-        operands.push_back(op.id()=="symbol"?op.get_string("identifier"):op.id_string());
+        operands.push_back(op.id() == "symbol" ? op.get_string("identifier") : op.id_string());
     EXPECT_EQ(operands, c.operands) << c.text;
   }
 
@@ -274,13 +280,17 @@ TEST(smv_parser, errors)
     const char *message;
   };
 
-  const std::vector<caset> cases={
-    {"MODULE main VAR x : array 5..2 of boolean;", "array must end with number >= `5' before `boolean'"},
-    {"MODULE main VAR red : boolean; c : {red, green}; INIT c = red;", "identifier `red' is ambiguous before `;'"},
+  const std::vector<caset> cases = {
+    {"MODULE main VAR x : array 5..2 of boolean;",
+     "array must end with number >= `5' before `boolean'"},
+    {"MODULE main VAR red : boolean; c : {red, green}; INIT c = red;",
+     "identifier `red' is ambiguous before `;'"},
     {"MODULE m(a) VAR a : boolean;", "variable `a' already declared as argument before `;'"},
-    {"MODULE main VAR x : boolean; x : boolean;", "variable `x' already declared as variable before `;'"},
+    {"MODULE main VAR x : boolean; x : boolean;",
+     "variable `x' already declared as variable before `;'"},
     {"MODULE main DEFINE x := 1; VAR x : boolean;", "variable `x' already defined before `;'"},
-    {"MODULE main EXTERN x = \"a\"; EXTERN x = \"b\";", "variable `x' already declared extern before `\"b\"'"},
+    {"MODULE main EXTERN x = \"a\"; EXTERN x = \"b\";",
+     "variable `x' already declared extern before `\"b\"'"},
     {"MODULE main VAR x : boolean; AG x", "syntax error before `AG'"},
     {"", "syntax error"},
   };
@@ -317,20 +327,20 @@ TEST(smv_parser, state_stack_limit)
 {
   // 150000 nested negations fit; 250000 open parentheses do not
   smv_runt deep;
-  EXPECT_FALSE(deep.parse(std::string(150000, '!')+"a"));
+  EXPECT_FALSE(deep.parse(std::string(150000, '!') + "a"));
 
-  std::istringstream in(std::string(250000, '(')+"a");
+  std::istringstream in(std::string(250000, '(') + "a");
   recording_handlert handler;
   smv_parser.clear();
-  smv_parser.module=&smv_parser.parse_tree.modules["smv::main"];
-  smv_parser.in=&in;
+  smv_parser.module = &smv_parser.parse_tree.modules["smv::main"];
+  smv_parser.in = &in;
   smv_parser.set_message_handler(&handler);
   smv_scanner_init();
   EXPECT_EQ(yysmvparse(), 2);
   ASSERT_EQ(handler.messages.size(), 1u);
   EXPECT_EQ(handler.messages[0].text, "memory exhausted before `('");
   smv_parser.clear();
-  smv_parser.in=nullptr;
+  smv_parser.in = nullptr;
   smv_parser.set_message_handler(nullptr);
 }
 

@@ -1,6 +1,5 @@
 /*******************************************************************\
- Helpers of the SMV front-end tests: a message handler that keeps
- each message with its location, and runs of the language module.
+ Runs of the SMV language module in tests.
 \*******************************************************************/
 #ifndef ZANDRIC_SMVLANG_TEST_SMV_TEST_UTIL_H
 #define ZANDRIC_SMVLANG_TEST_SMV_TEST_UTIL_H
@@ -11,38 +10,7 @@
 
 #include <smvlang/smv_language.h>
 #include <util/context.h>
-#include <util/message.h>
-
-class recording_handlert:public message_handlert
-{
-public:
-  struct entryt
-  {
-    unsigned level;
-    std::string text;
-    locationt location;
-  };
-  std::vector<entryt> messages;
-
-  void print(unsigned level, const std::string &message) override
-  {
-    messages.push_back({level, message, locationt()});
-  }
-
-  void print(unsigned level, const std::string &message, int, const locationt &location) override
-  {
-    messages.push_back({level, message, location});
-  }
-
-  std::string errors() const
-  {
-    std::string result;
-    for(const entryt &e : messages)
-      if(e.level==1)
-        result+=e.text+"\n";
-    return result;
-  }
-};
+#include <testing/recording_handler.h>
 
 // one SMV text through the language module
 class smv_runt
@@ -53,26 +21,33 @@ public:
   contextt context;
 
   // true when the parse failed
-  bool parse(const std::string &text, const std::string &path="t.smv")
+  bool parse(const std::string &text, const std::string &path = "t.smv")
   {
     std::istringstream in(text);
     return language.parse(in, path, handler);
   }
 
   // true when the module failed to type-check
-  bool typecheck(const std::string &module="smv::main")
+  bool typecheck(const std::string &module = "smv::main")
   {
     return language.typecheck(context, module, handler);
   }
 
-  const smv_parse_treet::modulet &module(const std::string &name="smv::main") const
+  const smv_parse_treet::modulet &module(const std::string &name = "smv::main") const
   {
     return language.parse_tree.modules.at(name);
   }
 
-  const symbolt &symbol(const std::string &name) const
+  const symbolt &symbol(const std::string &name) const { return context.symbols.at(name); }
+
+  // the texts of the errors, one a line
+  std::string errors() const
   {
-    return context.symbols.at(name);
+    std::string result;
+    for(const recorded_messaget &m : handler.messages)
+      if(m.level == 1)
+        result += m.text + "\n";
+    return result;
   }
 
   std::string show_parse()

@@ -58,6 +58,30 @@ TEST(parser, set_location)
   EXPECT_EQ(e.location().get_function(), "f");
 }
 
+TEST(parser, current_location)
+{
+  parsert p;
+  p.line_no=3;
+  exprt a("symbol"), b("symbol");
+  a.location()=p.current_location();
+  b.location()=p.current_location();
+  EXPECT_EQ(a.location().get_line(), "3");
+  EXPECT_TRUE(a.location().find("file").is_nil());
+  // one tree for the position, copied on write
+  EXPECT_EQ(&a.location().read(), &b.location().read());
+  b.location().set_column(5);
+  EXPECT_TRUE(a.location().get_column().empty());
+
+  p.line_no=4;
+  p.filename="x.c";
+  p.function="f";
+  const locationt &l=p.current_location();
+  EXPECT_EQ(l.get_line(), "4");
+  EXPECT_EQ(l.get_file(), "x.c");
+  EXPECT_EQ(l.get_function(), "f");
+  EXPECT_EQ(a.location().get_line(), "3");
+}
+
 TEST(parser, parse_error)
 {
   recording_handlert h;
