@@ -2,8 +2,6 @@
 
 #include "dd_check.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -99,11 +97,7 @@ DdNode *DD_Apply(DdManager *ddman, int op, DdNode *dd1, DdNode *dd2)
 {
   DD_AOP fn = apply_operator(op);
   if(fn == nullptr)
-  {
-    printf("\nError: Invalid APPLY operator.\n");
-    fflush(stdout);
-    exit(1);
-  }
+    dd_end_run(ddman, "\nError: Invalid APPLY operator.", {dd1, dd2});
   return dd_take(ddman, Cudd_addApply(ddman, fn, dd1, dd2), "DD_Apply", {dd1, dd2});
 }
 
@@ -115,11 +109,7 @@ DdNode *DD_MonadicApply(DdManager *ddman, int op, DdNode *dd)
   else if(op == APPLY_CEIL)
     fn = Cudd_addCeil;
   else
-  {
-    printf("\nError: Invalid monadic APPLY operator.\n");
-    fflush(stdout);
-    exit(1);
-  }
+    dd_end_run(ddman, "\nError: Invalid monadic APPLY operator.", {dd});
   return dd_take(ddman, Cudd_addMonadicApply(ddman, fn, dd), "DD_MonadicApply", {dd});
 }
 

@@ -47,9 +47,10 @@ DdNode *DD_Xor(DdManager *ddman, DdNode *dd1, DdNode *dd2);
 DdNode *DD_Implies(DdManager *ddman, DdNode *dd1, DdNode *dd2);
 
 // Leaf-wise operation `op` (an APPLY_ code other than floor and ceiling).
-// An unknown code prints an error and ends the process with status 1.
+// An unknown code prints an error on standard output and ends the run
+// (exit status 1) through dd_end_run, its arguments released.
 DdNode *DD_Apply(DdManager *ddman, int op, DdNode *dd1, DdNode *dd2);
-// APPLY_FLOOR or APPLY_CEIL of every leaf; other codes end the process.
+// APPLY_FLOOR or APPLY_CEIL of every leaf; other codes end the run alike.
 DdNode *DD_MonadicApply(DdManager *ddman, int op, DdNode *dd);
 // dd2 where dd1 is 1, dd3 where dd1 is 0 (dd1 a 0/1 ADD).
 DdNode *DD_ITE(DdManager *ddman, DdNode *dd1, DdNode *dd2, DdNode *dd3);

@@ -1,5 +1,6 @@
 #include "dd_check.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <unordered_set>
 #include <utility>
@@ -10,6 +11,15 @@ void dd_release(DdManager *ddman, std::initializer_list<DdNode *> nodes)
   for(DdNode *n : nodes)
     if(n != nullptr)
       Cudd_RecursiveDeref(ddman, n);
+}
+
+[[noreturn]] void dd_end_run(DdManager *ddman, const char *message,
+                             std::initializer_list<DdNode *> consumed)
+{
+  printf("%s\n", message);
+  fflush(stdout);
+  dd_release(ddman, consumed);
+  throw 0;
 }
 
 [[noreturn]] void dd_fail(DdManager *ddman, const char *op)

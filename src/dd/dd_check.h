@@ -30,6 +30,14 @@ DdNode *dd_take(DdManager *ddman, DdNode *result, const char *op,
 DdNode *dd_keep(DdManager *ddman, DdNode *result, const char *op,
                 std::initializer_list<DdNode *> on_failure);
 
+// Ends the run on a caller's error that the library reports itself: writes
+// `message` and a line end to standard output, releases one reference of
+// each node in `consumed` and throws the integer 0, the aborting error whose
+// text has been reported (util/aborting_error.h), which the program's top
+// level turns into exit status 1.
+[[noreturn]] void dd_end_run(DdManager *ddman, const char *message,
+                             std::initializer_list<DdNode *> consumed);
+
 // Releases one reference of each non-null node.
 void dd_release(DdManager *ddman, std::initializer_list<DdNode *> nodes);
 

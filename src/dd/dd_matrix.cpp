@@ -198,11 +198,7 @@ DdNode *DD_FastMatrixMultiply(DdManager *ddman, DdNode *dd1, DdNode *dd2, DdNode
       res = Cudd_fastAddMatrixMultiply(ddman, dd1, dd2, vars, num_vars, limit);
   }
   else
-  {
-    printf("Error: no multiplication algorithm specified\n");
-    fflush(stdout);
-    exit(1);
-  }
+    dd_end_run(ddman, "Error: no multiplication algorithm specified", {dd1, dd2});
   return dd_take(ddman, res, "DD_MatrixMultiply", {dd1, dd2});
 }
 

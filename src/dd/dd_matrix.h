@@ -36,7 +36,8 @@ DdNode *DD_Transpose(DdManager *ddman, DdNode *dd, DdNode **rvars, DdNode **cvar
 
 // Product of a and b summed over `vars` (consumes a and b).  Method 1 uses
 // the package's times-plus, method 2 its matrix multiplication; other
-// methods end the process with status 1.  DD_FastMatrixMultiply considers
+// methods end the run (exit status 1) through dd_end_run.
+// DD_FastMatrixMultiply considers
 // only summation variables with index <= limit (pass the index of the last
 // summation variable to avoid scanning the whole manager).
 DdNode *DD_MatrixMultiply(DdManager *ddman, DdNode *dd1, DdNode *dd2, DdNode **vars,

@@ -3,12 +3,13 @@
 #include <dd/dd.h>
 #include <testing/capture.h>
 #include <testing/dd_fixture.h>
-
-#include <unistd.h>
+#include <util/aborting_error.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 namespace
@@ -80,29 +81,42 @@ TEST_F(lib_testt, ArithmeticFollowsThePackageLeafRules)
     release(n);
 }
 
-TEST_F(lib_testt, InvalidOperationCodesEndTheProcess)
+TEST_F(lib_testt, InvalidOperationCodesEndTheRun)
 {
+  // The message goes to standard output; the run then ends through the
+  // top level's handler of aborting errors with status 1 and nothing more
+  // on standard error, and the arguments are released.
   auto x = vars({0});
+  struct caset
+  {
+    const char *name;
+    std::function<void()> call;
+    std::string message;
+  };
+  std::vector<caset> cases;
   for(int code : {0, 13, 14, 18, -1})
-    EXPECT_EXIT(
-      {
-        dup2(2, 1); // the message goes to standard output
-        DD_Apply(dd, code, ref(x[0]), ref(x[0]));
-      },
-      ::testing::ExitedWithCode(1), "\nError: Invalid APPLY operator.\n")
-      << code;
-  EXPECT_EXIT(
-    {
-      dup2(2, 1);
-      DD_MonadicApply(dd, APPLY_PLUS, ref(x[0]));
-    },
-    ::testing::ExitedWithCode(1), "\nError: Invalid monadic APPLY operator.\n");
-  EXPECT_EXIT(
-    {
-      dup2(2, 1);
-      DD_MatrixMultiply(dd, ref(x[0]), ref(x[0]), x.data(), 1, 3);
-    },
-    ::testing::ExitedWithCode(1), "Error: no multiplication algorithm specified");
+    cases.push_back({"apply", [this, code, &x] { DD_Apply(dd, code, ref(x[0]), ref(x[0])); },
+                     "\nError: Invalid APPLY operator.\n"});
+  cases.push_back({"monadic", [&] { DD_MonadicApply(dd, APPLY_PLUS, ref(x[0])); },
+                   "\nError: Invalid monadic APPLY operator.\n"});
+  cases.push_back({"multiply", [&] { DD_MatrixMultiply(dd, ref(x[0]), ref(x[0]), x.data(), 1, 3); },
+                   "Error: no multiplication algorithm specified\n"});
+  for(const caset &c : cases)
+  {
+    std::ostringstream err;
+    int status = 0;
+    std::string out = capture_stdout([&] {
+      status = run_reporting_errors(
+        [&] {
+          c.call();
+          return 0;
+        },
+        err);
+    });
+    EXPECT_EQ(status, 1) << c.name;
+    EXPECT_EQ(out, c.message) << c.name;
+    EXPECT_EQ(err.str(), "") << c.name;
+  }
 }
 
 TEST_F(lib_testt, Abstractions)

@@ -280,23 +280,7 @@ void ansi_c_convertt::convert_code(codet &code)
 template<typename F>
 bool ansi_c_convertt::guarded(F f)
 {
-  try
-  {
-    f();
-  }
-  catch(int)
-  {
-    error();
-  }
-  catch(const char *e)
-  {
-    error(e);
-  }
-  catch(const std::string &e)
-  {
-    error(e);
-  }
-
+  report_exceptions(*this, f);
   error_location.make_nil();
   return get_error_found();
 }

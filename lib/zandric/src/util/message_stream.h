@@ -79,10 +79,11 @@ protected:
   void send_composed(unsigned level);
 };
 
-// Runs one step of a converter and reports the exception by which the
-// step aborts as an error: the integer 0 reports the text composed in
-// the stream, a C string or a string is sent as it stands (an empty text
-// reports nothing). True when an error was reported, in this step or
+// Runs one step of a converter or type checker and reports the aborting
+// error (util/aborting_error.h) by which the step stops as an error: the
+// integer 0 reports the text composed in the stream, a C string or a
+// string is sent as it stands (an empty text reports nothing); other
+// exceptions pass. True when an error was reported, in this step or
 // before.
 template <class stept>
 bool report_exceptions(message_streamt &message_stream, stept step)

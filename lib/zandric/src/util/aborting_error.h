@@ -1,0 +1,43 @@
+/*******************************************************************\
+ Aborting errors: the forms in which an error that ends the run
+ leaves a component, and the one place that ends the run with it.
+
+ A component that cannot go on throws one of
+   - a C string (const char *), a fixed text such as
+     "irep id read twice.";
+   - a std::string, a text composed at run time such as
+     "identifier x not found";
+   - a std::runtime_error (or another std::exception), its what();
+   - the integer 0, when the text has been reported already, through
+     a message handler or on a stream: nothing is added to it.
+ The type checkers and converters turn the first two and the integer
+ into error messages (report_exceptions in message_stream.h); anything
+ else lets them pass. Library code never ends the process itself:
+ where ending the run is the documented reaction to an error, it
+ reports the error and throws the integer 0.
+
+ run_reporting_errors is the one place that turns an aborting error
+ into "error: " and its text on standard error and exit status 1;
+ main runs its work inside it.
+\*******************************************************************/
+#ifndef ZANDRIC_UTIL_ABORTING_ERROR_H
+#define ZANDRIC_UTIL_ABORTING_ERROR_H
+
+#include <exception>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+// The text of the aborting error `error`; nothing for the integer form,
+// whose text has been reported. An exception of another kind reads
+// "unexpected exception".
+std::optional<std::string> aborting_error_text(std::exception_ptr error);
+
+// Runs `body` and gives its exit status. An exception that leaves it ends
+// the run: standard output is flushed, "error: " with the error's text and
+// a line end go to `err` (nothing for the integer form), and the status is 1.
+int run_reporting_errors(const std::function<int()> &body);
+int run_reporting_errors(const std::function<int()> &body, std::ostream &err);
+
+#endif
