@@ -12,7 +12,7 @@ using namespace symex_test;
 namespace
 {
 
-class EquationTest: public SymexTest
+class EquationTest: public ExecutorTest
 {
 protected:
   const guardt no_guard;
@@ -95,6 +95,51 @@ TEST_F(EquationTest, assertions_are_judged_under_earlier_assumptions)
     if(c.assume_false_after)
       assume(false_exprt());
     EXPECT_EQ(decide(), c.result) << c.bound << c.assume_false_before << c.assume_false_after;
+  }
+}
+
+// executed statements, then the claim in SSA form: 2 when it always holds
+TEST_F(EquationTest, executed_statements_decide_their_claims)
+{
+  struct_typet s;
+  s.components().push_back(struct_typet::componentt("f", int_type()));
+  exprt a = variable("a", array_of(s, 4));
+  exprt p = variable("p", pointer_typet(int_type()));
+  // an element in bounds: a write out of bounds constrains nothing
+  exprt element_f = member(index(a, num(2)), "f", int_type());
+
+  side_effect_exprt allocation("malloc");
+  allocation.type() = pointer_typet(empty_typet());
+  allocation.copy_to_operands(num(4, uint_type()));
+  allocation.set("#type", int_type());
+  allocation.set("#size", num(1, uint_type()));
+  constant_exprt null(p.type());
+  null.set_value("NULL");
+  codet declaration("decl");
+  declaration.copy_to_operands(sym("x"));
+
+  struct
+  {
+    codet code;
+    exprt claim;
+    int result;
+  } cases[] = {
+    {symex_test::assign(element_f, num(7)), bin("=", element_f, num(7), bool_typet()), 2},
+    {symex_test::assign(element_f, num(7)),
+     bin("=", member(index(a, num(0)), "f", int_type()), num(7), bool_typet()), 1},
+    {symex_test::assign(p, allocation), bin("notequal", p, null, bool_typet()), 2},
+    {declaration, gt(sym("x"), num(0)), 1},
+  };
+
+  for(auto &c : cases)
+  {
+    equation.SSA_steps.clear();
+    state = goto_symex_statet();
+    run(c.code);
+    exprt claim = c.claim;
+    state.rename(claim, ns);
+    assert_that(claim);
+    EXPECT_EQ(decide(), c.result) << c.claim.pretty();
   }
 }
 
