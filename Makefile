@@ -9,6 +9,9 @@ BUILD ?= build
 BUILD_SAN ?= build-sanitize
 BUILD_BENCH ?= build-bench
 JOBS ?= $(shell nproc)
+# A compiler cache, where one is installed, makes repeated builds (CI runs,
+# fresh clones on the same machine) cheaper; the result is the same without.
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 .PHONY: deps demo test test-sanitize bench configure build
 
@@ -22,7 +25,7 @@ deps:
 	fi
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja
+	cmake -S . -B $(BUILD) -G Ninja $(LAUNCHER)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -34,14 +37,14 @@ demo: build
 	./scripts/demo.sh $(BUILD)
 
 $(BUILD_SAN)/build.ninja:
-	cmake -S . -B $(BUILD_SAN) -G Ninja -DVELMIRA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Checked
+	cmake -S . -B $(BUILD_SAN) -G Ninja $(LAUNCHER) -DVELMIRA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Checked
 
 test-sanitize: deps $(BUILD_SAN)/build.ninja
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	cd $(BUILD_SAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 $(BUILD_BENCH)/build.ninja:
-	cmake -S . -B $(BUILD_BENCH) -G Ninja -DVELMIRA_BENCH=ON -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD_BENCH) -G Ninja $(LAUNCHER) -DVELMIRA_BENCH=ON -DCMAKE_BUILD_TYPE=Release
 
 bench: deps $(BUILD_BENCH)/build.ninja
 	cmake --build $(BUILD_BENCH) -j $(JOBS)

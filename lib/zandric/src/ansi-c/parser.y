@@ -556,6 +556,13 @@ static void plain_pointer(unsigned star)
 
 %start grammar
 
+/* The three shift/reduce conflicts, each resolved by shifting:
+   - "if (c) if (d) s; else t;": the else belongs to the nearest if;
+   - in a parameter declaration, after the declaration specifiers or after
+     a qualifier list alone (two conflicts), "(" followed by an identifier,
+     as in "int f(int (x))": the parenthesised identifier is the
+     parameter's name (a grouped declarator), not the identifier list of
+     an abstract function declarator. */
 %expect 3
 
 %%

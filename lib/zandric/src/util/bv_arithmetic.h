@@ -50,7 +50,7 @@ public:
 
   // the bit pattern as a non-negative number
   mp_integer pack() const;
-  // wraps the value into the range of the spec
+  // wraps the value into the range of the format
   void adjust();
 
   void from_integer(const mp_integer &n);

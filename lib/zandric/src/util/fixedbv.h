@@ -51,14 +51,14 @@ public:
   void negate() { v.negate(); }
   bool operator==(int n) const;
 
-  // the product in the spec of this value, rounded to nearest with ties
+  // the product in the format of this value, rounded to nearest with ties
   // away from zero
   fixedbvt &operator*=(const fixedbvt &other);
   // the quotient truncated toward zero; other must not be zero
   fixedbvt &operator/=(const fixedbvt &other);
 
   // converts to the fraction bits of dest, rounding to nearest with ties
-  // away from zero, and takes dest as the spec
+  // away from zero, and takes dest as the format
   void round(const fixedbv_spect &dest);
 
   // the exact decimal value without trailing zeros

@@ -62,8 +62,7 @@ public:
 
   irept &operator=(const irept &irep)
   {
-    assert(&irep!=this);
-    // raise first: the new tree may be a descendant of the old one
+    // raise first: the new tree may be the old one or a descendant of it
     if(irep.data!=nullptr)
       irep.data->ref_count++;
     dt *old=data;

@@ -57,7 +57,7 @@ TEST(bv_arithmetic, wrap_around)
   EXPECT_TRUE(bv(8, false, -1)==255);
 }
 
-TEST(bv_arithmetic, specs_and_constants)
+TEST(bv_arithmetic, formats_and_constants)
 {
   bv_arithmetict a=bv(8, true, -1);
   a.change_spec(bv_spect(8, false));

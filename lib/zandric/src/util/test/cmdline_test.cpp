@@ -29,7 +29,7 @@ std::string unknown_option_text(cmdlinet &cmdline, std::vector<const char *> arg
 
 } // namespace
 
-TEST(cmdline, specification_entries)
+TEST(cmdline, option_string_entries)
 {
   cmdlinet c;
   ASSERT_FALSE(parse(c, {}, "b:v(help)(bound):(tail"));

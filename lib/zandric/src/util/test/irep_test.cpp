@@ -129,6 +129,23 @@ TEST(irep, pretty)
   EXPECT_EQ(n.pretty(), "+\n  * #c: y\n  0: a");
 }
 
+TEST(irep, assign_itself)
+{
+  // also when the tree is held only by itself, and when it is empty
+  irept a("not");
+  a.get_sub().push_back(irept("x"));
+  irept &same=a;
+  a=same;
+  EXPECT_EQ(a.id(), "not");
+  ASSERT_EQ(a.get_sub().size(), 1u);
+  EXPECT_EQ(a.get_sub()[0].id(), "x");
+
+  irept empty;
+  irept &also=empty;
+  empty=also;
+  EXPECT_TRUE(empty.id().empty());
+}
+
 TEST(irep, assign_own_child)
 {
   irept parent("not");
