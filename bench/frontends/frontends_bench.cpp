@@ -18,13 +18,6 @@
 namespace
 {
 
-class null_handlert: public message_handlert
-{
-public:
-  void print(unsigned, const std::string &) override { }
-  void print(unsigned, const std::string &, int, const locationt &) override { }
-};
-
 long peak_kilobytes()
 {
   rusage usage;
@@ -90,7 +83,7 @@ void BM_SmvParseTypecheck(benchmark::State &state)
     std::istringstream in(text);
     smv_languaget language;
     contextt context;
-    null_handlert handler;
+    null_message_handlert handler;
     if(language.parse(in, "bench.smv", handler))
       state.SkipWithError("the generated file was not parsed");
 
@@ -113,7 +106,7 @@ void BM_SmvParse(benchmark::State &state)
   {
     std::istringstream in(text);
     smv_languaget language;
-    null_handlert handler;
+    null_message_handlert handler;
     if(language.parse(in, "bench.smv", handler))
       state.SkipWithError("the generated file was not parsed");
     benchmark::DoNotOptimize(language.parse_tree.modules.size());
@@ -164,7 +157,7 @@ void BM_BpParseTypecheck(benchmark::State &state)
     std::istringstream in(text);
     bp_languaget language;
     contextt context;
-    null_handlert handler;
+    null_message_handlert handler;
     if(language.parse(in, "bench.bp", handler))
       state.SkipWithError("the generated program was not parsed");
     if(language.typecheck(context, "", handler))
@@ -186,7 +179,7 @@ void BM_BpParse(benchmark::State &state)
   {
     std::istringstream in(text);
     bp_languaget language;
-    null_handlert handler;
+    null_message_handlert handler;
     if(language.parse(in, "bench.bp", handler))
       state.SkipWithError("the generated program was not parsed");
     benchmark::DoNotOptimize(language.parse_tree.declarations.size());
