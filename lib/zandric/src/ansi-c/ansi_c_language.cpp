@@ -1,12 +1,18 @@
 #include "ansi_c_language.h"
 
+#include <fstream>
 #include <sstream>
 
+#include <util/config.h>
 #include <util/message.h>
 
 #include "ansi_c_convert.h"
 #include "ansi_c_parser.h"
 #include "ansi_c_typecheck.h"
+#include "c_final.h"
+#include "c_link.h"
+#include "c_main.h"
+#include "c_preprocess.h"
 #include "expr2c.h"
 
 const std::string &ansi_c_builtin_declarations()
@@ -97,23 +103,6 @@ languaget *new_ansi_c_language()
   return new ansi_c_languaget;
 }
 
-static bool not_available(message_handlert &message_handler, const char *what)
-{
-  messaget message(message_handler);
-  message.print(1, std::string("C front end: ")+what+" is not available");
-  return true;
-}
-
-bool ansi_c_languaget::parse(std::istream &, const std::string &, message_handlert &message_handler)
-{
-  return not_available(message_handler, "reading C files");
-}
-
-bool ansi_c_languaget::typecheck(contextt &, const std::string &, message_handlert &message_handler)
-{
-  return not_available(message_handler, "type checking");
-}
-
 // Sets the global parser up for one parse of the text in 'in'.
 static void start_parse(
   std::istream &in,
@@ -141,6 +130,96 @@ static void end_parse()
   ansi_c_parser.set_message_handler(nullptr);
 }
 
+static bool has_suffix(const std::string &s, const std::string &suffix)
+{
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool ansi_c_languaget::preprocess(std::istream &instream, const std::string &path,
+                                  std::ostream &outstream, message_handlert &message_handler)
+{
+  // the part from the last dot on is exactly ".i"
+  if(has_suffix(path, ".i"))
+  {
+    std::ifstream in(path, std::ios::binary);
+    if(!in)
+    {
+      messaget message(message_handler);
+      message.print(1, "failed to open " + path);
+      return true;
+    }
+    outstream << in.rdbuf();
+    return false;
+  }
+
+  return c_preprocess(instream, path, outstream, message_handler);
+}
+
+bool ansi_c_languaget::parse(std::istream &instream, const std::string &path,
+                             message_handlert &message_handler)
+{
+  parse_path = path;
+
+  std::ostringstream preprocessed;
+  if(preprocess(instream, path, preprocessed, message_handler))
+    return true;
+
+  const int mode = config.ansi_c.platform == configt::ansi_ct::I386_WIN32 ? ansi_c_parsert::MSC
+                                                                          : ansi_c_parsert::GCC;
+
+  std::istringstream builtins(ansi_c_builtin_declarations());
+  start_parse(builtins, "<built-in>", message_handler, ansi_c_parsert::LANGUAGE, mode);
+  bool result = ansi_c_parser.parse();
+
+  if(!result)
+  {
+    // the same parser goes on, so that the scopes of the built-in
+    // declarations (__builtin_va_list) are known in the file
+    std::istringstream in(preprocessed.str());
+    ansi_c_parser.line_no = 0;
+    ansi_c_parser.filename = path;
+    ansi_c_parser.in = &in;
+    ansi_c_scanner_init();
+    result = ansi_c_parser.parse();
+  }
+
+  parse_tree.swap(ansi_c_parser.parse_tree);
+  end_parse();
+  return result;
+}
+
+void ansi_c_languaget::modules_provided(std::set<std::string> &modules)
+{
+  modules.insert(translation_unit(parse_path));
+}
+
+bool ansi_c_languaget::typecheck(contextt &context, const std::string &module,
+                                 message_handlert &message_handler)
+{
+  if(ansi_c_convert(parse_tree, module, message_handler))
+    return true;
+
+  contextt new_context;
+  if(ansi_c_typecheck(parse_tree, new_context, module, message_handler))
+    return true;
+
+  return c_link(context, new_context, message_handler, module);
+}
+
+bool ansi_c_languaget::merge_context(contextt &dest, contextt &src,
+                                     message_handlert &message_handler,
+                                     const std::string &module) const
+{
+  return c_link(dest, src, message_handler, module);
+}
+
+bool ansi_c_languaget::final(contextt &context, message_handlert &message_handler)
+{
+  if(c_final(context, message_handler))
+    return true;
+  return c_main(context, "c::", "c::main", message_handler);
+}
+
 bool ansi_c_languaget::to_expr(const std::string &code, const std::string &, exprt &expr,
                                message_handlert &message_handler, const namespacet &ns)
 {
@@ -162,8 +241,9 @@ bool ansi_c_languaget::to_expr(const std::string &code, const std::string &, exp
   return result;
 }
 
-void ansi_c_languaget::show_parse(std::ostream &)
+void ansi_c_languaget::show_parse(std::ostream &out)
 {
+  parse_tree.output(out);
 }
 
 bool ansi_c_languaget::from_expr(const exprt &expr, std::string &code, const namespacet &ns)

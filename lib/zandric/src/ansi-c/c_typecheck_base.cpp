@@ -398,8 +398,3 @@ void c_typecheck_baset::typecheck_redefinition_non_type(symbolt &old_symbol, sym
   str << "function `" << new_symbol.display_name() << "' defined twice";
   error();
 }
-
-void c_typecheck_baset::add_argc_argv(const symbolt &)
-{
-  // the parameters of the entry function are set up with the entry point
-}

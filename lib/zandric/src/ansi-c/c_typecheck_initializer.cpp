@@ -11,6 +11,7 @@
 
 #include <util/arith_tools.h>
 #include <util/expr_util.h>
+#include <util/i2string.h>
 #include <util/std_types.h>
 #include <util/string2array.h>
 
@@ -217,6 +218,16 @@ exprt c_typecheck_baset::do_initializer_rec(const exprt &value, const typet &typ
 
       exprt characters;
       string2array(value, characters);
+
+      // the terminating zero may be left out, no other character
+      mp_integer size;
+      const std::size_t length = characters.operands().size() - 1;
+      if(full_id == "array" && !to_integer(to_array_type(full_type).size(), size) &&
+         mp_integer(static_cast<long>(length)) > size)
+        error_at(value,
+                 "initializer string of " + i2string(static_cast<unsigned long>(length)) +
+                   " characters is too long for an array of " + integer2string(size) + " elements");
+
       init_statet state(characters);
       return do_initializer_rec(state, type, force_constant, false);
     }
@@ -254,6 +265,16 @@ exprt c_typecheck_baset::do_initializer_rec(init_statet &state, const typet &typ
 
   const typet full_type = follow(type);
   const irep_idt &full_id = full_type.id();
+
+  // a string literal in a list initialises a whole array element, as
+  // in char names[2][4]={"ab", "cd"}
+  if(go_down && state.has_next() && state->id() == "string-constant" &&
+     (full_id == "array" || full_id == "incomplete_array"))
+  {
+    exprt result = do_initializer_rec(*state, type, force_constant);
+    ++state;
+    return result;
+  }
 
   if(full_id == "incomplete_array")
     return do_initializer_incomplete_array(state, full_type, force_constant);

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <util/config.h>
+#include <util/context.h>
 #include <util/message.h>
 
 #include <testing/recording_handler.h>
@@ -29,5 +32,18 @@ public:
 private:
   configt::ansi_ct saved;
 };
+
+// the symbol of that name, or (with a test failure) an empty one
+inline const symbolt &lookup_symbol(const contextt &context, const std::string &name)
+{
+  auto it = context.symbols.find(name);
+  if(it == context.symbols.end())
+  {
+    ADD_FAILURE() << "no symbol " << name;
+    static const symbolt none;
+    return none;
+  }
+  return it->second;
+}
 
 #endif

@@ -67,17 +67,7 @@ public:
       ansi_c_convert(tree, module, handler) || ansi_c_typecheck(tree, context, module, handler);
   }
 
-  const symbolt &symbol(const std::string &name) const
-  {
-    auto it = context.symbols.find(name);
-    if(it == context.symbols.end())
-    {
-      ADD_FAILURE() << "no symbol " << name;
-      static const symbolt none;
-      return none;
-    }
-    return it->second;
-  }
+  const symbolt &symbol(const std::string &name) const { return lookup_symbol(context, name); }
 
   // the i-th statement of a function body
   const codet &statement(const std::string &function, std::size_t i) const
@@ -280,6 +270,42 @@ TEST(c_typecheck_unit, initializer_errors)
             "failed to initialize type int [0] for struct padding");
   EXPECT_EQ(error_of(std::string(flexible) + "struct t v={.x=1};"),
             "failed to initialize type int [0] for struct padding");
+}
+
+// A string literal in a brace list initialises a whole character-array
+// element (padded with zeros); one longer than its array is an error,
+// the terminating zero alone may be left out.
+TEST(c_typecheck_unit, string_literals_in_lists)
+{
+  unitt unit("char a[2][3]={\"ab\", \"c\"};\n"
+             "char b[][4]={\"xyz\", \"w\", \"\"};\n"
+             "struct named {char n[4]; int k;} c[2]={\"one\", 1, {\"two\", 2}};\n"
+             "char exact[3]=\"abc\";\n"
+             "char *p[2]={\"ab\", \"cd\"};\n"
+             "void f(void) { char l[2][2]={\"a\", \"b\"}; }\n");
+  ASSERT_FALSE(unit.failed) << unit.handler.last();
+
+  const exprt &a = unit.symbol("c::a").value;
+  ASSERT_EQ(a.operands().size(), 2u);
+  EXPECT_EQ(integers_of(a.op0()), (std::vector<mp_integer>{'a', 'b', 0}));
+  EXPECT_EQ(integers_of(a.op1()), (std::vector<mp_integer>{'c', 0, 0}));
+
+  EXPECT_EQ(integer_of(to_array_type(unit.symbol("c::b$type").type).size()), 3);
+  EXPECT_EQ(integers_of(unit.symbol("c::b").value.op1()), (std::vector<mp_integer>{'w', 0, 0, 0}));
+
+  const exprt &c = unit.symbol("c::c").value;
+  EXPECT_EQ(integers_of(c.op0().op0()), (std::vector<mp_integer>{'o', 'n', 'e', 0}));
+  EXPECT_EQ(integer_of(c.op0().op1()), 1);
+  EXPECT_EQ(integers_of(c.op1().op0()), (std::vector<mp_integer>{'t', 'w', 'o', 0}));
+  EXPECT_EQ(integer_of(c.op1().op1()), 2);
+
+  EXPECT_EQ(integers_of(unit.symbol("c::exact").value), (std::vector<mp_integer>{'a', 'b', 'c'}));
+  EXPECT_EQ(unit.symbol("c::p").value.op0().type().id(), "pointer");
+
+  EXPECT_EQ(error_of("char a[2][3]={\"ab\", \"long\"};"),
+            "initializer string of 4 characters is too long for an array of 3 elements");
+  EXPECT_EQ(error_of("char s[2]=\"abc\";"),
+            "initializer string of 3 characters is too long for an array of 2 elements");
 }
 
 TEST(c_typecheck_unit, statements)
