@@ -23,27 +23,11 @@
 #include <util/config.h>
 #include <util/i2string.h>
 #include <util/message_stream.h>
+#include <util/shell_command.h>
 #include <util/tempfile.h>
 
 namespace
 {
-
-// one argument for the shell: in single quotes, in which the shell
-// gives no character a meaning; a single quote itself is closed, escaped
-// and opened again
-std::string shell_quote(const std::string &argument)
-{
-  std::string result = "'";
-  for(char ch : argument)
-  {
-    if(ch == '\'')
-      result += "'\\''";
-    else
-      result += ch;
-  }
-  result += "'";
-  return result;
-}
 
 // a file name that the preprocessor cannot take for an option
 std::string file_argument(const std::string &file_name)
