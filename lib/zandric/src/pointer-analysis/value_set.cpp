@@ -19,11 +19,9 @@ static bool has_prefix(const std::string &s, const char *prefix)
   return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
-bool value_sett::insert(object_mapt &dest, unsigned n, const objectt &object) const
+bool value_sett::insert_object(std::map<unsigned, objectt> &map, unsigned n, const objectt &object)
 {
-  object_map_dt &map = dest.write();
-
-  object_map_dt::iterator it = map.find(n);
+  auto it = map.find(n);
   if(it == map.end())
   {
     map.insert(std::make_pair(n, object));
@@ -41,6 +39,11 @@ bool value_sett::insert(object_mapt &dest, unsigned n, const objectt &object) co
 
   stored.offset_is_set = false;
   return true;
+}
+
+bool value_sett::insert(object_mapt &dest, unsigned n, const objectt &object) const
+{
+  return insert_object(dest.write(), n, object);
 }
 
 bool value_sett::make_union(object_mapt &dest, const object_mapt &src) const
@@ -90,11 +93,7 @@ bool value_sett::make_union(const valuest &new_values)
 
 value_sett::entryt &value_sett::get_entry(const irep_idt &identifier, const std::string &suffix)
 {
-  const irep_idt key(identifier.as_string() + suffix);
-  valuest::iterator it = values.find(key);
-  if(it == values.end())
-    it = values.insert(std::make_pair(key, entryt(identifier, suffix))).first;
-  return it->second;
+  return value_set_entry(values, identifier, suffix);
 }
 
 void value_sett::add_vars(const entriest &vars)
@@ -103,10 +102,8 @@ void value_sett::add_vars(const entriest &vars)
     get_entry(e.identifier, e.suffix);
 }
 
-exprt value_sett::to_expr(object_map_dt::const_iterator it) const
+exprt value_sett::to_expr(const exprt &object, const objectt &info)
 {
-  const exprt &object = object_numbering[it->first];
-
   if(object.id() == "invalid" || object.id() == "unknown")
     return object;
 
@@ -115,8 +112,8 @@ exprt value_sett::to_expr(object_map_dt::const_iterator it) const
   od.offset().id("unknown");
 
   od.object() = object;
-  if(it->second.offset_is_set)
-    od.offset() = from_integer(it->second.offset, index_type());
+  if(info.offset_is_set)
+    od.offset() = from_integer(info.offset, index_type());
 
   od.type() = object.type();
   return od;

@@ -19,6 +19,35 @@
 #include <util/reference_counting.h>
 #include <util/std_code.h>
 
+// One tracked path of a value set: a variable (or pseudo variable) and
+// the access path below it ("" the variable, ".m" a member, "[]" the
+// elements), with the objects it may point to.
+template<typename object_mapT> struct value_set_entryt
+{
+  object_mapT object_map;
+  irep_idt identifier;
+  std::string suffix;
+
+  value_set_entryt() { }
+  value_set_entryt(const irep_idt &_identifier, const std::string &_suffix):
+      identifier(_identifier), suffix(_suffix)
+  {
+  }
+};
+
+// The entry of identifier and suffix in a table keyed by their text,
+// added empty when absent.
+template<typename valuesT>
+typename valuesT::mapped_type &value_set_entry(valuesT &values, const irep_idt &identifier,
+                                               const std::string &suffix)
+{
+  const irep_idt key(identifier.as_string() + suffix);
+  typename valuesT::iterator it = values.find(key);
+  if(it == values.end())
+    it = values.emplace(key, typename valuesT::mapped_type(identifier, suffix)).first;
+  return it->second;
+}
+
 class value_sett
 {
 public:
@@ -56,22 +85,40 @@ public:
   // the expression that describes an object to users: an
   // "object_descriptor" (object and offset), or the bare "unknown" or
   // "invalid" object
-  exprt to_expr(object_map_dt::const_iterator it) const;
-
-  // one tracked path: a variable (or pseudo variable) and the access
-  // path below it
-  struct entryt
+  exprt to_expr(object_map_dt::const_iterator it) const
   {
-    object_mapt object_map;
-    irep_idt identifier;
-    std::string suffix;
+    return to_expr(object_numbering[it->first], it->second);
+  }
 
-    entryt() { }
-    entryt(const irep_idt &_identifier, const std::string &_suffix):
-        identifier(_identifier), suffix(_suffix)
-    {
-    }
-  };
+  // the same for an object given by its expression (every kind of value
+  // set describes its objects this way)
+  static exprt to_expr(const exprt &object, const objectt &info);
+
+  // merges what is known of object n into a map of objects: a new object
+  // is added, a known offset that differs becomes unknown, and an unknown
+  // offset stays unknown; true when the map changed (the rule of every
+  // kind of value set)
+  static bool insert_object(std::map<unsigned, objectt> &map, unsigned n, const objectt &object);
+
+  // The one operand of pointer type of a pointer sum; throws when there
+  // is none or more than one.
+  static const exprt &pointer_operand(const exprt &expr);
+
+  // The object of the reference set of an element: the array object
+  // indexed by zero, read as an array of the indexed type when convert.
+  static exprt index_object(const exprt &object, const exprt &index_expr, bool convert);
+
+  // The offset of that element: unchanged for index 0; for a constant
+  // index i on an object at offset 0, i times element_size; else unknown.
+  static objectt index_offset(const objectt &array_offset, const exprt &index,
+                              const mp_integer &element_size);
+
+  // The object of the reference set of a member: the structure object
+  // with the member's name, converted to the structure operand's type
+  // when convert.
+  static exprt member_object(const exprt &object, const exprt &member_expr, bool convert);
+
+  typedef value_set_entryt<object_mapt> entryt;
 
   typedef std::list<entryt> entriest;
 

@@ -57,22 +57,28 @@ void value_sett::get_reference_set(const exprt &expr, expr_listt &dest, const na
     dest.push_back(to_expr(it));
 }
 
+const exprt &value_sett::pointer_operand(const exprt &expr)
+{
+  const exprt *result = nullptr;
+  for(const exprt &op : expr.operands())
+    if(op.type().id() == "pointer")
+    {
+      if(result != nullptr)
+        throw "more than one pointer operand in pointer arithmetic";
+      result = &op;
+    }
+
+  if(result == nullptr)
+    throw "pointer type sum expected to have pointer operand";
+  return *result;
+}
+
 // the objects of a pointer sum, their offsets moved by a constant
 // summand or made unknown
 void value_sett::get_value_set_pointer_arithmetic(const exprt &expr, object_mapt &dest,
                                                   const namespacet &ns) const
 {
-  const exprt *ptr_operand = nullptr;
-  for(const exprt &op : expr.operands())
-    if(op.type().id() == "pointer")
-    {
-      if(ptr_operand != nullptr)
-        throw "more than one pointer operand in pointer arithmetic";
-      ptr_operand = &op;
-    }
-
-  if(ptr_operand == nullptr)
-    throw "pointer type sum expected to have pointer operand";
+  const exprt *ptr_operand = &pointer_operand(expr);
 
   mp_integer i;
   bool i_is_set = false;
@@ -268,31 +274,15 @@ void value_sett::get_reference_set_rec(const exprt &expr, object_mapt &dest,
         continue;
       }
 
-      exprt index_expr("index", expr.type());
-      index_expr.copy_to_operands(object, gen_zero(index_type()));
-
       // an object of another type is read as an array of the indexed
       // type, so that the element stays an element
-      if(ns.follow(object.type()) != array_type)
-        index_expr.op0().make_typecast(array.type());
-
-      objectt o = a.second;
-      mp_integer k;
-      if(index.is_zero())
-      {
-      }
-      else if(!to_integer(index, k) && o.offset_is_zero())
-        o.offset = k * pointer_offset_size(ns.follow(array_type.subtype()));
-      else
-        o.offset_is_set = false;
-
-      insert(dest, index_expr, o);
+      const bool convert = ns.follow(object.type()) != array_type;
+      insert(dest, index_object(object, expr, convert),
+             index_offset(a.second, index, pointer_offset_size(ns.follow(array_type.subtype()))));
     }
   }
   else if(id == "member")
   {
-    const irep_idt &component_name = expr.get("component_name");
-
     if(expr.operands().size() != 1)
       throw "member expected to have one operand";
 
@@ -311,14 +301,8 @@ void value_sett::get_reference_set_rec(const exprt &expr, object_mapt &dest,
         continue;
       }
 
-      exprt member_expr("member", expr.type());
-      member_expr.copy_to_operands(object);
-      member_expr.set("component_name", component_name);
-
-      if(ns.follow(struct_op.type()) != ns.follow(object.type()))
-        member_expr.op0().make_typecast(struct_op.type());
-
-      insert(dest, member_expr, s.second);
+      const bool convert = ns.follow(struct_op.type()) != ns.follow(object.type());
+      insert(dest, member_object(object, expr, convert), s.second);
     }
   }
   else if(id == "if")
@@ -330,6 +314,40 @@ void value_sett::get_reference_set_rec(const exprt &expr, object_mapt &dest,
   }
   else
     insert_unknown(dest, expr.type());
+}
+
+exprt value_sett::index_object(const exprt &object, const exprt &index_expr, bool convert)
+{
+  exprt result("index", index_expr.type());
+  result.copy_to_operands(object, gen_zero(index_type()));
+  if(convert)
+    result.op0().make_typecast(index_expr.op0().type());
+  return result;
+}
+
+value_sett::objectt value_sett::index_offset(const objectt &array_offset, const exprt &index,
+                                             const mp_integer &element_size)
+{
+  objectt o = array_offset;
+  mp_integer i;
+  if(index.is_zero())
+  {
+  }
+  else if(!to_integer(index, i) && o.offset_is_zero())
+    o.offset = i * element_size;
+  else
+    o.offset_is_set = false;
+  return o;
+}
+
+exprt value_sett::member_object(const exprt &object, const exprt &member_expr, bool convert)
+{
+  exprt result("member", member_expr.type());
+  result.copy_to_operands(object);
+  result.set("component_name", member_expr.get("component_name"));
+  if(convert)
+    result.op0().make_typecast(member_expr.op0().type());
+  return result;
 }
 
 exprt value_sett::make_member(const exprt &src, const irep_idt &component_name,

@@ -1,0 +1,10 @@
+/*******************************************************************\
+ The flow-insensitive value set with validity ranges and without references between entries:
+ the instantiation of the shared definitions.
+\*******************************************************************/
+#include "value_set_fivrns.h"
+
+#include "value_set_fi_data.h"
+#include "value_set_fi_evaluate.h"
+
+template class value_set_fi_baset<fi_variantt::validity_no_sharing>;
