@@ -70,6 +70,9 @@ public:
   const symbol_literalst &get_symbol_literals() const { return symbol_literals; }
 
 protected:
+  // a recorded conversion replays through the destination's convert_rest
+  friend struct prop_conv_store_constraintt;
+
   virtual literalt convert_rest(const exprt &expr);
   virtual literalt convert_bool(const exprt &expr);
   // binds a Boolean symbol to the literal of the right-hand side of an
