@@ -10,7 +10,7 @@
 #include <util/str_getline.h>
 
 bool run_qbf_solver(qdimacs_cnft &formula, solver_directoryt &directory, const std::string &label,
-                    const std::string &file, const std::string &command)
+                    const std::string &file, const std::string &output, const std::string &command)
 {
   formula.print(6,
                 label + i2string(formula.no_variables()) + " variables, " +
@@ -27,6 +27,7 @@ bool run_qbf_solver(qdimacs_cnft &formula, solver_directoryt &directory, const s
     formula.write_qdimacs_cnf(out);
   }
 
+  directory.remove(output);
   directory.run(command);
   return true;
 }

@@ -19,11 +19,11 @@
 typedef std::map<unsigned, bool> qbf_assignmentt;
 
 // Prints "<label><variables> variables, <clauses> clauses" at level 6,
-// writes the formula as QDIMACS to file in the working directory and
-// runs command there. False, after a level-1 message, when the
-// directory cannot be made.
+// writes the formula as QDIMACS to file in the working directory,
+// removes the output of an earlier run and runs command there. False,
+// after a level-1 message, when the directory cannot be made.
 bool run_qbf_solver(qdimacs_cnft &formula, solver_directoryt &directory, const std::string &label,
-                    const std::string &file, const std::string &command);
+                    const std::string &file, const std::string &output, const std::string &command);
 
 // the next line of a solver's output, a last line without a line end
 // included; false at the end

@@ -9,7 +9,7 @@ propt::resultt qbf_quantort::prop_solve()
 {
   const std::string file = "quantor.qdimacs", output = "quantor.out";
 
-  if(!run_qbf_solver(*this, directory, "Quantor: ", file,
+  if(!run_qbf_solver(*this, directory, "Quantor: ", file, output,
                      "quantor " + file + " --resolve-exported=0" + " -o " + output))
     return P_ERROR;
 

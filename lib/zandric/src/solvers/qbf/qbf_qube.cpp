@@ -23,7 +23,8 @@ propt::resultt qbf_qubet::prop_solve()
 
   const std::string file = "qube.qdimacs", output = "qube.out", options;
 
-  if(!run_qbf_solver(*this, directory, "QuBE: ", file, "QuBE " + file + options + " > " + output))
+  if(!run_qbf_solver(*this, directory, "QuBE: ", file, output,
+                     "QuBE " + file + options + " > " + output))
     return P_ERROR;
 
   bool verdict = false, result = false;

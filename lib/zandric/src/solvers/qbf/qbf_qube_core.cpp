@@ -18,7 +18,7 @@ propt::resultt qbf_qube_coret::prop_solve()
 
   const std::string output = "qube.out", options;
 
-  if(!run_qbf_solver(*this, directory, "QuBE: ", qbf_tmp_file,
+  if(!run_qbf_solver(*this, directory, "QuBE: ", qbf_tmp_file, output,
                      "QuBE " + options + " " + qbf_tmp_file + " > " + output))
     return P_ERROR;
 

@@ -12,7 +12,7 @@ propt::resultt qbf_skizzot::prop_solve()
 
   const std::string file = "sKizzo.qdimacs", output = "sKizzo.out";
 
-  if(!run_qbf_solver(*this, directory, "Skizzo: ", file,
+  if(!run_qbf_solver(*this, directory, "Skizzo: ", file, output,
                      std::string("sKizzo ") + "-dimacsout -log text" + " " + file + " > " + output))
     return P_ERROR;
 
@@ -48,6 +48,7 @@ propt::resultt qbf_skizzot::prop_solve()
   }
 
   // the values of the variables come from the certificate
+  directory.remove(file + ".qdc");
   directory.run("ozziKs -dump qdc " + file + ".sKizzo.log > " + file + ".ozziKs.out");
 
   std::ifstream certificate(directory.file(file + ".qdc"));

@@ -83,7 +83,16 @@ bool pbs_dimacs_cnft::pbs_solve()
   if(!make_directory())
     return false;
 
-  directory.run(pbs_command());
+  // A report of an earlier run must not stand in for this one; and when
+  // the shell cannot run the solver (status 126 or 127) the report it
+  // leaves is empty, which is no answer either.
+  directory.remove("temp.out");
+  const int status = directory.run(pbs_command());
+  if(status == 126 || status == 127)
+  {
+    print(1, "Unable to read SAT results!\n");
+    return false;
+  }
 
   std::ifstream file(directory.file("temp.out"));
   if(!file)

@@ -53,6 +53,12 @@ std::string solver_directoryt::file(const std::string &name) const
   return directory + "/" + name;
 }
 
+void solver_directoryt::remove(const std::string &name) const
+{
+  std::error_code ignored;
+  std::filesystem::remove(file(name), ignored);
+}
+
 int solver_directoryt::run(const std::string &command) const
 {
   assert(!directory.empty());

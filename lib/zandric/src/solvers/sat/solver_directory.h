@@ -33,6 +33,10 @@ public:
   // the path of a file of the directory; the directory must exist
   std::string file(const std::string &name) const;
 
+  // removes a file of the directory, so that an answer left by an earlier
+  // run cannot be taken for the next one
+  void remove(const std::string &name) const;
+
   // runs command through /bin/sh in the directory and waits for it;
   // its exit status, or -1 when it could not be started or was killed
   int run(const std::string &command) const;

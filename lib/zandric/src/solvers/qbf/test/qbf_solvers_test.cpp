@@ -196,6 +196,9 @@ TEST_F(QbfTest, CannedReplies)
   EXPECT_EQ(quantor.prop_solve(), propt::P_UNSATISFIABLE);
   EXPECT_TRUE(quantor.l_get(literalt(1, false)).is_true());
   EXPECT_TRUE(quantor.l_get(literalt(3, false)).is_true());
+  // a solver that answers nothing: the last answer is not read again
+  canned("quantor", "true");
+  EXPECT_EQ(quantor.prop_solve(), propt::P_ERROR);
 
   // QuBE with assignments
   canned("QuBE", "printf 'V -4\\ns cnf 0\\nV 9\\n'");

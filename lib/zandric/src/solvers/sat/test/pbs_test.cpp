@@ -138,6 +138,10 @@ TEST(PbsTest, ReportsRead)
   EXPECT_EQ(canned("rm -f temp.out; exit 0"), propt::P_ERROR);
   EXPECT_EQ(f.handler.count(1, "Unable to read SAT results!\n"), 1u);
   EXPECT_EQ(f.handler.messages.size(), 2u); // the counts, then the failure
+  // no solver program: the shell leaves an empty report, still no answer
+  std::filesystem::remove(tool / "pbs");
+  EXPECT_EQ(f.pbs.prop_solve(), propt::P_ERROR);
+  EXPECT_EQ(f.handler.count(1, "Unable to read SAT results!\n"), 2u);
 
   // more numbers than variables: the first four are read, 0 and negative
   // numbers not kept
