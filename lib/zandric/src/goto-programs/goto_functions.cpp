@@ -15,3 +15,16 @@ void goto_functionst::output(const namespacet &ns, std::ostream &out) const
     f.second.body.output(ns, f.first, out);
   }
 }
+
+void goto_functionst::update_across_bodies()
+{
+  for(auto &f : function_map)
+    f.second.body.compute_incoming_edges();
+  for(auto &f : function_map)
+    f.second.body.number_targets();
+
+  unsigned nr=0;
+  for(auto &f : function_map)
+    for(auto &i : f.second.body.instructions)
+      i.location_number=nr++;
+}

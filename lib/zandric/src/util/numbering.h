@@ -28,6 +28,16 @@ public:
     return result.first->second;
   }
 
+  // false and the number of value when it has one; nothing is added
+  bool get_number(const T &value, unsigned &n) const
+  {
+    const auto it=numbers.find(value);
+    if(it==numbers.end())
+      return true;
+    n=it->second;
+    return false;
+  }
+
   const T &operator[](unsigned n) const
   {
     assert(n<values.size());

@@ -51,6 +51,9 @@ public:
 
   std::size_t size() const { return nodes.size(); }
 
+  // no nodes: every number is a class of its own
+  void clear() { nodes.clear(); }
+
 private:
   void grow_to_hold(unsigned a)
   {

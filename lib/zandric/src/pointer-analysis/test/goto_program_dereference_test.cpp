@@ -22,33 +22,6 @@ namespace
 
 typedef goto_programt::targett targett;
 
-// Fixed value sets: the objects of a pointer variable, wherever it is
-// asked; the pointer of a sum or a cast stands for the expression.
-class fixed_value_setst: public value_setst
-{
-public:
-  std::map<irep_idt, std::list<exprt>> objects;
-
-  void get_values(goto_programt::const_targett, const exprt &expr, valuest &dest) override
-  {
-    const exprt *e = &expr;
-    while(e->id() == "+" || e->id() == "typecast")
-      e = &e->op0();
-    auto it = objects.find(e->get("identifier"));
-    if(it != objects.end())
-      dest.insert(dest.end(), it->second.begin(), it->second.end());
-  }
-};
-
-exprt at_zero(const exprt &object)
-{
-  object_descriptor_exprt od;
-  od.object() = object;
-  od.offset() = num(0);
-  od.type() = object.type();
-  return od;
-}
-
 class GotoDereferenceTest: public ValueSetTest
 {
 protected:

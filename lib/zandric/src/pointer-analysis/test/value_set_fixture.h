@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include <langapi/mode.h>
 
 #include <pointer-analysis/value_set.h>
+#include <pointer-analysis/value_sets.h>
 
 inline void use_c_language()
 {
@@ -159,6 +162,33 @@ inline std::string render(const value_sett::expr_listt &list)
   for(const std::string &x : r)
     s += (s.empty() ? "" : " ") + x;
   return s;
+}
+
+// Fixed value sets: the objects of a pointer variable, wherever it is
+// asked; the pointer of a sum or a cast stands for the expression.
+class fixed_value_setst: public value_setst
+{
+public:
+  std::map<irep_idt, std::list<exprt>> objects;
+
+  void get_values(goto_programt::const_targett, const exprt &expr, valuest &dest) override
+  {
+    const exprt *e = &expr;
+    while(e->id() == "+" || e->id() == "typecast")
+      e = &e->op0();
+    auto it = objects.find(e->get("identifier"));
+    if(it != objects.end())
+      dest.insert(dest.end(), it->second.begin(), it->second.end());
+  }
+};
+
+inline exprt at_zero(const exprt &object)
+{
+  object_descriptor_exprt od;
+  od.object() = object;
+  od.offset() = num(0);
+  od.type() = object.type();
+  return od;
 }
 
 class ValueSetTest: public ::testing::Test
