@@ -11,7 +11,7 @@
 #include <util/std_code.h>
 #include <util/std_expr.h>
 
-exprt abstract_domain_baset::get_guard(locationt from, locationt to)
+exprt edge_guard(goto_programt::const_targett from, goto_programt::const_targett to)
 {
   if(!from->is_goto())
     return true_exprt();
@@ -22,15 +22,25 @@ exprt abstract_domain_baset::get_guard(locationt from, locationt to)
   return guard;
 }
 
-exprt abstract_domain_baset::get_return_lhs(locationt to)
+exprt call_return_lhs(goto_programt::const_targett to)
 {
-  locationt before = std::prev(to);
+  goto_programt::const_targett before = std::prev(to);
   if(before->is_end_function())
     return static_cast<const exprt &>(get_nil_irep());
 
   assert(before->is_function_call());
   const code_function_callt &call = to_code_function_call(to_code(before->code));
   return call.lhs();
+}
+
+exprt abstract_domain_baset::get_guard(locationt from, locationt to)
+{
+  return edge_guard(from, to);
+}
+
+exprt abstract_domain_baset::get_return_lhs(locationt to)
+{
+  return call_return_lhs(to);
 }
 
 void static_analysis_baset::generate_states(const goto_programt &goto_program)
@@ -172,10 +182,8 @@ void static_analysis_baset::fixedpoint(goto_functionst::function_mapt::const_ite
   fixedpoint(it->second.body, goto_functions);
 }
 
-// The successors by the successor rule of goto programs, for a
-// constant program.
-static void get_successors(const goto_programt &goto_program, goto_programt::const_targett l,
-                           std::list<goto_programt::const_targett> &successors)
+void get_successors(const goto_programt &goto_program, goto_programt::const_targett l,
+                    std::list<goto_programt::const_targett> &successors)
 {
   goto_programt::const_targett next = std::next(l);
   const goto_programt::const_targett end = goto_program.instructions.end();

@@ -16,6 +16,20 @@
 
 #include "goto_functions.h"
 
+// The successors of l in its program by the successor rule of goto
+// programs, in rule order (the end of the program is never one).
+void get_successors(const goto_programt &goto_program, goto_programt::const_targett l,
+                    std::list<goto_programt::const_targett> &successors);
+
+// The condition under which control passes from from to to: true unless
+// from is a GOTO; its guard on the jump, the negated guard on the
+// fall-through to the next instruction.
+exprt edge_guard(goto_programt::const_targett from, goto_programt::const_targett to);
+
+// The left-hand side of the call that returns to to; nil when the
+// instruction before to is an END_FUNCTION or the call has none.
+exprt call_return_lhs(goto_programt::const_targett to);
+
 // The root of all abstract domains: the state kept for one instruction.
 class abstract_domain_baset
 {

@@ -7,6 +7,7 @@
 #ifndef ZANDRIC_POINTER_ANALYSIS_VALUE_SET_H
 #define ZANDRIC_POINTER_ANALYSIS_VALUE_SET_H
 
+#include <cassert>
 #include <iosfwd>
 #include <list>
 #include <map>
@@ -46,6 +47,58 @@ typename valuesT::mapped_type &value_set_entry(valuesT &values, const irep_idt &
   if(it == values.end())
     it = values.emplace(key, typename valuesT::mapped_type(identifier, suffix)).first;
   return it->second;
+}
+
+// The statements whose points-to effect every kind of value set takes
+// alike: a block (each part through apply), "assign" and "init", "decl"
+// (the variable becomes invalid), "free" and "return" with a value;
+// malformed ones throw. A call is no statement here (it arrives as an
+// edge). False for every other statement.
+template<typename applyT, typename assignT, typename freeT, typename returnT>
+bool value_set_statement(const exprt &code, applyT apply, assignT assign, freeT free, returnT ret)
+{
+  const irep_idt &statement = code.get("statement");
+
+  if(statement == "block")
+  {
+    if(code.has_operands())
+      for(const exprt &op : code.operands())
+        apply(op);
+  }
+  else if(statement == "function_call")
+  {
+    assert(false);
+  }
+  else if(statement == "assign" || statement == "init")
+  {
+    if(code.operands().size() != 2)
+      throw "assignment expected to have two operands";
+    assign(code.op0(), code.op1());
+  }
+  else if(statement == "decl")
+  {
+    if(code.operands().size() != 1)
+      throw "decl expected to have one operand";
+    const exprt &lhs = code.op0();
+    if(lhs.id() != "symbol")
+      throw "decl expected to have symbol on lhs";
+    assign(lhs, exprt("invalid", lhs.type()));
+  }
+  else if(statement == "free")
+  {
+    if(code.operands().size() != 1)
+      throw "free expected to have one operand";
+    free(code.op0());
+  }
+  else if(statement == "return")
+  {
+    if(code.operands().size() == 1)
+      ret(code.op0());
+  }
+  else
+    return false;
+
+  return true;
 }
 
 class value_sett

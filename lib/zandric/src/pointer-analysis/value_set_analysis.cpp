@@ -36,36 +36,15 @@ void value_set_analysist::generate_state_after(locationt l, locationt previous)
 
 bool value_set_analysist::check_type(const typet &type)
 {
-  if(type.id() == "pointer")
-    return true;
-  if(type.id() == "struct" || type.id() == "union")
-  {
-    for(const auto &c : to_struct_union_type(type).components())
-      if(check_type(c.type()))
-        return true;
-    return false;
-  }
-  if(type.id() == "array")
-    return check_type(type.subtype());
-  if(type.id() == "symbol")
-    return check_type(ns.follow(type));
-  return false;
+  return value_set_tracks_type(ns, type, 0);
 }
 
 void value_set_analysist::get_entries_rec(const irep_idt &identifier, const std::string &suffix,
                                           const typet &src, entriest &dest)
 {
-  const typet &type = ns.follow(src);
-
-  if(type.id() == "struct" || type.id() == "union")
-  {
-    for(const auto &c : to_struct_union_type(type).components())
-      get_entries_rec(identifier, suffix + "." + c.get_name().as_string(), c.type(), dest);
-  }
-  else if(type.id() == "array")
-    get_entries_rec(identifier, suffix + "[]", type.subtype(), dest);
-  else if(check_type(type))
-    dest.push_back(value_sett::entryt(identifier, suffix));
+  value_set_places(
+    ns, suffix, src, [this](const typet &type) { return check_type(type); },
+    [&](const std::string &place) { dest.push_back(value_sett::entryt(identifier, place)); });
 }
 
 void value_set_analysist::get_entries(const symbolt &symbol, entriest &dest)

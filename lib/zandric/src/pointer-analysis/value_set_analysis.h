@@ -9,6 +9,7 @@
 #include <util/xml.h>
 
 #include "value_set_domain.h"
+#include "value_set_places.h"
 #include "value_sets.h"
 
 class value_set_analysist: public value_setst, public static_analysist<value_set_domaint>

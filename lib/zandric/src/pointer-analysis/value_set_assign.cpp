@@ -282,56 +282,22 @@ void value_sett::do_free(const exprt &op, const namespacet &ns)
 
 void value_sett::apply_code(const codet &code, const namespacet &ns)
 {
-  const irep_idt &statement = code.get_statement();
+  const bool done = value_set_statement(
+    code, [&](const exprt &part) { apply_code(to_code(part), ns); },
+    [&](const exprt &lhs, const exprt &rhs) { assign(lhs, rhs, ns, false); },
+    [&](const exprt &op) { do_free(op, ns); },
+    [&](const exprt &value)
+    { assign(symbol_exprt("value_set::return_value", value.type()), value, ns, false); });
+  if(done)
+    return;
 
-  if(statement == "block")
-  {
-    if(code.has_operands())
-      for(const exprt &op : code.operands())
-        apply_code(to_code(op), ns);
-  }
-  else if(statement == "function_call")
-  {
-    // calls are the framework's business
-    assert(false);
-  }
-  else if(statement == "assign" || statement == "init")
-  {
-    if(code.operands().size() != 2)
-      throw "assignment expected to have two operands";
-    assign(code.op0(), code.op1(), ns, false);
-  }
-  else if(statement == "decl")
-  {
-    if(code.operands().size() != 1)
-      throw "decl expected to have one operand";
-    const exprt &lhs = code.op0();
-    if(lhs.id() != "symbol")
-      throw "decl expected to have symbol on lhs";
-    assign(lhs, exprt("invalid", lhs.type()), ns, false);
-  }
-  else if(statement == "specc_notify" || statement == "specc_wait" || statement == "expression" ||
-          statement == "cpp_delete" || statement == "cpp_delete[]")
-  {
-  }
-  else if(statement == "free")
-  {
-    if(code.operands().size() != 1)
-      throw "free expected to have one operand";
-    do_free(code.op0(), ns);
-  }
-  else if(statement == "lock" || statement == "unlock" || statement == "asm" ||
-          statement == "nondet" || statement == "cost" || statement == "printf")
-  {
-  }
-  else if(statement == "return")
-  {
-    if(code.operands().size() == 1)
-      assign(symbol_exprt("value_set::return_value", code.op0().type()), code.op0(), ns, false);
-  }
-  else
-  {
-    std::cerr << code.pretty() << "\n";
-    throw "value_sett: unexpected statement: " + statement.as_string();
-  }
+  const irep_idt &statement = code.get_statement();
+  if(statement == "specc_notify" || statement == "specc_wait" || statement == "expression" ||
+     statement == "cpp_delete" || statement == "cpp_delete[]" || statement == "lock" ||
+     statement == "unlock" || statement == "asm" || statement == "nondet" || statement == "cost" ||
+     statement == "printf")
+    return;
+
+  std::cerr << code.pretty() << "\n";
+  throw "value_sett: unexpected statement: " + statement.as_string();
 }

@@ -258,7 +258,61 @@ public:
     value_sett::dereference_rec(src, dest);
   }
 
+  // ---- output
+
+  // every entry in key order, with its (flattened) objects
+  void output(const namespacet &ns, std::ostream &out) const;
+
+  // one entry (fivrns)
+  void output_entry(const entryt &e, const namespacet &ns, std::ostream &out) const
+    requires(variant == fi_variantt::validity_no_sharing);
+
+  // ---- transfer
+
+  // the dynamic objects the pointer may point to, in every entry that
+  // holds them, marked as possibly freed
+  void do_free(const exprt &op, const namespacet &ns);
+
+  // fi adds to the entries that lhs designates; the others replace
+  // their objects from the to position on, keeping the objects of the
+  // from position with keep_previous
+  void assign(const exprt &lhs, const exprt &rhs, const namespacet &ns) requires(!has_ranges)
+  {
+    assign_flagged(lhs, rhs, ns, true);
+  }
+
+  void assign(const exprt &lhs, const exprt &rhs, const namespacet &ns,
+              bool keep_previous) requires(has_ranges)
+  {
+    assign_flagged(lhs, rhs, ns, keep_previous);
+  }
+
+  // the walk down the left-hand side to the entries it writes
+  void assign_rec(const exprt &lhs, const object_mapt &rhs_objects, const std::string &suffix,
+                  const namespacet &ns, recursion_sett &recursion_set, bool keep_previous);
+
+  // the effect of the statement of an OTHER, RETURN or ASSIGN
+  void apply_code(const exprt &code, const namespacet &ns);
+
+  // the edge from a call into the callee: arguments to argument entries,
+  // these to the parameters
+  void do_function_call(const irep_idt &function, const exprt::operandst &arguments,
+                        const namespacet &ns);
+
+  // the edge from the callee's end back to the call: the return value
+  // to the left-hand side
+  void do_end_function(const exprt &lhs, const namespacet &ns);
+
 protected:
+  void assign_flagged(const exprt &lhs, const exprt &rhs, const namespacet &ns, bool keep_previous);
+
+  // the write of rhs_objects into the entry of name and suffix
+  void assign_entry(const irep_idt &name, const std::string &suffix, const object_mapt &rhs_objects,
+                    bool keep_previous);
+
+  // the name of the return-value entry of the from function
+  std::string return_value_name() const;
+
   bool insert_valid(object_mapt &dest, unsigned n, const objectt &object, unsigned f,
                     unsigned l) const requires(has_ranges);
 

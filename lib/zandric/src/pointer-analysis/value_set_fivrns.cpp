@@ -5,6 +5,8 @@
 #include "value_set_fivrns.h"
 
 #include "value_set_fi_data.h"
+#include "value_set_fi_assign.h"
 #include "value_set_fi_evaluate.h"
+#include "value_set_fi_output.h"
 
 template class value_set_fi_baset<fi_variantt::validity_no_sharing>;

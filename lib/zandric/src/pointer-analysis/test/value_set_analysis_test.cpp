@@ -32,20 +32,6 @@ protected:
       global(g, int_ptr);
   }
 
-  symbolt &symbol(const char *name, const typet &type)
-  {
-    symbolt s;
-    s.name = name;
-    s.base_name = name;
-    s.type = type;
-    s.lvalue = true;
-    symbolt *stored;
-    context.move(s, stored);
-    return *stored;
-  }
-
-  void global(const char *name, const typet &type) { symbol(name, type).static_lifetime = true; }
-
   static targett assign(goto_programt &p, const exprt &lhs, const exprt &rhs)
   {
     targett i = p.add_instruction(ASSIGN);

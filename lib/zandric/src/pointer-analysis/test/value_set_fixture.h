@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -191,6 +192,25 @@ inline exprt at_zero(const exprt &object)
   return od;
 }
 
+// the text that run throws as a string or C string; "" when it throws
+// nothing
+inline std::string thrown(const std::function<void()> &run)
+{
+  try
+  {
+    run();
+  }
+  catch(const std::string &e)
+  {
+    return e;
+  }
+  catch(const char *e)
+  {
+    return e;
+  }
+  return "";
+}
+
 class ValueSetTest: public ::testing::Test
 {
 protected:
@@ -214,6 +234,21 @@ protected:
     s.components().push_back(struct_typet::componentt("method", code_typet()));
     struct_type = s;
   }
+
+  // a variable (an lvalue) of the symbol table
+  symbolt &symbol(const char *name, const typet &type)
+  {
+    symbolt s;
+    s.name = name;
+    s.base_name = name;
+    s.type = type;
+    s.lvalue = true;
+    symbolt *stored;
+    context.move(s, stored);
+    return *stored;
+  }
+
+  void global(const char *name, const typet &type) { symbol(name, type).static_lifetime = true; }
 
   std::string objects(const value_sett &v, const exprt &expr)
   {
