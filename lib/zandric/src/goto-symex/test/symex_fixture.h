@@ -123,15 +123,16 @@ protected:
 
   void TearDown() override { config.ansi_c = saved; }
 
-  // a program variable of the symbol table
-  exprt variable(const std::string &name, const typet &type)
+  // a program variable of the symbol table: a global, or a local
+  // without static lifetime
+  exprt variable(const std::string &name, const typet &type, bool is_static = true)
   {
     symbolt s;
     s.name = name;
     s.base_name = name;
     s.type = type;
     s.lvalue = true;
-    s.static_lifetime = true;
+    s.static_lifetime = is_static;
     context.add(s);
     return sym(name, type);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <testing/thrown.h>
 
 #include <util/arith_tools.h>
 #include <util/std_expr.h>
@@ -93,24 +94,6 @@ inline exprt eq(const exprt &a, const exprt &b)
 inline exprt ne(const exprt &a, const exprt &b)
 {
   return op("notequal", bool_typet(), {a, b});
-}
-
-// the text of a thrown C string or string
-template<typename F> std::string thrown(F f)
-{
-  try
-  {
-    f();
-  }
-  catch(const char *e)
-  {
-    return e;
-  }
-  catch(const std::string &e)
-  {
-    return e;
-  }
-  return "<nothing thrown>";
 }
 
 // values of symbols, fixed by assumptions so that the circuits are
