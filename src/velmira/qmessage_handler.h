@@ -1,0 +1,54 @@
+/*******************************************************************\
+ The message handler of a run: every message up to the verbosity is
+ printed as "[" iteration "] " and its text, on standard output or on
+ the experiment file of -e. Defined in the header, so that the
+ components of the loop need no library of the driver.
+\*******************************************************************/
+#ifndef VELMIRA_VELMIRA_QMESSAGE_HANDLER_H
+#define VELMIRA_VELMIRA_QMESSAGE_HANDLER_H
+
+#include <ostream>
+#include <string>
+
+#include <util/message.h>
+
+namespace velmira
+{
+
+class qmessage_handlert: public stream_message_handlert
+{
+public:
+  // `_iteration` is the driver's counter, read at every message
+  qmessage_handlert(std::ostream &_out, const unsigned *_iteration):
+      stream_message_handlert(_out), verbosity(10), iteration(_iteration), stream(nullptr)
+  {
+  }
+
+  using stream_message_handlert::print;
+
+  void print(unsigned level, const std::string &message) override
+  {
+    if(level > verbosity)
+      return;
+    std::ostream &target = stream != nullptr ? *stream : *out;
+    target << "[" << *iteration << "] " << message << std::endl;
+  }
+
+  virtual void error(const std::string &) { }
+
+  // messages go to `_stream` from now on; null returns them to the
+  // stream the handler was built with
+  virtual void set_stream(std::ostream *_stream) { stream = _stream; }
+
+  void set_verbosity(unsigned _verbosity) { verbosity = _verbosity; }
+  unsigned get_verbosity() const { return verbosity; }
+
+protected:
+  unsigned verbosity;
+  const unsigned *iteration;
+  std::ostream *stream;
+};
+
+}
+
+#endif

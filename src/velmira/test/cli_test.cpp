@@ -1,0 +1,325 @@
+// The velmira command as a user runs it: input errors, option checks,
+// the help text, the printouts of the preprocessed program and the
+// control-flow graph.
+#include "program_fixture.h"
+
+#include <util/std_types.h>
+
+namespace
+{
+
+// globals int a, b, *p; in main: p = nondet ? &a : &b; *p = 1;
+void write_pointer_program(const std::string &path)
+{
+  test_programt prog;
+  exprt a = prog.global("a", int_type());
+  exprt b = prog.global("b", int_type());
+  exprt p = prog.global("p", pointer_typet(int_type()));
+  goto_programt &main = prog.function("main");
+  exprt choice("if", p.type());
+  choice.copy_to_operands(test_programt::nondet(bool_typet()), address_of_exprt(a),
+                          address_of_exprt(b));
+  test_programt::assign(main, p, choice, test_programt::at("c::main", 4));
+  exprt deref("dereference", int_type());
+  deref.copy_to_operands(p);
+  test_programt::assign(main, deref, from_integer(1, int_type()), test_programt::at("c::main", 5));
+  test_programt::end(main);
+  prog.write(path);
+}
+
+// global int x, y; main: x = nondet; c::f(); y = 10 / x; assert(x > 0);
+// assert(y < 3) at a location without function; c::f: assert(x != 5)
+void write_claims_program(const std::string &path)
+{
+  test_programt prog;
+  exprt x = prog.global("x", int_type());
+  exprt y = prog.global("y", int_type());
+  goto_programt &f = prog.function("c::f");
+  test_programt::assertion(
+    f, test_programt::binary("notequal", x, from_integer(5, int_type()), bool_typet()),
+    test_programt::at("c::f", 10));
+  test_programt::end(f);
+
+  goto_programt &main = prog.function("main");
+  test_programt::assign(main, x, test_programt::nondet(int_type()),
+                        test_programt::at("c::main", 2));
+  test_programt::call(main, "c::f", test_programt::at("c::main", 3));
+  test_programt::assign(main, y,
+                        test_programt::binary("/", from_integer(10, int_type()), x, int_type()),
+                        test_programt::at("c::main", 4));
+  test_programt::assertion(main,
+                           test_programt::binary(">", x, from_integer(0, int_type()), bool_typet()),
+                           test_programt::at("c::main", 5));
+  locationt nowhere;
+  nowhere.set_file("prog.c");
+  nowhere.set_line(6);
+  test_programt::assertion(
+    main, test_programt::binary("<", y, from_integer(3, int_type()), bool_typet()), nowhere);
+  test_programt::end(main);
+  prog.write(path);
+}
+
+// main holds a call instruction whose statement is no call
+void write_malformed_call_program(const std::string &path)
+{
+  test_programt prog;
+  goto_programt &main = prog.function("main");
+  goto_programt::targett call = main.add_instruction(FUNCTION_CALL);
+  call->code = codet("skip");
+  call->location = test_programt::at("c::main", 7);
+  test_programt::end(main);
+  prog.write(path);
+}
+
+const char *const progress = "[0] \"reading input-file 'prog.gb'\"\n"
+                             "[0] \"removing function pointers\"\n"
+                             "[0] \"inlining function calls\"\n";
+
+const char *const analyses = "[0] \"doing pointer analysis\"\n"
+                             "[0] \"removing pointers\"\n"
+                             "[0] \"replacing dynamic memory allocations\"\n"
+                             "[0] \"updating pointer analysis\"\n"
+                             "[0] \"doing invariant analysis\"\n"
+                             "[0] \"propagating invariants\"\n";
+
+// the lines of the listing that show assertions
+std::vector<std::string> assertions(const std::string &listing)
+{
+  std::vector<std::string> found;
+  std::istringstream in(listing);
+  std::string line;
+  while(std::getline(in, line))
+    if(line.find("ASSERT") != std::string::npos)
+      found.push_back(line.substr(line.find("ASSERT")));
+  return found;
+}
+
+class CliTest: public ::testing::Test
+{
+protected:
+  temp_dirt dir;
+};
+
+}
+
+TEST_F(CliTest, InputErrors)
+{
+  {
+    std::ofstream text(dir / "notes.txt");
+    text << "not a program\n";
+  }
+  {
+    std::ofstream damaged(dir / "damaged.gb");
+    damaged << "GBF";
+  }
+
+  struct caset
+  {
+    std::vector<std::string> arguments;
+    std::string out, err;
+  } cases[] = {
+    {{}, "", "error: no marlcc binary input-file specified\n"},
+    {{"a.gb", "b.gb"}, "", "error: too many arguments\n"},
+    {{"missing.gb"}, "", "error: input-file cannot be read\n"},
+    // the reader's own message, and the run ends there
+    {{"notes.txt"},
+     "[0] \"reading input-file 'notes.txt'\"\n[0] `notes.txt' is not a goto-binary.\n\n",
+     ""},
+  };
+  for(const caset &c : cases)
+  {
+    run_resultt r = run_velmira(dir, c.arguments);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+
+  run_resultt damaged = run_velmira(dir, {"damaged.gb"});
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_NE(damaged.out.find("`damaged.gb' is a malformed goto-binary"), std::string::npos)
+    << damaged.out;
+  EXPECT_EQ(damaged.out.find("inlining"), std::string::npos);
+
+  // the inliner reports the fault and ends the run; nothing is added
+  write_malformed_call_program(dir / "call.gb");
+  run_resultt call = run_velmira(dir, {"call.gb"});
+  EXPECT_EQ(call.status, 1);
+  EXPECT_EQ(call.err, "");
+  EXPECT_EQ(call.out.substr(call.out.rfind("[0]")),
+            "[0] file prog.c line 7 function c::main: function call expected\n");
+}
+
+TEST_F(CliTest, OptionsAreCheckedBeforeTheFile)
+{
+  struct caset
+  {
+    std::vector<std::string> arguments;
+    const char *err;
+  } cases[] = {
+    {{"-v", "11"}, "error: invalid argument for '-v'\n"},
+    {{"-t", "x5"}, "error: invalid argument for '-t'\n"},
+    {{"-i", "x"}, "error: invalid argument for '-i'\n"},
+    {{"-b", "foo"}, "error: invalid argument for '-b'\n"},
+    {{"-P", "foo"}, "error: invalid argument for '-P'\n"},
+    {{"-A", "foo"}, "error: invalid argument for '-A'\n"},
+    {{"-R", "foo"}, "error: invalid argument for '-R'\n"},
+    {{"-C", "foo"}, "error: invalid argument for '-C'\n"},
+    {{"-r", "0"}, "error: invalid argument for '-r'\n"},
+    {{"--cudd-memory", "12k"}, "error: invalid argument for '--cudd-memory'\n"},
+    {{"--no-pre", "--cost"}, "error: cannot combine \"--no-pre\" with \"--cost\"\n"},
+    {{"--bogus"}, "error: unknown option '--bogus'\n"},
+    {{"-e", "no-such-dir/log.txt"}, "error: cannot open experiment file 'no-such-dir/log.txt'\n"},
+  };
+  for(const caset &c : cases)
+  {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("missing.gb");
+    run_resultt r = run_velmira(dir, arguments);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST_F(CliTest, Help)
+{
+  run_resultt r = run_velmira(dir, {"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  const std::string usage = "usage: velmira [options] <input-file>\n";
+  ASSERT_EQ(r.out.substr(0, 2 * usage.size() + 1), usage + "\n" + usage);
+  EXPECT_NE(r.out.find("\nPROPERTY: \n  -b [max*,min]                   bound to compute\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("  -C [nearest*,coarest,any]       which state to refine \n"),
+            std::string::npos);
+  const std::string end = " --help                           show help\n\n\n\n";
+  EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
+  // 38 lines of usage after the line and the empty line in front
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 40);
+}
+
+TEST_F(CliTest, GotoProgram)
+{
+  write_claims_program(dir / "prog.gb");
+
+  run_resultt r = run_velmira(dir, {"--show-goto-program", "prog.gb"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  const std::string before = std::string(progress) + "[0] program_locations: 8\n" + analyses;
+  ASSERT_EQ(r.out.substr(0, before.size()), before);
+  // the body of c::f is inlined, and the claims are those of the program
+  EXPECT_EQ(assertions(r.out),
+            (std::vector<std::string>{"ASSERT x != 5", "ASSERT x > 0", "ASSERT y < 3"}));
+  EXPECT_EQ(r.out.find("[0]", before.size()), std::string::npos);
+
+  // the checks add a claim against division by zero
+  run_resultt checked = run_velmira(dir, {"--do-checks", "--show-goto-program", "prog.gb"});
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_EQ(assertions(checked.out),
+            (std::vector<std::string>{"ASSERT x != 5", "ASSERT x != 0 // division by zero",
+                                      "ASSERT x > 0", "ASSERT y < 3"}));
+
+  // quiet below the level of the progress messages
+  run_resultt quiet = run_velmira(dir, {"-v", "5", "--show-goto-program", "prog.gb"});
+  EXPECT_EQ(quiet.out, r.out.substr(before.size()));
+
+  // the messages go to the experiment file, the listing stays
+  run_resultt logged = run_velmira(dir, {"-e", "log.txt", "--show-goto-program", "prog.gb"});
+  EXPECT_EQ(logged.out, r.out.substr(before.size()));
+  EXPECT_EQ(read_file(dir / "log.txt"), before);
+}
+
+TEST_F(CliTest, ClaimSelection)
+{
+  write_claims_program(dir / "prog.gb");
+
+  struct caset
+  {
+    const char *claim;
+    std::vector<std::string> kept;
+  } cases[] = {
+    {"c::f.1", {"ASSERT x != 5"}},
+    {"c::main.1", {"ASSERT x > 0"}},
+    // a claim without function is named by its number alone
+    {"1", {"ASSERT y < 3"}},
+    {"01", {"ASSERT y < 3"}},
+  };
+  for(const caset &c : cases)
+  {
+    run_resultt r =
+      run_velmira(dir, {"-v", "0", "--claim", c.claim, "--show-goto-program", "prog.gb"});
+    EXPECT_EQ(r.status, 0) << c.claim << r.err;
+    EXPECT_EQ(assertions(r.out), c.kept) << c.claim;
+  }
+
+  struct errort
+  {
+    const char *claim, *err;
+  } errors[] = {
+    {"c::main.9", "error: claim c::main.9 not found\n"},
+    {"2", "error: claim 2 not found\n"},
+    {"main", "error: invalid argument for '--claim'\n"},
+    {"c::main.", "error: invalid argument for '--claim'\n"},
+    {"c::main.1x", "error: invalid argument for '--claim'\n"},
+  };
+  for(const errort &e : errors)
+  {
+    run_resultt r =
+      run_velmira(dir, {"-v", "0", "--claim", e.claim, "--show-goto-program", "prog.gb"});
+    EXPECT_EQ(r.status, 1) << e.claim;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, e.err);
+  }
+}
+
+TEST_F(CliTest, ValueSets)
+{
+  write_pointer_program(dir / "prog.gb");
+  run_resultt r = run_velmira(dir, {"--show-value-sets", "prog.gb"});
+  EXPECT_EQ(r.status, 0);
+  const std::string before =
+    std::string(progress) + "[0] program_locations: 3\n[0] \"doing pointer analysis\"\n";
+  ASSERT_EQ(r.out.substr(0, before.size()), before);
+
+  // the state in front of *p = 1: p points to a or to b, at offset 0
+  std::string::size_type assignment = r.out.find("*p = 1;");
+  ASSERT_NE(assignment, std::string::npos);
+  std::string::size_type state = r.out.rfind("****", assignment);
+  EXPECT_NE(r.out.substr(state, assignment - state).find("c::p = { <a, 0, int>, <b, 0, int> }"),
+            std::string::npos)
+    << r.out;
+}
+
+TEST_F(CliTest, ControlFlowGraph)
+{
+  write_pointer_program(dir / "prog.gb");
+
+  run_resultt r = run_velmira(dir, {"--cfg", "g.dot", "--png", "prog.gb"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            std::string(progress) +
+              "[0] program_locations: 3\n[0] \"writing control-flow graph (g.dot)\"\n");
+  const std::string header =
+    "digraph G {\ncolor=black;\norientation=portrait;\nfontsize=20;\ndpi=32;\n";
+  EXPECT_EQ(read_file(dir / "g.dot").substr(0, header.size()), header);
+  EXPECT_NE(
+    read_file(dir / "g.dot").find("Node_1 [shape=Mrecord,fontsize=22,label=\"1|  *p = 1;\"];"),
+    std::string::npos);
+  // --png renders no control-flow graph
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{"g.dot", "prog.gb"}));
+
+  run_resultt missing = run_velmira(dir, {"-v", "0", "--cfg", "missing-dir/g.dot", "prog.gb"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "Cannot open output file.\n");
+  EXPECT_EQ(missing.err, "");
+}
+
+TEST_F(CliTest, RunWithoutPrintout)
+{
+  write_pointer_program(dir / "prog.gb");
+  run_resultt r = run_velmira(dir, {"-v", "0", "prog.gb"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "[0] the abstraction-refinement loop is not built yet\n");
+  EXPECT_EQ(r.err, "");
+}

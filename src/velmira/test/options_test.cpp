@@ -1,0 +1,191 @@
+// The driver's checks of its command line, in the order it makes them,
+// and the option values it keeps.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <velmira/velmira.h>
+
+#include "temp_dir.h"
+
+namespace
+{
+
+// the message of the error that building the driver from `arguments`
+// throws, "" when it is built
+std::string construction_error(std::vector<std::string> arguments)
+{
+  arguments.insert(arguments.begin(), "velmira");
+  std::vector<const char *> argv;
+  for(const std::string &a : arguments)
+    argv.push_back(a.c_str());
+  try
+  {
+    velmira::velmirat driver(int(argv.size()), argv.data());
+  }
+  catch(const std::runtime_error &e)
+  {
+    return e.what();
+  }
+  return "";
+}
+
+struct drivert
+{
+  explicit drivert(std::vector<std::string> arguments): strings(std::move(arguments))
+  {
+    strings.insert(strings.begin(), "velmira");
+    for(const std::string &a : strings)
+      argv.push_back(a.c_str());
+    driver = std::make_unique<velmira::velmirat>(int(argv.size()), argv.data());
+  }
+
+  std::vector<std::string> strings;
+  std::vector<const char *> argv;
+  std::unique_ptr<velmira::velmirat> driver;
+};
+
+}
+
+TEST(Options, Refused)
+{
+  struct caset
+  {
+    std::vector<std::string> arguments;
+    const char *message;
+  } cases[] = {
+    {{"-v", "11"}, "invalid argument for '-v'"},
+    {{"-v", "8x"}, "invalid argument for '-v'"},
+    {{"-v", "8 "}, "invalid argument for '-v'"},
+    {{"-v", ""}, "invalid argument for '-v'"},
+    {{"-v-1"}, "invalid argument for '-v'"},
+    {{"-t", "x5"}, "invalid argument for '-t'"},
+    {{"-t", "a"}, "invalid argument for '-t'"},
+    {{"-t", ""}, "invalid argument for '-t'"},
+    {{"-t-5"}, "invalid argument for '-t'"},
+    {{"-i", "x"}, "invalid argument for '-i'"},
+    {{"-b", "foo"}, "invalid argument for '-b'"},
+    {{"-P", "foo"}, "invalid argument for '-P'"},
+    {{"-A", "foo"}, "invalid argument for '-A'"},
+    {{"-R", "foo"}, "invalid argument for '-R'"},
+    {{"-C", "coarest"}, "invalid argument for '-C'"},
+    {{"-r", "0"}, "invalid argument for '-r'"},
+    {{"-r", "two"}, "invalid argument for '-r'"},
+    {{"--cudd-memory", "12k"}, "invalid argument for '--cudd-memory'"},
+    {{"--no-pre", "--cost"}, "cannot combine \"--no-pre\" with \"--cost\""},
+    {{"--bogus"}, "unknown option '--bogus'"},
+    {{"-Z"}, "unknown option '-Z'"},
+    // the checks run in order: only the first failing one is reported
+    {{"-C", "foo", "-v", "11", "-b", "foo"}, "invalid argument for '-v'"},
+    {{"-r", "0", "--no-pre", "--cost"}, "cannot combine \"--no-pre\" with \"--cost\""},
+    // a value-taking option at the end stops the parser; the value is
+    // missed when it is read
+    {{"-t"}, "unable to retrieve value for option 't'"},
+  };
+  for(const caset &c : cases)
+  {
+    std::string shown;
+    for(const std::string &a : c.arguments)
+      shown += "[" + a + "]";
+    EXPECT_EQ(construction_error(c.arguments), c.message) << shown;
+  }
+}
+
+TEST(Options, AcceptedValues)
+{
+  drivert plain({"prog.gb"});
+  velmira::velmirat &d = *plain.driver;
+  EXPECT_EQ(d.verbosity, 8u);
+  EXPECT_EQ(d.term_mode, 'm');
+  EXPECT_FALSE(d.cmdline.isset('t'));
+  EXPECT_EQ(d.bound, velmira::velmirat::MAX);
+  EXPECT_EQ(d.engine, "sat");
+  EXPECT_EQ(d.iteration, 0u);
+  EXPECT_TRUE(velmira::velmirat::opt_mult);
+  EXPECT_TRUE(velmira::velmirat::opt_perm);
+  EXPECT_NE(d.dd_manager, nullptr);
+  // the inserted option, and the input file as the only plain argument
+  EXPECT_TRUE(d.cmdline.isset("no-path-slicing"));
+  EXPECT_EQ(d.cmdline.args, std::vector<std::string>{"prog.gb"});
+
+  struct caset
+  {
+    std::vector<std::string> arguments;
+    char mode;
+    unsigned number;
+  } limits[] = {
+    {{"-t", "5"}, 'm', 5}, {{"-t", "m5"}, 'm', 5}, {{"-ta3"}, 'a', 3}, {{"-t", "r 7"}, 'r', 7}};
+  for(const caset &c : limits)
+  {
+    drivert t(c.arguments);
+    EXPECT_EQ(t.driver->term_mode, c.mode);
+    EXPECT_EQ(t.driver->term_iteration, c.number);
+  }
+
+  drivert full({"-v",
+                "10",
+                "-b",
+                "min",
+                "-A",
+                "mtbdd",
+                "-i",
+                "2",
+                "-P",
+                "trace",
+                "-R",
+                "lazy",
+                "-C",
+                "any",
+                "-r",
+                "3",
+                "--cudd-memory",
+                "1000",
+                "--no-opt-mult",
+                "--no-opt-perm",
+                "--claim",
+                "c::main.1",
+                "--cost",
+                "prog.gb"});
+  EXPECT_EQ(full.driver->verbosity, 10u);
+  EXPECT_EQ(full.driver->bound, velmira::velmirat::MIN);
+  EXPECT_EQ(full.driver->engine, "mtbdd");
+  EXPECT_EQ(full.driver->pause_iteration, 2u);
+  EXPECT_FALSE(velmira::velmirat::opt_mult);
+  EXPECT_FALSE(velmira::velmirat::opt_perm);
+  // --claim takes a value although the option string also lists it bare
+  EXPECT_STREQ(full.driver->cmdline.getval("claim"), "c::main.1");
+  EXPECT_EQ(full.driver->cmdline.args, std::vector<std::string>{"prog.gb"});
+
+  // a later driver without the flags sets them again
+  drivert again({});
+  EXPECT_TRUE(velmira::velmirat::opt_mult);
+  EXPECT_TRUE(velmira::velmirat::opt_perm);
+
+  EXPECT_EQ(construction_error({"--no-pre"}), "");
+  EXPECT_EQ(construction_error({"--cost"}), "");
+}
+
+TEST(Options, ExperimentFile)
+{
+  temp_dirt dir;
+  {
+    std::ofstream old(dir / "log.txt");
+    old << "old content\n";
+  }
+  {
+    drivert d({"-e", dir / "log.txt"});
+    d.driver->message_handler.print(1, "a message");
+  }
+  // truncated, then written
+  EXPECT_EQ(read_file(dir / "log.txt"), "[0] a message\n");
+
+  // created and emptied also when a later check fails
+  EXPECT_EQ(construction_error({"-e", dir / "second.txt", "-v", "11"}),
+            "invalid argument for '-v'");
+  EXPECT_TRUE(std::filesystem::exists(dir / "second.txt"));
+
+  EXPECT_EQ(construction_error({"-e", dir / "missing-dir/log.txt"}),
+            "cannot open experiment file '" + (dir / "missing-dir/log.txt") + "'");
+}

@@ -1,0 +1,271 @@
+/*******************************************************************\
+ The driver's run: the input file, the preprocessing pipeline and the
+ printouts that end the run early.
+\*******************************************************************/
+#include "velmira.h"
+
+#include <ansi-c/ansi_c_language.h>
+#include <goto-programs/goto_check.h>
+#include <goto-programs/goto_inline.h>
+#include <goto-programs/read_goto_binary.h>
+#include <goto-programs/set_claims.h>
+#include <goto-symex/dynamic_allocation.h>
+#include <langapi/mode.h>
+#include <pointer-analysis/add_failed_symbols.h>
+#include <pointer-analysis/goto_program_dereference.h>
+#include <util/config.h>
+#include <util/i2string.h>
+#include <util/options.h>
+
+#include "graph_writer.h"
+
+namespace velmira
+{
+
+namespace
+{
+
+// The C language module is registered once per process, however many
+// drivers run in it.
+void register_c_language()
+{
+  static bool registered = false;
+  if(!registered)
+    register_language(new_ansi_c_language);
+  registered = true;
+}
+
+// A claim is named by its function, ".", and its number within the
+// function, or by the number alone when it has no function; a bare
+// number is given in its plain decimal form.
+bool claim_name_of(const std::string &value, std::string &name)
+{
+  unsigned number;
+  if(!convert(value, number))
+  {
+    name = i2string(number);
+    return false;
+  }
+
+  std::string::size_type dot = value.rfind('.');
+  if(dot == std::string::npos || dot == 0 || dot + 1 == value.size())
+    return true;
+  for(std::string::size_type i = dot + 1; i < value.size(); i++)
+    if(value[i] < '0' || value[i] > '9')
+      return true;
+  name = value;
+  return false;
+}
+
+}
+
+void velmirat::usage()
+{
+  static const char *const lines[] = {
+    "usage: velmira [options] <input-file>",
+    "",
+    "PROPERTY: ",
+    "  -b [max*,min]                   bound to compute",
+    " --cost                           compute expected cost",
+    " --add-end-states                 add terminating locations to reachability target",
+    "",
+    "VERIFICATION: ",
+    "  -R [eager*,normal,lazy]         how to propagate of predicates",
+    "  -C [nearest*,coarest,any]       which state to refine ",
+    "  -P [predecessors*,trace,global] how to propagate of predicates ",
+    "  -A [sat*,mtbdd]                 which abstraction engine to prefer ",
+    "  -r <n>                          refine <n> times per abstraction",
+    "",
+    "OPTIMISATIONS: ",
+    " --no-opt1                        don't cache abstractions",
+    " --no-opt2                        don't cache mtbdds",
+    " --no-opt3                        don't cache bounds",
+    " --no-opt4                        don't use reachability information of previous abstractions",
+    " --no-opt5                        don't optimise player 1 non-determinism",
+    " --no-opt-mult                    don't optimise matrix multiplications",
+    " --no-opt-perm                    don't optimise mtbdd variable permutations",
+    " --no-opt-ref                     don't just pick states to refine from relevant regions",
+    " --no-pre                         don't perform precomputation",
+    "",
+    "OTHER: ",
+    " --show-goto-program              print the internal representation of the program",
+    " --varex-output <filename.vx>     print varex-style models for each abstraction",
+    " --cfg-output <filename.dot>      output annotated control-flow graphs for each abstraction",
+    " --game-output <filename.dot>     output each abstraction",
+    " --count-transitions              compute the exact number of transitions",
+    "  -i <n>                          pause every abstraction after the <n>-th abstraction",
+    "  -t <n>                          terminate after the <n>-th abstraction",
+    "  -e <file>                       write output to <file>",
+    " --help                           show help",
+    "",
+    "",
+    "",
+  };
+
+  for(const char *line : lines)
+    std::cout << line << std::endl;
+}
+
+void velmirat::replace_dynamic_allocation(goto_programt &goto_program)
+{
+  // Assignments, calls and returns carry statements of their own kinds
+  // besides OTHER; their statements are rewritten as well.
+  for(goto_programt::instructiont &i : goto_program.instructions)
+  {
+    if(i.is_goto() || i.is_assume() || i.is_assert())
+      ::replace_dynamic_allocation(ns, i.guard);
+    else if(i.is_other() || i.is_assign() || i.is_function_call() || i.is_return())
+      ::replace_dynamic_allocation(ns, i.code);
+  }
+}
+
+void velmirat::replace(goto_programt &goto_program, const replace_mapt &what)
+{
+  for(goto_programt::instructiont &i : goto_program.instructions)
+  {
+    replace_expr(what, i.guard);
+    replace_expr(what, i.code);
+  }
+}
+
+void velmirat::write_graph(std::ostream &out, goto_programt &program)
+{
+  write_plain_graph(out, program, cmdline.isset("full"));
+}
+
+int velmirat::run()
+{
+  std::optional<int> early_end = preprocess();
+  if(early_end)
+    return *early_end;
+
+  preprocessing_time.stop();
+  message_handler.print(8, preprocessing_time.output_latest_time());
+
+  message_handler.print(0, "the abstraction-refinement loop is not built yet");
+  return 0;
+}
+
+std::optional<int> velmirat::preprocess()
+{
+  total_time.start();
+  preprocessing_time.start();
+
+  if(cmdline.isset("help"))
+  {
+    std::cout << "usage: velmira [options] <input-file>" << std::endl << std::endl;
+    usage();
+    return 0;
+  }
+
+  if(cmdline.args.empty())
+    throw std::runtime_error("no marlcc binary input-file specified");
+  if(cmdline.args.size() > 1)
+    throw std::runtime_error("too many arguments");
+
+  const std::string &file_name = cmdline.args.front();
+  std::ifstream in(file_name, std::ios::binary);
+  if(!in)
+    throw std::runtime_error("input-file cannot be read");
+
+  if(cmdline.isset("16"))
+    config.ansi_c.set_16();
+  else if(cmdline.isset("64"))
+    config.ansi_c.set_64();
+  else
+    config.ansi_c.set_32();
+  register_c_language();
+
+  // The reader has reported what is wrong with a file that it cannot
+  // read (naming the file); the run ends there instead of verifying what
+  // was left.
+  status(6, "reading input-file '" + file_name + "'");
+  if(read_bin_goto_object(in, file_name, context, goto_functions, message_handler))
+    throw 0;
+
+  const bool do_checks = cmdline.isset("do-checks");
+  optionst options;
+  options.set_option("bounds-check", do_checks);
+  options.set_option("div-by-zero-check", do_checks);
+  options.set_option("pointer-check", do_checks);
+  options.set_option("assertions", do_checks);
+  options.set_option("simplify", do_checks);
+  options.set_option("overflow-check", false);
+
+  status(6, "removing function pointers");
+
+  goto_functionst::goto_functiont &main =
+    concrete_model.goto_functions.function_map.emplace("main", goto_functionst::goto_functiont())
+      .first->second;
+  goto_programt &body = main.body;
+
+  status(6, "inlining function calls");
+  goto_inline(goto_functions, ns, body, message_handler);
+  add_failed_symbols(context);
+  main.body_available = true;
+  main.type = goto_functions.function_map["main"].type;
+
+  goto_check(ns, options, body);
+
+  body.number_locations();
+  message_handler.print(8, "program_locations: " + i2string(unsigned(body.instructions.size())));
+
+  if(cmdline.isset("cfg"))
+  {
+    const std::string graph_file = cmdline.getval("cfg");
+    std::ofstream out(graph_file, std::ios::out | std::ios::trunc);
+    status(6, "writing control-flow graph (" + graph_file + ")");
+    if(!out)
+      std::cout << "Cannot open output file." << std::endl;
+    else
+      write_graph(out, body);
+    return 1;
+  }
+
+  status(6, "doing pointer analysis");
+  concrete_model.value_set_analysis(body);
+
+  if(cmdline.isset("show-value-sets"))
+  {
+    concrete_model.value_set_analysis.output(body, "", std::cout);
+    return 0;
+  }
+
+  status(6, "removing pointers");
+  remove_pointers(body, context, options, concrete_model.value_set_analysis);
+
+  status(6, "replacing dynamic memory allocations");
+  replace_dynamic_allocation(body);
+  body.number_locations();
+
+  status(6, "updating pointer analysis");
+  concrete_model.value_set_analysis.update(body);
+  body.number_locations();
+
+  status(6, "doing invariant analysis");
+  concrete_model.invariant_propagation(body);
+  status(6, "propagating invariants");
+  concrete_model.invariant_propagation.simplify(body);
+
+  body.update();
+
+  if(cmdline.isset("claim"))
+  {
+    std::string claim;
+    if(claim_name_of(cmdline.getval("claim"), claim))
+      throw std::runtime_error("invalid argument for '--claim'");
+    set_claims(body, {claim});
+  }
+
+  if(cmdline.isset("show-goto-program"))
+  {
+    for(goto_programt::const_targett it = body.instructions.begin(); it != body.instructions.end();
+        ++it)
+      body.output_instruction(ns, "", std::cout, it);
+    return 0;
+  }
+
+  return std::nullopt;
+}
+
+}

@@ -1,0 +1,269 @@
+/*******************************************************************\
+ The verifier's driver: it owns everything that lives for the whole
+ run (the command line and the option values, the symbol table, the
+ input program and the concrete model, the message handler, the run
+ timers and the decision-diagram manager), checks the options when it
+ is built, and runs the pipeline from the input file to the result.
+
+ The constructor and the destructor are defined in this header, so
+ that the components of the loop, which keep a reference to the driver
+ and read its options, can be built and tested without the driver's
+ library; the pipeline itself is in the library.
+\*******************************************************************/
+#ifndef VELMIRA_VELMIRA_VELMIRA_H
+#define VELMIRA_VELMIRA_VELMIRA_H
+
+#include <ctime>
+#include <fstream>
+#include <initializer_list>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <dd/dd_cudd.h>
+#include <goto-programs/goto_functions.h>
+#include <util/cmdline.h>
+#include <util/context.h>
+#include <util/namespace.h>
+#include <util/qtimer.h>
+#include <util/replace_expr.h>
+
+#include "concrete_model.h"
+#include "qmessage_handler.h"
+
+namespace velmira
+{
+
+// Reads a number from the whole of text: leading white space is skipped,
+// nothing at all may follow the number. False on success, true when
+// the text holds no such number; an unsigned type takes no minus sign.
+template<typename T> bool convert(const std::string &text, T &value)
+{
+  std::istringstream in(text);
+  in >> std::ws;
+  if(std::is_unsigned_v<T> && in.peek() == '-')
+    return true;
+  in >> value;
+  return in.fail() || in.peek() != std::char_traits<char>::eof();
+}
+
+// every option of the command line (a long name in parentheses, a letter
+// alone, a colon after one that takes a value)
+inline constexpr const char *velmira_options =
+  "(v):(gui)(16)(32)(64)(show-goto-program)(show-basic-blocks)(modelchecker):(show-dereferenced-"
+  "program)(no-string-abstraction)(predicates):(show-claims)(no-bounds-check)(no-library)(no-"
+  "invariant-sets)(no-value-sets)(module):(xml-ui)(show-equations)(show-value-sets)(show-invariant-"
+  "sets)(no-div-by-zero-check)(no-pointer-check)(no-assertions)(iterations):(function):(initial-"
+  "state):(show-last-trace)(show-pointer-goto-program)(no-simplify)(refiner):(ipplimit):(show-goto-"
+  "functions)(overflow-check)(simulator):(abstractor):I:D:(claim):(little-endian)(big-endian)("
+  "property):(module):(loop-detection)(no-slicing)(check-data-races)(error-label):(prefix-first)("
+  "no-arch)(binary):(no-path-slicing)(version)(shortest-prefix)(abstractor-sum)(abstractor-enum)("
+  "qa-out):(help)b:i:t:(guards)b:v:R:r:(do-checks)(tembix)(predicates):(add-end-states)P:(no-"
+  "simulation)(mix)(cube)(varex-output):e:(tembix-path-slicing)(no-pre)(abstractor-enum)("
+  "abstractor-sum)(qa-out)(cudd-memory):C:A:(abstract)(cost)(claim)(count-transitions)(add-from)("
+  "precomputation)(debug)(no-opt1)(no-opt2)(no-opt3)(no-opt4)(no-opt5)(no-opt-ref)(no-opt-decl)(no-"
+  "opt-mult)(no-opt-perm)(no-propagate)(edge-set-ordering)(cfg):(cfg-output)(all)(png)(pdf)(game-"
+  "output):(ub-output):(lb-output):(cfg-final):(cfg-preds)(cfg-preds2)(cfg-preds3)(cfg-preds4)("
+  "full)(refine-unreachable)";
+
+class velmirat
+{
+public:
+  velmirat(int argc, const char **argv);
+  ~velmirat();
+
+  velmirat(const velmirat &) = delete;
+  velmirat &operator=(const velmirat &) = delete;
+
+  // runs the pipeline; the exit status of the process
+  int run();
+
+  // the help text, on standard output
+  void usage();
+
+  // replaces the dynamic-memory predicates in every guard and statement
+  void replace_dynamic_allocation(goto_programt &goto_program);
+  // applies the replacement map to every guard and statement
+  void replace(goto_programt &goto_program, const replace_mapt &what);
+
+  // the control-flow graph of a program in dot form (--full draws every
+  // instruction)
+  void write_graph(std::ostream &out, goto_programt &program);
+
+  enum boundt
+  {
+    MIN = 0,
+    MAX = 1
+  };
+
+  // set by --no-opt-mult and --no-opt-perm; read by the game solvers
+  inline static bool opt_mult = true;
+  inline static bool opt_perm = true;
+
+  DdManager *dd_manager;
+  // the iteration of the loop, 0 before it starts; messages show it
+  unsigned iteration;
+  // the file of -e
+  std::unique_ptr<std::ofstream> experiment_stream;
+  cmdlinet cmdline;
+  unsigned verbosity;
+  boundt bound;
+  // -t: the iteration after which the loop ends, and where in it:
+  // 'a' after the abstraction, 'm' after the game solving, 'r' after
+  // the refinement
+  unsigned term_iteration;
+  char term_mode;
+  // -i: pause from this iteration on
+  unsigned pause_iteration;
+  qtimert total_time;
+  qtimert preprocessing_time;
+  qtimert tembix_time;
+  qtimert velmira_time;
+  qtimert velmira_abstraction_time;
+  qtimert velmira_modelchecking_time;
+  qtimert velmira_refining_time;
+  time_t experiment_start;
+  time_t experiment_end;
+  // the command line as typed, recorded by main with -e
+  std::string experiment_command;
+  // the abstraction engine of -A: "sat" or "mtbdd"
+  std::string engine;
+  contextt context;
+  namespacet ns;
+  qmessage_handlert message_handler;
+  // the program as read from the input file
+  goto_functionst goto_functions;
+  concrete_modelt concrete_model;
+
+protected:
+  // From the start of the run to the concrete model, ready for the loop:
+  // the input file, the preprocessing pipeline, and the printouts that end
+  // the run early (with the exit status they give).
+  std::optional<int> preprocess();
+
+  // the messages of the pipeline, at their level, enclosed in quotes
+  void status(unsigned level, const std::string &text)
+  {
+    message_handler.print(level, "\"" + text + "\"");
+  }
+};
+
+inline velmirat::velmirat(int argc, const char **argv):
+    dd_manager(nullptr), iteration(0), verbosity(0), bound(MAX), term_iteration(0), term_mode('m'),
+    pause_iteration(0), total_time("total_time"), preprocessing_time("preprocessing_time"),
+    tembix_time("tembix_time"), velmira_time("velmira_time"),
+    velmira_abstraction_time("velmira_abstraction_time"),
+    velmira_modelchecking_time("velmira_modelchecking_time"),
+    velmira_refining_time("velmira_refining_time"), experiment_start(0), experiment_end(0),
+    ns(context), message_handler(std::cout, &iteration), concrete_model(ns)
+{
+  cmdline.set_strict(true);
+
+  // Path slicing of the simulator of the CEGAR mode is always off: the
+  // option goes in first, as if it had been typed.
+  std::vector<const char *> arguments;
+  arguments.push_back(argc > 0 ? argv[0] : "velmira");
+  arguments.push_back("--no-path-slicing");
+  for(int i = 1; i < argc; i++)
+    arguments.push_back(argv[i]);
+  arguments.push_back(nullptr);
+  cmdline.parse(static_cast<int>(arguments.size()) - 1, arguments.data(), velmira_options);
+
+  if(cmdline.isset('e'))
+  {
+    const char *file = cmdline.getval('e');
+    experiment_stream = std::make_unique<std::ofstream>(file, std::ios::out | std::ios::trunc);
+    if(!*experiment_stream)
+      throw std::runtime_error(std::string("cannot open experiment file '") + file + "'");
+    message_handler.set_stream(experiment_stream.get());
+  }
+
+  verbosity = 8;
+  if(cmdline.isset('v') && (convert(cmdline.getval('v'), verbosity) || verbosity > 10))
+    throw std::runtime_error("invalid argument for '-v'");
+
+  opt_mult = !cmdline.isset("no-opt-mult");
+  opt_perm = !cmdline.isset("no-opt-perm");
+
+  term_mode = 'm';
+  if(cmdline.isset('t'))
+  {
+    std::string value = cmdline.getval('t');
+    if(!value.empty() && (value[0] == 'a' || value[0] == 'm' || value[0] == 'r'))
+    {
+      term_mode = value[0];
+      value.erase(0, 1);
+    }
+    if(convert(value, term_iteration))
+      throw std::runtime_error("invalid argument for '-t'");
+  }
+
+  if(cmdline.isset('i') && convert(cmdline.getval('i'), pause_iteration))
+    throw std::runtime_error("invalid argument for '-i'");
+
+  auto one_of = [this](char option, std::initializer_list<const char *> values)
+  {
+    if(!cmdline.isset(option))
+      return true;
+    const std::string value = cmdline.getval(option);
+    for(const char *v : values)
+      if(value == v)
+        return true;
+    return false;
+  };
+  auto invalid = [](char option)
+  { return std::runtime_error(std::string("invalid argument for '-") + option + "'"); };
+
+  if(!one_of('b', {"max", "min"}))
+    throw invalid('b');
+  bound = cmdline.isset('b') && std::string(cmdline.getval('b')) == "min" ? MIN : MAX;
+
+  if(!one_of('P', {"none", "global", "trace", "predecessors"}))
+    throw invalid('P');
+
+  if(!one_of('A', {"sat", "mtbdd"}))
+    throw invalid('A');
+  engine = cmdline.isset('A') ? cmdline.getval('A') : "sat";
+
+  if(!one_of('R', {"lazy", "normal", "eager"}))
+    throw invalid('R');
+  if(!one_of('C', {"nearest", "coarsest", "any"}))
+    throw invalid('C');
+
+  if(cmdline.isset("no-pre") && cmdline.isset("cost"))
+    throw std::runtime_error("cannot combine \"--no-pre\" with \"--cost\"");
+
+  if(cmdline.isset('r'))
+  {
+    unsigned refinements;
+    if(convert(cmdline.getval('r'), refinements) || refinements == 0)
+      throw invalid('r');
+  }
+
+  message_handler.set_verbosity(verbosity);
+
+  unsigned memory = 400000;
+  if(cmdline.isset("cudd-memory") && convert(cmdline.getval("cudd-memory"), memory))
+    throw std::runtime_error("invalid argument for '--cudd-memory'");
+
+  dd_manager = DD_InitialiseCUDD(memory, 1e-15);
+}
+
+inline velmirat::~velmirat()
+{
+  DD_CloseDownCUDD(dd_manager);
+  if(experiment_stream)
+  {
+    message_handler.set_stream(nullptr);
+    experiment_stream->close();
+  }
+}
+
+}
+
+#endif
