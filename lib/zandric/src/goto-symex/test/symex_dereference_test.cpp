@@ -165,6 +165,25 @@ TEST_F(SymexDereferenceTest, dereferences_follow_the_path_points_to_sets)
   EXPECT_EQ(thrown([&] { renamed(malformed); }), "dereference takes one operand");
 }
 
+TEST_F(SymexDereferenceTest, points_to_sets_of_both_paths_survive_a_join)
+{
+  // if(!c) p = &x; else y = 1; *p = 7;
+  goto_programt &main = body("main");
+  targett branch = add_goto(main, sym("c", bool_typet()));
+  add_assign(main, p, address(x));
+  targett skip_else = add_goto(main, true_exprt());
+  targett else_part = add_assign(main, sym("y"), num(1));
+  targett join = add_assign(main, deref(p), num(7));
+  branch->targets.push_back(else_part);
+  skip_else->targets.push_back(join);
+  close(main);
+
+  start(main);
+  step(5);
+
+  EXPECT_EQ(equation.SSA_steps.back().original_lhs, x) << equation;
+}
+
 TEST_F(SymexDereferenceTest, pointer_without_targets_reads_its_failed_symbol)
 {
   typet pointer_type = pointer_typet(int_type());
