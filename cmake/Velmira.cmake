@@ -17,6 +17,11 @@
 #   it in VELMIRA_FOLDERS (top CMakeLists.txt): a name that is no target, or a
 #   target of a later (higher) folder, is a configure error. Outside libraries
 #   go in as imported targets (GTest::gtest) or full paths (find_library).
+# - velmira_tests(LIBS ... MARLCC) lets the folder's tests start from C source:
+#   they are built after marlcc and know its path, so that
+#   lib/testing/marlcc_program.h can compile C text into a goto binary with it
+#   and read that back (see there). In a build without src/marlcc
+#   (VELMIRA_ONLY) such tests skip themselves.
 # - velmira_fuzz makes a libFuzzer target, only with -DVELMIRA_FUZZ=ON (clang;
 #   every library is then instrumented, so use a build folder of its own).
 # - velmira_bench makes a Google Benchmark target, only under bench/ with
@@ -66,7 +71,7 @@ function(velmira_tests)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "MARLCC" "" "LIBS;SOURCES" ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   string(REPLACE "-" "_" folder ${folder})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/*_test.cpp)
@@ -78,6 +83,9 @@ function(velmira_tests)
     target_link_libraries(${name} PRIVATE ${T_LIBS} velmira_testing GTest::gtest_main)
     velmira_record_links(${name} ${T_LIBS})
     add_test(NAME ${name} COMMAND ${name})
+    if(T_MARLCC)
+      set_property(GLOBAL APPEND PROPERTY VELMIRA_MARLCC_TESTS ${name})
+    endif()
     set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endforeach()
 endfunction()
@@ -170,5 +178,19 @@ function(velmira_check_links)
       message(SEND_ERROR "${user_dir}: ${user} links ${dep} of ${dep_dir}, a folder that comes "
                          "later in VELMIRA_FOLDERS; a folder links only folders before it")
     endif()
+  endforeach()
+endfunction()
+
+# Gives the tests declared with velmira_tests(... MARLCC) the path of the
+# marlcc executable (VELMIRA_MARLCC) and builds marlcc before them; called
+# once all folders are added, as marlcc is the last of them.
+function(velmira_connect_marlcc)
+  if(NOT TARGET marlcc)
+    return()
+  endif()
+  get_property(tests GLOBAL PROPERTY VELMIRA_MARLCC_TESTS)
+  foreach(t ${tests})
+    add_dependencies(${t} marlcc)
+    target_compile_definitions(${t} PRIVATE VELMIRA_MARLCC="$<TARGET_FILE:marlcc>")
   endforeach()
 endfunction()

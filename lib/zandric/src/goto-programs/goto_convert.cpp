@@ -246,3 +246,20 @@ void goto_convert(
   if(report_exceptions(goto_convert, [&]() { goto_convert.goto_convert(code, dest); }))
     throw 0;
 }
+
+void goto_convert(
+  contextt &context,
+  const optionst &options,
+  goto_programt &dest,
+  message_handlert &message_handler)
+{
+  contextt::symbolst::const_iterator main=context.symbols.find("main");
+  if(main==context.symbols.end())
+    throw "failed to find main symbol";
+
+  // as the whole-program conversion reports a body that is no statement
+  if(main->second.value.id()!="code")
+    throw std::string("got invalid code for function `main'");
+
+  goto_convert(to_code(main->second.value), context, options, dest, message_handler);
+}

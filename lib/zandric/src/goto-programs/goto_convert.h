@@ -24,4 +24,12 @@ void goto_convert(
   goto_programt &dest,
   message_handlert &message_handler);
 
+// converts the body of the symbol "main" into dest; throws the C string
+// "failed to find main symbol" when there is none
+void goto_convert(
+  contextt &context,
+  const optionst &options,
+  goto_programt &dest,
+  message_handlert &message_handler);
+
 #endif

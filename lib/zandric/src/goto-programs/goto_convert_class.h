@@ -236,9 +236,67 @@ protected:
   // the initialisation code of a new expression
   void cpp_new_initializer(const exprt &lhs, exprt &rhs, goto_programt &dest);
 
+  // The built-in functions of the call dispatch: the framework's
+  // assumptions and assertions, the probabilistic, non-deterministic and
+  // cost built-ins, and the library functions with a meaning of their
+  // own. Each gets the call's left-hand side (nil when the result is not
+  // used), callee, arguments and the program to append to.
+#define ZANDRIC_BUILTIN(name) \
+  void name(const exprt &lhs, const exprt &function, const exprt::operandst &arguments, goto_programt &dest)
+  ZANDRIC_BUILTIN(do_assume);
+  ZANDRIC_BUILTIN(do_assert);
+  ZANDRIC_BUILTIN(do_described_assert);
+  ZANDRIC_BUILTIN(do_assert_fail);
+  ZANDRIC_BUILTIN(do_unit_cost);
+  ZANDRIC_BUILTIN(do_prob);
+  ZANDRIC_BUILTIN(do_nondet);
+  ZANDRIC_BUILTIN(do_malloc);
+  ZANDRIC_BUILTIN(do_free);
+  ZANDRIC_BUILTIN(do_printf);
+  ZANDRIC_BUILTIN(do_exit);
+  ZANDRIC_BUILTIN(do_abort);
+  ZANDRIC_BUILTIN(do_event);
+  ZANDRIC_BUILTIN(do_atomic_begin);
+  ZANDRIC_BUILTIN(do_atomic_end);
+  ZANDRIC_BUILTIN(do_pthread_create);
+  ZANDRIC_BUILTIN(do_pthread_exit);
+  ZANDRIC_BUILTIN(do_array_set);
+  // reached from no identifier of the dispatch
+  ZANDRIC_BUILTIN(do_abs);
+#undef ZANDRIC_BUILTIN
+
+  // the checks of a built-in's call: exactly count arguments (the
+  // message names them as count_text), no left-hand side
+  void expect_arguments(const exprt &function, const exprt::operandst &arguments, std::size_t count,
+                        const char *count_text);
+  void expect_no_lhs(const exprt &lhs, const exprt &function);
+
+  // an ASSERT of the user, at the callee's location, with the
+  // description as its comment unless that is empty
+  void add_user_assertion(const exprt &condition, const exprt &function, const irep_idt &description,
+                          goto_programt &dest);
+
+  // lhs := the prob or nondet side effect, at the side effect's location
+  void assign_choice(const exprt &lhs, const exprt &choice, goto_programt &dest);
+
+  // the end of every run through the call: ASSUME false
+  void end_of_run(const exprt &function, goto_programt &dest);
+
+  void atomic_section(const exprt &lhs, const exprt &function, const exprt::operandst &arguments,
+                      const char *lhs_error, const char *arguments_error,
+                      goto_program_instruction_typet type, goto_programt &dest);
+
+  // throws the message as a C string at the location of where unless the
+  // condition holds
+  void require(bool condition, const exprt &where, const char *message);
+
 private:
   // the value x op 1 of an increment or decrement
   exprt increment_value(const exprt &x, const irep_idt &op);
 };
+
+// Splits the size expression of an allocation into the element type
+// (of the last sizeof in it) and the factors of the element count.
+void get_alloc_type_rec(const exprt &src, typet &type, exprt::operandst &factors);
 
 #endif

@@ -1,0 +1,16 @@
+/*******************************************************************\
+ The marlcc command.
+\*******************************************************************/
+#include <util/aborting_error.h>
+
+#include "marlcc.h"
+
+int main(int argc, const char **argv)
+{
+  return run_reporting_errors(
+    [&]()
+    {
+      marlcc_message_handlert message_handler;
+      return marlcc_main(argc, argv, message_handler);
+    });
+}

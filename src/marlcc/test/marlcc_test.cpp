@@ -1,0 +1,249 @@
+// marlcc: the goto binary it writes holds exactly what the compilation
+// produced (on the shipped examples and on a file with the C library's
+// assertions), its command line, and its errors on stderr with file and
+// line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <goto-programs/goto_program_irep.h>
+#include <marlcc/marlcc.h>
+#include <util/cmdline.h>
+#include <util/config.h>
+#include <util/arith_tools.h>
+#include <util/irep.h>
+#include <util/namespace.h>
+
+#include <testing/marlcc_program.h>
+#include <testing/recording_handler.h>
+
+#ifndef VELMIRA_SOURCE_DIR
+#define VELMIRA_SOURCE_DIR "."
+#endif
+
+namespace
+{
+
+std::string read_file(const std::string &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// the symbols and instructions of two compilations, compared in full
+// (comments such as locations included); the differences as text
+std::string differences(const contextt &context_a, goto_functionst &functions_a,
+                        const contextt &context_b, goto_functionst &functions_b)
+{
+  std::string result;
+
+  for(const auto &s : context_a.symbols)
+  {
+    auto other = context_b.symbols.find(s.first);
+    if(other == context_b.symbols.end())
+    {
+      result += "symbol missing: " + s.first.as_string() + "\n";
+      continue;
+    }
+    irept a, b;
+    s.second.to_irep(a);
+    other->second.to_irep(b);
+    if(!full_eq(a, b))
+      result += "symbol differs: " + s.first.as_string() + "\n";
+  }
+  if(context_a.symbols.size() != context_b.symbols.size())
+    result += "symbol counts differ\n";
+
+  for(auto &f : functions_a.function_map)
+  {
+    auto other = functions_b.function_map.find(f.first);
+    if(other == functions_b.function_map.end())
+    {
+      result += "function missing: " + f.first.as_string() + "\n";
+      continue;
+    }
+    // targets are written as location numbers within the body; an empty
+    // event or function name is not written and reads back as "nil"
+    f.second.body.number_locations();
+    other->second.body.number_locations();
+    for(goto_programt::instructiont &i : other->second.body.instructions)
+    {
+      if(i.event == "nil")
+        i.event.clear();
+      if(i.function == "nil")
+        i.function.clear();
+    }
+    irept a, b;
+    convert(f.second.body, a);
+    convert(other->second.body, b);
+    if(!full_eq(a, b) || !full_eq(f.second.type, other->second.type) ||
+       f.second.body_available != other->second.body_available)
+      result += "function differs: " + f.first.as_string() + "\n";
+  }
+  if(functions_a.function_map.size() != functions_b.function_map.size())
+    result += "function counts differ\n";
+
+  return result;
+}
+
+TEST(marlcc, BinaryHoldsTheCompiledProgram)
+{
+  VELMIRA_REQUIRE_MARLCC();
+
+  std::vector<std::pair<std::string, std::string>> programs;
+  for(const auto &entry : std::filesystem::directory_iterator(VELMIRA_SOURCE_DIR "/examples"))
+    if(entry.path().extension() == ".c")
+      programs.emplace_back(entry.path().filename().string(), read_file(entry.path().string()));
+  ASSERT_GE(programs.size(), 4u);
+
+  programs.emplace_back("library_assert.c",
+                        "#include <assert.h>\n"
+                        "int nondet_int(void);\n"
+                        "int main(void) {\n"
+                        "  int x = nondet_int();\n"
+                        "  assert(x != 3);\n"
+                        "  return 0;\n"
+                        "}\n");
+
+  for(const auto &program : programs)
+  {
+    marlcc_programt from_binary;
+    ASSERT_TRUE(from_binary.compile({{program.first, program.second}})) << program.first << "\n"
+                                                                        << from_binary.errors;
+    EXPECT_EQ(from_binary.errors, "") << program.first;
+
+    // the same compilation in this process, of the same file in the same
+    // directory, so that locations and module names agree
+    cmdlinet cmdline;
+    const char *argv[] = {"marlcc"};
+    ASSERT_FALSE(cmdline.parse(1, argv, "(16)(32)(64)"));
+    marlcc_configure(cmdline);
+
+    recording_handlert handler;
+    contextt context;
+    goto_functionst functions;
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(from_binary.path());
+    const bool failed = marlcc_compile({program.first}, context, functions, handler);
+    std::filesystem::current_path(cwd);
+    ASSERT_FALSE(failed) << program.first;
+
+    EXPECT_EQ(differences(context, functions, from_binary.context, from_binary.functions), "")
+      << program.first;
+    EXPECT_FALSE(from_binary.body("c::main").instructions.empty());
+  }
+}
+
+TEST(marlcc, ErrorsOnStandardError)
+{
+  VELMIRA_REQUIRE_MARLCC();
+
+  marlcc_programt p;
+  EXPECT_FALSE(p.compile({{"bad.c", "int main()\n{\n  int x = = 3;\n}\n"}}));
+  EXPECT_EQ(p.status, 1);
+  EXPECT_EQ(p.errors.rfind("file bad.c line 3: syntax error before `='", 0), 0u) << p.errors;
+  // nothing is left behind
+  EXPECT_FALSE(std::filesystem::exists(p.path() + "/out.gb"));
+
+  marlcc_programt q;
+  EXPECT_FALSE(q.compile("int main() { return y; }\n"));
+  EXPECT_EQ(q.status, 1);
+  EXPECT_NE(q.errors.find("file main.c line 1"), std::string::npos) << q.errors;
+}
+
+TEST(marlcc, Options)
+{
+  VELMIRA_REQUIRE_MARLCC();
+
+  // -I and -D reach the preprocessor; without them the program is wrong
+  const marlcc_programt::filest files{
+    {"inc/size.h", "#define SIZE N\n"},
+    {"main.c", "#include \"size.h\"\nint a[SIZE];\nint main() { return 0; }\n"}};
+  marlcc_programt plain;
+  EXPECT_FALSE(plain.compile(files));
+  marlcc_programt p;
+  ASSERT_TRUE(p.compile(files, {"-I", "inc", "-DN=3"})) << p.errors;
+  const namespacet ns(p.context);
+  const exprt &size =
+    static_cast<const exprt &>(ns.follow(p.context.symbols["c::a"].type).find("size"));
+  mp_integer n;
+  EXPECT_FALSE(to_integer(size, n)) << size.pretty();
+  EXPECT_EQ(n, 3);
+
+  // the word size
+  marlcc_programt wide;
+  ASSERT_TRUE(wide.compile("long l; int main() { return 0; }\n", {"--64"})) << wide.errors;
+  EXPECT_EQ(wide.context.symbols["c::l"].type.get("width"), "64");
+  marlcc_programt narrow;
+  ASSERT_TRUE(narrow.compile("int i; int main() { return 0; }\n", {"--16"})) << narrow.errors;
+  EXPECT_EQ(narrow.context.symbols["c::i"].type.get("width"), "16");
+}
+
+TEST(marlcc, FilesOfOneNameInTwoFolders)
+{
+  VELMIRA_REQUIRE_MARLCC();
+
+  // both are checked; their file-local variables stay apart
+  marlcc_programt p;
+  ASSERT_TRUE(
+    p.compile({{"a/x.c", "static int s = 1;\nint fa(void) { return s; }\n"},
+               {"b/x.c", "static int s = 2;\nint fb(void) { return s; }\n"},
+               {"main.c", "int fa(void); int fb(void);\nint main() { return fa() + fb(); }\n"}}))
+    << p.errors;
+  EXPECT_TRUE(p.functions.function_map["c::fa"].body_available);
+  EXPECT_TRUE(p.functions.function_map["c::fb"].body_available);
+
+  std::set<std::string> statics;
+  for(const auto &s : p.context.symbols)
+    if(s.second.base_name == "s")
+      statics.insert(s.first.as_string());
+  EXPECT_EQ(statics.size(), 2u);
+}
+
+TEST(marlcc, CommandLine)
+{
+  struct
+  {
+    std::vector<const char *> arguments;
+    const char *error;
+  } cases[] = {
+    {{"marlcc", "main.c"}, "exactly one output file must be given with -o"},
+    {{"marlcc", "main.c", "-o", "a.gb", "-o", "b.gb"},
+     "exactly one output file must be given with -o"},
+    {{"marlcc", "-o", "a.gb"}, "no input file"},
+    {{"marlcc", "--17", "main.c", "-o", "a.gb"}, "unknown option '--17'"},
+    {{"marlcc", "--16", "--64", "main.c", "-o", "a.gb"},
+     "only one of --16, --32 and --64 may be given"},
+    {{"marlcc", "main.c", "-o"}, "missing value of an option"},
+    {{"marlcc", "/nonexistent/main.c", "-o", "a.gb"}, "failed to open /nonexistent/main.c"},
+  };
+
+  for(const auto &c : cases)
+  {
+    recording_handlert handler;
+    EXPECT_EQ(
+      marlcc_main(int(c.arguments.size()), const_cast<const char **>(c.arguments.data()), handler),
+      1)
+      << c.error;
+    ASSERT_FALSE(handler.messages.empty()) << c.error;
+    EXPECT_EQ(handler.messages.front().level, 1u);
+    EXPECT_EQ(handler.messages.front().text.rfind(c.error, 0), 0u) << handler.messages.front().text;
+  }
+}
+
+TEST(marlcc, OutputThatCannotBeWritten)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  marlcc_programt p;
+  ASSERT_TRUE(p.compile("int main() { return 0; }\n"));
+
+  const std::string source = p.path() + "/main.c";
+  const std::string output = p.path() + "/missing/out.gb";
+  const char *argv[] = {"marlcc", source.c_str(), "-o", output.c_str()};
+  recording_handlert handler;
+  EXPECT_EQ(marlcc_main(4, argv, handler), 1);
+  EXPECT_EQ(handler.last(), "failed to write " + output);
+}
+
+} // namespace
