@@ -22,6 +22,8 @@
 
 #include "program_checks.h"
 
+#include <testing/marlcc_program.h>
+
 namespace
 {
 
@@ -646,6 +648,40 @@ TEST_F(EvaluateTest, AddressesOfElementsMembersAndPointers)
   out.str("");
   EXPECT_EQ(machine->evaluate_address(symbol_exprt("c::f::local", int_type())), 0);
   EXPECT_EQ(out.str().compare(0, 31, "!! failed to evaluate address: "), 0);
+}
+
+// a C program, compiled by marlcc, run from the entry point through main
+TEST_F(InterpreterTest, CProgramFromMarlcc)
+{
+  VELMIRA_REQUIRE_MARLCC();
+
+  for(const char *value : {"3", "4"})
+  {
+    marlcc_programt p;
+    ASSERT_TRUE(
+      p.compile(std::string("int x; int main() { x = 1; x = x + 2; assert(x == ") + value + "); }"))
+      << p.errors;
+
+    std::istringstream in(std::string(100, '\n'));
+    std::ostringstream out;
+    std::string failure;
+    try
+    {
+      interpretert(p.context, p.functions, in, out)();
+    }
+    catch(const char *e)
+    {
+      failure = e;
+    }
+
+    std::vector<std::string> of_x;
+    for(const std::string &a : assignments(out.str()))
+      if(a.compare(0, 6, "c::x[0") == 0)
+        of_x.push_back(a);
+    // the static initialisation, then the two assignments of main
+    EXPECT_EQ(of_x, (std::vector<std::string>{"c::x[0]:=0", "c::x[0]:=1", "c::x[0]:=3"}));
+    EXPECT_EQ(failure, std::string(value) == "3" ? "" : "assertion failed") << out.str();
+  }
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 
 #include "program_checks.h"
 
+#include <testing/marlcc_program.h>
+
 #include <testing/recording_handler.h>
 
 namespace {
@@ -538,6 +540,30 @@ TEST_F(StringInstrumentationTest, EveryBodyOfAFunctionTableIsInstrumented)
     ASSERT_EQ(entry.second.body.instructions.size(), 3u);
     EXPECT_TRUE(entry.second.body.instructions.front().is_assert());
   }
+}
+
+// A C program compiled by marlcc. The conversion removes calls of
+// snprintf (its output is not modelled), so only the string search is
+// left for the instrumentation here.
+TEST(StringInstrumentationFromC, SearchInACProgram)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  marlcc_programt p;
+  ASSERT_TRUE(p.compile("#include <string.h>\n#include <stdio.h>\n"
+                        "int main() {\n  char *s, *r, *t; char buf[10];\n"
+                        "  r = strchr(s, 'a');\n  snprintf(buf, 10, \"%s\", t);\n}\n"))
+    << p.errors;
+
+  recording_handlert handler;
+  string_instrumentation(p.context, handler, p.functions);
+
+  const std::string text=p.text("c::main");
+  EXPECT_EQ(text.find("strchr("), std::string::npos) << text;
+  EXPECT_EQ(text.find("snprintf("), std::string::npos) << text;
+  EXPECT_NE(text.find("ASSERT IS_ZERO_STRING(s) // zero-termination of string argument of strchr"), std::string::npos)
+    << text;
+  // the result is unknown, not the pointer's old value
+  EXPECT_NE(text.find("r = NONDET("), std::string::npos) << text;
 }
 
 } // namespace
