@@ -13,6 +13,7 @@
 #include <langapi/mode.h>
 #include <pointer-analysis/add_failed_symbols.h>
 #include <pointer-analysis/goto_program_dereference.h>
+#include <pointer-analysis/remove_function_pointers.h>
 #include <util/config.h>
 #include <util/i2string.h>
 #include <util/options.h>
@@ -193,6 +194,7 @@ std::optional<int> velmirat::preprocess()
   options.set_option("overflow-check", false);
 
   status(6, "removing function pointers");
+  remove_function_pointers(context, options, goto_functions, message_handler);
 
   goto_functionst::goto_functiont &main =
     concrete_model.goto_functions.function_map.emplace("main", goto_functionst::goto_functiont())
