@@ -56,6 +56,30 @@ public:
                          const sourcet &source) = 0;
 };
 
+// the kind of a step of a path, shared by the steps of SSA equations and
+// of goto traces
+class symex_step_kindt
+{
+public:
+  typedef enum
+  {
+    ASSIGNMENT = 0,
+    ASSUME = 1,
+    ASSERT = 2,
+    LOCATION = 3,
+    OUTPUT = 4
+  } kindt;
+  kindt kind;
+
+  explicit symex_step_kindt(kindt _kind): kind(_kind) { }
+
+  bool is_assignment() const { return kind == ASSIGNMENT; }
+  bool is_assume() const { return kind == ASSUME; }
+  bool is_assert() const { return kind == ASSERT; }
+  bool is_location() const { return kind == LOCATION; }
+  bool is_output() const { return kind == OUTPUT; }
+};
+
 // smaller thread first, then the order of the instruction positions; a
 // source that names no instruction comes before those that do
 bool operator<(const symex_targett::sourcet &a, const symex_targett::sourcet &b);

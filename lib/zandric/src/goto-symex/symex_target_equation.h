@@ -46,26 +46,10 @@ public:
   void convert_assertions(prop_convt &prop_conv);
   void convert_output(decision_proceduret &decision_procedure);
 
-  class SSA_stept
+  class SSA_stept: public symex_step_kindt
   {
   public:
     sourcet source;
-
-    typedef enum
-    {
-      ASSIGNMENT = 0,
-      ASSUME = 1,
-      ASSERT = 2,
-      LOCATION = 3,
-      OUTPUT = 4
-    } kindt;
-    kindt kind;
-
-    bool is_assignment() const { return kind == ASSIGNMENT; }
-    bool is_assume() const { return kind == ASSUME; }
-    bool is_assert() const { return kind == ASSERT; }
-    bool is_location() const { return kind == LOCATION; }
-    bool is_output() const { return kind == OUTPUT; }
 
     // the guard as one Boolean expression, and its literal
     exprt guard_expr;
@@ -94,7 +78,7 @@ public:
     bool ignore;
 
     SSA_stept():
-        kind(LOCATION), guard_expr(static_cast<const exprt &>(get_nil_irep())),
+        symex_step_kindt(LOCATION), guard_expr(static_cast<const exprt &>(get_nil_irep())),
         assignment_type(STATE), cond_expr(static_cast<const exprt &>(get_nil_irep())), ignore(false)
     {
     }
