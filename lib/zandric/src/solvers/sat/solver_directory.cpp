@@ -88,17 +88,3 @@ int solver_directoryt::run(const std::string &command) const
   posix_spawn_file_actions_destroy(&actions);
   return result;
 }
-
-std::string shell_quote(const std::string &text)
-{
-  std::string result = "'";
-  for(char c : text)
-  {
-    if(c == '\'')
-      result += "'\\''";
-    else
-      result += c;
-  }
-  result += "'";
-  return result;
-}

@@ -15,6 +15,8 @@
 
 #include <string>
 
+#include <util/shell_command.h> // shell_quote
+
 class solver_directoryt
 {
 public:
@@ -45,8 +47,5 @@ private:
   std::string directory;
 };
 
-// the text in single quotes for the shell, each single quote written
-// as '\'' so that no character of the text has a meaning to the shell
-std::string shell_quote(const std::string &text);
 
 #endif

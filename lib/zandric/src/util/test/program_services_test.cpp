@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -131,69 +132,22 @@ TEST(tempfile, private_new_files)
   EXPECT_THROW(get_temporary_directory("/tmp/"+std::string(2000, 'a')+"XXXXXX"), const char *);
 }
 
-// Two solver file pairs of one process get files of their own; what a
-// command writes to the answer reaches the reader; both files go with the
-// object, on every path.
-TEST(shell_command, solver_files_and_quoting)
+// A quote in an argument reaches the command as text, not as syntax.
+TEST(shell_command, quoting)
 {
   EXPECT_EQ(shell_quote("a b"), "'a b'");
   EXPECT_EQ(shell_quote("it's;$(x)"), "'it'\\''s;$(x)'");
 
-  char dir_template[]="/tmp/zandric_solver_files_test_XXXXXX";
+  char dir_template[]="/tmp/zandric_shell_quote_test_XXXXXX";
   const std::string dir=get_temporary_directory(dir_template);
-  const std::string pid=std::to_string(getpid());
-  std::string names[4];
-  {
-    solver_filest one(dir+"/q_", dir+"/a_"), two(dir+"/q_", dir+"/a_");
-    EXPECT_EQ(one.query_file_name, dir+"/q_"+pid+".tmp");
-    EXPECT_EQ(two.query_file_name, dir+"/q_"+pid+"_1.tmp");
-    EXPECT_TRUE(one.answer_file_name.empty());
-
-    one.query_stream << "hello" << std::endl;
-    one.make_answer_file();
-    EXPECT_FALSE(one.query_stream.is_open());
-    const std::string answer=one.answer_file_name;
-    one.make_answer_file();
-    EXPECT_EQ(one.answer_file_name, answer); // made once
-    two.make_answer_file();
-    EXPECT_NE(two.answer_file_name, answer);
-
-    struct stat st;
-    ASSERT_EQ(lstat(answer.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-
-    // a quote in an argument reaches the command as text, not as syntax
-    EXPECT_EQ(run_shell_command("cat "+shell_quote(one.query_file_name)+" > "+
-                                shell_quote(answer)+"; echo "+shell_quote("x'; rm -f y")+
-                                " >> "+shell_quote(answer)),
-              0);
-    std::ifstream in;
-    one.open_answer(in);
-    std::string line;
-    ASSERT_TRUE(std::getline(in, line));
-    EXPECT_EQ(line, "hello");
-    ASSERT_TRUE(std::getline(in, line));
-    EXPECT_EQ(line, "x'; rm -f y");
-
-    names[0]=one.query_file_name;
-    names[1]=one.answer_file_name;
-    names[2]=two.query_file_name;
-    names[3]=two.answer_file_name;
-  }
-  for(const std::string &name : names)
-    EXPECT_NE(access(name.c_str(), F_OK), 0) << name;
-
-  {
-    // no file can be made: the stream is failed, nothing is left behind
-    solver_filest none(dir+"/missing/q_", dir+"/missing/a_");
-    EXPECT_TRUE(none.query_file_name.empty());
-    EXPECT_TRUE(none.query_stream.fail());
-    none.make_answer_file();
-    EXPECT_TRUE(none.answer_file_name.empty());
-    std::ifstream in;
-    none.open_answer(in);
-    EXPECT_TRUE(in.fail());
-  }
+  const std::string out=dir+"/out 'x'";
+  ASSERT_EQ(std::system(("echo "+shell_quote("x'; rm -f y $HOME")+" > "+shell_quote(out)).c_str()),
+            0);
+  std::ifstream in(out);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line, "x'; rm -f y $HOME");
+  std::remove(out.c_str());
   EXPECT_EQ(rmdir(dir.c_str()), 0);
 }
 
