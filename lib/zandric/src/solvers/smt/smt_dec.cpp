@@ -130,6 +130,18 @@ bool bv_value_text(const std::string &text, std::string &binary)
 
 } // namespace
 
+void smt_dect::read_identifiers(
+  const model_valuest &values, const std::function<void(identifiert &, const std::string &)> &store)
+{
+  for(auto &entry : identifier_map)
+  {
+    entry.second.value.make_nil();
+    const auto it = values.find(convert_identifier(entry.first));
+    if(it != values.end() && !it->second.empty())
+      store(entry.second, it->second);
+  }
+}
+
 void smt_dect::read_predicates(const model_valuest &values, const std::string &true_word)
 {
   for(unsigned j = 0; j < smt_prop._no_variables; j++)
@@ -165,13 +177,9 @@ decision_proceduret::resultt smt_dect::read_result_boolector(std::istream &in)
       values[line.substr(0, blank)] = line.substr(blank + 1);
   }
 
-  for(auto &entry : identifier_map)
-  {
-    entry.second.value.make_nil();
-    const auto it = values.find(convert_identifier(entry.first));
-    if(it != values.end() && !it->second.empty())
-      set_value(entry.second, it->second);
-  }
+  read_identifiers(values,
+                   [this](identifiert &identifier, const std::string &text)
+                   { set_value(identifier, text); });
 
   read_predicates(values, "1");
   return D_SATISFIABLE;
@@ -247,38 +255,31 @@ decision_proceduret::resultt smt_dect::read_result_cvc3(std::istream &in)
     values[name] = value;
   }
 
-  for(auto &entry : identifier_map)
-  {
-    identifiert &identifier = entry.second;
-    identifier.value.make_nil();
-
-    const auto it = values.find(convert_identifier(entry.first));
-    if(it == values.end() || it->second.empty())
-      continue;
-    const std::string &text = it->second;
-
-    std::string binary;
-    if(begins_with(text, "bv"))
-    {
-      if(bv_value_text(text, binary))
-        set_value(identifier, binary);
-    }
-    else if(text == "false")
-      identifier.value.make_false();
-    else if(text == "true")
-      identifier.value.make_true();
-    else if(begins_with(text, "array_of"))
-    {
-      for(const auto &array_of : array_of_map)
-        if(array_of.second == text)
-        {
-          identifier.value = array_of.first;
-          break;
-        }
-    }
-    else
-      set_value(identifier, text);
-  }
+  read_identifiers(values,
+                   [this](identifiert &identifier, const std::string &text)
+                   {
+                     std::string binary;
+                     if(begins_with(text, "bv"))
+                     {
+                       if(bv_value_text(text, binary))
+                         set_value(identifier, binary);
+                     }
+                     else if(text == "false")
+                       identifier.value.make_false();
+                     else if(text == "true")
+                       identifier.value.make_true();
+                     else if(begins_with(text, "array_of"))
+                     {
+                       for(const auto &array_of : array_of_map)
+                         if(array_of.second == text)
+                         {
+                           identifier.value = array_of.first;
+                           break;
+                         }
+                     }
+                     else
+                       set_value(identifier, text);
+                   });
 
   read_predicates(values, "true");
   return result;
@@ -317,21 +318,15 @@ decision_proceduret::resultt smt_dect::read_result_z3(std::istream &in)
     }
   }
 
-  for(auto &entry : identifier_map)
-  {
-    identifiert &identifier = entry.second;
-    identifier.value.make_nil();
-
-    const auto it = values.find(convert_identifier(entry.first));
-    if(it == values.end() || it->second.empty())
-      continue;
-
-    exprt e;
-    if(string_to_expr_z3(identifier.type, it->second, e))
-      identifier.value = e;
-    else
-      set_value(identifier, it->second);
-  }
+  read_identifiers(values,
+                   [this](identifiert &identifier, const std::string &text)
+                   {
+                     exprt e;
+                     if(string_to_expr_z3(identifier.type, text, e))
+                       identifier.value = e;
+                     else
+                       set_value(identifier, text);
+                   });
 
   read_predicates(values, "true");
   return result;

@@ -11,6 +11,7 @@
 #ifndef ZANDRIC_SMT_SMT_DEC_H
 #define ZANDRIC_SMT_SMT_DEC_H
 
+#include <functional>
 #include <istream>
 #include <string>
 #include <unordered_map>
@@ -65,6 +66,11 @@ protected:
   // a Z3 value text as an expression of the type; false when it cannot
   // be read, with out unchanged
   bool string_to_expr_z3(const typet &type, const std::string &value, exprt &out) const;
+
+  // every declared symbol forgets the value of an earlier answer and has
+  // the text the model gives its name, when it gives one, stored
+  void read_identifiers(const model_valuest &values,
+                        const std::function<void(identifiert &, const std::string &)> &store);
 
   // the predicates B<n> the model names: true when the text is true_word
   void read_predicates(const model_valuest &values, const std::string &true_word);

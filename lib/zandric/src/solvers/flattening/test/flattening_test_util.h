@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <testing/thrown.h>
 
+#include <testing/expressions.h>
+
 #include <util/arith_tools.h>
 #include <util/std_expr.h>
 #include <util/std_types.h>
@@ -22,22 +24,7 @@
 namespace flattening_test
 {
 
-inline typet ubv(unsigned width)
-{
-  return unsignedbv_typet(width);
-}
-inline typet sbv(unsigned width)
-{
-  return signedbv_typet(width);
-}
-
-inline typet fixed(unsigned width, unsigned fraction_bits)
-{
-  fixedbv_typet t;
-  t.set_width(width);
-  t.set_integer_bits(width - fraction_bits);
-  return t;
-}
+using namespace test_expressions;
 
 inline typet range(long from, long to)
 {
@@ -47,48 +34,12 @@ inline typet range(long from, long to)
   return t;
 }
 
-inline typet array(const typet &element, long size)
-{
-  return array_typet(element, from_integer(size, sbv(32)));
-}
-
-inline struct_typet make_struct(std::initializer_list<std::pair<const char *, typet>> components)
-{
-  struct_typet t;
-  for(const auto &c : components)
-    t.components().push_back(struct_typet::componentt(c.first, c.second));
-  return t;
-}
-
-inline exprt num(const mp_integer &value, const typet &type)
-{
-  return from_integer(value, type);
-}
-
 // a fixed-point constant of value times 2^-f
 inline exprt fixed_num(double value, const typet &type)
 {
   const fixedbv_typet &t = to_fixedbv_type(type);
   const long scaled = static_cast<long>(value * (1l << t.get_fraction_bits()));
   return constant_exprt(integer2binary(scaled, t.get_width()), type);
-}
-
-inline exprt sym(const char *name, const typet &type)
-{
-  return symbol_exprt(name, type);
-}
-
-inline exprt op(const char *id, const typet &type, std::initializer_list<exprt> ops)
-{
-  exprt e(id, type);
-  for(const exprt &o : ops)
-    e.copy_to_operands(o);
-  return e;
-}
-
-inline exprt eq(const exprt &a, const exprt &b)
-{
-  return equality_exprt(a, b);
 }
 
 inline exprt ne(const exprt &a, const exprt &b)

@@ -54,7 +54,7 @@ TEST(smt_conv, sorts)
             "failed to get width of array subtype");
   // a struct with a component of no width fails only when its sort is needed
   const typet bad = make_struct({{"a", typet("integer")}});
-  EXPECT_EQ(thrown([&] { conv.find_symbols(bad); }), "");
+  EXPECT_EQ(thrown([&] { conv.find_symbols(bad); }), "<nothing thrown>");
   EXPECT_EQ(thrown([&] { conv.convert_type(bad); }), "failed to get width of struct/union");
 }
 
@@ -147,71 +147,63 @@ TEST(smt_conv, expressions)
   const exprt f = sym("f", fixed(8, 4)), g = sym("g", fixed(8, 4));
   const typet bt = bool_typet();
 
-  const struct
-  {
-    exprt e;
-    bool as_bv;
-    const char *text;
-  } cases[] = {
-    {num(-1, sbv(8)), true, "bv255[8]"},
-    {num(5, ubv(32)), true, "bv5[32]"},
-    {true_exprt(), true, "bit1"},
-    {false_exprt(), false, "false"},
-    {constant_exprt("00110000", fixed(8, 4)), true, "bv48[8]"},
-    {op("overflow-+", bt, {a, b}), false,
-     "(= (extract[8:8] (bvadd (zero_extend[1] a) (zero_extend[1] b))) bv1[1])"},
-    {op("overflow--", bt, {a, b}), true,
-     "(extract[8:8] (bvsub (zero_extend[1] a) (zero_extend[1] b)))"},
-    {op("overflow-+", bt, {s, t}), false,
-     "(let (?sum (bvadd (sign_extend[1] s) (sign_extend[1] t))) "
-     "(not (= (extract[8:8] ?sum) (extract[7:7] ?sum))))"},
-    {op("*", ubv(8), {a, b}), true, "(bvmul a b)"},
-    {op("*", ubv(8), {a, b, c}), true, "(bvmul (bvmul a b) c)"},
-    {op("*", fixed(8, 4), {f, g}), true,
-     "(extract[11:4] (bvmul (sign_extend[4] f) (sign_extend[4] g) ))"},
-    {op("/", fixed(8, 4), {f, g}), true,
-     "(extract[7:0] (bvsdiv (concat f bv0[4]) (sign_extend[4] g)))"},
-    {op("/", sbv(8), {s, t}), true, "(bvsdiv s t)"},
-    {op("mod", ubv(8), {a, b}), true, "(bvurem a b)"},
-    {op("+", ubv(8), {a, b, c}), true, "(bvadd a b c)"},
-    {op("-", sbv(8), {s, t}), true, "(bvsub s t)"},
-    {op("notequal", bt, {a, b}), false, "(not (= a b))"},
-    {op("notequal", bt, {p, q}), false, "(xor p q)"},
-    {op("=", bt, {p, q}), false, "(iff p q)"},
-    {op("if", bt, {p, p, q}), false, "(if_then_else p p q)"},
-    {op("if", bt, {p, p, q}), true, "(ite p (ite p bv1[1] bv0[1]) (ite q bv1[1] bv0[1]))"},
-    {op("if", ubv(8), {p, a, b}), false, "(ite p a b)"},
-    {op("=>", bt, {p, q}), false, "(implies p q)"},
-    {op("or", bt, {p, q, op("not", bt, {p})}), false, "(or p q (not p))"},
-    {op("extractbit", bt, {a, num(3, sbv(32))}), false, "(= (extract[3:3] a) bv1[1])"},
-    {op("extractbit", bt, {a, num(3, sbv(32))}), true, "(extract[3:3] a)"},
-    {op("typecast", ubv(32), {s}), true, "(sign_extend[24] s)"},
-    {op("typecast", ubv(32), {a}), true, "(zero_extend[24] a)"},
-    {op("typecast", ubv(8), {x32}), true, "(extract[7:0] x)"},
-    {op("typecast", sbv(32), {p}), true, "(ite p bv1[32] bv0[32])"},
-    {op("typecast", bt, {a}), false, "(not (= a bv0[8]))"},
-    {op("typecast", sbv(8), {f}), true, "(sign_extend[4] (extract[7:4] f))"},
-    {op("typecast", fixed(8, 4), {a}), true, "(concat (extract[3:0] a) bv0[4])"},
-    {op("typecast", fixed(16, 8), {f}), true,
-     "(concat (sign_extend[4] (extract[7:4] f)) (concat (extract[3:0] f) bv0[4]))"},
-    {op("<=", bt, {a, b}), false, "(bvule a b)"},
-    {op(">", bt, {f, g}), true, "(ite (bvsgt f g) bv1[1] bv0[1])"},
-    {op("shl", ubv(8), {a, b}), true, "(bvshl a b)"},
-    {op("bitand", ubv(8), {a, b, c}), true, "(bvand a b c)"},
-    {op("concatenation", ubv(16), {a, b}), true, "(concat a b)"},
-    {op("bitnot", ubv(8), {a}), true, "(bvnot a)"},
-    {op("unary-", sbv(8), {s}), true, "(bvneg s)"},
-    {op("replication", ubv(16), {num(2, sbv(32)), a}), true, "(repeat[2] a)"},
-    {op("width", ubv(32), {x32}), true, "bv4[32]"},
-    {op("abs", sbv(8), {s}), true, "(ite (bvslt s bv0[8]) (bvneg s) s)"},
-    {op("isfinite", bt, {f}), false, "true"},
-    {op("isnan", bt, {f}), true, "(ite false bv1[1] bv0[1])"},
-  };
-  for(const auto &c : cases)
-  {
-    convertert conv;
-    EXPECT_EQ(conv.text(c.e, c.as_bv), c.text) << c.e.pretty();
-  }
+  expect_texts(
+    {
+      {num(-1, sbv(8)), true, "bv255[8]"},
+      {num(5, ubv(32)), true, "bv5[32]"},
+      {true_exprt(), true, "bit1"},
+      {false_exprt(), false, "false"},
+      {constant_exprt("00110000", fixed(8, 4)), true, "bv48[8]"},
+      {op("overflow-+", bt, {a, b}), false,
+       "(= (extract[8:8] (bvadd (zero_extend[1] a) (zero_extend[1] b))) bv1[1])"},
+      {op("overflow--", bt, {a, b}), true,
+       "(extract[8:8] (bvsub (zero_extend[1] a) (zero_extend[1] b)))"},
+      {op("overflow-+", bt, {s, t}), false,
+       "(let (?sum (bvadd (sign_extend[1] s) (sign_extend[1] t))) "
+       "(not (= (extract[8:8] ?sum) (extract[7:7] ?sum))))"},
+      {op("*", ubv(8), {a, b}), true, "(bvmul a b)"},
+      {op("*", ubv(8), {a, b, c}), true, "(bvmul (bvmul a b) c)"},
+      {op("*", fixed(8, 4), {f, g}), true,
+       "(extract[11:4] (bvmul (sign_extend[4] f) (sign_extend[4] g) ))"},
+      {op("/", fixed(8, 4), {f, g}), true,
+       "(extract[7:0] (bvsdiv (concat f bv0[4]) (sign_extend[4] g)))"},
+      {op("/", sbv(8), {s, t}), true, "(bvsdiv s t)"},
+      {op("mod", ubv(8), {a, b}), true, "(bvurem a b)"},
+      {op("+", ubv(8), {a, b, c}), true, "(bvadd a b c)"},
+      {op("-", sbv(8), {s, t}), true, "(bvsub s t)"},
+      {op("notequal", bt, {a, b}), false, "(not (= a b))"},
+      {op("notequal", bt, {p, q}), false, "(xor p q)"},
+      {op("=", bt, {p, q}), false, "(iff p q)"},
+      {op("if", bt, {p, p, q}), false, "(if_then_else p p q)"},
+      {op("if", bt, {p, p, q}), true, "(ite p (ite p bv1[1] bv0[1]) (ite q bv1[1] bv0[1]))"},
+      {op("if", ubv(8), {p, a, b}), false, "(ite p a b)"},
+      {op("=>", bt, {p, q}), false, "(implies p q)"},
+      {op("or", bt, {p, q, op("not", bt, {p})}), false, "(or p q (not p))"},
+      {op("extractbit", bt, {a, num(3, sbv(32))}), false, "(= (extract[3:3] a) bv1[1])"},
+      {op("extractbit", bt, {a, num(3, sbv(32))}), true, "(extract[3:3] a)"},
+      {op("typecast", ubv(32), {s}), true, "(sign_extend[24] s)"},
+      {op("typecast", ubv(32), {a}), true, "(zero_extend[24] a)"},
+      {op("typecast", ubv(8), {x32}), true, "(extract[7:0] x)"},
+      {op("typecast", sbv(32), {p}), true, "(ite p bv1[32] bv0[32])"},
+      {op("typecast", bt, {a}), false, "(not (= a bv0[8]))"},
+      {op("typecast", sbv(8), {f}), true, "(sign_extend[4] (extract[7:4] f))"},
+      {op("typecast", fixed(8, 4), {a}), true, "(concat (extract[3:0] a) bv0[4])"},
+      {op("typecast", fixed(16, 8), {f}), true,
+       "(concat (sign_extend[4] (extract[7:4] f)) (concat (extract[3:0] f) bv0[4]))"},
+      {op("<=", bt, {a, b}), false, "(bvule a b)"},
+      {op(">", bt, {f, g}), true, "(ite (bvsgt f g) bv1[1] bv0[1])"},
+      {op("shl", ubv(8), {a, b}), true, "(bvshl a b)"},
+      {op("bitand", ubv(8), {a, b, c}), true, "(bvand a b c)"},
+      {op("concatenation", ubv(16), {a, b}), true, "(concat a b)"},
+      {op("bitnot", ubv(8), {a}), true, "(bvnot a)"},
+      {op("unary-", sbv(8), {s}), true, "(bvneg s)"},
+      {op("replication", ubv(16), {num(2, sbv(32)), a}), true, "(repeat[2] a)"},
+      {op("width", ubv(32), {x32}), true, "bv4[32]"},
+      {op("abs", sbv(8), {s}), true, "(ite (bvslt s bv0[8]) (bvneg s) s)"},
+      {op("isfinite", bt, {f}), false, "true"},
+      {op("isnan", bt, {f}), true, "(ite false bv1[1] bv0[1])"},
+    },
+    true);
 }
 
 TEST(smt_conv, unsupported_expressions_throw)

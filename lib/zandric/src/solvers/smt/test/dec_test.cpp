@@ -74,11 +74,6 @@ exprt gt(const exprt &a, const exprt &b)
   return op(">", bool_typet(), {a, b});
 }
 
-exprt eq(const exprt &a, const exprt &b)
-{
-  return op("=", bool_typet(), {a, b});
-}
-
 // x<5 and x>7 has no model; x=5 (with the predicate of x>3) has one
 void decides_small_formulas(smt_dect::solvert solver, unsigned width)
 {

@@ -66,33 +66,28 @@ TEST(smt_memory, pointer_arithmetic_and_tests)
   const exprt i = sym("i", sbv(32)), u = sym("u", ubv(8));
   const typet bt = bool_typet();
 
-  const struct
-  {
-    exprt e;
-    bool as_bv;
-    const char *text;
-  } cases[] = {
-    {op("+", p.type(), {p, i}), true,
-     "(concat (extract[39:32] p) (bvadd (extract[31:0] p) (bvmul i bv4[32])))"},
-    {op("+", c.type(), {i, c}), true, "(concat (extract[39:32] c) (bvadd (extract[31:0] c) i))"},
-    {op("+", c.type(), {c, u}), true,
-     "(concat (extract[39:32] c) (bvadd (extract[31:0] c) (zero_extend[24] u)))"},
-    // p - u moves back by u, not by 256 - u
-    {op("-", c.type(), {c, u}), true,
-     "(concat (extract[39:32] c) (bvadd (extract[31:0] c) (bvneg (zero_extend[24] u))))"},
-    {op("-", sbv(32), {p, p}), true, "(bvsub (extract[31:0] p) (extract[31:0] p))"},
-    {op("pointer_offset", sbv(32), {p}), true, "(extract[31:0] p)"},
-    {op("pointer_object", ubv(32), {p}), true, "(zero_extend[24] (extract[39:32] p))"},
-    {op("pointer_object", ubv(8), {p}), true, "(extract[39:32] p)"},
-    {op("same-object", bt, {p, c}), false, "(= (extract[39:32] p) (extract[39:32] c))"},
-    {op("invalid-pointer", bt, {p}), false, "(= (extract[39:32] p) bv1[8])"},
-    {op("is_dynamic_object", bt, {p}), false, "false"},
-    {op("is_dynamic_object", bt, {p}), true, "(ite false bv1[1] bv0[1])"},
-    {op("pointer_object_has_type", bt, {p}), false, "false"},
-    {op("typecast", bt, {p}), false, "(not (= p (concat bv0[8] bv0[32])))"},
-  };
-  for(const auto &c : cases)
-    EXPECT_EQ(conv.text(c.e, c.as_bv), c.text) << c.e.pretty();
+  expect_texts(
+    {
+      {op("+", p.type(), {p, i}), true,
+       "(concat (extract[39:32] p) (bvadd (extract[31:0] p) (bvmul i bv4[32])))"},
+      {op("+", c.type(), {i, c}), true, "(concat (extract[39:32] c) (bvadd (extract[31:0] c) i))"},
+      {op("+", c.type(), {c, u}), true,
+       "(concat (extract[39:32] c) (bvadd (extract[31:0] c) (zero_extend[24] u)))"},
+      // p - u moves back by u, not by 256 - u
+      {op("-", c.type(), {c, u}), true,
+       "(concat (extract[39:32] c) (bvadd (extract[31:0] c) (bvneg (zero_extend[24] u))))"},
+      {op("-", sbv(32), {p, p}), true, "(bvsub (extract[31:0] p) (extract[31:0] p))"},
+      {op("pointer_offset", sbv(32), {p}), true, "(extract[31:0] p)"},
+      {op("pointer_object", ubv(32), {p}), true, "(zero_extend[24] (extract[39:32] p))"},
+      {op("pointer_object", ubv(8), {p}), true, "(extract[39:32] p)"},
+      {op("same-object", bt, {p, c}), false, "(= (extract[39:32] p) (extract[39:32] c))"},
+      {op("invalid-pointer", bt, {p}), false, "(= (extract[39:32] p) bv1[8])"},
+      {op("is_dynamic_object", bt, {p}), false, "false"},
+      {op("is_dynamic_object", bt, {p}), true, "(ite false bv1[1] bv0[1])"},
+      {op("pointer_object_has_type", bt, {p}), false, "false"},
+      {op("typecast", bt, {p}), false, "(not (= p (concat bv0[8] bv0[32])))"},
+    },
+    false);
 
   EXPECT_EQ(thrown(
               [&] {
@@ -162,32 +157,27 @@ TEST(smt_memory, structs_and_unions)
   b_name.set("component_name", "b");
   exprt arr_member = member(t, "arr", array(ubv(8), 4));
 
-  const struct
-  {
-    exprt e;
-    bool as_bv;
-    const char *text;
-  } cases[] = {
-    {op("with", s3, {s, y_name, v}), true, "(concat (extract[23:16] s) v (extract[7:0] s))"},
-    {op("struct", s3, {v, v, num(1, ubv(8))}), true, "(concat bv1[8] v v)"},
-    {op("struct", make_struct({{"only", ubv(8)}}), {v}), true, "v"},
-    {op("struct", make_struct({{"p", bool_typet()}, {"q", ubv(8)}}), {flag, v}), true,
-     "(concat v (ite f bv1[1] bv0[1]))"},
-    {member(s, "z", ubv(8)), true, "(extract[23:16] s)"},
-    {member(sym("r", make_struct({{"p", bool_typet()}})), "p", bool_typet()), false,
-     "(= (extract[0:0] r) bv1[1])"},
-    {member(u, "a", ubv(8)), true, "(extract[7:0] u)"},
-    {op("union", u_type, {w}), true, "(concat bv0[1] w)"},
-    {op("with", u_type, {u, b_name, w}), true, "(concat (extract[32:32] u) w)"},
-    {index_exprt(arr_member, i, ubv(8)), true,
-     "(extract[7:0] (bvlshr (extract[39:8] t) (zero_extend[0] (bvmul i bv8[32]))))"},
-    {op("with", array(ubv(8), 4), {arr_member, i, v}), true,
-     "(bvor (bvand (extract[39:8] t) (bvnot (bvshl (concat (repeat[24] bv0[1]) (repeat[8] "
-     "bv1[1])) (zero_extend[0] (bvmul i bv8[32]))))) (bvshl (zero_extend[24] v) (zero_extend[0] "
-     "(bvmul i bv8[32]))))"},
-  };
-  for(const auto &c : cases)
-    EXPECT_EQ(conv.text(c.e, c.as_bv), c.text) << c.e.pretty();
+  expect_texts(
+    {
+      {op("with", s3, {s, y_name, v}), true, "(concat (extract[23:16] s) v (extract[7:0] s))"},
+      {op("struct", s3, {v, v, num(1, ubv(8))}), true, "(concat bv1[8] v v)"},
+      {op("struct", make_struct({{"only", ubv(8)}}), {v}), true, "v"},
+      {op("struct", make_struct({{"p", bool_typet()}, {"q", ubv(8)}}), {flag, v}), true,
+       "(concat v (ite f bv1[1] bv0[1]))"},
+      {member(s, "z", ubv(8)), true, "(extract[23:16] s)"},
+      {member(sym("r", make_struct({{"p", bool_typet()}})), "p", bool_typet()), false,
+       "(= (extract[0:0] r) bv1[1])"},
+      {member(u, "a", ubv(8)), true, "(extract[7:0] u)"},
+      {op("union", u_type, {w}), true, "(concat bv0[1] w)"},
+      {op("with", u_type, {u, b_name, w}), true, "(concat (extract[32:32] u) w)"},
+      {index_exprt(arr_member, i, ubv(8)), true,
+       "(extract[7:0] (bvlshr (extract[39:8] t) (zero_extend[0] (bvmul i bv8[32]))))"},
+      {op("with", array(ubv(8), 4), {arr_member, i, v}), true,
+       "(bvor (bvand (extract[39:8] t) (bvnot (bvshl (concat (repeat[24] bv0[1]) (repeat[8] "
+       "bv1[1])) (zero_extend[0] (bvmul i bv8[32]))))) (bvshl (zero_extend[24] v) (zero_extend[0] "
+       "(bvmul i bv8[32]))))"},
+    },
+    false);
 
   EXPECT_EQ(thrown(
               [&] {

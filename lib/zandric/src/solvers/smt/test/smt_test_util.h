@@ -1,15 +1,15 @@
-// Helpers of the SMT tests: types and expressions, a converter that
-// writes into a string and shows its writers, and the message of what a
-// call throws.
+// Helpers of the SMT tests: unions, pointers and members, and a converter
+// that writes into a string and shows its writers.
 #ifndef ZANDRIC_SMT_TEST_UTIL_H
 #define ZANDRIC_SMT_TEST_UTIL_H
 
-#include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <testing/expressions.h>
 
 #include <util/arith_tools.h>
 #include <util/config.h>
@@ -23,69 +23,19 @@
 namespace smt_test
 {
 
-inline typet ubv(unsigned width)
-{
-  return unsignedbv_typet(width);
-}
-
-inline typet sbv(unsigned width)
-{
-  return signedbv_typet(width);
-}
-
-inline typet fixed(unsigned width, unsigned integer_bits)
-{
-  fixedbv_typet t;
-  t.set_width(width);
-  t.set_integer_bits(integer_bits);
-  return t;
-}
-
-inline typet array(const typet &element, long size)
-{
-  return array_typet(element, from_integer(size, sbv(32)));
-}
+using namespace test_expressions;
 
 inline typet pointer(const typet &subtype)
 {
   return pointer_typet(subtype);
 }
 
-template<class T>
-T make_struct_union(std::initializer_list<std::pair<const char *, typet>> components)
+inline union_typet make_union(std::initializer_list<std::pair<const char *, typet>> components)
 {
-  T t;
+  union_typet t;
   for(const auto &c : components)
-    t.components().push_back(struct_union_typet::componentt(c.first, c.second));
+    t.components().push_back(union_typet::componentt(c.first, c.second));
   return t;
-}
-
-inline struct_typet make_struct(std::initializer_list<std::pair<const char *, typet>> c)
-{
-  return make_struct_union<struct_typet>(c);
-}
-
-inline union_typet make_union(std::initializer_list<std::pair<const char *, typet>> c)
-{
-  return make_struct_union<union_typet>(c);
-}
-
-inline exprt num(const mp_integer &value, const typet &type)
-{
-  return from_integer(value, type);
-}
-
-inline exprt sym(const char *name, const typet &type)
-{
-  return symbol_exprt(name, type);
-}
-
-inline exprt op(const char *id, const typet &type, std::initializer_list<exprt> ops)
-{
-  exprt e(id, type);
-  for(const exprt &o : ops)
-    e.copy_to_operands(o);
-  return e;
 }
 
 inline exprt member(const exprt &s, const char *component, const typet &type)
@@ -142,6 +92,27 @@ public:
   }
 };
 
+// an expression and the text it is written as, as a term or a formula
+struct text_caset
+{
+  exprt e;
+  bool as_bv;
+  const char *text;
+};
+
+// each case in a converter of its own, or all in one (numbering objects
+// in the order of the cases)
+inline void expect_texts(std::initializer_list<text_caset> cases, bool fresh_converter)
+{
+  convertert shared;
+  for(const text_caset &c : cases)
+  {
+    convertert own;
+    convertert &conv = fresh_converter ? own : shared;
+    EXPECT_EQ(conv.text(c.e, c.as_bv), c.text) << c.e.pretty();
+  }
+}
+
 // the lines of a text, without their line feeds
 inline std::vector<std::string> lines(const std::string &text)
 {
@@ -151,25 +122,6 @@ inline std::vector<std::string> lines(const std::string &text)
   while(std::getline(in, line))
     result.push_back(line);
   return result;
-}
-
-// the message that fn throws (a C string or a string), "" when it throws
-// nothing
-inline std::string thrown(const std::function<void()> &fn)
-{
-  try
-  {
-    fn();
-  }
-  catch(const char *message)
-  {
-    return message;
-  }
-  catch(const std::string &message)
-  {
-    return message;
-  }
-  return "";
 }
 
 } // namespace smt_test

@@ -1,0 +1,92 @@
+// Building types and expressions in tests, and the text of what a call
+// throws (the framework throws C strings and strings).
+#ifndef VELMIRA_TESTING_EXPRESSIONS_H
+#define VELMIRA_TESTING_EXPRESSIONS_H
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include <util/arith_tools.h>
+#include <util/std_expr.h>
+#include <util/std_types.h>
+
+namespace test_expressions
+{
+
+inline typet ubv(unsigned width)
+{
+  return unsignedbv_typet(width);
+}
+
+inline typet sbv(unsigned width)
+{
+  return signedbv_typet(width);
+}
+
+inline typet fixed(unsigned width, unsigned fraction_bits)
+{
+  fixedbv_typet t;
+  t.set_width(width);
+  t.set_integer_bits(width - fraction_bits);
+  return t;
+}
+
+// an array of constant size, the size a signed 32-bit constant
+inline typet array(const typet &element, long size)
+{
+  return array_typet(element, from_integer(size, sbv(32)));
+}
+
+inline struct_typet make_struct(std::initializer_list<std::pair<const char *, typet>> components)
+{
+  struct_typet t;
+  for(const auto &c : components)
+    t.components().push_back(struct_typet::componentt(c.first, c.second));
+  return t;
+}
+
+inline exprt num(const mp_integer &value, const typet &type)
+{
+  return from_integer(value, type);
+}
+
+inline exprt sym(const char *name, const typet &type)
+{
+  return symbol_exprt(name, type);
+}
+
+inline exprt op(const char *id, const typet &type, std::initializer_list<exprt> ops)
+{
+  exprt e(id, type);
+  for(const exprt &o : ops)
+    e.copy_to_operands(o);
+  return e;
+}
+
+inline exprt eq(const exprt &a, const exprt &b)
+{
+  return equality_exprt(a, b);
+}
+
+// the text of a thrown C string or string
+template<typename F> std::string thrown(F f)
+{
+  try
+  {
+    f();
+  }
+  catch(const char *e)
+  {
+    return e;
+  }
+  catch(const std::string &e)
+  {
+    return e;
+  }
+  return "<nothing thrown>";
+}
+
+} // namespace test_expressions
+
+#endif
