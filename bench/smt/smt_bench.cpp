@@ -1,6 +1,7 @@
-// SMT-LIB benchmarks of long formulas: 10^5 chained 32-bit additions and
-// comparisons over an array and a pointer, written through set_to (time
-// and bytes written), and the reading of a model of 10^5 predicates.
+// Text for outside solvers of long formulas: 10^5 chained 32-bit additions
+// and comparisons over an array and a pointer, written through set_to as
+// an SMT-LIB benchmark and as CVC Lite (time and bytes written), and the
+// reading of an SMT model of 10^5 predicates.
 #include <benchmark/benchmark.h>
 
 #include <sstream>
@@ -14,6 +15,7 @@
 #include <util/std_expr.h>
 #include <util/std_types.h>
 
+#include <solvers/cvc/cvc_conv.h>
 #include <solvers/smt/smt_dec.h>
 
 namespace
@@ -79,6 +81,27 @@ void BM_WriteChain(benchmark::State &state)
   state.SetItemsProcessed(state.iterations() * steps);
 }
 
+void BM_WriteChainCvc(benchmark::State &state)
+{
+  const std::vector<exprt> facts = chain();
+  std::size_t bytes = 0;
+
+  for(auto _ : state)
+  {
+    std::ostringstream out;
+    {
+      cvc_convt conv(out);
+      for(const exprt &fact : facts)
+        conv.set_to(fact, true);
+    }
+    bytes = out.str().size();
+    benchmark::DoNotOptimize(bytes);
+  }
+
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetItemsProcessed(state.iterations() * steps);
+}
+
 class canned_readert: public smt_dect
 {
 public:
@@ -115,6 +138,7 @@ void BM_ReadModel(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_WriteChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteChainCvc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadModel)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
