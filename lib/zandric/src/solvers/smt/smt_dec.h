@@ -32,13 +32,14 @@ public:
 class smt_dect: protected smt_temp_filet, public smt_convt
 {
 public:
-  typedef enum
+  // any number is a value; those without a solver are "(unknown)"
+  enum solvert : unsigned
   {
     BOOLECTOR = 0,
     CVC3 = 1,
     YICES = 2,
     Z3 = 3
-  } solvert;
+  };
 
   smt_dect(const namespacet &_ns, const std::string &benchmark, const std::string &source,
            const std::string &_logic, solvert _solver, unsigned _array_index_bits = 32);
