@@ -1,10 +1,8 @@
-// Building types and expressions in tests, and the text of what a call
-// throws (the framework throws C strings and strings).
+// Building types and expressions in tests.
 #ifndef VELMIRA_TESTING_EXPRESSIONS_H
 #define VELMIRA_TESTING_EXPRESSIONS_H
 
 #include <initializer_list>
-#include <string>
 #include <utility>
 
 #include <util/arith_tools.h>
@@ -67,24 +65,6 @@ inline exprt op(const char *id, const typet &type, std::initializer_list<exprt> 
 inline exprt eq(const exprt &a, const exprt &b)
 {
   return equality_exprt(a, b);
-}
-
-// the text of a thrown C string or string
-template<typename F> std::string thrown(F f)
-{
-  try
-  {
-    f();
-  }
-  catch(const char *e)
-  {
-    return e;
-  }
-  catch(const std::string &e)
-  {
-    return e;
-  }
-  return "<nothing thrown>";
 }
 
 } // namespace test_expressions

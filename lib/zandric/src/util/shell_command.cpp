@@ -1,7 +1,11 @@
 /*******************************************************************\
- Arguments of commands that run through the shell.
+ Commands that run through the shell, and their arguments.
 \*******************************************************************/
 #include "shell_command.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 
 std::string shell_quote(const std::string &argument)
 {
@@ -15,4 +19,12 @@ std::string shell_quote(const std::string &argument)
   }
   result += "'";
   return result;
+}
+
+int run_shell_command(const std::string &command)
+{
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  return std::system(command.c_str());
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include <util/shell_command.h>
 #include <util/tempfile.h>
 
 namespace
@@ -80,5 +81,5 @@ bool solver_filest::make_answer_file()
 
 int solver_filest::run_command(const std::string &command)
 {
-  return std::system(command.c_str());
+  return run_shell_command(command);
 }

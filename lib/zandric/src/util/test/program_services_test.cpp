@@ -141,7 +141,7 @@ TEST(shell_command, quoting)
   char dir_template[]="/tmp/zandric_shell_quote_test_XXXXXX";
   const std::string dir=get_temporary_directory(dir_template);
   const std::string out=dir+"/out 'x'";
-  ASSERT_EQ(std::system(("echo "+shell_quote("x'; rm -f y $HOME")+" > "+shell_quote(out)).c_str()),
+  ASSERT_EQ(run_shell_command("echo "+shell_quote("x'; rm -f y $HOME")+" > "+shell_quote(out)),
             0);
   std::ifstream in(out);
   std::string line;

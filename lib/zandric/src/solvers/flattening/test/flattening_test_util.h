@@ -10,9 +10,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <testing/thrown.h>
 
 #include <testing/expressions.h>
+#include <testing/thrown.h>
 
 #include <util/arith_tools.h>
 #include <util/std_expr.h>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <testing/expressions.h>
+#include <testing/thrown.h>
 
 #include <util/arith_tools.h>
 #include <util/config.h>
