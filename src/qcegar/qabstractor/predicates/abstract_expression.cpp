@@ -1,0 +1,167 @@
+#include "abstract_expression.h"
+
+#include <cassert>
+#include <string>
+
+#include <util/expr_util.h>
+#include <util/std_expr.h>
+
+#include "discover_predicates.h"
+
+namespace
+{
+exprt predicate_symbol(unsigned nr)
+{
+  exprt e("predicate_symbol", typet("bool"));
+  e.set("identifier", nr);
+  return e;
+}
+} // namespace
+
+void abstract_expression(const predicatest &predicates, exprt &expr, const namespacet &ns)
+{
+  if(expr.type().id() != "bool")
+    throw "abstract_expression expects expression of type Boolean";
+
+  const irep_idt &id = expr.id();
+
+  if(id == "and" || id == "or" || id == "=>" || id == "xor")
+  {
+    for(exprt &op : expr.operands())
+      abstract_expression(predicates, op, ns);
+    return;
+  }
+
+  if(id == "not")
+  {
+    assert(expr.operands().size() == 1);
+    abstract_expression(predicates, expr.op0(), ns);
+    // a double negation disappears
+    if(expr.op0().id() == "not" && expr.op0().operands().size() == 1)
+    {
+      exprt tmp;
+      tmp.swap(expr.op0().op0());
+      expr.swap(tmp);
+    }
+    return;
+  }
+
+  if(id == "if")
+  {
+    assert(expr.operands().size() == 3);
+    for(exprt &op : expr.operands())
+      abstract_expression(predicates, op, ns);
+    const exprt &c = expr.op0();
+    exprt result = gen_or(gen_and(c, expr.op1()), gen_and(gen_not(c), expr.op2()));
+    expr.swap(result);
+    return;
+  }
+
+  if(id == "=" || id == "notequal")
+  {
+    if(expr.operands().size() != 2)
+      throw id.as_string() + " takes two operands";
+    if(expr.op0().type().id() == "bool" && expr.op1().type().id() == "bool")
+    {
+      abstract_expression(predicates, expr.op0(), ns);
+      abstract_expression(predicates, expr.op1(), ns);
+      return;
+    }
+  }
+  else if(expr.is_constant())
+    return;
+
+  // an atom
+  if(has_non_boolean_if(expr))
+  {
+    lift_if(expr);
+    abstract_expression(predicates, expr, ns);
+  }
+  else
+    make_it_a_predicate(predicates, expr, ns);
+}
+
+void make_it_a_predicate(const predicatest &predicates, exprt &expr, const namespacet &ns)
+{
+  bool negation;
+  canonicalize(expr, negation, ns);
+
+  unsigned nr;
+  if(!predicates.find(expr, nr))
+  {
+    // unknown to the abstraction; the negation does not matter
+    exprt unknown("nondet_symbol", typet("bool"));
+    unknown.add("expression") = expr;
+    expr.swap(unknown);
+    return;
+  }
+
+  if(predicates[nr].is_true())
+    expr.make_true();
+  else if(predicates[nr].is_false())
+    expr.make_false();
+  else
+    expr = predicate_symbol(nr);
+
+  if(negation)
+    expr.make_not();
+}
+
+irep_idt abstract_dynamic_object_identifier(unsigned k)
+{
+  return "tembix::dynamic_object" + std::to_string(k);
+}
+
+void abstract_dynamic_objectst::collect(const exprt &expr)
+{
+  for(const exprt &op : expr.operands())
+    collect(op);
+
+  if(expr.id() == "dereference")
+  {
+    assert(expr.operands().size() == 1);
+    pointers.insert(expr.op0());
+  }
+}
+
+void abstract_dynamic_objectst::replace(exprt &expr)
+{
+  if(expr.has_operands())
+    for(exprt &op : expr.operands())
+      replace(op);
+
+  if(expr.id() == "dereference")
+  {
+    assert(expr.operands().size() == 1);
+    exprt split = build_case_split(expr.op0());
+    expr.swap(split);
+  }
+}
+
+exprt abstract_dynamic_objectst::build_case_split(const exprt &p) const
+{
+  exprt result = static_cast<const exprt &>(get_nil_irep());
+  unsigned k = 0;
+
+  for(const exprt &q : pointers)
+  {
+    if(q.type() == p.type())
+    {
+      exprt object = symbol_exprt(abstract_dynamic_object_identifier(k), q.type().subtype());
+      if(q == p || result.is_nil())
+        result = object;
+      else
+      {
+        exprt equal("=", typet("bool"));
+        equal.copy_to_operands(p, q);
+        exprt split("if", p.type().subtype());
+        split.copy_to_operands(equal, object, result);
+        result.swap(split);
+      }
+    }
+    k++;
+  }
+
+  assert(result.is_not_nil());
+  return result;
+}

@@ -1,0 +1,53 @@
+// Two rewritings of expressions for the abstraction: a Boolean expression
+// over program variables into one over the predicates' values, and
+// dereferences of pointers into case splits over abstract objects.
+#ifndef VELMIRA_QCEGAR_QABSTRACTOR_PREDICATES_ABSTRACT_EXPRESSION_H
+#define VELMIRA_QCEGAR_QABSTRACTOR_PREDICATES_ABSTRACT_EXPRESSION_H
+
+#include <unordered_set>
+
+#include <util/expr.h>
+#include <util/namespace.h>
+
+#include "predicates.h"
+
+// Rewrites the Boolean expr in place: every atom that is a known predicate
+// i becomes "predicate_symbol" i (negated when its canonical form is the
+// negation of the atom), every other atom a "nondet_symbol" whose
+// "expression" is the canonical atom. The connectives stay; a Boolean
+// "if" becomes (c && a) || (!c && b). Throws "abstract_expression expects
+// expression of type Boolean" for another type, and the id followed by
+// " takes two operands" for an "=" or "notequal" of another arity.
+void abstract_expression(const predicatest &predicates, exprt &expr, const namespacet &ns);
+
+// The rewriting of one atom; predicates are only read.
+void make_it_a_predicate(const predicatest &predicates, exprt &expr, const namespacet &ns);
+
+// The identifier of abstract object k: "tembix::dynamic_object" and k.
+irep_idt abstract_dynamic_object_identifier(unsigned k);
+
+// Replaces dereferences by case splits over abstract objects, one object
+// per pointer expression collected: collect everything that will be
+// rewritten first, then replace.
+class abstract_dynamic_objectst
+{
+public:
+  // adds the operand of every "dereference" in expr
+  void collect(const exprt &expr);
+
+  // replaces every "dereference" in expr, innermost first, by the case
+  // split of its operand
+  void replace(exprt &expr);
+
+  // The case split for the dereference of p: for the collected pointers
+  // q of p's type after p in the set's order, the last one outermost,
+  // p = q ? object(q) : ..., around p's own object (or the first object
+  // of p's type when p was not collected). Object k is the pointer at
+  // position k of the set, whatever its type.
+  exprt build_case_split(const exprt &p) const;
+
+  typedef std::unordered_set<exprt, irep_hash> pointerst;
+  pointerst pointers;
+};
+
+#endif

@@ -1,0 +1,127 @@
+// Predicate discovery and the lifting of conditionals out of atoms.
+#include <set>
+
+#include <qcegar/qabstractor/predicates/discover_predicates.h>
+
+#include "predicates_fixture.h"
+
+using namespace predicates_test;
+
+namespace
+{
+
+class DiscoverTest: public PredicatesTest
+{
+protected:
+  std::set<std::string> discover(const exprt &e)
+  {
+    std::set<exprt> found;
+    discover_predicates(e, found, ns);
+    std::set<std::string> texts;
+    for(const exprt &p : found)
+      texts.insert(c_text(p));
+    return texts;
+  }
+};
+
+TEST_F(DiscoverTest, AtomsOfExpressions)
+{
+  const exprt x = sym("x"), y = sym("y"), c = boolean("c");
+  exprt nondet("nondet_symbol", int_type());
+  nondet.set("identifier", "symex::nondet0");
+  exprt prob("prob_symbol", int_type());
+  prob.set("identifier", "symex::prob0");
+  const exprt dynamic = sym("symex_dynamic::dynamic_1_value");
+  typet flagged = int_type();
+  flagged.set("#dynamic", true);
+  const exprt flagged_dynamic = sym("heap", flagged);
+  exprt ag("AG", bool_typet());
+  ag.copy_to_operands(gt(x, num(0)));
+
+  struct caset
+  {
+    const char *name;
+    exprt input;
+    std::set<std::string> predicates;
+  };
+  const caset cases[] = {
+    {"x < 3 && !(y != 4)", b("and", {lt(x, num(3)), lnot(ne(y, num(4)))}), {"x < 3", "y == 4"}},
+    {"b1 == b2", eq(boolean("b1"), boolean("b2")), {"b1", "b2"}},
+    {"(x = 1) => (y > 0 || true)",
+     b("=>", {eq(x, num(1)), b("or", {gt(y, num(0)), true_exprt()})}),
+     {"x == 1", "y > 0"}},
+    {"x = (c ? 1 : y)", eq(x, ite(c, num(1), y)), {"c", "x == 1", "x == y"}},
+    {"two conditionals",
+     eq(x, ite(c, num(1), ite(boolean("d"), num(2), y))),
+     {"c", "d", "x == 1", "x == 2", "x == y"}},
+    {"Boolean conditional", ite(c, lt(x, num(3)), ne(x, y)), {"c", "x < 3", "x == y"}},
+    {"x != y and x = y", b("or", {ne(x, y), eq(x, y)}), {"x == y"}},
+    {"1 < 2", lt(num(1), num(2)), {}},
+    {"nondet", lt(x, nondet), {}},
+    {"prob", lt(x, prob), {}},
+    {"symex_dynamic::", lt(x, dynamic), {}},
+    {"#dynamic", lt(x, flagged_dynamic), {}},
+    {"AG (x > 0)", ag, {"x > 0"}},
+  };
+  for(const caset &k : cases)
+    EXPECT_EQ(discover(k.input), k.predicates) << k.name;
+}
+
+TEST_F(DiscoverTest, LiftedConditionIsNotCanonicalisedAgain)
+{
+  // the condition of a lifted conditional goes in as written
+  const exprt x = sym("x"), y = sym("y");
+  const exprt cond = ne(y, num(0));
+  std::set<exprt> found;
+  discover_predicates_rec(eq(x, ite(cond, num(1), y)), found, true, ns);
+  EXPECT_EQ(found.count(cond), 1u);
+  EXPECT_EQ(found.size(), 3u);
+}
+
+TEST_F(DiscoverTest, LiftIfLiftsFirstNonBooleanConditional)
+{
+  const exprt x = sym("x"), y = sym("y"), c = boolean("c"), d = boolean("d");
+
+  // c ? x = 1 : x = y
+  exprt e = eq(x, ite(c, num(1), y));
+  lift_if(e);
+  EXPECT_EQ(e, ite(c, eq(x, num(1)), eq(x, y)));
+
+  // the first one in pre-order is lifted; the same condition elsewhere
+  // stays for a later call
+  e = b("and", {eq(x, ite(d, num(1), y)), eq(y, ite(c, num(2), x)), eq(x, ite(d, num(3), y))});
+  lift_if(e);
+  EXPECT_EQ(e,
+            ite(d, b("and", {eq(x, num(1)), eq(y, ite(c, num(2), x)), eq(x, ite(d, num(3), y))}),
+                b("and", {eq(x, y), eq(y, ite(c, num(2), x)), eq(x, ite(d, num(3), y))})));
+
+  // a Boolean conditional is no reason to lift
+  const exprt boolean_if = ite(c, lt(x, num(3)), eq(x, y));
+  e = boolean_if;
+  lift_if(e);
+  EXPECT_EQ(e, boolean_if);
+
+  exprt cond;
+  EXPECT_FALSE(has_non_boolean_if(boolean_if, cond));
+  EXPECT_TRUE(has_non_boolean_if(eq(x, ite(d, num(1), ite(c, num(2), y))), cond));
+  EXPECT_EQ(cond, d);
+}
+
+TEST_F(DiscoverTest, OlderFamilyLiftsAnyConditional)
+{
+  const exprt x = sym("x"), y = sym("y"), c = boolean("c");
+  const exprt e = b("and", {ite(c, lt(x, num(3)), eq(x, y)), lt(y, ite(c, num(1), x))});
+  EXPECT_TRUE(has_if(e));
+  EXPECT_FALSE(has_if(lt(x, y)));
+
+  exprt cond, t, f;
+  ASSERT_TRUE(lift_if(e, cond, t, f));
+  EXPECT_EQ(cond, c);
+  EXPECT_EQ(t, b("and", {lt(x, num(3)), lt(y, ite(c, num(1), x))}));
+  EXPECT_EQ(f, b("and", {eq(x, y), lt(y, ite(c, num(1), x))}));
+
+  EXPECT_FALSE(lift_if(lt(x, y), cond, t, f));
+  EXPECT_EQ(t, lt(x, y));
+}
+
+} // namespace
