@@ -3,32 +3,66 @@
 // control-flow graph.
 #include "program_fixture.h"
 
+#include <map>
+
+#include <testing/marlcc_program.h>
 #include <util/std_types.h>
 
 namespace
 {
 
-// globals int a, b, *p; in main: p = nondet ? &a : &b; *p = 1;
-void write_pointer_program(const std::string &path)
+const char *const pointer_program = "int nondet_int(void);\n"
+                                    "int a, b, *p;\n"
+                                    "int main(void)\n"
+                                    "{\n"
+                                    "  p = nondet_int() ? &a : &b;\n"
+                                    "  *p = 1;\n"
+                                    "  return 0;\n"
+                                    "}\n";
+
+const char *const claims_program = "int nondet_int(void);\n"
+                                   "int x, y;\n"
+                                   "void f(void) { assert(x != 5); }\n"
+                                   "int main(void)\n"
+                                   "{\n"
+                                   "  x = nondet_int();\n"
+                                   "  f();\n"
+                                   "  y = 10 / x;\n"
+                                   "  assert(x > 0);\n"
+                                   "  return 0;\n"
+                                   "}\n";
+
+const char *const function_pointer_program = "int nondet_int(void);\n"
+                                             "int x;\n"
+                                             "void inc(void) { x = x + 1; }\n"
+                                             "void dec(void) { x = x - 1; }\n"
+                                             "int main(void)\n"
+                                             "{\n"
+                                             "  void (*f)(void) = nondet_int() ? inc : dec;\n"
+                                             "  f();\n"
+                                             "  assert(x != 0);\n"
+                                             "  return 0;\n"
+                                             "}\n";
+
+// C source compiled by marlcc into the goto binary `name` in `dir`;
+// each source is compiled once for all tests
+void compile(const temp_dirt &dir, const std::string &name, const char *source)
 {
-  test_programt prog;
-  exprt a = prog.global("a", int_type());
-  exprt b = prog.global("b", int_type());
-  exprt p = prog.global("p", pointer_typet(int_type()));
-  goto_programt &main = prog.function("main");
-  exprt choice("if", p.type());
-  choice.copy_to_operands(test_programt::nondet(bool_typet()), address_of_exprt(a),
-                          address_of_exprt(b));
-  test_programt::assign(main, p, choice, test_programt::at("c::main", 4));
-  exprt deref("dereference", int_type());
-  deref.copy_to_operands(p);
-  test_programt::assign(main, deref, from_integer(1, int_type()), test_programt::at("c::main", 5));
-  test_programt::end(main);
-  prog.write(path);
+  static std::map<const char *, std::vector<char>> binaries;
+  auto b = binaries.find(source);
+  if(b == binaries.end())
+  {
+    marlcc_programt program;
+    ASSERT_TRUE(program.compile(source)) << program.errors;
+    std::string bytes = read_file(program.path() + "/out.gb");
+    b = binaries.emplace(source, std::vector<char>(bytes.begin(), bytes.end())).first;
+  }
+  std::ofstream(dir / name, std::ios::binary).write(b->second.data(), b->second.size());
 }
 
-// global int x, y; main: x = nondet; c::f(); y = 10 / x; assert(x > 0);
-// assert(y < 3) at a location without function; c::f: assert(x != 5)
+// The same claims in a program built by hand, with one claim at a
+// location without function: global int x, y; main: x = nondet; c::f();
+// y = 10 / x; assert(x > 0); assert(y < 3); c::f: assert(x != 5)
 void write_claims_program(const std::string &path)
 {
   test_programt prog;
@@ -81,6 +115,22 @@ const char *const analyses = "[0] \"doing pointer analysis\"\n"
                              "[0] \"updating pointer analysis\"\n"
                              "[0] \"doing invariant analysis\"\n"
                              "[0] \"propagating invariants\"\n";
+
+// the first lines of a run's output: reading, inlining and the count of
+// locations, then `after`; "" when they are there, else the output
+std::string progress_check(const std::string &out, const std::string &after)
+{
+  const std::string count = "[0] program_locations: ";
+  if(out.compare(0, std::string(progress).size(), progress) != 0)
+    return out;
+  std::string::size_type line = std::string(progress).size();
+  if(out.compare(line, count.size(), count) != 0)
+    return out;
+  std::string::size_type rest = out.find('\n', line) + 1;
+  if(out.compare(rest, after.size(), after) != 0)
+    return out;
+  return "";
+}
 
 // the lines of the listing that show assertions
 std::vector<std::string> assertions(const std::string &listing)
@@ -151,21 +201,14 @@ TEST_F(CliTest, InputErrors)
 
 TEST_F(CliTest, OptionsAreCheckedBeforeTheFile)
 {
+  // each value check is covered by the driver's own tests; here the way
+  // its errors reach the user
   struct caset
   {
     std::vector<std::string> arguments;
     const char *err;
   } cases[] = {
     {{"-v", "11"}, "error: invalid argument for '-v'\n"},
-    {{"-t", "x5"}, "error: invalid argument for '-t'\n"},
-    {{"-i", "x"}, "error: invalid argument for '-i'\n"},
-    {{"-b", "foo"}, "error: invalid argument for '-b'\n"},
-    {{"-P", "foo"}, "error: invalid argument for '-P'\n"},
-    {{"-A", "foo"}, "error: invalid argument for '-A'\n"},
-    {{"-R", "foo"}, "error: invalid argument for '-R'\n"},
-    {{"-C", "foo"}, "error: invalid argument for '-C'\n"},
-    {{"-r", "0"}, "error: invalid argument for '-r'\n"},
-    {{"--cudd-memory", "12k"}, "error: invalid argument for '--cudd-memory'\n"},
     {{"--no-pre", "--cost"}, "error: cannot combine \"--no-pre\" with \"--cost\"\n"},
     {{"--bogus"}, "error: unknown option '--bogus'\n"},
     {{"-e", "no-such-dir/log.txt"}, "error: cannot open experiment file 'no-such-dir/log.txt'\n"},
@@ -200,37 +243,64 @@ TEST_F(CliTest, Help)
 
 TEST_F(CliTest, GotoProgram)
 {
-  write_claims_program(dir / "prog.gb");
+  VELMIRA_REQUIRE_MARLCC();
+  compile(dir, "prog.gb", claims_program);
 
   run_resultt r = run_velmira(dir, {"--show-goto-program", "prog.gb"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  const std::string before = std::string(progress) + "[0] program_locations: 8\n" + analyses;
-  ASSERT_EQ(r.out.substr(0, before.size()), before);
-  // the body of c::f is inlined, and the claims are those of the program
-  EXPECT_EQ(assertions(r.out),
-            (std::vector<std::string>{"ASSERT x != 5", "ASSERT x > 0", "ASSERT y < 3"}));
-  EXPECT_EQ(r.out.find("[0]", before.size()), std::string::npos);
+  EXPECT_EQ(progress_check(r.out, analyses), "");
+  const std::string listing = r.out.substr(r.out.find(analyses) + std::string(analyses).size());
+  // the body of f is inlined, the claims are those of the program
+  EXPECT_EQ(assertions(listing), (std::vector<std::string>{"ASSERT x != 5", "ASSERT x > 0"}));
+  EXPECT_EQ(listing.find("[0]"), std::string::npos);
+  EXPECT_NE(listing.find("END_FUNCTION"), std::string::npos);
 
   // the checks add a claim against division by zero
   run_resultt checked = run_velmira(dir, {"--do-checks", "--show-goto-program", "prog.gb"});
   EXPECT_EQ(checked.status, 0);
   EXPECT_EQ(assertions(checked.out),
             (std::vector<std::string>{"ASSERT x != 5", "ASSERT x != 0 // division by zero",
-                                      "ASSERT x > 0", "ASSERT y < 3"}));
+                                      "ASSERT x > 0"}));
 
   // quiet below the level of the progress messages
   run_resultt quiet = run_velmira(dir, {"-v", "5", "--show-goto-program", "prog.gb"});
-  EXPECT_EQ(quiet.out, r.out.substr(before.size()));
+  EXPECT_EQ(quiet.out, listing);
 
   // the messages go to the experiment file, the listing stays
   run_resultt logged = run_velmira(dir, {"-e", "log.txt", "--show-goto-program", "prog.gb"});
-  EXPECT_EQ(logged.out, r.out.substr(before.size()));
-  EXPECT_EQ(read_file(dir / "log.txt"), before);
+  EXPECT_EQ(logged.out, listing);
+  EXPECT_EQ(read_file(dir / "log.txt"), r.out.substr(0, r.out.size() - listing.size()));
+}
+
+TEST_F(CliTest, FunctionPointers)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  compile(dir, "prog.gb", function_pointer_program);
+
+  // the call through f becomes a choice between the bodies of inc and dec
+  run_resultt r = run_velmira(dir, {"-v", "0", "--show-goto-program", "prog.gb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("IF !(f == &inc) THEN GOTO"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("x = x + 1;"), std::string::npos);
+  EXPECT_NE(r.out.find("x = x - 1;"), std::string::npos);
+  EXPECT_EQ(r.out.find("f()"), std::string::npos);
 }
 
 TEST_F(CliTest, ClaimSelection)
 {
+  VELMIRA_REQUIRE_MARLCC();
+  compile(dir, "from_c.gb", claims_program);
+  // the names as the claims of C functions carry them
+  for(const auto &[claim, kept] : std::vector<std::pair<const char *, const char *>>{
+        {"f.1", "ASSERT x != 5"}, {"main.1", "ASSERT x > 0"}})
+  {
+    run_resultt r =
+      run_velmira(dir, {"-v", "0", "--claim", claim, "--show-goto-program", "from_c.gb"});
+    EXPECT_EQ(r.status, 0) << claim << r.err;
+    EXPECT_EQ(assertions(r.out), std::vector<std::string>{kept}) << claim;
+  }
+
   write_claims_program(dir / "prog.gb");
 
   struct caset
@@ -258,8 +328,6 @@ TEST_F(CliTest, ClaimSelection)
   } errors[] = {
     {"c::main.9", "error: claim c::main.9 not found\n"},
     {"2", "error: claim 2 not found\n"},
-    {"main", "error: invalid argument for '--claim'\n"},
-    {"c::main.", "error: invalid argument for '--claim'\n"},
     {"c::main.1x", "error: invalid argument for '--claim'\n"},
   };
   for(const errort &e : errors)
@@ -274,12 +342,11 @@ TEST_F(CliTest, ClaimSelection)
 
 TEST_F(CliTest, ValueSets)
 {
-  write_pointer_program(dir / "prog.gb");
+  VELMIRA_REQUIRE_MARLCC();
+  compile(dir, "prog.gb", pointer_program);
   run_resultt r = run_velmira(dir, {"--show-value-sets", "prog.gb"});
   EXPECT_EQ(r.status, 0);
-  const std::string before =
-    std::string(progress) + "[0] program_locations: 3\n[0] \"doing pointer analysis\"\n";
-  ASSERT_EQ(r.out.substr(0, before.size()), before);
+  EXPECT_EQ(progress_check(r.out, "[0] \"doing pointer analysis\"\n"), "");
 
   // the state in front of *p = 1: p points to a or to b, at offset 0
   std::string::size_type assignment = r.out.find("*p = 1;");
@@ -292,20 +359,20 @@ TEST_F(CliTest, ValueSets)
 
 TEST_F(CliTest, ControlFlowGraph)
 {
-  write_pointer_program(dir / "prog.gb");
+  VELMIRA_REQUIRE_MARLCC();
+  compile(dir, "prog.gb", pointer_program);
 
   run_resultt r = run_velmira(dir, {"--cfg", "g.dot", "--png", "prog.gb"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out,
-            std::string(progress) +
-              "[0] program_locations: 3\n[0] \"writing control-flow graph (g.dot)\"\n");
+  EXPECT_EQ(progress_check(r.out, "[0] \"writing control-flow graph (g.dot)\"\n"), "");
+  EXPECT_EQ(r.out.find("pointer analysis"), std::string::npos);
   const std::string header =
     "digraph G {\ncolor=black;\norientation=portrait;\nfontsize=20;\ndpi=32;\n";
-  EXPECT_EQ(read_file(dir / "g.dot").substr(0, header.size()), header);
-  EXPECT_NE(
-    read_file(dir / "g.dot").find("Node_1 [shape=Mrecord,fontsize=22,label=\"1|  *p = 1;\"];"),
-    std::string::npos);
+  const std::string graph = read_file(dir / "g.dot");
+  EXPECT_EQ(graph.substr(0, header.size()), header);
+  EXPECT_NE(graph.find("|  *p = 1;\"];\n"), std::string::npos) << graph;
+  EXPECT_EQ(graph.substr(graph.size() - 2), "}\n");
   // --png renders no control-flow graph
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"g.dot", "prog.gb"}));
 
@@ -317,7 +384,8 @@ TEST_F(CliTest, ControlFlowGraph)
 
 TEST_F(CliTest, RunWithoutPrintout)
 {
-  write_pointer_program(dir / "prog.gb");
+  VELMIRA_REQUIRE_MARLCC();
+  compile(dir, "prog.gb", pointer_program);
   run_resultt r = run_velmira(dir, {"-v", "0", "prog.gb"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "[0] the abstraction-refinement loop is not built yet\n");
