@@ -124,7 +124,7 @@ void abstract_dynamic_objectst::collect(const exprt &expr)
   }
 }
 
-void abstract_dynamic_objectst::replace(exprt &expr)
+void abstract_dynamic_objectst::replace(exprt &expr) const
 {
   if(expr.has_operands())
     for(exprt &op : expr.operands())

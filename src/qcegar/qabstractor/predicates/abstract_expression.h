@@ -37,7 +37,7 @@ public:
 
   // replaces every "dereference" in expr, innermost first, by the case
   // split of its operand
-  void replace(exprt &expr);
+  void replace(exprt &expr) const;
 
   // The case split for the dereference of p: for the collected pointers
   // q of p's type after p in the set's order, the last one outermost,

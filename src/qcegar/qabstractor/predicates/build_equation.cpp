@@ -1,0 +1,248 @@
+#include "build_equation.h"
+
+#include <cassert>
+#include <iterator>
+
+#include <goto-symex/precondition.h>
+#include <util/base_type.h>
+#include <util/context.h>
+#include <util/simplify_expr.h>
+#include <util/std_code.h>
+
+#include "abstract_expression.h"
+
+namespace
+{
+// Where the weakest preconditions read the value sets: the instruction
+// after target when the analysis holds a state there, else target.
+goto_programt::const_targett precondition_location(concrete_modelt &model,
+                                                   goto_programt::const_targett target)
+{
+  goto_programt::const_targett next = std::next(target);
+  // the end of "main" is no instruction
+  goto_functionst::function_mapt::const_iterator main =
+    model.goto_functions.function_map.find("main");
+  if(main != model.goto_functions.function_map.end() &&
+     next == main->second.body.instructions.end())
+    return target;
+  return model.value_set_analysis.has_location(next) ? next : target;
+}
+
+// The instruction's code, with the pointers it dereferences collected.
+codet collected_code(goto_programt::const_targett target, abstract_dynamic_objectst &objects)
+{
+  codet code = to_code(target->code);
+  objects.collect(code);
+  return code;
+}
+
+void collect_predicates(const predicatest &predicates, abstract_dynamic_objectst &objects)
+{
+  for(unsigned i = 0; i < predicates.size(); i++)
+    objects.collect(predicates[i]);
+}
+
+// from[i] and to[i] := predicate i with its dereferences replaced.
+void replaced_copies(const predicatest &predicates, const abstract_dynamic_objectst &objects,
+                     std::vector<exprt> &from, std::vector<exprt> &to)
+{
+  const std::size_t n = predicates.size();
+  from.resize(n);
+  to.resize(n);
+  for(unsigned i = 0; i < n; i++)
+  {
+    from[i] = predicates[i];
+    objects.replace(from[i]);
+    to[i] = from[i];
+  }
+}
+
+// The state reads the instruction and keeps its value set out of the
+// assignments that are recorded.
+void start_state(goto_symex_statet &state, goto_programt::const_targett target)
+{
+  state.source.pc = target;
+  state.use_value_set = false;
+}
+
+void rename_and_simplify(std::vector<exprt> &copies, std::size_t first, std::size_t last,
+                         goto_symex_statet &state, const namespacet &ns)
+{
+  for(std::size_t i = first; i < last; i++)
+  {
+    state.rename(copies[i], ns);
+    simplify(copies[i]);
+  }
+}
+
+// wp[i] := the simplified weakest precondition of predicate i over the
+// equation (the predicate as it is, dereferences included).
+void weakest_preconditions(const namespacet &ns, const predicatest &predicates,
+                           concrete_modelt &model, goto_programt::const_targett location,
+                           const symex_target_equationt &equation, const goto_symex_statet &state,
+                           std::vector<exprt> &wp)
+{
+  wp.resize(predicates.size());
+  for(unsigned i = 0; i < predicates.size(); i++)
+  {
+    wp[i] = predicates[i];
+    precondition(ns, model.value_set_analysis, location, equation, state, wp[i]);
+    simplify(wp[i]);
+  }
+}
+} // namespace
+
+void qbuild_equation(const namespacet &ns, const predicatest &predicates, concrete_modelt &model,
+                     goto_programt::const_targett target, std::list<exprt> &constraints,
+                     symex_target_equationt &equation, std::vector<exprt> &from,
+                     std::vector<exprt> &to, std::vector<exprt> &wp)
+{
+  contextt new_symbols;
+  basic_symext symex(ns, new_symbols, equation);
+  symex.executor_options.set_option("simplify", true);
+  goto_symex_statet state;
+  qbuild_equation(ns, predicates, model, target, constraints, equation, from, to, wp, symex, state);
+}
+
+void qbuild_equation(const namespacet &ns, const predicatest &predicates, concrete_modelt &model,
+                     goto_programt::const_targett target, std::list<exprt> &constraints,
+                     symex_target_equationt &equation, std::vector<exprt> &from,
+                     std::vector<exprt> &to, std::vector<exprt> &wp, basic_symext &symex,
+                     goto_symex_statet &state)
+{
+  exprt extra_before, extra_after;
+  qbuild_equation(ns, predicates, exprt(), model, target, constraints, equation, from, to, wp,
+                  extra_before, extra_after, symex, state);
+}
+
+void qbuild_equation(const namespacet &ns, const predicatest &predicates, const exprt &extra,
+                     concrete_modelt &model, goto_programt::const_targett target,
+                     std::list<exprt> &, symex_target_equationt &equation, std::vector<exprt> &from,
+                     std::vector<exprt> &to, std::vector<exprt> &wp, exprt &extra_before,
+                     exprt &extra_after, basic_symext &symex, goto_symex_statet &state)
+{
+  const goto_programt::const_targett location = precondition_location(model, target);
+
+  abstract_dynamic_objectst objects;
+  codet code = collected_code(target, objects);
+  collect_predicates(predicates, objects);
+  objects.collect(extra);
+  replaced_copies(predicates, objects, from, to);
+  extra_before = extra;
+  objects.replace(extra_before);
+  extra_after = extra_before;
+  objects.replace(code);
+
+  start_state(state, target);
+  rename_and_simplify(from, 0, from.size(), state, ns);
+  state.rename(extra_before, ns);
+
+  symex.symex(state, code);
+
+  rename_and_simplify(to, 0, to.size(), state, ns);
+  state.rename(extra_after, ns);
+
+  weakest_preconditions(ns, predicates, model, location, equation, state, wp);
+}
+
+void qbuild_explicit_quant_equation(const namespacet &ns, const predicatest &predicates,
+                                    concrete_modelt &, goto_programt::const_targett target,
+                                    const std::vector<exprt> &choices, std::list<exprt> &,
+                                    symex_target_equationt &, std::vector<exprt> &from,
+                                    std::vector<exprt> &to, basic_symext &symex,
+                                    goto_symex_statet &state)
+{
+  abstract_dynamic_objectst objects;
+  codet code = collected_code(target, objects);
+  collect_predicates(predicates, objects);
+  std::vector<exprt> after;
+  replaced_copies(predicates, objects, from, after);
+  objects.replace(code);
+
+  // one block of copies per choice
+  const std::size_t n = predicates.size();
+  to.resize(n * choices.size());
+  for(std::size_t j = 0; j < choices.size(); j++)
+    std::copy(after.begin(), after.end(), to.begin() + std::ptrdiff_t(j * n));
+
+  start_state(state, target);
+  rename_and_simplify(from, 0, n, state, ns);
+
+  assert(code.operands().size() == 2);
+  for(std::size_t j = 0; j < choices.size(); j++)
+  {
+    code_assignt assignment(code.op0(), choices[j]);
+    symex.symex(state, assignment);
+    rename_and_simplify(to, j * n, j * n + n, state, ns);
+  }
+}
+
+void qbuild_wp(const namespacet &ns, const predicatest &predicates, concrete_modelt &model,
+               goto_programt::const_targett target, std::vector<exprt> &wp)
+{
+  const goto_programt::const_targett location = precondition_location(model, target);
+
+  abstract_dynamic_objectst objects;
+  codet code = collected_code(target, objects);
+  objects.replace(code);
+
+  symex_target_equationt equation(ns);
+  contextt new_symbols;
+  basic_symext symex(ns, new_symbols, equation);
+  symex.executor_options.set_option("simplify", true);
+  goto_symex_statet state;
+  start_state(state, target);
+  symex.symex(state, code);
+
+  weakest_preconditions(ns, predicates, model, location, equation, state, wp);
+}
+
+void build_equation(const namespacet &ns, const predicatest &predicates, concrete_modelt &model,
+                    goto_programt::const_targett target, std::list<exprt> &,
+                    symex_target_equationt &equation, std::vector<exprt> &from,
+                    std::vector<exprt> &to, std::vector<exprt> &wp)
+{
+  const goto_programt::const_targett location = precondition_location(model, target);
+
+  abstract_dynamic_objectst objects;
+  codet code = collected_code(target, objects);
+  collect_predicates(predicates, objects);
+  replaced_copies(predicates, objects, from, to);
+  objects.replace(code);
+
+  goto_symex_statet state;
+  start_state(state, target);
+  rename_and_simplify(from, 0, from.size(), state, ns);
+
+  basic_symex(code, ns, equation, state);
+
+  rename_and_simplify(to, 0, to.size(), state, ns);
+
+  weakest_preconditions(ns, predicates, model, location, equation, state, wp);
+}
+
+literalt make_pos(const namespacet &ns, prop_convt &conv, const exprt &expr)
+{
+  exprt tmp = expr;
+  base_type(tmp, ns);
+  literalt l = conv.convert(tmp);
+  literalt tmp_lit = conv.prop.new_variable();
+  conv.prop.set_equal(tmp_lit, l);
+  assert(!tmp_lit.sign());
+  return tmp_lit;
+}
+
+bool uses_symbol(const exprt &expr, const std::set<irep_idt> &identifiers)
+{
+  for(const exprt &op : expr.operands())
+    if(uses_symbol(op, identifiers))
+      return true;
+  return expr.id() == "symbol" && identifiers.count(expr.get("identifier")) != 0;
+}
+
+void get_final_predicates(const std::vector<exprt> &predicates, goto_symex_statet &state,
+                          std::vector<exprt> &out, const namespacet &ns)
+{
+  out = predicates;
+  rename_and_simplify(out, 0, out.size(), state, ns);
+}

@@ -1,0 +1,207 @@
+// The equations of one instruction with the predicates' from, to and wp
+// copies, and the literals of make_pos.
+#include <functional>
+#include <list>
+
+#include <solvers/flattening/bv_pointers.h>
+#include <solvers/sat/satcheck.h>
+
+#include <qcegar/qabstractor/predicates/build_equation.h>
+
+#include "predicates_fixture.h"
+
+using namespace predicates_test;
+
+namespace
+{
+
+class BuildEquationTest: public PredicatesTest
+{
+protected:
+  concrete_modelt model{ns};
+  goto_programt &main_body()
+  {
+    goto_functionst::goto_functiont &f = model.goto_functions.function_map["main"];
+    f.body_available = true;
+    return f.body;
+  }
+
+  // an assignment of main, followed by the end of main
+  goto_programt::const_targett add_assign(const exprt &lhs, const exprt &rhs)
+  {
+    goto_programt::targett t = main_body().add_instruction(ASSIGN);
+    t->code = assign(lhs, rhs);
+    return t;
+  }
+
+  void finish_main()
+  {
+    main_body().add_instruction(END_FUNCTION);
+    main_body().update();
+  }
+
+  static std::vector<std::string> texts(const std::vector<exprt> &copies)
+  {
+    std::vector<std::string> r;
+    for(const exprt &e : copies)
+      r.push_back(c_text(e));
+    return r;
+  }
+
+  typedef std::function<void(const predicatest &, goto_programt::const_targett, std::list<exprt> &,
+                             std::vector<exprt> &, std::vector<exprt> &, std::vector<exprt> &)>
+    buildert;
+
+  // the nine-argument entry and the CEGAR mode's builder
+  std::vector<std::pair<const char *, buildert>> builders()
+  {
+    return {{"qbuild_equation",
+             [&](const predicatest &p, goto_programt::const_targett t, std::list<exprt> &c,
+                 std::vector<exprt> &from, std::vector<exprt> &to, std::vector<exprt> &wp)
+             { qbuild_equation(ns, p, model, t, c, equation, from, to, wp); }},
+            {"build_equation",
+             [&](const predicatest &p, goto_programt::const_targett t, std::list<exprt> &c,
+                 std::vector<exprt> &from, std::vector<exprt> &to, std::vector<exprt> &wp)
+             { build_equation(ns, p, model, t, c, equation, from, to, wp); }}};
+  }
+};
+
+TEST_F(BuildEquationTest, CopiesBeforeAndAfterAnAssignment)
+{
+  goto_programt::const_targett t = add_assign(sym("x"), plus(sym("x"), num(1)));
+  finish_main();
+  predicatest predicates;
+  predicates.lookup(gt(sym("x"), num(0)));
+  predicates.lookup(gt(sym("y"), num(0)));
+
+  for(const auto &[name, build] : builders())
+  {
+    equation.SSA_steps.clear();
+    const std::list<exprt> given{gt(sym("i"), num(2)), true_exprt()};
+    std::list<exprt> constraints = given;
+    // stale contents are replaced
+    std::vector<exprt> from(5, true_exprt()), to, wp(1);
+    build(predicates, t, constraints, from, to, wp);
+
+    EXPECT_EQ(texts(from), (std::vector<std::string>{"x#0 > 0", "y#0 > 0"})) << name;
+    EXPECT_EQ(texts(to), (std::vector<std::string>{"x#1 > 0", "y#0 > 0"})) << name;
+    // the executor's simplifier puts the constant first
+    EXPECT_EQ(texts(wp), (std::vector<std::string>{"1 + x > 0", "y > 0"})) << name;
+    EXPECT_EQ(assignments(), (std::vector<std::string>{"x#1 := 1 + x#0"})) << name;
+    EXPECT_EQ(constraints, given) << name;
+  }
+}
+
+TEST_F(BuildEquationTest, NoPredicatesStillRecordTheInstruction)
+{
+  goto_programt::const_targett t = add_assign(sym("y"), num(4));
+  finish_main();
+  std::list<exprt> constraints;
+  std::vector<exprt> from(2), to(2), wp(2);
+  qbuild_equation(ns, predicatest(), model, t, constraints, equation, from, to, wp);
+  EXPECT_TRUE(from.empty() && to.empty() && wp.empty());
+  EXPECT_EQ(assignments(), (std::vector<std::string>{"y#1 := 4"}));
+
+  std::vector<exprt> only_wp(3);
+  qbuild_wp(ns, predicatest(), model, t, only_wp);
+  EXPECT_TRUE(only_wp.empty());
+}
+
+TEST_F(BuildEquationTest, WeakestPreconditionsAlone)
+{
+  goto_programt::const_targett t = add_assign(sym("x"), plus(sym("y"), num(1)));
+  finish_main();
+  predicatest predicates;
+  predicates.lookup(gt(sym("x"), num(0)));
+  std::vector<exprt> wp;
+  qbuild_wp(ns, predicates, model, t, wp);
+  EXPECT_EQ(texts(wp), (std::vector<std::string>{"1 + y > 0"}));
+}
+
+TEST_F(BuildEquationTest, ChoicesGiveChoiceMajorToCopies)
+{
+  goto_programt::const_targett t = add_assign(sym("c", bool_typet()), exprt("nondet_symbol"));
+  finish_main();
+  predicatest predicates;
+  predicates.lookup(sym("c", bool_typet()));
+  predicates.lookup(gt(sym("x"), num(0)));
+
+  contextt new_symbols;
+  basic_symext executor(ns, new_symbols, equation);
+  executor.propagate_constants = false;
+  std::list<exprt> constraints;
+  std::vector<exprt> from, to;
+  qbuild_explicit_quant_equation(ns, predicates, model, t, {false_exprt(), true_exprt()},
+                                 constraints, equation, from, to, executor, state);
+
+  EXPECT_EQ(texts(from), (std::vector<std::string>{"c#0", "x#0 > 0"}));
+  // predicate 0 after false, predicate 1 after false, then after true
+  EXPECT_EQ(texts(to), (std::vector<std::string>{"c#1", "x#0 > 0", "c#2", "x#0 > 0"}));
+  // the right-hand side itself is never executed
+  EXPECT_EQ(assignments(), (std::vector<std::string>{"c#1 := FALSE", "c#2 := TRUE"}));
+}
+
+TEST_F(BuildEquationTest, DereferencesAreSplitInFromAndToOnly)
+{
+  const exprt p = variable("p", pointer_typet(int_type()));
+  const exprt q = variable("q", pointer_typet(int_type()));
+  add_assign(p, address(sym("x")));
+  add_assign(q, address(sym("x")));
+  goto_programt::const_targett t = add_assign(deref(q), num(1));
+  finish_main();
+  model.value_set_analysis(main_body());
+
+  predicatest predicates;
+  predicates.lookup(gt(deref(p), num(0)));
+  std::list<exprt> constraints;
+  std::vector<exprt> from, to, wp;
+  qbuild_equation(ns, predicates, model, t, constraints, equation, from, to, wp);
+
+  // the printer shows tembix::dynamic_objectN as dynamic_objectN
+  ASSERT_EQ(from.size(), 1u);
+  EXPECT_NE(c_text(from[0]).find("dynamic_object"), std::string::npos) << c_text(from[0]);
+  EXPECT_NE(c_text(to[0]).find("dynamic_object"), std::string::npos) << c_text(to[0]);
+  // *q = 1 went to the abstract objects as well, so the two differ
+  EXPECT_NE(from[0], to[0]);
+  EXPECT_EQ(c_text(wp[0]).find("dynamic_object"), std::string::npos) << c_text(wp[0]);
+  EXPECT_NE(c_text(wp[0]).find("*p"), std::string::npos) << c_text(wp[0]);
+}
+
+TEST_F(BuildEquationTest, MakePosGivesFreshPositiveLiterals)
+{
+  satcheckt solver;
+  bv_pointerst conv(solver);
+  const exprt e = gt(sym("x"), num(0));
+  literalt a = make_pos(ns, conv, e);
+  literalt b = make_pos(ns, conv, e);
+  EXPECT_FALSE(a.sign());
+  EXPECT_FALSE(b.sign());
+  EXPECT_NE(a.var_no(), b.var_no());
+
+  // each stands for the expression: it cannot differ from x > 0
+  conv.set_to(e, true);
+  solver.l_set_to(b, false);
+  EXPECT_EQ(conv.dec_solve(), decision_proceduret::D_UNSATISFIABLE);
+}
+
+TEST(UsesSymbolTest, FindsIdentifiersAnywhere)
+{
+  const std::set<irep_idt> ids{"y", "z"};
+  EXPECT_TRUE(uses_symbol(gt(plus(symbol_exprt("x", int_type()), symbol_exprt("y", int_type())),
+                             from_integer(0, int_type())),
+                          ids));
+  EXPECT_FALSE(uses_symbol(gt(symbol_exprt("x", int_type()), from_integer(0, int_type())), ids));
+  EXPECT_TRUE(uses_symbol(symbol_exprt("z", int_type()), ids));
+}
+
+TEST_F(BuildEquationTest, FinalPredicatesAreRenamed)
+{
+  contextt new_symbols;
+  basic_symext executor(ns, new_symbols, equation);
+  executor.symex(state, assign(sym("x"), plus(sym("y"), num(1))));
+  std::vector<exprt> out(4);
+  get_final_predicates({gt(sym("x"), num(0)), gt(sym("y"), num(0))}, state, out, ns);
+  EXPECT_EQ(texts(out), (std::vector<std::string>{"x#1 > 0", "y#0 > 0"}));
+}
+
+} // namespace
