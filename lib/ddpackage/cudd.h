@@ -83,8 +83,8 @@ typedef DdNode *(*DD_CTFP1)(DdManager *, DdNode *);
 #define Cudd_V(node) (Cudd_Regular(node)->type.value)
 
 /* Manager, parameters, statistics. */
-DdManager *Cudd_Init(unsigned int numVars, unsigned int numVarsZ, unsigned int numSlots,
-                     unsigned int cacheSize, unsigned long maxMemory);
+DdManager *Cudd_Init(unsigned int numVars, unsigned int numVarsZ, unsigned int numSlots, unsigned int cacheSize,
+                     unsigned long maxMemory);
 void Cudd_Quit(DdManager *dd);
 void Cudd_SetStderr(DdManager *dd, FILE *fp);
 FILE *Cudd_ReadStderr(DdManager *dd);
@@ -98,8 +98,8 @@ CUDD_VALUE_TYPE Cudd_ReadEpsilon(DdManager *dd);
 int Cudd_ReadSize(DdManager *dd);
 Cudd_ErrorType Cudd_ReadErrorCode(DdManager *dd);
 void Cudd_ClearErrorCode(DdManager *dd);
-long Cudd_ReadNodeCount(DdManager *dd);      /* live nodes, leaves included */
-long Cudd_ReadPeakNodeCount(DdManager *dd);  /* most nodes ever held at once */
+long Cudd_ReadNodeCount(DdManager *dd);     /* live nodes, leaves included */
+long Cudd_ReadPeakNodeCount(DdManager *dd); /* most nodes ever held at once */
 int Cudd_ReadGarbageCollections(DdManager *dd);
 unsigned int Cudd_ReadCacheSlots(DdManager *dd);
 double Cudd_ReadCacheUsedSlots(DdManager *dd);
@@ -188,8 +188,7 @@ DdNode *Cudd_addMod(DdManager *dd, DdNode **f, DdNode **g);
 DdNode *Cudd_addLogXY(DdManager *dd, DdNode **f, DdNode **g);
 DdNode *Cudd_addCeil(DdManager *dd, DdNode *f);
 DdNode *Cudd_addFloor(DdManager *dd, DdNode *f);
-DdNode *Cudd_fastAddMatrixMultiply(DdManager *dd, DdNode *A, DdNode *B, DdNode **z, int nz,
-                                   int limit);
+DdNode *Cudd_fastAddMatrixMultiply(DdManager *dd, DdNode *A, DdNode *B, DdNode **z, int nz, int limit);
 int Cudd_EqualSupNormRel(DdManager *dd, DdNode *f, DdNode *g, CUDD_VALUE_TYPE tolerance, int pr);
 
 #endif

@@ -6,7 +6,7 @@ DdNode *Cudd_addComputeCube(DdManager *dd, DdNode **vars, int *phase, int n) {
   cuddRef(cube);
   for (int i = n - 1; i >= 0; i--) {
     DdNode *fn = (phase == NULL || phase[i] != 0) ? Cudd_addIte(dd, vars[i], cube, dd->zero)
-                                                   : Cudd_addIte(dd, vars[i], dd->zero, cube);
+                                                  : Cudd_addIte(dd, vars[i], dd->zero, cube);
     if (!fn) {
       Cudd_RecursiveDeref(dd, cube);
       return NULL;
@@ -81,7 +81,8 @@ static DdNode *addUnivAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube) {
     return NULL;
   }
   cuddRef(E);
-  res = f->index == cube->index ? cuddApplyFromRefs(dd, Cudd_addTimes, T, E) : cuddNodeFromRefs(dd, (int)f->index, T, E);
+  res =
+      f->index == cube->index ? cuddApplyFromRefs(dd, Cudd_addTimes, T, E) : cuddNodeFromRefs(dd, (int)f->index, T, E);
   if (res) cuddCacheInsert(dd, (ptruint)Cudd_addUnivAbstract, f, cube, NULL, res);
   return res;
 }

@@ -99,10 +99,10 @@ struct DdManager {
   DdNode *minusinfinity;
   DdNode *nanLeaf; /* created on demand, kept for ever */
 
-  int size;     /* number of variables */
-  int maxSize;  /* capacity of subtables/perm/invperm */
-  int *perm;    /* index -> level (identity) */
-  int *invperm; /* level -> index (identity) */
+  int size;      /* number of variables */
+  int maxSize;   /* capacity of subtables/perm/invperm */
+  int *perm;     /* index -> level (identity) */
+  int *invperm;  /* level -> index (identity) */
   int reordered; /* always 0: the package never reorders */
   Cudd_ErrorType errorCode;
   FILE *err;
@@ -218,8 +218,7 @@ static inline unsigned int cuddCacheSlot(const DdManager *dd, ptruint ft, const 
 
 /* Starts loading the slot of (tag, f, g, h) while the caller reads its
  * operands, so that the two memory accesses overlap. */
-static inline void cuddCachePrefetch(DdManager *dd, ptruint tag, const DdNode *f, const DdNode *g,
-                                     const DdNode *h) {
+static inline void cuddCachePrefetch(DdManager *dd, ptruint tag, const DdNode *f, const DdNode *g, const DdNode *h) {
   __builtin_prefetch(&dd->cache[cuddCacheSlot(dd, cuddCacheTaggedF(dd, tag, f), g, h)]);
 }
 

@@ -66,7 +66,6 @@ DdNode *Cudd_addSwapVariables(DdManager *dd, DdNode *f, DdNode **x, DdNode **y, 
   return res;
 }
 
-
 /* AND over i of (x[i] == y[i]) as a 0/1 ADD, built from the last pair up. */
 DdNode *Cudd_addXeqy(DdManager *dd, int N, DdNode **x, DdNode **y) {
   DdNode *res = dd->one;

@@ -10,8 +10,8 @@ static_assert(sizeof(DdCacheEntry) == 32, "cache entries are 32 bytes");
 
 namespace {
 
-const int kBlockNodes = 4096;           /* nodes per storage block (128 KB) */
-const unsigned int kMinSubtable = 8;    /* first size of a variable's subtable */
+const int kBlockNodes = 4096;        /* nodes per storage block (128 KB) */
+const unsigned int kMinSubtable = 8; /* first size of a variable's subtable */
 const unsigned int kMinLeafSlots = 256;
 const unsigned int kMinCacheSlots = 256;
 const unsigned long kDefaultMaxMemory = 409600000UL;
@@ -246,12 +246,12 @@ void insertLeaf(DdManager *dd, DdNode *n) {
   noteNewKey(dd);
 }
 
-} // namespace
+}  // namespace
 
 /* ---- manager ------------------------------------------------------------ */
 
-DdManager *Cudd_Init(unsigned int numVars, unsigned int numVarsZ, unsigned int numSlots,
-                     unsigned int cacheSize, unsigned long maxMemory) {
+DdManager *Cudd_Init(unsigned int numVars, unsigned int numVarsZ, unsigned int numSlots, unsigned int cacheSize,
+                     unsigned long maxMemory) {
   (void)numVarsZ;
   DdManager *dd = (DdManager *)calloc(1, sizeof(DdManager));
   if (!dd) return NULL;
@@ -631,9 +631,7 @@ static long sweepDead(DdManager *dd, DdSubtable *t) {
   return freed;
 }
 
-static inline bool deadKey(const DdNode *p) {
-  return p && !((ptruint)p & 1) && cuddIsDead(p);
-}
+static inline bool deadKey(const DdNode *p) { return p && !((ptruint)p & 1) && cuddIsDead(p); }
 
 int cuddGarbageCollect(DdManager *dd, int clearCache) {
   if (clearCache) {
@@ -641,7 +639,8 @@ int cuddGarbageCollect(DdManager *dd, int clearCache) {
   } else if (dd->dead > 0) {
     for (unsigned int i = 0; i < dd->cacheSlots; i++) {
       DdCacheEntry *e = &dd->cache[i];
-      if (e->data && (deadKey(cuddCacheEntryF(e)) || deadKey(e->g) || deadKey(e->h) || cuddIsDead(Cudd_Regular(e->data))))
+      if (e->data &&
+          (deadKey(cuddCacheEntryF(e)) || deadKey(e->g) || deadKey(e->h) || cuddIsDead(Cudd_Regular(e->data))))
         e->data = NULL;
     }
   }

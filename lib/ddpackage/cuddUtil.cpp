@@ -43,8 +43,7 @@ int Cudd_CountLeaves(DdNode *node) {
 /* Minterms: a leaf counts 2^nvars unless it is the background (zero), and
  * every node halves the sum of its children.  A complemented pointer to the
  * one leaf is logical false. */
-static double countMintermRecur(DdManager *dd, DdNode *node, double max,
-                                std::unordered_map<DdNode *, double> &memo) {
+static double countMintermRecur(DdManager *dd, DdNode *node, double max, std::unordered_map<DdNode *, double> &memo) {
   DdNode *N = Cudd_Regular(node);
   if (cuddIsConstant(N)) return (node == dd->zero || node == Cudd_Not(dd->one)) ? 0.0 : max;
   auto it = memo.find(node);

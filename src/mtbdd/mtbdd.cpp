@@ -18,7 +18,8 @@ void get_mtbdd_vars(DdManager *ddman, DdNode *f, mtbdd_var_sett &vars)
   // Depth first, then-child before else-child: (node, else-child next).
   std::vector<std::pair<DdNode *, bool>> stack;
   std::unordered_set<DdNode *> visited;
-  auto visit = [&](DdNode *node) {
+  auto visit = [&](DdNode *node)
+  {
     visited.insert(node);
     if(vars.find(node) == vars.end())
       vars.insert(DD_Var(ddman, int(node->index)));
@@ -77,9 +78,8 @@ typedef DdNode *(*abstractiont)(DdManager *, DdNode *, DdNode **, int);
 
 // `f` abstracted by `op` over one variable after the other, in the order of
 // [first, last).
-template <class iteratort>
-DdNode *abstract_each(DdManager *ddman, DdNode *f, iteratort first, iteratort last,
-                      abstractiont op)
+template<class iteratort>
+DdNode *abstract_each(DdManager *ddman, DdNode *f, iteratort first, iteratort last, abstractiont op)
 {
   for(; first != last; ++first)
   {
@@ -112,8 +112,9 @@ DdNode *get_root_mtbdd_var(DdManager *ddman, DdNode *f)
 }
 
 permutert::permutert(DdManager *_ddman, DdNode **_oldvars, DdNode **_newvars, int _n,
-                     unsigned _max_index)
-  : ddman(_ddman), permutation(new int[_max_index > 0 ? _max_index : 1]), max_index(_max_index)
+                     unsigned _max_index):
+    ddman(_ddman),
+    permutation(new int[_max_index > 0 ? _max_index : 1]), max_index(_max_index)
 {
   // Variables that are not renamed keep their index.
   for(unsigned i = 0; i < _max_index; i++)

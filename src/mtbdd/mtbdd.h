@@ -65,7 +65,6 @@ void export_mtbdd(DdManager *ddman, DdNode *f, const mtbdd_namest &names,
                   const std::string &filename, bool flag);
 // Exports `f` to the next file "tmp<N>.dot" of the run and opens it in the
 // viewer dotty, waiting for it to close when `wait` is true.
-void display_mtbdd(DdManager *ddman, DdNode *f, const mtbdd_namest &names, bool flag,
-                   bool wait);
+void display_mtbdd(DdManager *ddman, DdNode *f, const mtbdd_namest &names, bool flag, bool wait);
 
 #endif

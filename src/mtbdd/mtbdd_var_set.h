@@ -14,10 +14,7 @@
 // variable.
 struct lt_mtbdd_vart
 {
-  bool operator()(const DdNode *a, const DdNode *b) const
-  {
-    return a->index < b->index;
-  }
+  bool operator()(const DdNode *a, const DdNode *b) const { return a->index < b->index; }
 };
 
 // At most one projection node per variable, in ascending index order.

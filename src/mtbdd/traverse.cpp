@@ -31,8 +31,9 @@ bool is_false(const exprt &e)
 } // namespace
 
 get_exprt::get_exprt(DdManager *ddman, DdNode **vars, unsigned num_vars,
-                     std::map<unsigned, bool> &used)
-  : ddman(ddman), vars(vars), num_vars(num_vars), used(used)
+                     std::map<unsigned, bool> &used):
+    ddman(ddman),
+    vars(vars), num_vars(num_vars), used(used)
 {
   for(unsigned i = 0; i < num_vars; i++)
     position.emplace(vars[i]->index, i);
@@ -109,13 +110,13 @@ exprt get_exprt::get_expression(DdNode *f)
 // ---------------------------------------------------------------------------
 // get_mintermt
 
-get_mintermt::get_mintermt(DdManager *ddman, DdNode **vars, unsigned n) : ddman(ddman)
+get_mintermt::get_mintermt(DdManager *ddman, DdNode **vars, unsigned n): ddman(ddman)
 {
   this->vars.insert(vars, vars + n);
 }
 
-get_mintermt::get_mintermt(DdManager *ddman, const mtbdd_var_sett &var_set)
-  : ddman(ddman), vars(var_set)
+get_mintermt::get_mintermt(DdManager *ddman, const mtbdd_var_sett &var_set):
+    ddman(ddman), vars(var_set)
 {
 }
 
@@ -177,14 +178,13 @@ void get_mintermt::clear()
 // ---------------------------------------------------------------------------
 // ndvar1_optimisert
 
-ndvar1_optimisert::ndvar1_optimisert(DdManager *ddman, DdNode **nd1vars, unsigned n)
-  : ddman(ddman)
+ndvar1_optimisert::ndvar1_optimisert(DdManager *ddman, DdNode **nd1vars, unsigned n): ddman(ddman)
 {
   vars.insert(nd1vars, nd1vars + n);
 }
 
-ndvar1_optimisert::ndvar1_optimisert(DdManager *ddman, const mtbdd_var_sett &var_set)
-  : ddman(ddman), vars(var_set)
+ndvar1_optimisert::ndvar1_optimisert(DdManager *ddman, const mtbdd_var_sett &var_set):
+    ddman(ddman), vars(var_set)
 {
 }
 
@@ -193,8 +193,7 @@ std::set<DdNode *> ndvar1_optimisert::evaluate_leaf(DdNode *node)
   return {node};
 }
 
-std::set<DdNode *> ndvar1_optimisert::evaluate_node(DdNode *node,
-                                                    std::set<DdNode *> &then_value,
+std::set<DdNode *> ndvar1_optimisert::evaluate_node(DdNode *node, std::set<DdNode *> &then_value,
                                                     std::set<DdNode *> &else_value)
 {
   if(vars.find(node) == vars.end())
@@ -216,8 +215,8 @@ void ndvar1_optimisert::optimise(DdNode *&f, game_variablest &vars)
   std::int64_t i = 0;
   for(DdNode *choice : choices)
   {
-    DdNode *code = DD_SetVectorElement(ddman, DD_Constant(ddman, 0), vars.ndvars1,
-                                       opt_num_ndvars1, i++, 1);
+    DdNode *code =
+      DD_SetVectorElement(ddman, DD_Constant(ddman, 0), vars.ndvars1, opt_num_ndvars1, i++, 1);
     Cudd_Ref(choice);
     g = DD_Apply(ddman, APPLY_PLUS, g, DD_Apply(ddman, APPLY_TIMES, choice, code));
   }

@@ -20,8 +20,7 @@
 
 class game_variablest;
 
-template <class T>
-class mtbdd_bottom_up_evaluatort
+template<class T> class mtbdd_bottom_up_evaluatort
 {
 public:
   virtual ~mtbdd_bottom_up_evaluatort() = default;
@@ -34,8 +33,7 @@ public:
 // The value of `f` under `evaluator`, each distinct node evaluated once (then
 // child before else child).  Iterative, so deep diagrams cannot exhaust the
 // stack.
-template <class T>
-T traverse_mtbdd(DdManager *, DdNode *f, mtbdd_bottom_up_evaluatort<T> &evaluator)
+template<class T> T traverse_mtbdd(DdManager *, DdNode *f, mtbdd_bottom_up_evaluatort<T> &evaluator)
 {
   std::unordered_map<DdNode *, T> memo;
   // (node, children evaluated)
@@ -73,7 +71,7 @@ T traverse_mtbdd(DdManager *, DdNode *f, mtbdd_bottom_up_evaluatort<T> &evaluato
 // The Boolean expression of a 0/1 MTBDD over predicate variables, in terms
 // of "predicate_symbol"s.  Predicates that `used` does not mark true are
 // abstracted away (existentially).
-class get_exprt : public mtbdd_bottom_up_evaluatort<exprt>
+class get_exprt: public mtbdd_bottom_up_evaluatort<exprt>
 {
 public:
   // vars[i] is the variable of predicate i.  `used` belongs to the caller and
@@ -105,8 +103,7 @@ protected:
 // Assignments are keyed by projection node in variable-index order, so entry
 // i belongs to the i-th variable of the set.
 class get_mintermt
-  : public mtbdd_bottom_up_evaluatort<
-      std::pair<std::map<DdNode *, bool, lt_mtbdd_vart>, bool>>
+    : public mtbdd_bottom_up_evaluatort<std::pair<std::map<DdNode *, bool, lt_mtbdd_vart>, bool>>
 {
 public:
   typedef std::map<DdNode *, bool, lt_mtbdd_vart> assignmentt;
@@ -138,7 +135,7 @@ protected:
 // Re-encodes the player-1 choices of an MTBDD (whose player-1 variables come
 // first in the variable order) with ceil(log2 k) variables for its k distinct
 // choices.
-class ndvar1_optimisert : public mtbdd_bottom_up_evaluatort<std::set<DdNode *>>
+class ndvar1_optimisert: public mtbdd_bottom_up_evaluatort<std::set<DdNode *>>
 {
 public:
   ndvar1_optimisert(DdManager *ddman, DdNode **nd1vars, unsigned n);

@@ -31,8 +31,8 @@ TEST_F(dd_testt, ConjunctionByTwoRoutesIsOneNode) {
   DdNode *x = var(0), *y = var(1), *z = var(2);
   DdNode *xy = keep(Cudd_addApply(dd, Cudd_addTimes, x, y));
   DdNode *viaIte = keep(Cudd_addIte(dd, y, x, Cudd_ReadZero(dd)));
-  DdNode *viaOr = keep(Cudd_addCmpl(dd, keep(Cudd_addApply(dd, Cudd_addOr, keep(Cudd_addCmpl(dd, x)),
-                                                             keep(Cudd_addCmpl(dd, y))))));
+  DdNode *viaOr =
+      keep(Cudd_addCmpl(dd, keep(Cudd_addApply(dd, Cudd_addOr, keep(Cudd_addCmpl(dd, x)), keep(Cudd_addCmpl(dd, y))))));
   EXPECT_EQ(xy, viaIte);
   EXPECT_EQ(xy, viaOr);
   DdNode *sum = keep(Cudd_addApply(dd, Cudd_addPlus, keep(Cudd_addApply(dd, Cudd_addPlus, x, z)), y));
@@ -58,9 +58,10 @@ TEST_F(dd_testt, LeavesAreUniqueUpToEpsilon) {
   EXPECT_EQ(Cudd_addConst(dd, NAN), Cudd_addConst(dd, NAN));
   /* Large values: only values within epsilon merge, found across key kinds. */
   DdNode *big = leaf(1e6);
-  EXPECT_EQ(Cudd_addConst(dd, nextafter(1e6, 2e6)), nextafter(1e6, 2e6) - 1e6 < 1e-15 ? big : Cudd_addConst(dd, nextafter(1e6, 2e6)));
+  EXPECT_EQ(Cudd_addConst(dd, nextafter(1e6, 2e6)),
+            nextafter(1e6, 2e6) - 1e6 < 1e-15 ? big : Cudd_addConst(dd, nextafter(1e6, 2e6)));
   EXPECT_NE(Cudd_addConst(dd, 1e6 + 1.0), big);
-  DdNode *edge = leaf(4.5);  /* 2^52 * 1e-15 = 4.50359...: neighbours of the grid's edge */
+  DdNode *edge = leaf(4.5); /* 2^52 * 1e-15 = 4.50359...: neighbours of the grid's edge */
   EXPECT_EQ(Cudd_addConst(dd, 4.5 + 8.9e-16), edge);
   DdNode *g = leaf(4.503599627370496);
   EXPECT_EQ(Cudd_addConst(dd, nextafter(4.503599627370496, 5.0)), g);
@@ -96,7 +97,7 @@ TEST_F(dd_testt, ResultsAreUnreferencedAndDeadNodesComeBack) {
   /* The resurrected node holds its children again: releasing it is sound. */
   Cudd_Ref(again);
   Cudd_RecursiveDeref(dd, again);
-  EXPECT_EQ(Cudd_CheckZeroRef(dd), 2);  /* x and y */
+  EXPECT_EQ(Cudd_CheckZeroRef(dd), 2); /* x and y */
 }
 
 TEST_F(dd_testt, LeakCheckCountsLeavesButNotTheFixedOnes) {
@@ -112,8 +113,8 @@ TEST_F(dd_testt, LeakCheckCountsLeavesButNotTheFixedOnes) {
   Cudd_RecursiveDeref(dd, x);
   Cudd_RecursiveDeref(dd, half);
   /* References to the fixed leaves are never a leak: they live for ever. */
-  for (DdNode *fixed : {Cudd_ReadOne(dd), Cudd_ReadZero(dd), Cudd_ReadPlusInfinity(dd),
-                        Cudd_ReadMinusInfinity(dd), Cudd_addConst(dd, NAN)})
+  for (DdNode *fixed : {Cudd_ReadOne(dd), Cudd_ReadZero(dd), Cudd_ReadPlusInfinity(dd), Cudd_ReadMinusInfinity(dd),
+                        Cudd_addConst(dd, NAN)})
     Cudd_Ref(fixed);
   EXPECT_EQ(dd_referenced_nodes(dd), 0);
 }
@@ -331,8 +332,10 @@ TEST_F(dd_testt, MemoryLimitGivesNullAndMemoryOut) {
   bool out = false;
   for (int i = 0; i < 10000 && !out; i++) {
     DdNode *c = Cudd_addConst(m, i + 0.5);
-    if (!c) out = true;
-    else Cudd_Ref(c);
+    if (!c)
+      out = true;
+    else
+      Cudd_Ref(c);
   }
   EXPECT_TRUE(out);
   (void)leaves;

@@ -79,8 +79,7 @@ class DdRandomTest : public dd_testt {
     Dense r = f;
     for (int v : vars) {
       Dense next(r.size());
-      for (unsigned long a = 0; a < r.size(); a++)
-        next[a] = combine(r[a & ~(1UL << v)], r[a | (1UL << v)]);
+      for (unsigned long a = 0; a < r.size(); a++) next[a] = combine(r[a & ~(1UL << v)], r[a | (1UL << v)]);
       r = next;
     }
     return r;
@@ -118,7 +117,8 @@ class DdRandomTest : public dd_testt {
         {Cudd_addMaximum, [](double a, double b) { return a >= b ? a : b; }, "maximum"},
     };
     for (const BinOp &o : ops) {
-      if (!withInfinity || o.op != Cudd_addPlus) expectDense(keep(Cudd_addApply(dd, o.op, f, g)), pointwise(df, dg, o.rule), o.name);
+      if (!withInfinity || o.op != Cudd_addPlus)
+        expectDense(keep(Cudd_addApply(dd, o.op, f, g)), pointwise(df, dg, o.rule), o.name);
     }
     expectDense(keep(Cudd_addApply(dd, Cudd_addOr, c, h)),
                 pointwise(dc, dh, [](double a, double b) { return (a != 0 || b != 0) ? 1.0 : 0.0; }), "or");
@@ -132,9 +132,13 @@ class DdRandomTest : public dd_testt {
 
     /* Thresholds and extremes. */
     double t = vals[(size_t)pick((int)vals.size())];
-    expectDense(keep(Cudd_addBddThreshold(dd, f, t)), pointwise(df, Dense(n, t), [](double a, double b) { return a >= b ? 1.0 : 0.0; }), "threshold");
-    expectDense(keep(Cudd_addBddStrictThreshold(dd, f, t)), pointwise(df, Dense(n, t), [](double a, double b) { return a > b ? 1.0 : 0.0; }), "strict");
-    expectDense(keep(Cudd_addBddInterval(dd, f, -t, t)), pointwise(df, Dense(n, t), [](double a, double b) { return (-b <= a && a <= b) ? 1.0 : 0.0; }), "interval");
+    expectDense(keep(Cudd_addBddThreshold(dd, f, t)),
+                pointwise(df, Dense(n, t), [](double a, double b) { return a >= b ? 1.0 : 0.0; }), "threshold");
+    expectDense(keep(Cudd_addBddStrictThreshold(dd, f, t)),
+                pointwise(df, Dense(n, t), [](double a, double b) { return a > b ? 1.0 : 0.0; }), "strict");
+    expectDense(keep(Cudd_addBddInterval(dd, f, -t, t)),
+                pointwise(df, Dense(n, t), [](double a, double b) { return (-b <= a && a <= b) ? 1.0 : 0.0; }),
+                "interval");
     double mn = HUGE_VAL, mx = -HUGE_VAL;
     for (double v : df) mn = fmin(mn, v), mx = fmax(mx, v);
     EXPECT_EQ(Cudd_V(Cudd_addFindMin(dd, f)), mn);
@@ -148,7 +152,8 @@ class DdRandomTest : public dd_testt {
                   abstractCleanly(df, cv, [](double a, double b) { return a + b; }), "exist");
     expectDense(keep(Cudd_addUnivAbstract(dd, f, cube)), abstractCleanly(df, cv, timesRule), "univ");
     expectDense(keep(Cudd_addOrAbstract(dd, c, cube)),
-                abstractCleanly(dc, cv, [](double a, double b) { return (a != 0 || b != 0) ? 1.0 : 0.0; }), "or-abstract");
+                abstractCleanly(dc, cv, [](double a, double b) { return (a != 0 || b != 0) ? 1.0 : 0.0; }),
+                "or-abstract");
 
     /* Matrix multiplication: sum over the cube variables of f * g. */
     if (!withInfinity) {

@@ -22,7 +22,7 @@ exprt predicate(unsigned i)
 TEST_F(traverse_testt, EvaluationVisitsEachDistinctNodeOnce)
 {
   // Counts the evaluations; the value is the number of paths to a leaf.
-  struct paths_evaluatort : mtbdd_bottom_up_evaluatort<double>
+  struct paths_evaluatort: mtbdd_bottom_up_evaluatort<double>
   {
     int leaves = 0, nodes = 0;
     double evaluate_node(DdNode *, double &t, double &e) override
@@ -95,7 +95,8 @@ TEST_F(traverse_testt, MintermsPreferThenBranchesAndComeInIndexOrder)
     x[std::size_t(i)] = vars({i})[0];
   get_mintermt minterm(dd, x.data(), 4);
 
-  auto keys = [](const get_mintermt::assignmentt &a) {
+  auto keys = [](const get_mintermt::assignmentt &a)
+  {
     std::vector<std::pair<unsigned, bool>> out;
     for(auto &[v, b] : a)
       out.emplace_back(v->index, b);
@@ -106,12 +107,9 @@ TEST_F(traverse_testt, MintermsPreferThenBranchesAndComeInIndexOrder)
   // x0 or x3, with x4 (outside the set) required: the then-branch at x0.
   DdNode *f = DD_And(dd, DD_Or(dd, ref(x[0]), ref(x[3])), ref(x[4]));
   // not x0 and x1 and not x3.
-  DdNode *g =
-    DD_And(dd, DD_And(dd, DD_Not(dd, ref(x[0])), ref(x[1])), DD_Not(dd, ref(x[3])));
-  EXPECT_EQ(keys(minterm.get(x[2])),
-            (expectedt{{0, true}, {1, true}, {2, true}, {3, true}}));
-  EXPECT_EQ(keys(minterm.get(not2)),
-            (expectedt{{0, true}, {1, true}, {2, false}, {3, true}}));
+  DdNode *g = DD_And(dd, DD_And(dd, DD_Not(dd, ref(x[0])), ref(x[1])), DD_Not(dd, ref(x[3])));
+  EXPECT_EQ(keys(minterm.get(x[2])), (expectedt{{0, true}, {1, true}, {2, true}, {3, true}}));
+  EXPECT_EQ(keys(minterm.get(not2)), (expectedt{{0, true}, {1, true}, {2, false}, {3, true}}));
   EXPECT_EQ(keys(minterm.get(f)), (expectedt{{0, true}, {1, true}, {2, true}, {3, true}}));
   EXPECT_EQ(keys(minterm.get(g)), (expectedt{{0, false}, {1, true}, {2, true}, {3, false}}));
 
@@ -126,7 +124,7 @@ TEST_F(traverse_testt, MintermsPreferThenBranchesAndComeInIndexOrder)
     release(n);
 }
 
-class ndvar1_testt : public dd_testt
+class ndvar1_testt: public dd_testt
 {
 protected:
   // Game variables with `nd1` player-1 bits (indices from 0), one player-2
@@ -153,10 +151,8 @@ TEST_F(ndvar1_testt, ThreeDistinctChoicesNeedTwoBits)
   DdNode *choices[] = {A, B, C};
   for(std::int64_t i = 0; i < 8; i++)
   {
-    DdNode *code =
-      DD_SetVectorElement(dd, DD_Constant(dd, 0), g.ndvars1, 3, i, 1);
-    f = DD_Apply(dd, APPLY_PLUS, f,
-                 DD_Apply(dd, APPLY_TIMES, code, ref(choices[i % 3])));
+    DdNode *code = DD_SetVectorElement(dd, DD_Constant(dd, 0), g.ndvars1, 3, i, 1);
+    f = DD_Apply(dd, APPLY_PLUS, f, DD_Apply(dd, APPLY_TIMES, code, ref(choices[i % 3])));
   }
   DdNode *dropped = g.ndvars1[2];
   DdHalfWord dropped_refs = dropped->ref;

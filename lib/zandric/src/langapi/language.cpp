@@ -3,11 +3,7 @@
 \*******************************************************************/
 #include "language.h"
 
-bool languaget::preprocess(
-  std::istream &,
-  const std::string &,
-  std::ostream &,
-  message_handlert &)
+bool languaget::preprocess(std::istream &, const std::string &, std::ostream &, message_handlert &)
 {
   return false;
 }
@@ -30,23 +26,19 @@ bool languaget::interfaces(contextt &, message_handlert &)
   return false;
 }
 
-bool languaget::merge_context(
-  contextt &,
-  contextt &,
-  message_handlert &,
-  const std::string &) const
+bool languaget::merge_context(contextt &, contextt &, message_handlert &, const std::string &) const
 {
   throw "Language front-end does not support context merging";
 }
 
 bool languaget::from_expr(const exprt &expr, std::string &code, const namespacet &)
 {
-  code=expr.pretty(0);
+  code = expr.pretty(0);
   return false;
 }
 
 bool languaget::from_type(const typet &type, std::string &code, const namespacet &)
 {
-  code=type.pretty(0);
+  code = type.pretty(0);
   return false;
 }

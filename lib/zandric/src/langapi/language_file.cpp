@@ -8,8 +8,8 @@
 message_handlert &language_filest::handler()
 {
   static null_message_handlert null_handler;
-  message_handlert *h=get_message_handler();
-  return h==nullptr?null_handler:*h;
+  message_handlert *h = get_message_handler();
+  return h == nullptr ? null_handler : *h;
 }
 
 void language_filet::get_modules()
@@ -25,15 +25,15 @@ bool language_filest::parse()
 
     if(!infile)
     {
-      print(1, "Failed to open "+f.first);
+      print(1, "Failed to open " + f.first);
       return true;
     }
 
-    languaget &language=*(f.second.language);
+    languaget &language = *(f.second.language);
 
     if(language.parse(infile, f.first, handler()))
     {
-      print(1, "Parsing of "+f.first+" failed");
+      print(1, "Parsing of " + f.first + " failed");
       return true;
     }
 
@@ -69,8 +69,8 @@ bool language_filest::typecheck(contextt &context)
     for(const std::string &name : f.second.modules)
     {
       language_modulet module;
-      module.name=name;
-      module.file=&f.second;
+      module.name = name;
+      module.file = &f.second;
       modulemap.emplace(name, module);
     }
 
@@ -106,11 +106,11 @@ bool language_filest::final(contextt &context)
 
 bool language_filest::typecheck_module(contextt &context, const std::string &module)
 {
-  modulemapt::iterator it=modulemap.find(module);
+  modulemapt::iterator it = modulemap.find(module);
 
-  if(it==modulemap.end())
+  if(it == modulemap.end())
   {
-    print(1, "found no file that provides module "+module);
+    print(1, "found no file that provides module " + module);
     return true;
   }
 
@@ -124,11 +124,11 @@ bool language_filest::typecheck_module(contextt &context, language_modulet &modu
 
   if(module.in_progress)
   {
-    print(1, "circular dependency in "+module.name);
+    print(1, "circular dependency in " + module.name);
     return true;
   }
 
-  module.in_progress=true;
+  module.in_progress = true;
 
   std::set<std::string> dependency_set;
   module.file->language->dependencies(module.name, dependency_set);
@@ -136,19 +136,19 @@ bool language_filest::typecheck_module(contextt &context, language_modulet &modu
   for(const std::string &dependency : dependency_set)
     if(typecheck_module(context, dependency))
     {
-      module.in_progress=false;
+      module.in_progress = false;
       return true;
     }
 
-  print(6, "Type-checking "+module.name);
+  print(6, "Type-checking " + module.name);
 
   if(module.file->language->typecheck(context, module.name, handler()))
   {
-    module.in_progress=false;
+    module.in_progress = false;
     return true;
   }
 
-  module.type_checked=true;
-  module.in_progress=false;
+  module.type_checked = true;
+  module.in_progress = false;
   return false;
 }

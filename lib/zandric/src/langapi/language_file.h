@@ -25,9 +25,9 @@ public:
   languaget *language; // owned
   std::string filename;
 
-  language_filet():language(nullptr) { }
-  language_filet(const language_filet &)=delete;
-  language_filet &operator=(const language_filet &)=delete;
+  language_filet(): language(nullptr) { }
+  language_filet(const language_filet &) = delete;
+  language_filet &operator=(const language_filet &) = delete;
   ~language_filet() { delete language; }
 
   void get_modules();
@@ -40,10 +40,10 @@ public:
   bool type_checked, in_progress;
   language_filet *file; // not owned
 
-  language_modulet():type_checked(false), in_progress(false), file(nullptr) { }
+  language_modulet(): type_checked(false), in_progress(false), file(nullptr) { }
 };
 
-class language_filest:public messaget
+class language_filest: public messaget
 {
 public:
   typedef std::map<std::string, language_filet> filemapt;

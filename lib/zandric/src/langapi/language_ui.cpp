@@ -21,8 +21,7 @@ ui_message_handlert::uit language_uit::ui_mode(const cmdlinet &cmdline)
 }
 
 language_uit::language_uit(const cmdlinet &cmdline):
-  ui_message_handler(ui_mode(cmdline)),
-  _cmdline(cmdline)
+    ui_message_handler(ui_mode(cmdline)), _cmdline(cmdline)
 {
   set_message_handler(&ui_message_handler);
 }
@@ -49,13 +48,13 @@ bool language_uit::parse(const std::string &filename)
     return true;
   }
 
-  language_filet &lf=language_files.filemap[filename];
-  lf.filename=filename;
+  language_filet &lf = language_files.filemap[filename];
+  lf.filename = filename;
 
   delete lf.language;
-  lf.language=get_language_from_filename(filename);
+  lf.language = get_language_from_filename(filename);
 
-  if(lf.language==nullptr)
+  if(lf.language == nullptr)
   {
     print(1, "failed to figure out type of file", -1, location);
     return true;
@@ -65,7 +64,7 @@ bool language_uit::parse(const std::string &filename)
 
   if(lf.language->parse(infile, filename, *get_message_handler()))
   {
-    if(get_ui()==ui_message_handlert::UI_PLAIN)
+    if(get_ui() == ui_message_handlert::UI_PLAIN)
       std::cerr << "PARSING ERROR" << std::endl;
     return true;
   }
@@ -81,7 +80,7 @@ bool language_uit::run_pass(bool (language_filest::*pass)(contextt &))
 
   if((language_files.*pass)(context))
   {
-    if(get_ui()==ui_message_handlert::UI_PLAIN)
+    if(get_ui() == ui_message_handlert::UI_PLAIN)
       std::cerr << "CONVERSION ERROR" << std::endl;
     return true;
   }
@@ -104,16 +103,11 @@ void language_uit::show_symbol_table()
 {
   switch(get_ui())
   {
-  case ui_message_handlert::UI_PLAIN:
-    show_symbol_table_plain(std::cout);
-    break;
+  case ui_message_handlert::UI_PLAIN: show_symbol_table_plain(std::cout); break;
 
-  case ui_message_handlert::UI_XML:
-    show_symbol_table_xml_ui();
-    break;
+  case ui_message_handlert::UI_XML: show_symbol_table_xml_ui(); break;
 
-  default:
-    print(1, "cannot show symbol table in this format");
+  default: print(1, "cannot show symbol table in this format");
   }
 }
 
@@ -130,15 +124,13 @@ void language_uit::show_symbol_table_plain(std::ostream &out)
 
   for(const auto &entry : context.symbols)
   {
-    const symbolt &symbol=entry.second;
+    const symbolt &symbol = entry.second;
 
-    std::unique_ptr<languaget> language(
-      symbol.mode.empty()?
-        get_default_language():
-        get_language_from_mode(symbol.mode));
+    std::unique_ptr<languaget> language(symbol.mode.empty() ? get_default_language()
+                                                            : get_language_from_mode(symbol.mode));
 
-    if(language==nullptr)
-      throw "symbol "+symbol.name.as_string()+" has unknown mode";
+    if(language == nullptr)
+      throw "symbol " + symbol.name.as_string() + " has unknown mode";
 
     std::string type_str, value_str;
 
@@ -157,22 +149,21 @@ void language_uit::show_symbol_table_plain(std::ostream &out)
     out << "Value.......: " << value_str << '\n';
     out << "Flags.......:";
 
-    const std::pair<bool, const char *> flags[]=
-    {
-      { symbol.lvalue, " lvalue" },
-      { symbol.static_lifetime, " static_lifetime" },
-      { symbol.is_thread_local, " tread_local" },
-      { symbol.file_local, " file_local" },
-      { symbol.theorem, " theorem" },
-      { symbol.is_type, " type" },
-      { symbol.is_extern, " extern" },
-      { symbol.is_input, " input" },
-      { symbol.is_output, " output" },
-      { symbol.is_macro, " macro" },
-      { symbol.is_actual, " actual" },
-      { symbol.binding, " binding" },
-      { symbol.free_var, " free_var" },
-      { symbol.is_statevar, " statevar" },
+    const std::pair<bool, const char *> flags[] = {
+      {symbol.lvalue, " lvalue"},
+      {symbol.static_lifetime, " static_lifetime"},
+      {symbol.is_thread_local, " tread_local"},
+      {symbol.file_local, " file_local"},
+      {symbol.theorem, " theorem"},
+      {symbol.is_type, " type"},
+      {symbol.is_extern, " extern"},
+      {symbol.is_input, " input"},
+      {symbol.is_output, " output"},
+      {symbol.is_macro, " macro"},
+      {symbol.is_actual, " actual"},
+      {symbol.binding, " binding"},
+      {symbol.free_var, " free_var"},
+      {symbol.is_statevar, " statevar"},
     };
 
     for(const auto &flag : flags)

@@ -16,7 +16,7 @@
 
 #include "language_file.h"
 
-class language_uit:public messaget
+class language_uit: public messaget
 {
 public:
   language_filest language_files;
@@ -32,10 +32,7 @@ public:
   virtual bool final();
 
   // frees the files and their parse trees; the symbol table stays
-  virtual void clear_parse()
-  {
-    language_files.clear();
-  }
+  virtual void clear_parse() { language_files.clear(); }
 
   virtual void show_symbol_table();
   virtual void show_symbol_table_plain(std::ostream &out);

@@ -11,15 +11,13 @@ static languaget *language_of(const namespacet &ns, const irep_idt &identifier)
 {
   const symbolt *symbol;
 
-  if(identifier.empty() ||
-     ns.lookup(identifier, symbol) ||
-     symbol->mode.empty())
+  if(identifier.empty() || ns.lookup(identifier, symbol) || symbol->mode.empty())
     return get_default_language();
 
-  languaget *language=get_language_from_mode(symbol->mode);
-  if(language==nullptr)
-    throw "symbol `"+symbol->name.as_string()+
-          "' has unknown mode '"+symbol->mode.as_string()+"'";
+  languaget *language = get_language_from_mode(symbol->mode);
+  if(language == nullptr)
+    throw "symbol `" + symbol->name.as_string() + "' has unknown mode '" +
+      symbol->mode.as_string() + "'";
 
   return language;
 }

@@ -9,13 +9,10 @@
 class languagest
 {
 public:
-  languagest(const namespacet &_ns, languaget *_language):
-    ns(_ns), language(_language)
-  {
-  }
+  languagest(const namespacet &_ns, languaget *_language): ns(_ns), language(_language) { }
 
-  languagest(const languagest &)=delete;
-  languagest &operator=(const languagest &)=delete;
+  languagest(const languagest &) = delete;
+  languagest &operator=(const languagest &) = delete;
 
   virtual ~languagest() { delete language; }
 

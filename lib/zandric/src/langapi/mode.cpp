@@ -11,18 +11,18 @@ language_entriest languages;
 void register_language(language_factoryt factory)
 {
   languages.push_back(language_entryt());
-  language_entryt &entry=languages.back();
-  entry.factory=factory;
+  language_entryt &entry = languages.back();
+  entry.factory = factory;
 
   std::unique_ptr<languaget> l(factory());
-  entry.extensions=l->extensions();
-  entry.mode=l->id();
+  entry.extensions = l->extensions();
+  entry.mode = l->id();
 }
 
 languaget *get_language_from_mode(const irep_idt &mode)
 {
   for(const language_entryt &entry : languages)
-    if(entry.mode==mode)
+    if(entry.mode == mode)
       return entry.factory();
 
   return nullptr;
@@ -30,16 +30,16 @@ languaget *get_language_from_mode(const irep_idt &mode)
 
 languaget *get_language_from_filename(const std::string &filename)
 {
-  std::size_t ext_pos=filename.rfind('.');
-  if(ext_pos==std::string::npos)
+  std::size_t ext_pos = filename.rfind('.');
+  if(ext_pos == std::string::npos)
     return nullptr;
 
-  std::string extension=filename.substr(ext_pos+1);
+  std::string extension = filename.substr(ext_pos + 1);
   if(extension.empty())
     return nullptr;
 
   for(const language_entryt &entry : languages)
-    if(entry.extensions.count(extension)!=0)
+    if(entry.extensions.count(extension) != 0)
       return entry.factory();
 
   return nullptr;

@@ -29,8 +29,8 @@ typedef __int128 i128;
 
 BigInt from_i128(i128 v)
 {
-  unsigned __int128 m = v < 0 ? -static_cast<unsigned __int128>(v)
-                              : static_cast<unsigned __int128>(v);
+  unsigned __int128 m =
+    v < 0 ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
   BigInt x(static_cast<unsigned long long>(m >> 64));
   x *= power2(64);
   x += static_cast<unsigned long long>(m);
@@ -43,8 +43,8 @@ std::string text_i128(i128 v)
 {
   if(v == 0)
     return "0";
-  unsigned __int128 m = v < 0 ? -static_cast<unsigned __int128>(v)
-                              : static_cast<unsigned __int128>(v);
+  unsigned __int128 m =
+    v < 0 ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
   std::string s;
   while(m != 0)
   {
@@ -89,8 +89,7 @@ TEST(BigIntText, ScanStopsAtFirstNonDigit)
 
 TEST(BigIntText, RoundTripInEveryBase)
 {
-  const char *two_200 =
-    "1606938044258990275541962092341162602522202993782792835301376";
+  const char *two_200 = "1606938044258990275541962092341162602522202993782792835301376";
   BigInt x(two_200);
   EXPECT_EQ(x, power2(200));
   EXPECT_EQ(text(x), two_200);
@@ -193,8 +192,7 @@ TEST(BigIntConvert, Bytes)
 {
   unsigned char b[4];
   EXPECT_TRUE(BigInt(258).dump(b, 4));
-  EXPECT_EQ(std::vector<unsigned char>(b, b + 4),
-            (std::vector<unsigned char>{0, 0, 1, 2}));
+  EXPECT_EQ(std::vector<unsigned char>(b, b + 4), (std::vector<unsigned char>{0, 0, 1, 2}));
   unsigned char one = 0xAA;
   EXPECT_FALSE(BigInt(258).dump(&one, 1));
   EXPECT_EQ(one, 0);
@@ -246,17 +244,9 @@ TEST(BigIntDivision, TruncatesTowardZero)
     long long a, b, q, r;
   };
   const caset cases[] = {
-    {-7, 2, -3, -1},
-    {7, -2, -3, 1},
-    {-7, -2, 3, -1},
-    {7, 2, 3, 1},
-    {-6, 3, -2, 0},
-    {3, 7, 0, 3},
-    {-3, 7, 0, -3},
-    {0, 5, 0, 0},
-    {9, 9, 1, 0},
-    {-9, 9, -1, 0},
-    {LLONG_MIN, -1, 0, 0}, // the quotient 2^63 is checked below
+    {-7, 2, -3, -1}, {7, -2, -3, 1}, {-7, -2, 3, -1},       {7, 2, 3, 1},
+    {-6, 3, -2, 0},  {3, 7, 0, 3},   {-3, 7, 0, -3},        {0, 5, 0, 0},
+    {9, 9, 1, 0},    {-9, 9, -1, 0}, {LLONG_MIN, -1, 0, 0}, // the quotient 2^63 is checked below
   };
   for(const auto &c : cases)
   {
@@ -327,16 +317,15 @@ TEST(BigIntDivision, LongDivisionIdentity)
   // Digits drawn from values that stress the quotient estimate and the
   // add-back step, on lengths on both sides of the stack scratch size.
   std::mt19937_64 rng(4711);
-  const unsigned special[] = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu,
-                              0xFFFFFFFEu};
-  auto random_value = [&](unsigned max_digits) {
+  const unsigned special[] = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0xFFFFFFFEu};
+  auto random_value = [&](unsigned max_digits)
+  {
     unsigned n = 1 + rng() % max_digits;
     BigInt x = 0;
     for(unsigned i = 0; i < n; ++i)
     {
       x.shift_left(32);
-      unsigned d = rng() % 3 == 0 ? static_cast<unsigned>(rng())
-                                  : special[rng() % 6];
+      unsigned d = rng() % 3 == 0 ? static_cast<unsigned>(rng()) : special[rng() % 6];
       x += d;
     }
     if(rng() % 2)
@@ -356,8 +345,7 @@ TEST(BigIntDivision, LongDivisionIdentity)
     BigInt abs_b = b.is_negative() ? -b : b;
     ASSERT_LT(abs_r, abs_b);
     ASSERT_TRUE(r.is_zero() || r.is_negative() == a.is_negative());
-    ASSERT_TRUE(q.is_zero() ||
-                q.is_negative() == (a.is_negative() != b.is_negative()));
+    ASSERT_TRUE(q.is_zero() || q.is_negative() == (a.is_negative() != b.is_negative()));
     ASSERT_EQ(a / b, q);
     ASSERT_EQ(a % b, r);
   }
@@ -366,10 +354,10 @@ TEST(BigIntDivision, LongDivisionIdentity)
 TEST(BigIntCrossCheck, AgainstInt128)
 {
   std::mt19937_64 rng(20261215);
-  auto random_operand = [&](unsigned max_bits) {
+  auto random_operand = [&](unsigned max_bits)
+  {
     unsigned bits = rng() % (max_bits + 1);
-    unsigned __int128 m =
-      (static_cast<unsigned __int128>(rng()) << 64) | rng();
+    unsigned __int128 m = (static_cast<unsigned __int128>(rng()) << 64) | rng();
     m = bits == 0 ? 0 : m >> (128 - bits);
     i128 v = static_cast<i128>(m);
     return rng() % 2 ? -v : v;

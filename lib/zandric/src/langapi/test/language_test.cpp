@@ -19,9 +19,10 @@
 
 #include "module_language.h"
 
-namespace {
+namespace
+{
 
-class registryt:public ::testing::Environment
+class registryt: public ::testing::Environment
 {
 public:
   void SetUp() override
@@ -32,20 +33,19 @@ public:
   }
 };
 
-::testing::Environment *const registry=
-  ::testing::AddGlobalTestEnvironment(new registryt);
+::testing::Environment *const registry = ::testing::AddGlobalTestEnvironment(new registryt);
 
 std::string description_of(languaget *l)
 {
   std::unique_ptr<languaget> owned(l);
-  return owned==nullptr?"none":owned->description();
+  return owned == nullptr ? "none" : owned->description();
 }
 
 // a private directory with input files, removed afterwards
 class input_dirt
 {
 public:
-  input_dirt():dir(get_temporary_directory("/tmp/zandric_langapi_test_XXXXXX")) { }
+  input_dirt(): dir(get_temporary_directory("/tmp/zandric_langapi_test_XXXXXX")) { }
   ~input_dirt()
   {
     for(const std::string &f : files)
@@ -55,7 +55,7 @@ public:
 
   std::string add(const std::string &name, const std::string &content)
   {
-    std::string path=dir+"/"+name;
+    std::string path = dir + "/" + name;
     std::ofstream(path) << content;
     files.push_back(path);
     return path;
@@ -70,7 +70,7 @@ struct command_linet
   cmdlinet cmdline;
   explicit command_linet(std::vector<std::string> args)
   {
-    std::vector<const char *> argv{ "prog" };
+    std::vector<const char *> argv{"prog"};
     for(const std::string &a : args)
       argv.push_back(a.c_str());
     cmdline.parse(static_cast<int>(argv.size()), argv.data(), "(gui)(xml-ui)");
@@ -81,11 +81,10 @@ struct command_linet
 
 TEST(mode, lookup_by_file_name)
 {
-  const std::pair<const char *, const char *> cases[]=
-  {
-    { "prog.c", "stub C" }, { "dir.old/prog.c", "stub C" }, { "prog.i", "stub C" },
-    { "prog.x", "second C" },
-    { "prog.C", "none" }, { "prog.", "none" }, { "prog", "none" }, { "prog.c.bak", "none" },
+  const std::pair<const char *, const char *> cases[] = {
+    {"prog.c", "stub C"},   {"dir.old/prog.c", "stub C"}, {"prog.i", "stub C"},
+    {"prog.x", "second C"}, {"prog.C", "none"},           {"prog.", "none"},
+    {"prog", "none"},       {"prog.c.bak", "none"},
   };
   for(const auto &c : cases)
     EXPECT_EQ(description_of(get_language_from_filename(c.first)), c.second) << c.first;
@@ -101,27 +100,32 @@ TEST(mode, lookup_by_mode_and_default)
   EXPECT_EQ(get_language_from_mode("SMV"), nullptr);
   EXPECT_EQ(get_language_from_mode(""), nullptr);
 
-  EXPECT_DEATH({ languages.clear(); get_default_language(); }, "!languages.empty\\(\\)");
+  EXPECT_DEATH(
+    {
+      languages.clear();
+      get_default_language();
+    },
+    "!languages.empty\\(\\)");
 }
 
 TEST(mode, registration_keeps_no_object)
 {
-  unsigned created=stub_languaget::created, destroyed=stub_languaget::destroyed;
+  unsigned created = stub_languaget::created, destroyed = stub_languaget::destroyed;
   register_language(new_stub_language);
-  EXPECT_EQ(stub_languaget::created, created+1);
-  EXPECT_EQ(stub_languaget::destroyed, destroyed+1);
+  EXPECT_EQ(stub_languaget::created, created + 1);
+  EXPECT_EQ(stub_languaget::destroyed, destroyed + 1);
   EXPECT_EQ(languages.back().mode, "C");
-  EXPECT_EQ(languages.back().extensions, (std::set<std::string>{ "c", "i" }));
+  EXPECT_EQ(languages.back().extensions, (std::set<std::string>{"c", "i"}));
 }
 
 TEST(language_util, printing_by_the_symbol_mode)
 {
   contextt context;
-  for(const char *mode : { "", "MOD", "SMV" })
+  for(const char *mode : {"", "MOD", "SMV"})
   {
     symbolt s;
-    s.name=std::string("sym_")+(*mode?mode:"none");
-    s.mode=mode;
+    s.name = std::string("sym_") + (*mode ? mode : "none");
+    s.mode = mode;
     context.add(s);
   }
   namespacet ns(context);
@@ -140,9 +144,9 @@ TEST(language_util, printing_by_the_symbol_mode)
   EXPECT_EQ(from_expr(e), "x");
   EXPECT_EQ(from_type(t), "signedbv");
 
-  unsigned created=stub_languaget::created, destroyed=stub_languaget::destroyed;
+  unsigned created = stub_languaget::created, destroyed = stub_languaget::destroyed;
   from_expr(ns, "", e);
-  EXPECT_EQ(stub_languaget::created-created, stub_languaget::destroyed-destroyed);
+  EXPECT_EQ(stub_languaget::created - created, stub_languaget::destroyed - destroyed);
 
   try
   {
@@ -181,24 +185,24 @@ TEST(language, base_defaults)
   }
 
   // the pair owns its language
-  unsigned destroyed=stub_languaget::destroyed;
+  unsigned destroyed = stub_languaget::destroyed;
   {
     namespacet ns(a);
     languagest pair(ns, new_stub_language());
   }
-  EXPECT_EQ(stub_languaget::destroyed, destroyed+1);
+  EXPECT_EQ(stub_languaget::destroyed, destroyed + 1);
 }
 
 TEST(language_ui, modules_in_dependency_order)
 {
   input_dirt dir;
-  std::string a=dir.add("a.mod", "provide m\nm needs n\n");
-  std::string b=dir.add("b.mod", "");
-  std::string c=dir.add("c.mod", "provide m\nprovide n\n");
-  std::string z=dir.add("z.c", "int x;\n");
-  std::string y=dir.add("y.c", "int y;\n");
+  std::string a = dir.add("a.mod", "provide m\nm needs n\n");
+  std::string b = dir.add("b.mod", "");
+  std::string c = dir.add("c.mod", "provide m\nprovide n\n");
+  std::string z = dir.add("z.c", "int x;\n");
+  std::string y = dir.add("y.c", "int y;\n");
 
-  command_linet cl({ z, c, a, b, y });
+  command_linet cl({z, c, a, b, y});
   capture_stdiot io;
   language_uit ui(cl.cmdline);
   ASSERT_FALSE(ui.parse());
@@ -206,16 +210,15 @@ TEST(language_ui, modules_in_dependency_order)
   ASSERT_FALSE(ui.typecheck());
   ASSERT_FALSE(ui.final());
 
-  EXPECT_EQ(stub_languaget::log(), (std::vector<std::string>{
-    "interfaces a.mod", "interfaces b.mod", "interfaces c.mod",
-    "check b.mod:", "check y.c:", "check z.c:",
-    "check c.mod:n", "check a.mod:m",
-    "final MOD a.mod", "final C y.c" }));
+  EXPECT_EQ(stub_languaget::log(),
+            (std::vector<std::string>{"interfaces a.mod", "interfaces b.mod", "interfaces c.mod",
+                                      "check b.mod:", "check y.c:", "check z.c:", "check c.mod:n",
+                                      "check a.mod:m", "final MOD a.mod", "final C y.c"}));
 
   EXPECT_EQ(ui.language_files.modulemap.at("m").file, &ui.language_files.filemap.at(a));
   EXPECT_TRUE(ui.language_files.modulemap.at("m").type_checked);
   EXPECT_NE(io.out.str().find("Type-checking n\nType-checking m\n"), std::string::npos);
-  EXPECT_NE(io.out.str().find("file "+z+": Parsing\n"), std::string::npos);
+  EXPECT_NE(io.out.str().find("file " + z + ": Parsing\n"), std::string::npos);
   EXPECT_EQ(io.err.str(), "");
 
   ui.clear_parse();
@@ -230,12 +233,11 @@ TEST(language_ui, type_checking_failures)
   {
     std::vector<std::pair<std::string, std::string>> files;
     std::string error;
-  } cases[]=
-  {
-    { { { "a.mod", "provide a\na needs b\n" }, { "b.mod", "provide b\nb needs a\n" } },
-      "circular dependency in a" },
-    { { { "a.mod", "provide a\na needs zz\n" } }, "found no file that provides module zz" },
-    { { { "a.mod", "provide a\na fails\n" } }, "" },
+  } cases[] = {
+    {{{"a.mod", "provide a\na needs b\n"}, {"b.mod", "provide b\nb needs a\n"}},
+     "circular dependency in a"},
+    {{{"a.mod", "provide a\na needs zz\n"}}, "found no file that provides module zz"},
+    {{{"a.mod", "provide a\na fails\n"}}, ""},
   };
 
   for(const auto &c : cases)
@@ -248,7 +250,7 @@ TEST(language_ui, type_checking_failures)
     language_uit ui(cl.cmdline);
     ASSERT_FALSE(ui.parse());
     EXPECT_TRUE(ui.typecheck());
-    EXPECT_EQ(io.err.str(), c.error+(c.error.empty()?"":"\n")+"CONVERSION ERROR\n");
+    EXPECT_EQ(io.err.str(), c.error + (c.error.empty() ? "" : "\n") + "CONVERSION ERROR\n");
     for(const auto &m : ui.language_files.modulemap)
     {
       EXPECT_FALSE(m.second.type_checked) << m.first;
@@ -260,19 +262,18 @@ TEST(language_ui, type_checking_failures)
 TEST(language_ui, parse_failures)
 {
   input_dirt dir;
-  std::string unknown=dir.add("notes.txt", "x");
-  std::string bad=dir.add("bad.mod", "syntax error\n");
-  std::string missing=dir.dir+"/missing.mod";
+  std::string unknown = dir.add("notes.txt", "x");
+  std::string bad = dir.add("bad.mod", "syntax error\n");
+  std::string missing = dir.dir + "/missing.mod";
 
-  const std::pair<std::string, std::string> cases[]=
-  {
-    { missing, "file "+missing+": failed to open input file\n" },
-    { unknown, "file "+unknown+": failed to figure out type of file\n" },
-    { bad, "PARSING ERROR\n" },
+  const std::pair<std::string, std::string> cases[] = {
+    {missing, "file " + missing + ": failed to open input file\n"},
+    {unknown, "file " + unknown + ": failed to figure out type of file\n"},
+    {bad, "PARSING ERROR\n"},
   };
   for(const auto &c : cases)
   {
-    command_linet cl({ c.first });
+    command_linet cl({c.first});
     capture_stdiot io;
     language_uit ui(cl.cmdline);
     EXPECT_TRUE(ui.parse());
@@ -283,13 +284,14 @@ TEST(language_ui, parse_failures)
   recording_handlert h;
   language_filest files;
   files.set_message_handler(&h);
-  files.filemap[missing].language=new_stub_module_language();
+  files.filemap[missing].language = new_stub_module_language();
   EXPECT_TRUE(files.parse());
   files.filemap.clear();
-  files.filemap[bad].language=new_stub_module_language();
+  files.filemap[bad].language = new_stub_module_language();
   EXPECT_TRUE(files.parse());
-  EXPECT_EQ(h.lines(), (std::vector<std::string>{
-    "Failed to open "+missing, "Parsing of "+bad+" failed" }));
+  EXPECT_EQ(
+    h.lines(),
+    (std::vector<std::string>{"Failed to open " + missing, "Parsing of " + bad + " failed"}));
 }
 
 TEST(language_ui, symbol_table_listing)
@@ -299,15 +301,15 @@ TEST(language_ui, symbol_table_listing)
   language_uit ui(cl.cmdline);
 
   symbolt s;
-  s.name="c::x";
-  s.base_name="x";
-  s.mode="C";
-  s.type=typet("signedbv");
-  s.lvalue=true;
-  s.is_thread_local=true;
-  s.is_extern=true;
-  s.is_volatile=true;
-  s.is_statevar=true;
+  s.name = "c::x";
+  s.base_name = "x";
+  s.mode = "C";
+  s.type = typet("signedbv");
+  s.lvalue = true;
+  s.is_thread_local = true;
+  s.is_extern = true;
+  s.is_volatile = true;
+  s.is_statevar = true;
   s.location.set_file("a.c");
   s.location.set_line(3u);
   ui.context.add(s);
@@ -326,11 +328,12 @@ TEST(language_ui, symbol_table_listing)
             "Type........: signedbv\n"
             "Value.......: \n"
             "Flags.......: lvalue tread_local extern statevar\n"
-            "Location....: "+location.str()+"\n\n");
+            "Location....: " +
+              location.str() + "\n\n");
 
   symbolt smv;
-  smv.name="smv::y";
-  smv.mode="SMV";
+  smv.name = "smv::y";
+  smv.mode = "SMV";
   ui.context.symbols.clear();
   ui.context.add(smv);
   try
@@ -347,7 +350,7 @@ TEST(language_ui, symbol_table_listing)
 TEST(language_ui, symbol_table_needs_plain_mode)
 {
   {
-    command_linet cl({ "--gui" });
+    command_linet cl({"--gui"});
     capture_stdiot io;
     {
       language_uit ui(cl.cmdline);
@@ -357,7 +360,7 @@ TEST(language_ui, symbol_table_needs_plain_mode)
     EXPECT_EQ(io.out.str(), "ERROR\ncannot show symbol table in this format\n\n\n\n\n");
   }
   {
-    command_linet cl({ "--xml-ui" });
+    command_linet cl({"--xml-ui"});
     capture_stdiot io;
     {
       language_uit ui(cl.cmdline);

@@ -15,7 +15,7 @@
 
 // id "MOD", extension "mod": a file of lines "provide M", "M needs N"
 // and "M fails"; a line "syntax error" makes the parse fail
-class stub_module_languaget:public languaget
+class stub_module_languaget: public languaget
 {
 public:
   bool parse(std::istream &in, const std::string &path, message_handlert &) override;
@@ -26,12 +26,12 @@ public:
   bool final(contextt &, message_handlert &) override;
 
   std::string id() const override { return "MOD"; }
-  std::set<std::string> extensions() const override { return { "mod" }; }
+  std::set<std::string> extensions() const override { return {"mod"}; }
 
   void show_parse(std::ostream &) override { }
 
-  bool to_expr(const std::string &, const std::string &, exprt &,
-               message_handlert &, const namespacet &) override
+  bool to_expr(const std::string &, const std::string &, exprt &, message_handlert &,
+               const namespacet &) override
   {
     return true;
   }
@@ -46,11 +46,11 @@ public:
 languaget *new_stub_module_language();
 
 // id "C" and extensions "c" and "x", registered after the stub language
-class second_c_languaget:public stub_languaget
+class second_c_languaget: public stub_languaget
 {
 public:
   std::string description() const override { return "second C"; }
-  std::set<std::string> extensions() const override { return { "c", "x" }; }
+  std::set<std::string> extensions() const override { return {"c", "x"}; }
 };
 
 languaget *new_second_c_language();

@@ -19,10 +19,19 @@
 class bv_utilst
 {
 public:
-  explicit bv_utilst(propt &_prop):prop(_prop) { }
+  explicit bv_utilst(propt &_prop): prop(_prop) { }
 
-  typedef enum { SIGNED=0, UNSIGNED=1 } representationt;
-  typedef enum { LEFT=0, LRIGHT=1, ARIGHT=2 } shiftt;
+  typedef enum
+  {
+    SIGNED = 0,
+    UNSIGNED = 1
+  } representationt;
+  typedef enum
+  {
+    LEFT = 0,
+    LRIGHT = 1,
+    ARIGHT = 2
+  } shiftt;
 
   // constants, inspection and structure
   bvt build_constant(const mp_integer &i, unsigned width);
@@ -49,11 +58,9 @@ public:
   bvt incrementer(const bvt &bv, literalt carry_in);
 
   // the operation, with the constraint that it does not overflow
-  void adder_no_overflow(
-    bvt &sum, const bvt &op, bool subtract, representationt rep);
+  void adder_no_overflow(bvt &sum, const bvt &op, bool subtract, representationt rep);
   void adder_no_overflow(bvt &sum, const bvt &op);
-  bvt add_sub_no_overflow(
-    const bvt &op0, const bvt &op1, bool subtract, representationt rep);
+  bvt add_sub_no_overflow(const bvt &op0, const bvt &op1, bool subtract, representationt rep);
 
   // negation
   bvt negate(const bvt &bv);
@@ -66,8 +73,7 @@ public:
   // overflow predicates and comparison
   literalt overflow_add(const bvt &op0, const bvt &op1, representationt rep);
   literalt overflow_sub(const bvt &op0, const bvt &op1, representationt rep);
-  literalt lt_or_le(
-    bool or_equal, const bvt &bv0, const bvt &bv1, representationt rep);
+  literalt lt_or_le(bool or_equal, const bvt &bv0, const bvt &bv1, representationt rep);
   literalt unsigned_less_than(const bvt &op0, const bvt &op1);
   literalt signed_less_than(const bvt &op0, const bvt &op1);
 
@@ -77,19 +83,15 @@ public:
   bvt multiplier(const bvt &op0, const bvt &op1, representationt rep);
   bvt unsigned_multiplier_no_overflow(const bvt &op0, const bvt &op1);
   bvt signed_multiplier_no_overflow(const bvt &op0, const bvt &op1);
-  bvt multiplier_no_overflow(
-    const bvt &op0, const bvt &op1, representationt rep);
+  bvt multiplier_no_overflow(const bvt &op0, const bvt &op1, representationt rep);
 
   // Dividers: quotient and remainder become fresh variables constrained
   // to the result whenever the divisor is not zero; division by zero
   // leaves them unconstrained. The signed quotient rounds towards zero
   // and the remainder has the sign of the dividend.
-  void unsigned_divider(
-    const bvt &op0, const bvt &op1, bvt &res, bvt &rem);
-  void signed_divider(
-    const bvt &op0, const bvt &op1, bvt &res, bvt &rem);
-  void divider(
-    const bvt &op0, const bvt &op1, bvt &res, bvt &rem, representationt rep);
+  void unsigned_divider(const bvt &op0, const bvt &op1, bvt &res, bvt &rem);
+  void signed_divider(const bvt &op0, const bvt &op1, bvt &res, bvt &rem);
+  void divider(const bvt &op0, const bvt &op1, bvt &res, bvt &rem, representationt rep);
 
   // shifts by a constant distance (no gates) and by the unsigned value
   // of a distance vector of any width (barrel shifter)
@@ -100,8 +102,7 @@ protected:
   propt &prop;
 
   // the partial product of a shift-and-add multiplier
-  bvt partial_product(
-    const bvt &op, literalt bit, std::size_t dist, std::size_t width);
+  bvt partial_product(const bvt &op, literalt bit, std::size_t dist, std::size_t width);
 };
 
 #endif

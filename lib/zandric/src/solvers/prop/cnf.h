@@ -9,10 +9,10 @@
 
 #include "prop.h"
 
-class cnft:public propt
+class cnft: public propt
 {
 public:
-  cnft():_no_variables(1) { }
+  cnft(): _no_variables(1) { }
   virtual ~cnft() { }
 
   virtual literalt land(literalt a, literalt b) override;
@@ -32,8 +32,8 @@ public:
   virtual unsigned no_variables() const override { return _no_variables; }
 
   // every allocation goes through here, so a back end can follow it
-  virtual void set_no_variables(unsigned no) { _no_variables=no; }
-  virtual unsigned no_clauses() const=0;
+  virtual void set_no_variables(unsigned no) { _no_variables = no; }
+  virtual unsigned no_clauses() const = 0;
 
   // clauses defining o as the gate of a and b, for callers that own o
   void gate_and(literalt a, literalt b, literalt o);
@@ -64,15 +64,21 @@ private:
 
 // a clause-based back end that solves: the solve status and the count of
 // clauses handed to the solver
-class cnf_solvert:public cnft
+class cnf_solvert: public cnft
 {
 public:
-  cnf_solvert():status(INIT), clause_counter(0) { }
+  cnf_solvert(): status(INIT), clause_counter(0) { }
 
   virtual unsigned no_clauses() const override { return clause_counter; }
 
 protected:
-  typedef enum { INIT=0, SAT=1, UNSAT=2, ERROR=3 } statust;
+  typedef enum
+  {
+    INIT = 0,
+    SAT = 1,
+    UNSAT = 2,
+    ERROR = 3
+  } statust;
   statust status;
   unsigned clause_counter;
 };

@@ -12,7 +12,7 @@
 
 #include "cnf.h"
 
-class cnf_clause_listt:public cnft
+class cnf_clause_listt: public cnft
 {
 public:
   virtual void lcnf(const bvt &bv) override;
@@ -29,7 +29,7 @@ protected:
   clausest clauses;
 };
 
-class cnf_clause_list_assignmentt:public cnf_clause_listt
+class cnf_clause_list_assignmentt: public cnf_clause_listt
 {
 public:
   virtual tvt l_get(literalt a) const override;

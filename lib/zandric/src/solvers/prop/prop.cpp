@@ -8,12 +8,12 @@
 void propt::set_equal(literalt a, literalt b)
 {
   bvt clause(2);
-  clause[0]=a;
-  clause[1]=lnot(b);
+  clause[0] = a;
+  clause[1] = lnot(b);
   lcnf(clause);
 
-  clause[0]=lnot(a);
-  clause[1]=b;
+  clause[0] = lnot(a);
+  clause[1] = b;
   lcnf(clause);
 }
 
@@ -36,7 +36,7 @@ bvt propt::new_variables(unsigned width)
 {
   bvt result;
   result.reserve(width);
-  for(unsigned i=0; i<width; i++)
+  for(unsigned i = 0; i < width; i++)
     result.push_back(new_variable());
   return result;
 }

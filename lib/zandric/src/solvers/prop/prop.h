@@ -20,7 +20,7 @@
 
 class typet;
 
-class propt:public virtual messaget
+class propt: public virtual messaget
 {
 public:
   propt() { }
@@ -28,23 +28,23 @@ public:
 
   // gates; a back end may fold them to an operand, its negation or a
   // constant, so callers must not expect a fresh variable
-  virtual literalt land(literalt a, literalt b)=0;
-  virtual literalt lor(literalt a, literalt b)=0;
-  virtual literalt land(const bvt &bv)=0;
-  virtual literalt lor(const bvt &bv)=0;
-  virtual literalt lnot(literalt a)=0;
-  virtual literalt lxor(literalt a, literalt b)=0;
-  virtual literalt lxor(const bvt &bv)=0;
-  virtual literalt lnand(literalt a, literalt b)=0;
-  virtual literalt lnor(literalt a, literalt b)=0;
-  virtual literalt lequal(literalt a, literalt b)=0;
-  virtual literalt limplies(literalt a, literalt b)=0;
-  virtual literalt lselect(literalt a, literalt b, literalt c)=0; // a?b:c
+  virtual literalt land(literalt a, literalt b) = 0;
+  virtual literalt lor(literalt a, literalt b) = 0;
+  virtual literalt land(const bvt &bv) = 0;
+  virtual literalt lor(const bvt &bv) = 0;
+  virtual literalt lnot(literalt a) = 0;
+  virtual literalt lxor(literalt a, literalt b) = 0;
+  virtual literalt lxor(const bvt &bv) = 0;
+  virtual literalt lnand(literalt a, literalt b) = 0;
+  virtual literalt lnor(literalt a, literalt b) = 0;
+  virtual literalt lequal(literalt a, literalt b) = 0;
+  virtual literalt limplies(literalt a, literalt b) = 0;
+  virtual literalt lselect(literalt a, literalt b, literalt c) = 0; // a?b:c
 
   // constraints
   virtual void set_equal(literalt a, literalt b);
   virtual void l_set_to(literalt a, bool value);
-  virtual void lcnf(const bvt &bv)=0;
+  virtual void lcnf(const bvt &bv) = 0;
   virtual bool has_set_to() const { return true; }
 
   // literals the next prop_solve assumes true without constraining them
@@ -52,20 +52,24 @@ public:
   virtual bool has_set_assumptions() const { return false; }
 
   // variables
-  virtual literalt new_variable()=0;
-  virtual literalt new_symbol_variable(
-    const irep_idt &identifier, unsigned bit, const typet &type);
+  virtual literalt new_variable() = 0;
+  virtual literalt new_symbol_variable(const irep_idt &identifier, unsigned bit, const typet &type);
   virtual literalt new_aux_variable(std::string &name);
-  virtual unsigned no_variables() const=0;
+  virtual unsigned no_variables() const = 0;
   bvt new_variables(unsigned width);
 
-  virtual const std::string solver_text()=0;
+  virtual const std::string solver_text() = 0;
 
-  typedef enum { P_SATISFIABLE=0, P_UNSATISFIABLE=1, P_ERROR=2 } resultt;
-  virtual resultt prop_solve()=0;
+  typedef enum
+  {
+    P_SATISFIABLE = 0,
+    P_UNSATISFIABLE = 1,
+    P_ERROR = 2
+  } resultt;
+  virtual resultt prop_solve() = 0;
 
   // the model of the last successful prop_solve
-  virtual tvt l_get(literalt a) const=0;
+  virtual tvt l_get(literalt a) const = 0;
   virtual void set_assignment(literalt a, bool value);
   virtual void copy_assignment_from(const propt &prop);
 

@@ -17,29 +17,24 @@
 #include "decision_procedure.h"
 #include "prop.h"
 
-class prop_conv_baset:public decision_proceduret
+class prop_conv_baset: public decision_proceduret
 {
 public:
   // the back end is not owned and must outlive the converter
-  explicit prop_conv_baset(propt &_prop):prop(_prop) { }
+  explicit prop_conv_baset(propt &_prop): prop(_prop) { }
 
-  virtual literalt convert(const exprt &expr)=0;
+  virtual literalt convert(const exprt &expr) = 0;
 
-  virtual std::string decision_procedure_text() override
-  {
-    return "propositional reduction";
-  }
+  virtual std::string decision_procedure_text() override { return "propositional reduction"; }
 
   propt &prop;
 };
 
-class prop_convt:public prop_conv_baset
+class prop_convt: public prop_conv_baset
 {
 public:
   explicit prop_convt(propt &_prop):
-    prop_conv_baset(_prop),
-    caching(true),
-    bind_symbol_equalities(true)
+      prop_conv_baset(_prop), caching(true), bind_symbol_equalities(true)
   {
   }
 

@@ -10,10 +10,7 @@
 #include <util/i2string.h>
 
 satcheck_minisat_baset::satcheck_minisat_baset():
-  empty_clause(false),
-  inconsistent(false),
-  kept_clauses(0),
-  solver_vars(1)
+    empty_clause(false), inconsistent(false), kept_clauses(0), solver_vars(1)
 {
   units.resize(1, 0);
 }
@@ -24,7 +21,7 @@ satcheck_minisat_baset::~satcheck_minisat_baset()
 
 void satcheck_minisat_baset::create_solver(bool simplifier)
 {
-  solver=std::make_unique<CaDiCaL::Solver>();
+  solver = std::make_unique<CaDiCaL::Solver>();
 
   // the solver prints nothing of its own; progress goes through the
   // message handler
@@ -37,7 +34,7 @@ void satcheck_minisat_baset::create_solver(bool simplifier)
 
   if(!simplifier)
   {
-    bool ok=solver->configure("plain");
+    bool ok = solver->configure("plain");
     assert(ok);
     (void)ok;
   }
@@ -60,19 +57,19 @@ const std::string satcheck_minisatt::solver_text()
 
 void satcheck_minisat_baset::add_variables()
 {
-  if(solver_vars<_no_variables)
+  if(solver_vars < _no_variables)
   {
     // solver variables are 1..n; variable 0 is never used
-    solver->reserve(static_cast<int>(_no_variables-1));
-    solver_vars=_no_variables;
+    solver->reserve(static_cast<int>(_no_variables - 1));
+    solver_vars = _no_variables;
     units.resize(_no_variables, 0);
   }
 }
 
 signed char satcheck_minisat_baset::unit_value(literalt l) const
 {
-  signed char v=units[l.var_no()];
-  return l.sign()?static_cast<signed char>(-v):v;
+  signed char v = units[l.var_no()];
+  return l.sign() ? static_cast<signed char>(-v) : v;
 }
 
 void satcheck_minisat_baset::lcnf(const bvt &bv)
@@ -84,7 +81,7 @@ void satcheck_minisat_baset::lcnf(const bvt &bv)
 
   if(new_bv.empty())
   {
-    empty_clause=true;
+    empty_clause = true;
     return;
   }
 
@@ -92,7 +89,7 @@ void satcheck_minisat_baset::lcnf(const bvt &bv)
 
   for(const literalt &l : new_bv)
   {
-    assert(l.var_no()<solver_vars);
+    assert(l.var_no() < solver_vars);
     (void)l;
   }
 
@@ -109,21 +106,21 @@ void satcheck_minisat_baset::lcnf(const bvt &bv)
   reduced.reserve(new_bv.size());
   for(const literalt &l : new_bv)
   {
-    signed char v=unit_value(l);
-    if(v>0)
+    signed char v = unit_value(l);
+    if(v > 0)
       return;
-    if(v==0)
+    if(v == 0)
       reduced.push_back(l);
   }
 
   if(reduced.empty())
   {
-    inconsistent=true;
+    inconsistent = true;
     return;
   }
 
-  if(reduced.size()==1)
-    units[reduced[0].var_no()]=reduced[0].sign()?-1:1;
+  if(reduced.size() == 1)
+    units[reduced[0].var_no()] = reduced[0].sign() ? -1 : 1;
   else
     kept_clauses++;
 
@@ -138,34 +135,34 @@ void satcheck_minisat_baset::set_assumptions(const bvt &_assumptions)
   {
     assert(!l.is_constant());
     // an assumption must name a variable that was handed out
-    assert(l.var_no()!=0 && l.var_no()<_no_variables);
+    assert(l.var_no() != 0 && l.var_no() < _no_variables);
     (void)l;
   }
 
-  assumptions=_assumptions;
+  assumptions = _assumptions;
 }
 
 propt::resultt satcheck_minisat_baset::prop_solve()
 {
-  assert(status!=ERROR);
+  assert(status != ERROR);
 
-  print(6, i2string(_no_variables)+" variables, "+
-           i2string(kept_clauses)+" clauses");
+  print(6, i2string(_no_variables) + " variables, " + i2string(kept_clauses) + " clauses");
 
   add_variables();
 
   if(empty_clause)
   {
     print(6, "empty clause: negated claim is UNSATISFIABLE, i.e., holds");
-    status=UNSAT;
+    status = UNSAT;
     return P_UNSATISFIABLE;
   }
 
   if(inconsistent)
   {
-    print(6, "SAT checker inconsistent: negated claim is UNSATISFIABLE, "
-             "i.e., holds");
-    status=UNSAT;
+    print(6,
+          "SAT checker inconsistent: negated claim is UNSATISFIABLE, "
+          "i.e., holds");
+    status = UNSAT;
     return P_UNSATISFIABLE;
   }
 
@@ -175,45 +172,45 @@ propt::resultt satcheck_minisat_baset::prop_solve()
   for(const literalt &l : assumptions)
     solver->assume(l.dimacs());
 
-  const int result=solver->solve();
+  const int result = solver->solve();
 
-  if(result==10)
+  if(result == 10)
   {
     print(6, "SAT checker: negated claim is SATISFIABLE, i.e., does not hold");
 
     model.assign(solver_vars, -1);
-    for(unsigned v=1; v<solver_vars; v++)
-      model[v]=solver->val(static_cast<int>(v))>0?1:-1;
-    assert(model.size()!=0);
+    for(unsigned v = 1; v < solver_vars; v++)
+      model[v] = solver->val(static_cast<int>(v)) > 0 ? 1 : -1;
+    assert(model.size() != 0);
 
-    status=SAT;
+    status = SAT;
     return P_SATISFIABLE;
   }
 
-  if(result==20)
+  if(result == 20)
   {
     print(6, "SAT checker: negated claim is UNSATISFIABLE, i.e., holds");
 
     conflict.assign(solver_vars, false);
-    bool assumption_failed=false;
+    bool assumption_failed = false;
     for(const literalt &l : assumptions)
       if(solver->failed(l.dimacs()))
       {
-        conflict[l.var_no()]=true;
-        assumption_failed=true;
+        conflict[l.var_no()] = true;
+        assumption_failed = true;
       }
 
     // a verdict that no assumption took part in holds for the clauses
     // alone
     if(!assumption_failed)
-      inconsistent=true;
+      inconsistent = true;
 
-    status=UNSAT;
+    status = UNSAT;
     return P_UNSATISFIABLE;
   }
 
   // no verdict: the solver was interrupted or hit a limit
-  status=ERROR;
+  status = ERROR;
   return P_ERROR;
 }
 
@@ -222,27 +219,27 @@ tvt satcheck_minisat_baset::l_get(literalt a) const
   if(a.is_constant())
     return tvt(a.is_true());
 
-  if(a.var_no()>=model.size())
+  if(a.var_no() >= model.size())
     return tvt::unknown();
 
-  signed char v=model[a.var_no()];
-  if(v==0)
+  signed char v = model[a.var_no()];
+  if(v == 0)
     return tvt::unknown();
 
-  return tvt((v>0)!=a.sign());
+  return tvt((v > 0) != a.sign());
 }
 
 void satcheck_minisat_baset::set_assignment(literalt a, bool value)
 {
   assert(!a.is_constant());
 
-  if(model.size()<=a.var_no())
-    model.resize(a.var_no()+1, 0);
+  if(model.size() <= a.var_no())
+    model.resize(a.var_no() + 1, 0);
 
-  model[a.var_no()]=(value!=a.sign())?1:-1;
+  model[a.var_no()] = (value != a.sign()) ? 1 : -1;
 }
 
 bool satcheck_minisat_baset::is_in_conflict(literalt a) const
 {
-  return a.var_no()<conflict.size() && conflict[a.var_no()];
+  return a.var_no() < conflict.size() && conflict[a.var_no()];
 }

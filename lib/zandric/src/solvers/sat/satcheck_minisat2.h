@@ -22,9 +22,12 @@
 
 #include <solvers/prop/cnf.h>
 
-namespace CaDiCaL { class Solver; }
+namespace CaDiCaL
+{
+class Solver;
+}
 
-class satcheck_minisat_baset:public cnf_solvert
+class satcheck_minisat_baset: public cnf_solvert
 {
 public:
   virtual ~satcheck_minisat_baset();
@@ -74,14 +77,14 @@ private:
   signed char unit_value(literalt l) const;
 };
 
-class satcheck_minisat_simpt:public satcheck_minisat_baset
+class satcheck_minisat_simpt: public satcheck_minisat_baset
 {
 public:
   satcheck_minisat_simpt() { create_solver(true); }
   virtual const std::string solver_text() override;
 };
 
-class satcheck_minisatt:public satcheck_minisat_baset
+class satcheck_minisatt: public satcheck_minisat_baset
 {
 public:
   satcheck_minisatt() { create_solver(false); }

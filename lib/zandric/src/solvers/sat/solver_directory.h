@@ -47,5 +47,4 @@ private:
   std::string directory;
 };
 
-
 #endif

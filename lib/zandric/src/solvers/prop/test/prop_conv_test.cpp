@@ -12,32 +12,33 @@
 
 #include <testing/recording_handler.h>
 
-namespace {
+namespace
+{
 
 // a clause list that also records raw clauses and answers l_get from
 // values the test sets
-class test_backendt:public cnf_clause_listt
+class test_backendt: public cnf_clause_listt
 {
 public:
-  std::vector<bvt> kept() const
-  {
-    return std::vector<bvt>(clauses.begin(), clauses.end());
-  }
+  std::vector<bvt> kept() const { return std::vector<bvt>(clauses.begin(), clauses.end()); }
 
   tvt l_get(literalt a) const override
   {
     if(a.is_constant())
       return tvt(a.is_true());
-    auto it=values.find(a.var_no());
-    if(it==values.end())
+    auto it = values.find(a.var_no());
+    if(it == values.end())
       return tvt::unknown();
-    return tvt(it->second!=a.sign());
+    return tvt(it->second != a.sign());
   }
 
   std::map<unsigned, bool> values;
 };
 
-exprt sym(const char *name) { return symbol_exprt(name, bool_typet()); }
+exprt sym(const char *name)
+{
+  return symbol_exprt(name, bool_typet());
+}
 
 exprt bool_op(const char *id, const std::vector<exprt> &ops)
 {
@@ -54,8 +55,8 @@ exprt bv_symbol(const char *name)
   return symbol_exprt(name, t);
 }
 
-const literalt T=const_literal(true);
-const literalt F=const_literal(false);
+const literalt T = const_literal(true);
+const literalt F = const_literal(false);
 
 struct fixturet
 {
@@ -75,7 +76,7 @@ TEST(PropConvTest, ConstantsAndSymbols)
   EXPECT_EQ(f.conv.convert(odd), T);
   EXPECT_EQ(f.prop.no_variables(), 1u);
 
-  literalt a=f.conv.convert(sym("a"));
+  literalt a = f.conv.convert(sym("a"));
   EXPECT_EQ(f.conv.convert(sym("a")), a);
   exprt nondet("nondet_symbol", bool_typet());
   nondet.set("identifier", "a");
@@ -129,15 +130,18 @@ TEST(PropConvTest, MalformedExpressionsThrow)
     EXPECT_EQ(e.rfind("prop_convt::set_to got non-boolean expression:\n", 0), 0u);
   }
 
-  struct casee { exprt expr; const char *message; };
-  const exprt a=sym("a");
-  const casee cases[]={
-    { bool_op("=>", {a}), "implication takes two operands" },
-    { bool_op("if", {a, a}), "if takes three operands" },
-    { bool_op("constraint_select_one", {a}),
-      "constraint_select_one takes at least two operands" },
-    { bool_op("not", {a, a}), "not takes one operand" },
-    { bool_op("=", {a, a, a}), "equality takes two operands" },
+  struct casee
+  {
+    exprt expr;
+    const char *message;
+  };
+  const exprt a = sym("a");
+  const casee cases[] = {
+    {bool_op("=>", {a}), "implication takes two operands"},
+    {bool_op("if", {a, a}), "if takes three operands"},
+    {bool_op("constraint_select_one", {a}), "constraint_select_one takes at least two operands"},
+    {bool_op("not", {a, a}), "not takes one operand"},
+    {bool_op("=", {a, a, a}), "equality takes two operands"},
   };
   for(const casee &c : cases)
   {
@@ -159,11 +163,11 @@ TEST(PropConvTest, MalformedExpressionsThrow)
 TEST(PropConvTest, SetToWritesClausesDirectly)
 {
   fixturet f;
-  const exprt a=sym("a"), b=sym("b");
+  const exprt a = sym("a"), b = sym("b");
 
   f.conv.set_to(bool_op("or", {a, b}), true);
-  literalt la=f.conv.convert(a), lb=f.conv.convert(b);
-  EXPECT_EQ(f.prop.kept(), (std::vector<bvt>{ {la, lb} }));
+  literalt la = f.conv.convert(a), lb = f.conv.convert(b);
+  EXPECT_EQ(f.prop.kept(), (std::vector<bvt>{{la, lb}}));
   EXPECT_EQ(f.prop.no_variables(), 3u);
 
   // an "and" without operands set to true adds nothing
@@ -171,28 +175,28 @@ TEST(PropConvTest, SetToWritesClausesDirectly)
   EXPECT_EQ(f.prop.no_clauses(), 1u);
 
   // two negations cost no gate
-  const exprt x=sym("x");
+  const exprt x = sym("x");
   f.conv.set_to(bool_op("not", {bool_op("not", {x})}), true);
-  literalt lx=f.conv.convert(x);
+  literalt lx = f.conv.convert(x);
   EXPECT_EQ(f.prop.kept().back(), (bvt{lx}));
   EXPECT_EQ(f.prop.no_variables(), 4u);
 
   // implication true: one clause, op0 converted first
   fixturet g;
   g.conv.set_to(bool_op("=>", {sym("p"), sym("q")}), true);
-  EXPECT_EQ(g.prop.kept(), (std::vector<bvt>{ {literalt(1, true), literalt(2, false)} }));
+  EXPECT_EQ(g.prop.kept(), (std::vector<bvt>{{literalt(1, true), literalt(2, false)}}));
 }
 
 TEST(PropConvTest, SetToFalseConstrainsPartsAndWhole)
 {
   fixturet f;
-  const exprt a=sym("a"), b=sym("b");
-  const exprt or_ab=bool_op("or", {a, b});
+  const exprt a = sym("a"), b = sym("b");
+  const exprt or_ab = bool_op("or", {a, b});
   f.conv.set_to(or_ab, false);
 
-  literalt la=f.conv.convert(a), lb=f.conv.convert(b);
-  literalt lor=f.conv.convert(or_ab); // cached, no new gate
-  const std::vector<bvt> kept=f.prop.kept();
+  literalt la = f.conv.convert(a), lb = f.conv.convert(b);
+  literalt lor = f.conv.convert(or_ab); // cached, no new gate
+  const std::vector<bvt> kept = f.prop.kept();
   ASSERT_EQ(kept.size(), 6u);
   EXPECT_EQ(kept[0], (bvt{!la}));
   EXPECT_EQ(kept[1], (bvt{!lb}));
@@ -203,16 +207,16 @@ TEST(PropConvTest, SetToFalseConstrainsPartsAndWhole)
 TEST(PropConvTest, SymbolEqualitiesBindOrConstrain)
 {
   fixturet f;
-  const exprt x=sym("x"), y=sym("y"), e=bool_op("and", {sym("p"), sym("q")});
+  const exprt x = sym("x"), y = sym("y"), e = bool_op("and", {sym("p"), sym("q")});
 
   f.conv.set_to(equality_exprt(x, e), true);
-  literalt le=f.conv.convert(e);
+  literalt le = f.conv.convert(e);
   // only the clauses of the and-gate exist
   EXPECT_EQ(f.prop.no_clauses(), 3u);
   EXPECT_EQ(f.conv.convert(x), le);
 
   // a symbol converted before gets an equivalence instead
-  literalt ly=f.conv.convert(y);
+  literalt ly = f.conv.convert(y);
   f.conv.set_to(equality_exprt(y, sym("p")), true);
   EXPECT_NE(f.conv.convert(y), f.conv.convert(sym("p")));
   EXPECT_EQ(f.conv.convert(y), ly);
@@ -220,7 +224,7 @@ TEST(PropConvTest, SymbolEqualitiesBindOrConstrain)
 
   // switched off, equalities are always constrained
   fixturet g;
-  g.conv.bind_symbol_equalities=false;
+  g.conv.bind_symbol_equalities = false;
   g.conv.set_to(equality_exprt(x, sym("p")), true);
   EXPECT_NE(g.conv.convert(x), g.conv.convert(sym("p")));
 }
@@ -233,12 +237,12 @@ TEST(PropConvTest, UnsupportedExpressionsBecomeFreeLiterals)
 
   exprt eq("=", bool_typet());
   eq.copy_to_operands(bv_symbol("m"), bv_symbol("n"));
-  literalt l=f.conv.convert(eq);
+  literalt l = f.conv.convert(eq);
   EXPECT_FALSE(l.is_constant());
   EXPECT_EQ(f.prop.no_clauses(), 0u);
   ASSERT_EQ(handler.messages.size(), 1u);
   EXPECT_EQ(handler.messages[0].level, 2u);
-  EXPECT_EQ(handler.messages[0].text, "warning: ignoring "+eq.pretty(0));
+  EXPECT_EQ(handler.messages[0].text, "warning: ignoring " + eq.pretty(0));
 
   // cached: a second conversion warns no more
   EXPECT_EQ(f.conv.convert(eq), l);
@@ -248,8 +252,8 @@ TEST(PropConvTest, UnsupportedExpressionsBecomeFreeLiterals)
 TEST(PropConvTest, CachingAndClearCache)
 {
   fixturet f;
-  const exprt e=bool_op("and", {sym("a"), sym("b")});
-  literalt l=f.conv.convert(e);
+  const exprt e = bool_op("and", {sym("a"), sym("b")});
+  literalt l = f.conv.convert(e);
   EXPECT_EQ(f.conv.convert(e), l);
   EXPECT_EQ(f.prop.no_clauses(), 3u);
 
@@ -263,7 +267,7 @@ TEST(PropConvTest, GatesAndOperandOrder)
 {
   fixturet f;
   // "if" converts its operands last to first
-  literalt r=f.conv.convert(bool_op("if", {sym("c"), sym("t"), sym("e")}));
+  literalt r = f.conv.convert(bool_op("if", {sym("c"), sym("t"), sym("e")}));
   EXPECT_EQ(f.conv.convert(sym("e")), literalt(1, false));
   EXPECT_EQ(f.conv.convert(sym("t")), literalt(2, false));
   EXPECT_EQ(f.conv.convert(sym("c")), literalt(3, false));
@@ -275,19 +279,18 @@ TEST(PropConvTest, GatesAndOperandOrder)
   EXPECT_EQ(g.conv.convert(sym("q")), literalt(1, false));
 
   fixturet h;
-  literalt n=h.conv.convert(bool_op("nand", {sym("a"), sym("b")}));
+  literalt n = h.conv.convert(bool_op("nand", {sym("a"), sym("b")}));
   EXPECT_TRUE(n.sign());
   EXPECT_EQ(n.var_no(), 3u);
-  literalt eq=h.conv.convert(bool_op("=", {sym("a"), sym("b")}));
-  literalt ne=h.conv.convert(bool_op("notequal", {sym("a"), sym("b")}));
-  EXPECT_EQ(eq.var_no()+1, ne.var_no());
+  literalt eq = h.conv.convert(bool_op("=", {sym("a"), sym("b")}));
+  literalt ne = h.conv.convert(bool_op("notequal", {sym("a"), sym("b")}));
+  EXPECT_EQ(eq.var_no() + 1, ne.var_no());
 }
 
 TEST(PropConvTest, ConstraintSelectOne)
 {
   fixturet f;
-  literalt r=f.conv.convert(
-    bool_op("constraint_select_one", {sym("x"), sym("a"), sym("b")}));
+  literalt r = f.conv.convert(bool_op("constraint_select_one", {sym("x"), sym("a"), sym("b")}));
   EXPECT_EQ(r, f.conv.convert(sym("x")));
   // two equivalence gates (4 clauses each), the or-gate (3) and its unit
   EXPECT_EQ(f.prop.no_clauses(), 12u);
@@ -297,15 +300,15 @@ TEST(PropConvTest, ConstraintSelectOne)
 TEST(PropConvTest, ReadingValues)
 {
   fixturet f;
-  const exprt a=sym("a"), b=sym("b"), c=sym("c");
-  literalt la=f.conv.convert(a), lb=f.conv.convert(b);
+  const exprt a = sym("a"), b = sym("b"), c = sym("c");
+  literalt la = f.conv.convert(a), lb = f.conv.convert(b);
 
-  f.prop.values[la.var_no()]=false;
+  f.prop.values[la.var_no()] = false;
   tvt v;
   // b is never examined once a is false
   EXPECT_FALSE(f.conv.get_bool(bool_op("and", {a, c}), v));
   EXPECT_TRUE(v.is_false());
-  f.prop.values[la.var_no()]=true;
+  f.prop.values[la.var_no()] = true;
   EXPECT_TRUE(f.conv.get_bool(bool_op("and", {a, c}), v));
   EXPECT_FALSE(f.conv.get_bool(bool_op("or", {a, c}), v));
   EXPECT_TRUE(v.is_true());
@@ -315,7 +318,7 @@ TEST(PropConvTest, ReadingValues)
   EXPECT_TRUE(v.is_unknown());
   EXPECT_EQ(f.conv.get(bool_op("and", {a, b})), false_exprt());
   EXPECT_EQ(f.conv.get(bool_op("not", {b})), false_exprt());
-  f.prop.values[lb.var_no()]=false;
+  f.prop.values[lb.var_no()] = false;
   EXPECT_EQ(f.conv.get(bool_op("not", {b})), true_exprt());
   EXPECT_EQ(f.conv.get(a), true_exprt());
 
@@ -342,9 +345,9 @@ TEST(PropConvTest, SolveAndPrintAssignment)
   EXPECT_EQ(f.conv.decision_procedure_text(), "propositional reduction");
 
   // symbols print in the order their names were first interned
-  literalt z=f.conv.convert(sym("zz_first_interned"));
+  literalt z = f.conv.convert(sym("zz_first_interned"));
   f.conv.convert(sym("aa_second_interned"));
-  f.prop.values[z.var_no()]=true;
+  f.prop.values[z.var_no()] = true;
   std::ostringstream out;
   f.conv.print_assignment(out);
   EXPECT_EQ(out.str(), "zz_first_interned = TRUE\naa_second_interned = UNKNOWN\n");

@@ -12,19 +12,16 @@
 
 #include <testing/recording_handler.h>
 
-namespace {
+namespace
+{
 
-const char *const SAT_TEXT=
-  "SAT checker: negated claim is SATISFIABLE, i.e., does not hold";
-const char *const UNSAT_TEXT=
-  "SAT checker: negated claim is UNSATISFIABLE, i.e., holds";
-const char *const EMPTY_TEXT=
-  "empty clause: negated claim is UNSATISFIABLE, i.e., holds";
-const char *const INCONSISTENT_TEXT=
+const char *const SAT_TEXT = "SAT checker: negated claim is SATISFIABLE, i.e., does not hold";
+const char *const UNSAT_TEXT = "SAT checker: negated claim is UNSATISFIABLE, i.e., holds";
+const char *const EMPTY_TEXT = "empty clause: negated claim is UNSATISFIABLE, i.e., holds";
+const char *const INCONSISTENT_TEXT =
   "SAT checker inconsistent: negated claim is UNSATISFIABLE, i.e., holds";
 
-template<class T>
-struct checkert
+template<class T> struct checkert
 {
   checkert() { sat.set_message_handler(&handler); }
   // the solver reports at the statistics level only
@@ -59,8 +56,7 @@ TEST(SatcheckTest, FreshSolveIsSatisfiable)
   simp_checkert c;
   EXPECT_EQ(c.sat.no_variables(), 1u);
   EXPECT_EQ(c.sat.prop_solve(), propt::P_SATISFIABLE);
-  EXPECT_EQ(c.handler.lines(),
-            (std::vector<std::string>{"1 variables, 0 clauses", SAT_TEXT}));
+  EXPECT_EQ(c.handler.lines(), (std::vector<std::string>{"1 variables, 0 clauses", SAT_TEXT}));
   EXPECT_TRUE(c.sat.l_get(const_literal(true)).is_true());
   EXPECT_TRUE(c.sat.l_get(const_literal(false)).is_false());
 }
@@ -70,7 +66,7 @@ TEST(SatcheckTest, EmptyClause)
   simp_checkert c;
   c.sat.lcnf(bvt{const_literal(false)});
   EXPECT_EQ(c.sat.no_clauses(), 0u);
-  for(int i=0; i<2; i++)
+  for(int i = 0; i < 2; i++)
     EXPECT_EQ(c.sat.prop_solve(), propt::P_UNSATISFIABLE);
   EXPECT_EQ(c.handler.lines(),
             (std::vector<std::string>{"1 variables, 0 clauses", EMPTY_TEXT,
@@ -80,7 +76,7 @@ TEST(SatcheckTest, EmptyClause)
 TEST(SatcheckTest, ContradictoryUnitsMakeTheCheckerInconsistent)
 {
   simp_checkert c;
-  literalt x=c.sat.new_variable();
+  literalt x = c.sat.new_variable();
   c.sat.lcnf(bvt{x});
   c.sat.lcnf(bvt{!x});
   EXPECT_EQ(c.sat.no_clauses(), 2u);
@@ -90,7 +86,7 @@ TEST(SatcheckTest, ContradictoryUnitsMakeTheCheckerInconsistent)
 
   // units reduce later clauses the same way
   simp_checkert d;
-  literalt a=d.sat.new_variable(), b=d.sat.new_variable();
+  literalt a = d.sat.new_variable(), b = d.sat.new_variable();
   d.sat.lcnf(bvt{!a});
   d.sat.lcnf(bvt{a, b});
   d.sat.lcnf(bvt{a, !b});
@@ -101,13 +97,12 @@ TEST(SatcheckTest, ContradictoryUnitsMakeTheCheckerInconsistent)
 TEST(SatcheckTest, UnsatisfiableBySearchStaysUnsatisfiable)
 {
   simp_checkert c;
-  literalt a=c.sat.new_variable(), b=c.sat.new_variable();
-  for(int sa=0; sa<2; sa++)
-    for(int sb=0; sb<2; sb++)
-      c.sat.lcnf(bvt{a^(sa!=0), b^(sb!=0)});
+  literalt a = c.sat.new_variable(), b = c.sat.new_variable();
+  for(int sa = 0; sa < 2; sa++)
+    for(int sb = 0; sb < 2; sb++)
+      c.sat.lcnf(bvt{a ^ (sa != 0), b ^ (sb != 0)});
   EXPECT_EQ(c.sat.prop_solve(), propt::P_UNSATISFIABLE);
-  EXPECT_EQ(c.handler.lines(),
-            (std::vector<std::string>{"3 variables, 4 clauses", UNSAT_TEXT}));
+  EXPECT_EQ(c.handler.lines(), (std::vector<std::string>{"3 variables, 4 clauses", UNSAT_TEXT}));
   // no assumption took part: the clause set is contradictory by itself
   EXPECT_EQ(c.sat.prop_solve(), propt::P_UNSATISFIABLE);
   EXPECT_EQ(c.handler.last(), INCONSISTENT_TEXT);
@@ -116,7 +111,7 @@ TEST(SatcheckTest, UnsatisfiableBySearchStaysUnsatisfiable)
 TEST(SatcheckTest, AssumptionsAndConflict)
 {
   simp_checkert c;
-  literalt x=c.sat.new_variable(), y=c.sat.new_variable();
+  literalt x = c.sat.new_variable(), y = c.sat.new_variable();
   c.sat.lcnf(bvt{!x, y});
   c.sat.lcnf(bvt{!y});
 
@@ -140,12 +135,12 @@ TEST(SatcheckTest, AssumptionsAndConflict)
 TEST(SatcheckTest, IncrementalUse)
 {
   simp_checkert c;
-  literalt x=c.sat.new_variable(), y=c.sat.new_variable();
+  literalt x = c.sat.new_variable(), y = c.sat.new_variable();
   c.sat.lcnf(bvt{x, y});
   ASSERT_EQ(c.sat.prop_solve(), propt::P_SATISFIABLE);
 
   // a variable created after the solve has no value in its model
-  literalt z=c.sat.new_variable();
+  literalt z = c.sat.new_variable();
   EXPECT_TRUE(c.sat.l_get(z).is_unknown());
 
   c.sat.lcnf(bvt{!x});
@@ -161,7 +156,7 @@ TEST(SatcheckTest, IncrementalUse)
 
   // the model can be edited in place
   satcheck_minisatt plain;
-  literalt v=plain.new_variable();
+  literalt v = plain.new_variable();
   plain.set_assignment(v, true);
   EXPECT_TRUE(plain.l_get(!v).is_false());
   plain.set_assignment(!v, true);
@@ -171,56 +166,55 @@ TEST(SatcheckTest, IncrementalUse)
 TEST(SatcheckTest, InternalErrorsStopTheProcess)
 {
   satcheck_minisatt s;
-  literalt x=s.new_variable();
+  literalt x = s.new_variable();
   EXPECT_DEATH(s.set_assumptions(bvt{const_literal(true)}), "is_constant");
   EXPECT_DEATH(s.set_assignment(const_literal(true), true), "is_constant");
-  EXPECT_DEATH(s.lcnf(bvt{literalt(x.var_no()+1, false)}), "_no_variables");
+  EXPECT_DEATH(s.lcnf(bvt{literalt(x.var_no() + 1, false)}), "_no_variables");
 }
 
 // Enumerating all models of a small random formula with blocking clauses
 // finds exactly the models that brute force finds, in both variants.
-template<class T>
-void check_enumeration(unsigned seed)
+template<class T> void check_enumeration(unsigned seed)
 {
   std::mt19937 rng(seed);
   T sat;
-  const unsigned n=8;
-  bvt vars=sat.new_variables(n);
+  const unsigned n = 8;
+  bvt vars = sat.new_variables(n);
   std::vector<bvt> clauses;
-  for(int i=0; i<14; i++)
+  for(int i = 0; i < 14; i++)
   {
     bvt c;
-    for(int k=0; k<3; k++)
-      c.push_back(vars[rng()%n]^((rng()&1)!=0));
+    for(int k = 0; k < 3; k++)
+      c.push_back(vars[rng() % n] ^ ((rng() & 1) != 0));
     clauses.push_back(c);
     sat.lcnf(c);
   }
 
-  unsigned expected=0;
-  for(unsigned m=0; m<(1u<<n); m++)
+  unsigned expected = 0;
+  for(unsigned m = 0; m < (1u << n); m++)
   {
-    bool ok=true;
+    bool ok = true;
     for(const bvt &c : clauses)
     {
-      bool s=false;
+      bool s = false;
       for(literalt l : c)
-        s|=(((m>>(l.var_no()-1))&1)!=0)!=l.sign();
-      ok&=s;
+        s |= (((m >> (l.var_no() - 1)) & 1) != 0) != l.sign();
+      ok &= s;
     }
-    expected+=ok;
+    expected += ok;
   }
 
-  unsigned found=0;
-  while(sat.prop_solve()==propt::P_SATISFIABLE)
+  unsigned found = 0;
+  while(sat.prop_solve() == propt::P_SATISFIABLE)
   {
     found++;
     ASSERT_LE(found, expected);
     bvt block;
     for(literalt v : vars)
     {
-      tvt value=sat.l_get(v);
+      tvt value = sat.l_get(v);
       ASSERT_TRUE(value.is_known());
-      block.push_back(value.is_true()?!v:v);
+      block.push_back(value.is_true() ? !v : v);
     }
     sat.lcnf(block);
   }
@@ -229,7 +223,7 @@ void check_enumeration(unsigned seed)
 
 TEST(SatcheckTest, AllSolutionsEnumeration)
 {
-  for(unsigned seed=1; seed<=6; seed++)
+  for(unsigned seed = 1; seed <= 6; seed++)
   {
     check_enumeration<satcheck_minisat_simpt>(seed);
     check_enumeration<satcheck_minisatt>(seed);
@@ -240,7 +234,7 @@ TEST(SatcheckTest, DecisionProcedureOverTheSolver)
 {
   satcheckt sat;
   prop_convt conv(sat);
-  const exprt a=symbol_exprt("a", bool_typet()), b=symbol_exprt("b", bool_typet());
+  const exprt a = symbol_exprt("a", bool_typet()), b = symbol_exprt("b", bool_typet());
 
   exprt or_ab("or", bool_typet());
   or_ab.copy_to_operands(a, b);
