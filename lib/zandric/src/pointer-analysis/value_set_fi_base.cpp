@@ -3,79 +3,85 @@
 \*******************************************************************/
 #include "value_set_fi_base.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+// The first range of the list that starts after location l of function
+// f (the lists are sorted by function, then by the first location).
+template<typename listT> static auto range_after(listT &ranges, unsigned f, unsigned l)
+{
+  return std::upper_bound(
+    ranges.begin(), ranges.end(), std::make_pair(f, l),
+    [](const std::pair<unsigned, unsigned> &key, const fi_validity_ranget &r)
+    { return key.first < r.function || (key.first == r.function && key.second < r.from); });
+}
+
+// the range of the list that holds location l of function f, or null
+static const fi_validity_ranget *holding_range(const fi_validity_rangest::range_listt &ranges,
+                                               unsigned f, unsigned l)
+{
+  auto after = range_after(ranges, f, l);
+  if(after == ranges.begin())
+    return nullptr;
+
+  const fi_validity_ranget &r = *std::prev(after);
+  return r.function == f && r.from <= l && l <= r.to ? &r : nullptr;
+}
+
+bool fi_validity_rangest::holds(const range_listt &ranges, unsigned f, unsigned l)
+{
+  return holding_range(ranges, f, l) != nullptr;
+}
+
+bool fi_validity_rangest::carries(const range_listt &ranges, unsigned f1, unsigned l1, unsigned f2,
+                                  unsigned l2)
+{
+  const validity_ranget *r = holding_range(ranges, f1, l1);
+  if(r == nullptr)
+    return false;
+  // mostly the next location, within the same range
+  if(r->function == f2 && r->from <= l2 && l2 <= r->to)
+    return false;
+  return !holds(ranges, f2, l2);
+}
+
+bool fi_validity_rangest::add(range_listt &ranges, unsigned f, unsigned l)
+{
+  if(holds(ranges, f, l))
+    return false;
+
+  auto after = range_after(ranges, f, l);
+
+  // the ranges of f just before and just after l
+  const bool joins_before =
+    after != ranges.begin() && std::prev(after)->function == f && std::prev(after)->to + 1 == l;
+  const bool joins_after = after != ranges.end() && after->function == f && after->from == l + 1;
+
+  if(joins_before && joins_after)
+  {
+    std::prev(after)->to = after->to;
+    ranges.erase(after);
+  }
+  else if(joins_before)
+    std::prev(after)->to = l;
+  else if(joins_after)
+    after->from = l;
+  else
+    ranges.insert(after, validity_ranget{f, l, l});
+
+  return true;
+}
+
 bool fi_validity_rangest::is_valid_at(unsigned n, unsigned f, unsigned l) const
 {
   auto it = validity_ranges.find(n);
-  if(it == validity_ranges.end())
-    return false;
-
-  const range_listt &ranges = it->second;
-  auto r = ranges.begin();
-  while(r != ranges.end() && r->function != f)
-    r++;
-
-  // the run of f's ranges, ascending
-  for(; r != ranges.end() && r->function == f && l >= r->from; r++)
-    if(l <= r->to)
-      return true;
-
-  return false;
+  return it != validity_ranges.end() && holds(it->second, f, l);
 }
 
 bool fi_validity_rangest::set_valid_at(unsigned n, unsigned f, unsigned l)
 {
-  if(is_valid_at(n, f, l))
-    return false;
-
-  range_listt &ranges = validity_ranges[n];
-
-  std::size_t i = 0;
-  while(i < ranges.size() && ranges[i].function != f)
-    i++;
-
-  if(i == ranges.size())
-  {
-    ranges.push_back(validity_ranget{f, l, l});
-    return true;
-  }
-
-  // walk the run of f while l lies beyond the start of the range
-  for(; i < ranges.size() && ranges[i].function == f && l >= ranges[i].from; i++)
-  {
-    if(l == ranges[i].to + 1)
-    {
-      ranges[i].to = l;
-      // the gap to the next range is closed
-      if(i + 1 < ranges.size() && ranges[i + 1].function == f && ranges[i + 1].from == l + 1)
-      {
-        ranges[i + 1].from = ranges[i].from;
-        ranges.erase(ranges.begin() + static_cast<std::ptrdiff_t>(i));
-      }
-      return true;
-    }
-  }
-
-  if(i == ranges.size())
-  {
-    ranges.push_back(validity_ranget{f, l, l});
-    return true;
-  }
-
-  validity_ranget &r = ranges[i];
-  if(r.function == f && l + 1 == r.from)
-  {
-    r.from = l;
-    if(i > 0 && ranges[i - 1].function == f && ranges[i - 1].to + 1 == l)
-    {
-      ranges[i - 1].to = r.to;
-      ranges.erase(ranges.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    return true;
-  }
-
-  // before the first range of f beyond l, or after f's run
-  ranges.insert(ranges.begin() + static_cast<std::ptrdiff_t>(i), validity_ranget{f, l, l});
-  return true;
+  return add(validity_ranges[n], f, l);
 }
 
 bool fi_validity_rangest::set_valid_at(unsigned n, const validity_ranget &range)

@@ -52,10 +52,11 @@ struct fi_validity_ranget
   bool operator==(const fi_validity_ranget &other) const = default;
 };
 
-// Where the objects of an object map hold. Within one object's list the
-// ranges of one function stand together, ascending, disjoint and never
-// adjacent (set_valid_at merges neighbours); copy_objects appends
-// without keeping that order.
+// Where the objects of an object map hold. The list of one object is
+// sorted by function number and then by location: the ranges of one
+// function stand together, ascending, disjoint and never adjacent
+// (set_valid_at merges neighbours), so that a look-up is a binary
+// search.
 class fi_validity_rangest
 {
 public:
@@ -72,6 +73,14 @@ public:
 
   // every location of the range; false when to < from or nothing was new
   bool set_valid_at(unsigned n, const validity_ranget &range);
+
+  // the same on one object's list
+  static bool holds(const range_listt &ranges, unsigned f, unsigned l);
+  static bool add(range_listt &ranges, unsigned f, unsigned l);
+
+  // holds at (f1, l1) but not yet at (f2, l2)
+  static bool carries(const range_listt &ranges, unsigned f1, unsigned l1, unsigned f2,
+                      unsigned l2);
 };
 
 struct fi_no_validity_rangest
@@ -114,6 +123,9 @@ public:
 
   static hash_numbering<exprt, irep_hash> object_numbering;
   static hash_numbering<irep_idt, dstring_hash> function_numbering;
+
+  // how often an entry was flattened, for measurements
+  static inline std::size_t flatten_calls = 0;
 
   // one tracked place: a variable or special name, and the access path
   // below it ("" the variable, ".m" a member, "[]" the elements)

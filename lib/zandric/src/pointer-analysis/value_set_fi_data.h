@@ -105,8 +105,7 @@ void value_set_fi_baset<variant>::copy_objects(object_mapt &dest, const object_m
       continue;
     object_map_dt &d = dest.write();
     d[o.first] = o.second;
-    d.validity_ranges[o.first].push_back(
-      fi_validity_ranget{from_function, from_location, from_location});
+    d.set_valid_at(o.first, from_function, from_location);
   }
 }
 
@@ -121,12 +120,30 @@ template<fi_variantt variant> bool value_set_fi_baset<variant>::handover() requi
 
     if(p == pending_values.end())
     {
-      // not written in this step: the facts flow on
-      object_map_dt &map = e.object_map.write();
-      for(const auto &o : map)
-        if(map.is_valid_at(o.first, from_function, from_location) &&
-           map.set_valid_at(o.first, to_function, to_location))
-          result = true;
+      // not written in this step: the facts flow on. An object holds only
+      // where its list says, so the lists are walked beside the objects;
+      // the map is written (and so copied when shared) only when
+      // something is new.
+      const object_map_dt &map = e.object_map.read();
+      object_map_dt *written = nullptr;
+      auto o = map.begin();
+      for(const auto &r : map.validity_ranges)
+      {
+        while(o != map.end() && o->first < r.first)
+          o++;
+        if(o == map.end())
+          break;
+        if(o->first != r.first ||
+           !fi_validity_rangest::carries(r.second, from_function, from_location, to_function,
+                                         to_location))
+          continue;
+
+        // a shared map is copied here; the walk goes on over the old one
+        if(written == nullptr)
+          written = &e.object_map.write();
+        written->set_valid_at(r.first, to_function, to_location);
+        result = true;
+      }
     }
     else
     {

@@ -563,6 +563,7 @@ template<fi_variantt variant>
 void value_set_fi_baset<variant>::flatten(const entryt &e, object_mapt &dest) const
   requires(has_references)
 {
+  flatten_calls++;
   recursion_sett seen;
   flatten_rec(e, dest, seen);
 }
