@@ -3,43 +3,17 @@
 #include <dd/dd.h>
 #include <testing/capture.h>
 #include <testing/dd_fixture.h>
+
+#include "game_variables_fixture.h"
 #include <gamechecker/variables/game_variables.h>
 
 namespace
 {
-class game_variables_testt : public dd_testt
-{
-protected:
-  // The variables of a game in the order the converter allocates them:
-  // player-1 bits, player-2 bits, then row/column pairs of program-counter
-  // and predicate bits, indices from 0.
-  game_variablest game(int nd1, int nd2, int pc, int pred)
-  {
-    int next = 0;
-    auto take = [&](int n, int step) {
-      mtbdd_var_sett s;
-      for(int i = 0; i < n; i++)
-        s.insert(vars({next + i * step})[0]);
-      return s;
-    };
-    mtbdd_var_sett n1 = take(nd1, 1);
-    next += nd1;
-    mtbdd_var_sett n2 = take(nd2, 1);
-    next += nd2;
-    mtbdd_var_sett pcr = take(pc, 2);
-    next++;
-    mtbdd_var_sett pcc = take(pc, 2);
-    next += 2 * pc - 1;
-    mtbdd_var_sett pr = take(pred, 2);
-    next++;
-    mtbdd_var_sett pcol = take(pred, 2);
-    return game_variablest(dd, pcr, pcc, pr, pcol, n1, n2);
-  }
-};
+using game_variables_testt = game_variables_fixturet;
 
 TEST_F(game_variables_testt, SetsGiveArraysInIndexOrder)
 {
-  game_variablest g = game(2, 1, 1, 2);
+  game_variablest g = game_vars(2, 1, 1, 2);
   std::string out = capture_stdout([&] { g.print(); });
   EXPECT_EQ(out, "nd1=2, nd2=1, r/c=3 (pc=1, pred=2)\n"
                  "nd1: 0 1\n"
@@ -58,7 +32,7 @@ TEST_F(game_variables_testt, SetsGiveArraysInIndexOrder)
 
 TEST_F(game_variables_testt, EveryObjectHoldsOneReferencePerVariable)
 {
-  game_variablest g = game(1, 1, 1, 1);
+  game_variablest g = game_vars(1, 1, 1, 1);
   std::vector<DdNode *> all{g.ndvars1[0], g.ndvars2[0], g.rvars[0], g.rvars[1], g.cvars[0],
                             g.cvars[1]};
   auto refs = [&] {
@@ -98,8 +72,8 @@ TEST_F(game_variables_testt, PermuteAlignsChoiceBitsAtTheEnd)
   // One player-1 bit, no player-2 bit, one pc pair, one predicate pair;
   // onto three player-1 bits, one player-2 bit, one pc pair, two predicates.
   // The two index ranges overlap.
-  game_variablest current = game(1, 0, 1, 1);
-  game_variablest next = game(3, 1, 1, 2);
+  game_variablest current = game_vars(1, 0, 1, 1);
+  game_variablest next = game_vars(3, 1, 1, 2);
   DdNode *dd_over_current = DD_And(
     dd, DD_And(dd, ref(current.ndvars1[0]), ref(current.pcrvars[0])),
     DD_And(dd, DD_Not(dd, ref(current.pccvars[0])),

@@ -1,0 +1,96 @@
+// The symbolic engines that solve stochastic two-player games: reachable
+// states, the states that reach a target with probability 1, value iteration
+// for reachability probabilities and for expected costs with their
+// near-optimal strategies, and the shortest path to a target state.
+//
+// Arguments are MTBDDs over the variables of one game: row variables (the
+// current state), column variables (the successor; rvars[i] and cvars[i] are
+// partners), player-1 choice variables ndvars1 and player-2 choice variables
+// ndvars2, each array with its count.  `trans` ranges over rows, both
+// players' choices and columns; `mask` over rows and both players' choices,
+// 1 where the combination is not available in the state; sets are 0/1
+// MTBDDs.
+//
+// No engine consumes an argument: every input keeps its references, and
+// every result comes back with one reference that the caller owns.  min1
+// (min2) is true when player 1 (player 2) minimises.  The iterative engines
+// return their number of iterations, 0 when the convergence test did not
+// hold within max_iters iterations (then no result is left).  term_crit 1
+// tests convergence absolutely, 2 relative to the new value; any other value
+// never converges.
+//
+// The value iterations read the driver's flags velmira::velmirat::opt_perm
+// (substitute columns for rows through a permutation built once per call
+// instead of a variable swap each time) and opt_mult (matrix-vector products
+// that stop at the last column variable); either way the results are the
+// same.
+#ifndef VELMIRA_GAMECHECKER_TW_ENGINES_H
+#define VELMIRA_GAMECHECKER_TW_ENGINES_H
+
+#include <cudd.h>
+#include <dd/odd.h>
+
+class qabstract_modelt;
+class qabstract_counterexamplet;
+
+// The states reachable from `init` in `trans_rel` (rows, columns), by
+// breadth-first image steps; `reach` receives them over rows.  Returns the
+// number of steps, the last one adding nothing, also stored in `iters`.
+int TW_Reachability(DdManager *ddman, DdNode *trans_rel, DdNode **rvars, int num_rvars,
+                    DdNode **cvars, int num_cvars, DdNode *init, DdNode *&reach, int &iters);
+
+// The states from which `b2` is reached with probability 1 through states of
+// `b1`, for the given roles of the players; `trans01` is the 0/1 transition
+// relation.  `sol` receives the set over rows; returns the total number of
+// inner fixed-point steps.
+int TW_Prob1(DdManager *ddman, DdNode *trans01, DdNode *mask, DdNode **rvars, int num_rvars,
+             DdNode **cvars, int num_cvars, DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2,
+             int num_ndvars2, DdNode *b1, DdNode *b2, bool min1, bool min2, DdNode *&sol);
+
+// The optimal probability of reaching `yes` (fixed at 1) from every state of
+// `maybe`, by Jacobi value iteration; states outside both keep 0.
+int TW_NondetUntil(DdManager *ddman, DdNode *trans, DdNode *mask, DdNode **rvars, int num_rvars,
+                   DdNode **cvars, int num_cvars, DdNode **ndvars1, int num_ndvars1,
+                   DdNode **ndvars2, int num_ndvars2, DdNode *yes, DdNode *maybe, bool min1,
+                   bool min2, DdNode *&sol, int max_iters, int term_crit, double epsilon);
+
+// The choice combinations (rows, player-1 and player-2 choices) whose
+// one-step value under `sol` is within `epsilon` (absolute for term_crit 1,
+// relative to the combination's value for 2) of the state's optimum, at the
+// states of the root of `odd` and available there.
+void TW_NondetUntilStrat(DdManager *ddman, DdNode *trans, ODDNode *odd, DdNode *mask,
+                         DdNode **rvars, int num_rvars, DdNode **cvars, int num_cvars,
+                         DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2, int num_ndvars2,
+                         DdNode *sol, bool min1, bool min2, DdNode *&strat, int term_crit,
+                         double epsilon);
+
+// The optimal expected cost, collected by `state_rewards` at every step,
+// until leaving `maybe` and `inf`: states of `inf` cost plus infinity, the
+// others outside `maybe` (the goal) 0.  Prints the reward values with their
+// numbers of states, of state_rewards and of its restriction to maybe.
+int TW_NondetReachReward(DdManager *ddman, DdNode *trans, DdNode *state_rewards, DdNode *mask,
+                         DdNode **rvars, int num_rvars, DdNode **cvars, int num_cvars,
+                         DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2, int num_ndvars2,
+                         DdNode *inf, DdNode *maybe, bool min1, bool min2, DdNode *&sol,
+                         int max_iters, int term_crit, double epsilon);
+
+// The near-optimal combinations of a cost solution, as TW_NondetUntilStrat;
+// at a state of infinite value every combination of infinite one-step value.
+void TW_NondetReachRewardStrat(DdManager *ddman, DdNode *trans, DdNode *state_rewards, ODDNode *odd,
+                               DdNode *mask, DdNode **rvars, int num_rvars, DdNode **cvars,
+                               int num_cvars, DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2,
+                               int num_ndvars2, DdNode *sol, bool min1, bool min2, DdNode *&strat,
+                               int term_crit, double epsilon);
+
+// A shortest path in `trans_rel` from `init` to `target`, the smallest state
+// (variable values read as one word, program counter first) chosen at every
+// step, appended to `counterexample` as one step per state; `chosen`
+// receives the path's last state over rows.  The first num_pc_bits state
+// variables hold the location number of an instruction of `model`'s
+// program.  A target state must be reachable within max_steps steps.
+void TW_PathFinder(DdManager *ddman, DdNode *trans_rel, DdNode **rvars, int num_rvars,
+                   DdNode **cvars, int num_cvars, DdNode *init, DdNode *target, int max_steps,
+                   int num_pc_bits, qabstract_modelt &model,
+                   qabstract_counterexamplet &counterexample, DdNode *&chosen);
+
+#endif

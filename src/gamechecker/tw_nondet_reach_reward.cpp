@@ -1,0 +1,85 @@
+#include "tw_engines.h"
+#include "tw_support.h"
+
+#include <dd/dd.h>
+
+#include <cmath>
+
+using namespace tw_support;
+
+// Plus infinity where the 0/1 diagram `where` holds, `other` elsewhere
+// (consumes other, not where).
+static DdNode *infinite_at(DdManager *ddman, DdNode *where, DdNode *other)
+{
+  Cudd_Ref(where);
+  return DD_ITE(ddman, where, DD_PlusInfinity(ddman), other);
+}
+
+int TW_NondetReachReward(DdManager *ddman, DdNode *trans, DdNode *state_rewards, DdNode *mask,
+                         DdNode **rvars, int num_rvars, DdNode **cvars, int num_cvars,
+                         DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2, int num_ndvars2,
+                         DdNode *inf, DdNode *maybe, bool min1, bool min2, DdNode *&sol,
+                         int max_iters, int term_crit, double epsilon)
+{
+  sol = nullptr;
+  const game_arrayst vars{rvars,   num_rvars,   cvars,   num_cvars,
+                          ndvars1, num_ndvars1, ndvars2, num_ndvars2};
+  // Only the rows of maybe are iterated and collect rewards.
+  Cudd_Ref(trans);
+  Cudd_Ref(maybe);
+  DdNode *a = DD_Apply(ddman, APPLY_TIMES, trans, maybe);
+  Cudd_Ref(state_rewards);
+  Cudd_Ref(maybe);
+  DdNode *r = DD_Apply(ddman, APPLY_TIMES, state_rewards, maybe);
+  DD_PrintTerminalsAndNumbers(ddman, state_rewards, num_rvars);
+  DD_PrintTerminalsAndNumbers(ddman, r, num_rvars);
+
+  int result = 0;
+  if(max_iters > 0)
+  {
+    const one_stept step(ddman, vars, mask, min1, min2, HUGE_VAL);
+    DdNode *current = infinite_at(ddman, inf, DD_Constant(ddman, 0));
+    for(int iters = 1; iters <= max_iters && result == 0; iters++)
+    {
+      Cudd_Ref(r);
+      DdNode *tmp = DD_Apply(ddman, APPLY_PLUS, step.values(a, current), r);
+      DdNode *next = infinite_at(ddman, inf, step.optimum(tmp));
+      if(step.converged(next, current, term_crit, epsilon))
+        result = iters;
+      Cudd_RecursiveDeref(ddman, current);
+      current = next;
+    }
+    if(result != 0)
+      sol = current;
+    else
+      Cudd_RecursiveDeref(ddman, current);
+  }
+  Cudd_RecursiveDeref(ddman, a);
+  Cudd_RecursiveDeref(ddman, r);
+  return result;
+}
+
+void TW_NondetReachRewardStrat(DdManager *ddman, DdNode *trans, DdNode *state_rewards, ODDNode *odd,
+                               DdNode *mask, DdNode **rvars, int num_rvars, DdNode **cvars,
+                               int num_cvars, DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2,
+                               int num_ndvars2, DdNode *sol, bool min1, bool min2, DdNode *&strat,
+                               int term_crit, double epsilon)
+{
+  const game_arrayst vars{rvars,   num_rvars,   cvars,   num_cvars,
+                          ndvars1, num_ndvars1, ndvars2, num_ndvars2};
+  const one_stept step(ddman, vars, mask, min1, min2, HUGE_VAL);
+  Cudd_Ref(state_rewards);
+  DdNode *tmp = DD_Apply(ddman, APPLY_PLUS, step.values(trans, sol), state_rewards);
+  Cudd_Ref(tmp);
+  DdNode *opt = step.optimum(tmp);
+  // the states of infinite value
+  Cudd_Ref(sol);
+  DdNode *hopeless = DD_Threshold(ddman, sol, HUGE_VAL);
+  Cudd_Ref(tmp);
+  DdNode *near = step.near_optimal(tmp, opt, term_crit, epsilon);
+  Cudd_Ref(hopeless);
+  near = DD_And(ddman, near, DD_Not(ddman, hopeless));
+  // At a state of infinite value, every combination of infinite value.
+  DdNode *infinite = DD_And(ddman, hopeless, DD_Threshold(ddman, tmp, HUGE_VAL));
+  strat = step.available(DD_Or(ddman, near, infinite), odd);
+}

@@ -1,0 +1,93 @@
+// What the engines of two-player games share: substituting column variables
+// for row variables, the matrix-vector product, the optimum of one-step
+// values under the players' roles and the near-optimal choices.  Internal to
+// the game checker; every function follows the DD_ library's discipline
+// (arguments named "consumed" lose one reference, results come referenced).
+#ifndef VELMIRA_GAMECHECKER_TW_SUPPORT_H
+#define VELMIRA_GAMECHECKER_TW_SUPPORT_H
+
+#include <cudd.h>
+#include <dd/odd.h>
+#include <mtbdd/mtbdd.h>
+
+#include <memory>
+
+namespace tw_support
+{
+// The variable arrays of one call of an engine.
+struct game_arrayst
+{
+  DdNode **rvars;
+  int num_rvars;
+  DdNode **cvars;
+  int num_cvars;
+  DdNode **ndvars1;
+  int num_ndvars1;
+  DdNode **ndvars2;
+  int num_ndvars2;
+};
+
+// Puts column variables in place of row variables in diagrams over rows:
+// with the driver's opt_perm one permutation array built here, otherwise a
+// variable swap each time.
+class to_columnst
+{
+public:
+  to_columnst(DdManager *ddman, const game_arrayst &vars);
+  to_columnst(const to_columnst &) = delete;
+  to_columnst &operator=(const to_columnst &) = delete;
+  ~to_columnst();
+
+  // Consumes f.
+  DdNode *operator()(DdNode *f) const;
+
+private:
+  DdManager *ddman;
+  const game_arrayst &vars;
+  std::unique_ptr<permutert> permuter;
+};
+
+// One-step values and their optimum for one role of each player.
+// Unavailable choices get `penalty` (1 for probabilities, plus infinity for
+// costs) where a minimiser would see them; a maximiser sees them as at most
+// the value of an empty matrix row.
+class one_stept
+{
+public:
+  one_stept(DdManager *ddman, const game_arrayst &vars, DdNode *mask, bool min1, bool min2,
+            double penalty);
+  one_stept(const one_stept &) = delete;
+  one_stept &operator=(const one_stept &) = delete;
+  ~one_stept();
+
+  // matrix · v' over rows and both players' choices; nothing consumed.
+  DdNode *values(DdNode *matrix, DdNode *v) const;
+  // The optimum over both players' choices of `tmp` (consumed), over rows.
+  DdNode *optimum(DdNode *tmp) const;
+  // The convergence test of two iterates, `next` first (nothing consumed).
+  bool converged(DdNode *next, DdNode *previous, int term_crit, double epsilon) const;
+  // 1 where `tmp` is within epsilon of `opt`, absolutely (term_crit 1) or
+  // relative to tmp (2); consumes both.
+  DdNode *near_optimal(DdNode *tmp, DdNode *opt, int term_crit, double epsilon) const;
+  // `strat` (consumed) at the states of the root of `odd` and at available
+  // combinations only.
+  DdNode *available(DdNode *strat, ODDNode *odd) const;
+
+private:
+  DdManager *ddman;
+  const game_arrayst &vars;
+  DdNode *mask;
+  bool min1, min2;
+  to_columnst to_columns;
+  // The last column variable: the product stops scaling below it.
+  int limit;
+  // penalty where mask holds, 0 elsewhere (rows, both choices)
+  DdNode *combination_penalty;
+  // 1 where the player-1 choice does not exist (all its player-2 choices
+  // unavailable), and penalty there, 0 elsewhere (rows, player-1 choices)
+  DdNode *missing_choice;
+  DdNode *choice_penalty;
+};
+} // namespace tw_support
+
+#endif
