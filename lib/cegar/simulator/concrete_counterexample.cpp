@@ -1,0 +1,6 @@
+#include "concrete_counterexample.h"
+
+void concrete_counterexamplet::clear()
+{
+  goto_trace.clear();
+}
