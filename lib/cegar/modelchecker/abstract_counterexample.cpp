@@ -1,0 +1,2 @@
+// Abstract counterexamples.
+#include "abstract_counterexample.h"
