@@ -36,14 +36,12 @@ static DdNode *to_columns(DdManager *ddman, DdNode *set, const game_variablest &
   return DD_SwapVariables(ddman, set, vars.rvars, vars.cvars, vars.num_rvars);
 }
 
-// The 0/1 state-to-state relation of `transitions`: positive somewhere over
-// the choices of both players.
-static DdNode *state_relation(DdManager *ddman, DdNode *transitions, const game_variablest &vars)
+// The state-to-state relation of the 0/1 `relation` (consumed): some
+// choices of both players move between the two states.
+static DdNode *state_relation(DdManager *ddman, DdNode *relation, const game_variablest &vars)
 {
-  Cudd_Ref(transitions);
-  DdNode *rel = DD_GreaterThan(ddman, transitions, 0);
-  rel = DD_ThereExists(ddman, rel, vars.ndvars1, vars.num_ndvars1);
-  return DD_ThereExists(ddman, rel, vars.ndvars2, vars.num_ndvars2);
+  relation = DD_ThereExists(ddman, relation, vars.ndvars1, vars.num_ndvars1);
+  return DD_ThereExists(ddman, relation, vars.ndvars2, vars.num_ndvars2);
 }
 
 // `transitions` kept only from and to states of `states` (consumes
@@ -60,7 +58,8 @@ int game::do_reachability()
 {
   Cudd_Ref(trans);
   trans01 = DD_GreaterThan(ddman, trans, 0);
-  trans_rel = state_relation(ddman, trans, vars);
+  Cudd_Ref(trans01);
+  trans_rel = state_relation(ddman, trans01, vars);
   TW_Reachability(ddman, trans_rel, vars.rvars, vars.num_rvars, vars.cvars, vars.num_rvars, init,
                   reach, reach_iters);
   num_states = std::int64_t(DD_GetNumMinterms(ddman, reach, vars.num_rvars));
@@ -71,7 +70,8 @@ int game::do_reachability()
   Cudd_Ref(trans);
   trans01 = DD_GreaterThan(ddman, trans, 0);
   Cudd_RecursiveDeref(ddman, trans_rel);
-  trans_rel = state_relation(ddman, trans, vars);
+  Cudd_Ref(trans01);
+  trans_rel = state_relation(ddman, trans01, vars);
   if(state_rewards != nullptr)
   {
     Cudd_Ref(reach);
@@ -103,7 +103,8 @@ int game::do_reachability()
 
 void game::restrict_to_reach(DdNode *&transitions, DdNode *&reachable)
 {
-  DdNode *rel = state_relation(ddman, transitions, vars);
+  Cudd_Ref(transitions);
+  DdNode *rel = state_relation(ddman, DD_GreaterThan(ddman, transitions, 0), vars);
   int iters;
   TW_Reachability(ddman, rel, vars.rvars, vars.num_rvars, vars.cvars, vars.num_rvars, init,
                   reachable, iters);
