@@ -18,24 +18,43 @@ exprt predicate_symbol(unsigned nr)
 }
 } // namespace
 
-void abstract_expression(const predicatest &predicates, exprt &expr, const namespacet &ns)
+namespace
+{
+// The rewriting of both forms. The quantitative abstractor's form turns an
+// implication of two operands into a disjunction and takes "xor" for an
+// atom; the CEGAR mode's keeps both connectives.
+void abstract_expression_rec(const predicatest &predicates, exprt &expr, const namespacet &ns,
+                             bool quantitative)
 {
   if(expr.type().id() != "bool")
     throw "abstract_expression expects expression of type Boolean";
 
   const irep_idt &id = expr.id();
 
-  if(id == "and" || id == "or" || id == "=>" || id == "xor")
+  if(quantitative && id == "=>")
+  {
+    // other arities are left alone
+    if(expr.operands().size() == 2)
+    {
+      abstract_expression_rec(predicates, expr.op0(), ns, quantitative);
+      abstract_expression_rec(predicates, expr.op1(), ns, quantitative);
+      exprt result = gen_or(gen_not(expr.op0()), expr.op1());
+      expr.swap(result);
+    }
+    return;
+  }
+
+  if(id == "and" || id == "or" || (!quantitative && (id == "=>" || id == "xor")))
   {
     for(exprt &op : expr.operands())
-      abstract_expression(predicates, op, ns);
+      abstract_expression_rec(predicates, op, ns, quantitative);
     return;
   }
 
   if(id == "not")
   {
     assert(expr.operands().size() == 1);
-    abstract_expression(predicates, expr.op0(), ns);
+    abstract_expression_rec(predicates, expr.op0(), ns, quantitative);
     // a double negation disappears
     if(expr.op0().id() == "not" && expr.op0().operands().size() == 1)
     {
@@ -50,7 +69,7 @@ void abstract_expression(const predicatest &predicates, exprt &expr, const names
   {
     assert(expr.operands().size() == 3);
     for(exprt &op : expr.operands())
-      abstract_expression(predicates, op, ns);
+      abstract_expression_rec(predicates, op, ns, quantitative);
     const exprt &c = expr.op0();
     exprt result = gen_or(gen_and(c, expr.op1()), gen_and(gen_not(c), expr.op2()));
     expr.swap(result);
@@ -63,8 +82,8 @@ void abstract_expression(const predicatest &predicates, exprt &expr, const names
       throw id.as_string() + " takes two operands";
     if(expr.op0().type().id() == "bool" && expr.op1().type().id() == "bool")
     {
-      abstract_expression(predicates, expr.op0(), ns);
-      abstract_expression(predicates, expr.op1(), ns);
+      abstract_expression_rec(predicates, expr.op0(), ns, quantitative);
+      abstract_expression_rec(predicates, expr.op1(), ns, quantitative);
       return;
     }
   }
@@ -75,10 +94,26 @@ void abstract_expression(const predicatest &predicates, exprt &expr, const names
   if(has_non_boolean_if(expr))
   {
     lift_if(expr);
-    abstract_expression(predicates, expr, ns);
+    abstract_expression_rec(predicates, expr, ns, quantitative);
   }
   else
     make_it_a_predicate(predicates, expr, ns);
+}
+} // namespace
+
+void abstract_expression(const predicatest &predicates, exprt &expr, const namespacet &ns)
+{
+  abstract_expression_rec(predicates, expr, ns, false);
+}
+
+void qabstract_expression(const predicatest &predicates, exprt &expr, const namespacet &ns)
+{
+  abstract_expression_rec(predicates, expr, ns, true);
+}
+
+void qmake_predicate(const predicatest &predicates, exprt &expr, const namespacet &ns)
+{
+  make_it_a_predicate(predicates, expr, ns);
 }
 
 void make_it_a_predicate(const predicatest &predicates, exprt &expr, const namespacet &ns)

@@ -23,6 +23,16 @@ void abstract_expression(const predicatest &predicates, exprt &expr, const names
 // The rewriting of one atom; predicates are only read.
 void make_it_a_predicate(const predicatest &predicates, exprt &expr, const namespacet &ns);
 
+// The quantitative abstractor's form of abstract_expression: the same,
+// except that an implication a => b becomes !a || b (over the rewritten
+// operands; an implication of another arity is left as it is) and "xor"
+// is an atom. Its abstract conditions thus hold "and", "or", "not", "="
+// and "notequal" only.
+void qabstract_expression(const predicatest &predicates, exprt &expr, const namespacet &ns);
+
+// make_it_a_predicate under the quantitative abstractor's name
+void qmake_predicate(const predicatest &predicates, exprt &expr, const namespacet &ns);
+
 // The identifier of abstract object k: "tembix::dynamic_object" and k.
 irep_idt abstract_dynamic_object_identifier(unsigned k);
 

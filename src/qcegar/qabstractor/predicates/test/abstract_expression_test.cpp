@@ -75,6 +75,32 @@ TEST_F(AbstractExpressionTest, AtomsAndConnectives)
     EXPECT_EQ(abstract(k.input), k.abstracted) << k.name;
 }
 
+TEST_F(AbstractExpressionTest, QuantitativeFormRewritesImplications)
+{
+  const exprt a = lt(x, num(3)), c2 = eq(x, y);
+  struct caset
+  {
+    const char *name;
+    exprt input;
+    exprt cegar, quantitative;
+  };
+  const caset cases[] = {
+    {"a => b", b("=>", {a, c2}), b("=>", {p(0), p(1)}), b("or", {lnot(p(0)), p(1)})},
+    {"!!a", lnot(lnot(a)), p(0), p(0)},
+    // an implication of another arity is left alone
+    {"=> of three", b("=>", {a, c2, a}), b("=>", {p(0), p(1), p(0)}), b("=>", {a, c2, a})},
+    // "xor" is an atom of the quantitative form, unknown as a predicate
+    {"a xor b", b("xor", {a, c2}), b("xor", {p(0), p(1)}), unknown(b("xor", {a, c2}))},
+  };
+  for(const caset &k : cases)
+  {
+    EXPECT_EQ(abstract(k.input), k.cegar) << k.name;
+    exprt e = k.input;
+    qabstract_expression(predicates, e, ns);
+    EXPECT_EQ(e, k.quantitative) << k.name;
+  }
+}
+
 TEST_F(AbstractExpressionTest, ConstantPredicates)
 {
   predicates.lookup(true_exprt());

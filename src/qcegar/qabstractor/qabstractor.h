@@ -1,0 +1,192 @@
+// The quantitative abstractor: the first component of the verification
+// loop. It builds the abstract program from the inlined "main" once (one
+// abstract instruction per concrete one, in the same order) and, at the
+// start of every iteration, abstracts again each instruction flagged for
+// re-abstraction whose last reach is not false: conditions and skips over
+// the predicates syntactically or by SAT weakening, assignments through
+// their equations, and the initial state cluster by cluster. It owns the
+// abstract model, which the game construction and the refiners read.
+//
+// Options, read through the driver's command line: "no-opt-decl" (at
+// construction: a declaration becomes the assignment of a
+// non-deterministic value), "debug" (the local predicates of every
+// location at level 10), "no-opt1" (every instruction in every
+// iteration), "no-opt4" (ignore the reach: abstract unreachable
+// instructions and do not constrain images by it).
+//
+// An instruction that cannot be abstracted throws std::runtime_error
+// "failed to abstract \"<code>\", <location> [pc=<n>]".
+#ifndef VELMIRA_QCEGAR_QABSTRACTOR_QABSTRACTOR_H
+#define VELMIRA_QCEGAR_QABSTRACTOR_QABSTRACTOR_H
+
+#include <map>
+#include <ostream>
+#include <set>
+#include <vector>
+
+#include <satqe/cube_set.h>
+#include <util/exprmap.h>
+#include <util/find_symbols.h>
+#include <velmira/loop_component.h>
+
+#include "qabstract_model.h"
+
+namespace velmira
+{
+
+class qabstractort: public qloop_componentt
+{
+public:
+  // predicate number -> flag (tracked, enumerated, relevant, ...)
+  typedef std::map<unsigned int, bool> predicate_flagst;
+  typedef qabstract_programt::targett targett;
+  typedef qabstract_transition_relationt::updatest updatest;
+
+  qabstractort(const argst &args, velmirat &driver);
+  ~qabstractort() override;
+
+  // abstract_variables, then pred_abstract_program
+  void do_abstraction();
+
+  // one entry per predicate, its description the predicate as C text on
+  // one line
+  void abstract_variables(std::vector<qabstract_modelt::variablet> &variables);
+
+  // the flagged instructions, then the initial state
+  void pred_abstract_program();
+
+  // the single-instruction entries of pred_abstract_program
+  void pred_abstract_skip(targett it);
+  void pred_abstract_assert(targett it);
+  void pred_abstract_assume(targett it);
+  void pred_abstract_goto(targett it);
+  // true when the assignment could not be abstracted
+  bool pred_abstract_assign(targett it);
+
+  // the three "[end] " lines of the abstractor's counts
+  void print_statistics(std::ostream &out) override;
+
+  // Conditions and transient instructions.
+
+  // The transient transition of an edge taken under cond to a successor
+  // tracking next_local: predicates local at both keep their values,
+  // newly local ones get every value that agrees with the source's
+  // relevant predicates. Appends guards and their update lists; nothing
+  // when cond is false and some predicate is newly local.
+  void pred_abstract_transient(targett instruction, const predicate_flagst &next_local,
+                               const exprt &cond, std::vector<exprmapt> &guards, updatest &updates);
+
+  // pred_abstract_transient, and in dest the abstract condition of cond
+  // over the instruction's local predicates (syntactic where it can be,
+  // else by weakening). The concrete instruction is not used.
+  void pred_abstract_expr(targett instruction, const predicate_flagst &next_local,
+                          goto_programt::const_targett concrete_instruction, const exprt &cond,
+                          exprt &dest, std::vector<exprmapt> &guards, updatest &updates);
+
+  // Marks relevant every local predicate connected to symbols through
+  // shared variables, directly or through other such predicates; symbols
+  // grows with theirs.
+  void resolve_predicates(find_symbols_sett &symbols, const predicatest &predicates,
+                          predicate_flagst &relevant, const predicate_flagst &local);
+
+  // every non-constant symbol of expr is a predicate symbol tracked in
+  // local
+  bool all_relevant(const exprt &expr, const predicate_flagst &local);
+
+  // The disjunction of the cubes over predicate symbols: position j of a
+  // cube is the j-th predicate flagged in enum_predicates. False without
+  // cubes.
+  void cubes_to_expr(const cube_sett &cubes, const predicate_flagst &enum_predicates, exprt &dest);
+
+  // Read one cube, from mask position `position` and bit `bit` on,
+  // advancing both: the guard gives each flagged from predicate whose
+  // position is not starred its value; the update gives each predicate
+  // with a value in `values` that value, and each with a nil value (a
+  // flagged to predicate) its value in the cube, or a "nondet_symbol"
+  // where it is starred.
+  void cube_to_explicit_guard(const predicate_flagst &from_predicates, const cubest::bitvt &mask,
+                              const cubest::bitvt &bits, exprmapt &guard, unsigned &position,
+                              unsigned &bit);
+  void cube_to_explicit_normal_updates(const predicate_flagst &to_predicates,
+                                       const cubest::bitvt &mask, const cubest::bitvt &bits,
+                                       const exprmapt &values, exprmapt &updates,
+                                       unsigned &position, unsigned &bit);
+
+  // Valuations as expressions over "predicate_symbol" (before) and
+  // "predicate_next_symbol" (after).
+
+  // The disjunction of the cubes: the positions are the flagged from
+  // predicates, then the flagged to predicates, in increasing number.
+  void cubes_to_expr(const cube_sett &cubes, const predicate_flagst &from_predicates,
+                     const predicate_flagst &to_predicates, exprt &dest);
+
+  // the conjunction, over the predicates flagged in relevant_to, of
+  // next i = its value (the old value of i when values has none; none
+  // for a nil value); true when there is none
+  void values_to_expr(const exprmapt &values, const predicate_flagst &relevant_from,
+                      const predicate_flagst &relevant_to, exprt &dest);
+
+  // the conjunction of both forms
+  void precomputation_expr(const exprmapt &values, const cube_sett &cubes,
+                           const predicate_flagst &from_predicates,
+                           const predicate_flagst &to_predicates,
+                           const predicate_flagst &relevant_from,
+                           const predicate_flagst &relevant_to, exprt &dest);
+
+  // Statistics, printed by print_statistics.
+  unsigned long number_syntax_abstractions;
+  unsigned long number_sat_abstractions;
+  unsigned long number_sat_normal_abstractions;
+  // probabilistic and non-deterministic assignments, all and the simple
+  // ones among them
+  unsigned long number_sat_quant_abstractions;
+  unsigned long number_sat_quant_simple_abstractions;
+  unsigned long number_mtbdd_abstractions;
+  unsigned long number_mtbdd_quant_abstractions;
+
+  qabstract_modelt abstract_model;
+
+protected:
+  // an option of the driver's command line
+  bool option(const char *name) const;
+
+  // the reach an image or weakening at the instruction is taken under:
+  // true with "no-opt4"
+  exprt reach_of(const qabstract_transition_relationt &relation) const;
+
+  // the concrete "main"
+  goto_programt &concrete_main();
+
+  // the local predicates of the instruction after it
+  const predicate_flagst &next_local(targett it);
+
+  // The two edges of a goto, an assumption or an assertion: the concrete
+  // guard towards a successor tracking first_local, its negation towards
+  // one tracking second_local.
+  void pred_abstract_branches(targett it, const predicate_flagst &first_local,
+                              const predicate_flagst &second_local,
+                              qabstract_transition_relationt::transition_typet type);
+
+  // the initial state over the predicates tracked at the first
+  // instruction, one enumeration per cluster of predicates that share
+  // variables
+  void compute_initial_state();
+};
+
+} // namespace velmira
+
+// "predicate_symbol" and "predicate_next_symbol" nr, of type bool
+exprt predicate_symbol_expr(unsigned nr);
+exprt predicate_next_symbol_expr(unsigned nr);
+
+// Appends to out every completion of updates in which each
+// "nondet_symbol" value is false or true: the lowest such number varies
+// slowest, false before true.
+void resolve_nondet(std::map<unsigned int, exprt> &updates,
+                    std::vector<std::map<unsigned int, exprt>> &out);
+
+// Replaces in expr every sub-expression that is an element of set by
+// constant; replaced parts are not searched again.
+void replace_by_constant(exprt &expr, const std::set<exprt> &set, const exprt &constant);
+
+#endif

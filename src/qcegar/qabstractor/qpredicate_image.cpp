@@ -1,0 +1,154 @@
+#include "qpredicate_image.h"
+
+#include <cassert>
+#include <iostream>
+#include <stdexcept>
+
+#include <langapi/language_util.h>
+#include <qcegar/qabstractor/predicates/build_equation.h>
+#include <satqe/satqe_satcheck.h>
+#include <util/std_expr.h>
+
+namespace
+{
+bool is_false_constant(const exprt &e)
+{
+  return e == false_exprt();
+}
+
+// Runs the enumeration into cubes; anything but the end of all models is
+// an error.
+void enumerate(satqe_satcheckt &satcheck, bv_pointerst &solver, cube_sett &cubes)
+{
+  satcheck.cube_set = &cubes;
+  if(solver.dec_solve() != decision_proceduret::D_UNSATISFIABLE)
+    throw "unexpected result from satqe.solve()";
+}
+
+// the reach over predicates, constrained to hold
+void constrain_reach(bv_pointerst &solver, const exprt &reach, const std::vector<exprt> &predicates)
+{
+  std::map<exprt, literalt> cache;
+  solver.prop.l_set_to(convert_curr_reach(solver, reach, predicates, cache), true);
+}
+} // namespace
+
+literalt convert_curr_reach(bv_pointerst &solver, exprt reach, const std::vector<exprt> &predicates,
+                            std::map<exprt, literalt> &cache)
+{
+  std::map<exprt, literalt>::const_iterator cached = cache.find(reach);
+  if(cached != cache.end())
+    return cached->second;
+
+  const irep_idt &id = reach.id();
+  literalt result;
+
+  const exprt::operandst &ops = static_cast<const exprt &>(reach).operands();
+
+  if((id == "and" || id == "or") && !ops.empty())
+  {
+    // binary as the game construction builds them; longer ones fold
+    bvt operands;
+    for(const exprt &op : ops)
+      operands.push_back(convert_curr_reach(solver, op, predicates, cache));
+    result = operands[0];
+    for(std::size_t i = 1; i < operands.size(); i++)
+      result =
+        id == "and" ? solver.prop.land(result, operands[i]) : solver.prop.lor(result, operands[i]);
+  }
+  else if(id == "not")
+  {
+    if(ops.size() != 1)
+      throw std::runtime_error("unexpected expression");
+    result = solver.prop.lnot(convert_curr_reach(solver, ops[0], predicates, cache));
+  }
+  else if(id == "predicate_symbol")
+  {
+    const unsigned nr = unsigned(std::stoul(reach.get_string("identifier")));
+    assert(nr < predicates.size());
+    // the solver remembers its own conversions
+    return solver.convert(predicates[nr]);
+  }
+  else if(reach.is_true())
+    return const_literal(true);
+  else if(reach.is_false())
+    return const_literal(false);
+  else
+    throw std::runtime_error("unexpected expression");
+
+  cache[reach] = result;
+  return result;
+}
+
+void qpredicate_image_satqe(message_handlert *handler, const std::vector<exprt> &from,
+                            const std::vector<exprt> &to,
+                            const std::map<unsigned int, bool> &from_predicates,
+                            const std::map<unsigned int, bool> &to_predicates, const exprt &reach,
+                            symex_target_equationt &equation, const namespacet &, cube_sett &cubes)
+{
+  if(is_false_constant(reach))
+    return;
+
+  satqe_satcheckt satcheck;
+  bv_pointerst solver(satcheck);
+  solver.set_message_handler(handler);
+
+  equation.convert(solver);
+
+  // Fresh positive variables equal to the predicates are marked, which
+  // keeps negated and constant literals out of the enumeration.
+  auto mark = [&](const std::vector<exprt> &copies, const std::map<unsigned int, bool> &selected)
+  {
+    for(const auto &[nr, enumerated] : selected)
+      if(enumerated)
+      {
+        assert(nr < copies.size());
+        literalt l = solver.convert(copies[nr]);
+        literalt v = satcheck.new_variable();
+        satcheck.set_equal(v, l);
+        satcheck.quantify(v);
+      }
+  };
+  mark(from, from_predicates);
+  mark(to, to_predicates);
+
+  constrain_reach(solver, reach, from);
+
+  std::cout << "variables: " << satcheck.no_variables() << '\n';
+  std::cout << "clauses: " << satcheck.no_clauses() << '\n';
+
+  enumerate(satcheck, solver, cubes);
+}
+
+void qpredicate_weaken_satqe(message_handlert *handler, const std::vector<exprt> &predicates,
+                             const std::map<unsigned int, bool> &enum_predicates,
+                             const exprt &reach, const exprt &expression, const namespacet &ns,
+                             cube_sett &cubes)
+{
+  if(is_false_constant(reach) || is_false_constant(expression))
+    return;
+
+  assert(expression.type().id() == "bool");
+
+  satqe_satcheckt satcheck;
+  bv_pointerst solver(satcheck);
+  solver.set_message_handler(handler);
+
+  solver.set_to(expression, true);
+
+  std::cout << "expression=" << from_expr(ns, "", expression) << '\n';
+  std::cout << "reach=" << from_expr(ns, "", reach) << '\n';
+
+  for(const auto &[nr, enumerated] : enum_predicates)
+    if(enumerated)
+    {
+      assert(nr < predicates.size());
+      satcheck.quantify(make_pos(ns, solver, predicates[nr]));
+    }
+
+  constrain_reach(solver, reach, predicates);
+
+  enumerate(satcheck, solver, cubes);
+
+  std::cout << "CUBES (" << cubes.no_insertions() << ") " << '\n' << cubes << '\n';
+}

@@ -1,0 +1,50 @@
+// The two questions that the explicit abstraction answers over predicates
+// by enumerating all solutions of a SAT problem into a cube set:
+//
+// - the image of one instruction: which values of the from predicates
+//   (before it) and the to predicates (after it) are possible together,
+//   given its SSA equation and the abstract states reachable before it;
+//   the cube positions are the enumerated from predicates in increasing
+//   number, then the enumerated to predicates;
+// - the weakening of a Boolean condition: which values of the enumerated
+//   predicates some state satisfying the condition gives them under the
+//   reach, in increasing number. Their disjunction is the strongest
+//   Boolean combination of those predicates that the condition implies.
+//
+// An enumeration map selects the predicates whose flag is true. The reach
+// is built from "predicate_symbol" (predicate n stands for element n of
+// the predicate vector), binary "and" and "or", "not", true and false.
+// Both write diagnostics straight to standard output; a solver without a
+// verdict throws "unexpected result from satqe.solve()".
+#ifndef VELMIRA_QCEGAR_QABSTRACTOR_QPREDICATE_IMAGE_H
+#define VELMIRA_QCEGAR_QABSTRACTOR_QPREDICATE_IMAGE_H
+
+#include <map>
+#include <vector>
+
+#include <goto-symex/symex_target_equation.h>
+#include <satqe/cube_set.h>
+#include <solvers/flattening/bv_pointers.h>
+#include <util/expr.h>
+#include <util/message.h>
+#include <util/namespace.h>
+
+// The literal that is true exactly when reach holds, its "and", "or" and
+// "not" nodes converted once each through cache. Throws std::runtime_error
+// "unexpected expression" for any other node.
+literalt convert_curr_reach(bv_pointerst &solver, exprt reach, const std::vector<exprt> &predicates,
+                            std::map<exprt, literalt> &cache);
+
+void qpredicate_image_satqe(message_handlert *handler, const std::vector<exprt> &from,
+                            const std::vector<exprt> &to,
+                            const std::map<unsigned int, bool> &from_predicates,
+                            const std::map<unsigned int, bool> &to_predicates, const exprt &reach,
+                            symex_target_equationt &equation, const namespacet &ns,
+                            cube_sett &cubes);
+
+void qpredicate_weaken_satqe(message_handlert *handler, const std::vector<exprt> &predicates,
+                             const std::map<unsigned int, bool> &enum_predicates,
+                             const exprt &reach, const exprt &expression, const namespacet &ns,
+                             cube_sett &cubes);
+
+#endif
