@@ -1,6 +1,7 @@
 // A C program compiled by marlcc (see marlcc_program.h) and inlined into
 // one "main" with body, as the driver prepares the concrete model of its
-// loops; the functions without body stay beside it.
+// loops; the functions without body stay beside it, so that symbolic
+// execution finds the calls that remain.
 //
 //   inlined_programt p;
 //   ASSERT_TRUE(p.compile("int main() { ... }")) << p.program.errors;
@@ -34,6 +35,10 @@ public:
     main.body_available = true;
     main.type = program.functions.function_map["main"].type;
     main.body.update();
+
+    for(const auto &f : program.functions.function_map)
+      if(!f.second.body_available)
+        model.goto_functions.function_map[f.first].type = f.second.type;
     return true;
   }
 

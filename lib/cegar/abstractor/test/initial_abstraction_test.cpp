@@ -33,10 +33,16 @@ TEST(initial_abstraction, control_flow_mirrors_the_concrete_program)
   initial_abstractiont initial;
   const std::string out =
     capture_stdout([&] { initial.build_control_flow(p.model.goto_functions, abstract); });
-  // one line per function, in the order of the table
-  EXPECT_TRUE(out == "no build_control_flow2 c::f\nbuild_control_flow2 main\n" ||
-              out == "build_control_flow2 main\nno build_control_flow2 c::f\n")
-    << out;
+  // one line per function
+  for(const auto &f : p.model.goto_functions.function_map)
+  {
+    const std::string line =
+      (f.second.body_available ? "build_control_flow2 " : "no build_control_flow2 ") +
+      f.first.as_string() + "\n";
+    EXPECT_NE(out.find(line), std::string::npos) << line;
+  }
+  EXPECT_NE(out.find("no build_control_flow2 c::f\n"), std::string::npos);
+  EXPECT_NE(out.find("build_control_flow2 main\n"), std::string::npos);
 
   ASSERT_EQ(abstract.function_map.count("c::f"), 1u);
   EXPECT_FALSE(abstract.function_map["c::f"].body_available);
