@@ -4,6 +4,8 @@
 #include "ansi_c_convert.h"
 
 #include <cassert>
+#include <deque>
+#include <vector>
 
 #include <util/config.h>
 
@@ -50,13 +52,139 @@ void ansi_c_convertt::convert_declaration(ansi_c_declarationt &declaration)
     convert_expr(value);
 }
 
+// a fresh storage class for a part, which stays in its place
+static c_storage_spect *part_storage(std::deque<c_storage_spect> &storages)
+{
+  storages.emplace_back();
+  return &storages.back();
+}
+
 void ansi_c_convertt::convert_expr(exprt &expr)
 {
-  if(expr.has_operands())
-    for(auto &op : expr.operands())
-      convert_expr(op);
+  walk({stept::EXPR, &expr, nullptr, nullptr});
+}
 
+void ansi_c_convertt::convert_type(typet &type)
+{
+  c_storage_spect storage;
+  convert_type(type, storage);
+}
+
+void ansi_c_convertt::convert_type(typet &type, c_storage_spect &storage)
+{
+  walk({stept::TYPE, &type, &storage, nullptr});
+}
+
+void ansi_c_convertt::convert_code(codet &code)
+{
+  walk({stept::CODE, &code, nullptr, nullptr});
+}
+
+// The conversions of expressions, types and statements nest as deeply
+// as the input (a sum of many terms, a long declarator), so they run as
+// one walk over an explicit stack of steps, in the order in which a
+// recursive walk would take them: a step pushes what comes after its
+// parts first, then the parts, the first part last.
+void ansi_c_convertt::walk(const stept &first)
+{
+  std::vector<stept> steps{first};
+  // the storage classes that parts collect: a deque, so that the
+  // places stay put while it grows
+  std::deque<c_storage_spect> storages;
+
+  while(!steps.empty())
+  {
+    const stept step=steps.back();
+    steps.pop_back();
+
+    switch(step.kind)
+    {
+    case stept::EXPR:
+    {
+      exprt &expr=static_cast<exprt &>(*step.node);
+      steps.push_back({stept::EXPR_NODE, &expr, nullptr, nullptr});
+      if(expr.has_operands())
+      {
+        exprt::operandst &operands=expr.operands();
+        for(auto it=operands.rbegin(); it!=operands.rend(); ++it)
+          steps.push_back({stept::EXPR, &*it, nullptr, nullptr});
+      }
+      break;
+    }
+
+    case stept::EXPR_NODE:
+      convert_expr_node(static_cast<exprt &>(*step.node), steps, storages);
+      break;
+
+    case stept::TYPE:
+      convert_type_node(static_cast<typet &>(*step.node), *step.storage, steps, storages);
+      break;
+
+    case stept::TYPE_AFTER_SUBTYPE:
+    {
+      // pointer, array, incomplete array or code, whose subtype is done
+      typet &type=static_cast<typet &>(*step.node);
+      *step.storage|=*step.sub_storage;
+
+      if(type.id()=="array")
+        steps.push_back({stept::EXPR, &type.add("size"), nullptr, nullptr});
+      else if(type.id()=="code")
+      {
+        type.add("return_type").swap(type.subtype());
+        type.remove("subtype");
+        convert_arguments(type.add("arguments"), steps, storages);
+      }
+      break;
+    }
+
+    case stept::ARGUMENT_CHECK:
+    {
+      irept &p=*step.node;
+      if(p.id()=="ansi_c_ellipsis")
+        throw "ellipsis only allowed as last argument";
+      if(p.id()!="declaration")
+        throw "unexpected argument: "+p.id_string();
+      steps.push_back({stept::ARGUMENT, &p, nullptr, nullptr});
+      steps.push_back({stept::TYPE, &p.add("type"), part_storage(storages), nullptr});
+      break;
+    }
+
+    case stept::ARGUMENT:
+    {
+      // the parameter's type is done: it becomes an "argument"
+      irept &p=*step.node;
+      irept argument("argument");
+      argument.add("type").swap(p.add("type"));
+      argument.set("#base_name", p.get("base_name"));
+      argument.add("#location")=p.find("#location");
+      argument.set("#identifier", final_prefix+p.get_string("name"));
+      p.swap(argument);
+      break;
+    }
+
+    case stept::CODE:
+      convert_code_node(static_cast<codet &>(*step.node), steps);
+      break;
+
+    case stept::FOR_INCREMENT:
+    {
+      // the converted increment of a for loop becomes a statement
+      exprt &increment=static_cast<exprt &>(*step.node);
+      codet expression("expression");
+      expression.move_to_operands(increment);
+      increment.swap(expression);
+      break;
+    }
+    }
+  }
+}
+
+void ansi_c_convertt::convert_expr_node(
+  exprt &expr, std::vector<stept> &steps, std::deque<c_storage_spect> &storages)
+{
   const irep_idt &id=expr.id();
+
+  typet *type=nullptr;
 
   if(id=="symbol")
   {
@@ -67,23 +195,20 @@ void ansi_c_convertt::convert_expr(exprt &expr)
   else if(id=="sizeof")
   {
     if(!expr.has_operands() || expr.operands().empty())
-      convert_type(static_cast<typet &>(expr.add("sizeof-type")));
+      type=&static_cast<typet &>(expr.add("sizeof-type"));
   }
-  else if(id=="builtin_va_arg")
-    convert_type(expr.type());
+  else if(id=="builtin_va_arg" || id=="typecast")
+    type=&expr.type();
   else if(id=="builtin_offsetof")
-    convert_type(static_cast<typet &>(expr.add("offsetof_type")));
-  else if(id=="typecast")
-    convert_type(expr.type());
+    type=&static_cast<typet &>(expr.add("offsetof_type"));
+
+  if(type!=nullptr)
+    steps.push_back({stept::TYPE, type, part_storage(storages), nullptr});
 }
 
-void ansi_c_convertt::convert_type(typet &type)
-{
-  c_storage_spect storage;
-  convert_type(type, storage);
-}
-
-void ansi_c_convertt::convert_type(typet &type, c_storage_spect &storage)
+void ansi_c_convertt::convert_type_node(
+  typet &type, c_storage_spect &storage, std::vector<stept> &steps,
+  std::deque<c_storage_spect> &storages)
 {
   {
     ansi_c_convert_typet convert_type_obj(get_message_handler());
@@ -115,23 +240,14 @@ void ansi_c_convertt::convert_type(typet &type, c_storage_spect &storage)
 
   if(id=="pointer" || id=="array" || id=="incomplete_array" || id=="code")
   {
-    c_storage_spect sub_storage;
-    convert_type(type.subtype(), sub_storage);
-    storage|=sub_storage;
-
-    if(id=="array")
-      convert_expr(static_cast<exprt &>(type.add("size")));
-    else if(id=="code")
-    {
-      type.add("return_type").swap(type.subtype());
-      type.remove("subtype");
-      convert_arguments(type.add("arguments"));
-    }
+    c_storage_spect *sub_storage=part_storage(storages);
+    steps.push_back({stept::TYPE_AFTER_SUBTYPE, &type, &storage, sub_storage});
+    steps.push_back({stept::TYPE, &type.subtype(), sub_storage, nullptr});
   }
   else if(id=="c_bitfield")
   {
-    convert_type(type.subtype());
-    convert_expr(static_cast<exprt &>(type.add("size")));
+    steps.push_back({stept::EXPR, &type.add("size"), nullptr, nullptr});
+    steps.push_back({stept::TYPE, &type.subtype(), part_storage(storages), nullptr});
   }
   else if(id=="symbol")
   {
@@ -141,13 +257,30 @@ void ansi_c_convertt::convert_type(typet &type, c_storage_spect &storage)
   }
   else if(id=="struct" || id=="union" || id=="ansi_c_interface" ||
           id=="ansi_c_channel" || id=="ansi_c_behavior")
-    convert_components(type.add("components"));
+  {
+    // every member becomes a component first; their types follow in
+    // order
+    irept::subt &components=type.add("components").get_sub();
+    for(auto &p : components)
+    {
+      assert(p.id()=="declaration");
+
+      irept component("component");
+      component.add("#location")=p.find("#location");
+      component.set("name", p.get("base_name"));
+      component.set("pretty_name", p.get("base_name"));
+      component.add("type")=p.find("type");
+      p.swap(component);
+    }
+    for(auto it=components.rbegin(); it!=components.rend(); ++it)
+      steps.push_back({stept::TYPE, &it->add("type"), part_storage(storages), nullptr});
+  }
   else if(id=="type_of")
   {
     if(type.get_bool("#is_expression"))
-      convert_expr(static_cast<exprt &>(static_cast<irept &>(type.subtype())));
+      steps.push_back({stept::EXPR, &type.subtype(), nullptr, nullptr});
     else
-      convert_type(type.subtype());
+      steps.push_back({stept::TYPE, &type.subtype(), part_storage(storages), nullptr});
   }
   else if(id=="c_enum" || id=="incomplete_c_enum")
     type.set("width", config.ansi_c.int_width);
@@ -155,7 +288,8 @@ void ansi_c_convertt::convert_type(typet &type, c_storage_spect &storage)
     type.id("empty");
 }
 
-void ansi_c_convertt::convert_arguments(irept &arguments)
+void ansi_c_convertt::convert_arguments(
+  irept &arguments, std::vector<stept> &steps, std::deque<c_storage_spect> &storages)
 {
   irept::subt &list=arguments.get_sub();
 
@@ -165,105 +299,79 @@ void ansi_c_convertt::convert_arguments(irept &arguments)
     list.pop_back();
   }
 
-  for(auto &p : list)
-  {
-    if(p.id()=="ansi_c_ellipsis")
-      throw "ellipsis only allowed as last argument";
-    if(p.id()!="declaration")
-      throw "unexpected argument: "+p.id_string();
-
-    typet &p_type=static_cast<typet &>(p.add("type"));
-    convert_type(p_type);
-
-    irept argument("argument");
-    argument.add("type").swap(p_type);
-    argument.set("#base_name", p.get("base_name"));
-    argument.add("#location")=p.find("#location");
-    argument.set("#identifier", final_prefix+p.get_string("name"));
-    p.swap(argument);
-  }
+  // each parameter is checked when its turn comes, after the types of
+  // the ones before it
+  for(auto it=list.rbegin(); it!=list.rend(); ++it)
+    steps.push_back({stept::ARGUMENT_CHECK, &*it, nullptr, nullptr});
 }
 
-void ansi_c_convertt::convert_components(irept &components)
-{
-  for(auto &p : components.get_sub())
-  {
-    assert(p.id()=="declaration");
-
-    irept component("component");
-    component.add("#location")=p.find("#location");
-    component.set("name", p.get("base_name"));
-    component.set("pretty_name", p.get("base_name"));
-    component.add("type")=p.find("type");
-    convert_type(static_cast<typet &>(component.add("type")));
-    p.swap(component);
-  }
-}
-
-void ansi_c_convertt::convert_code(codet &code)
+void ansi_c_convertt::convert_code_node(codet &code, std::vector<stept> &steps)
 {
   const irep_idt &statement=code.get_statement();
   exprt::operandst &ops=code.operands();
 
+  // the parts in the order of their conversion
+  std::vector<stept> parts;
+  auto expr=[&parts](exprt &e) { parts.push_back({stept::EXPR, &e, nullptr, nullptr}); };
+  auto sub_code=[&parts](exprt &c) { parts.push_back({stept::CODE, &c, nullptr, nullptr}); };
+
   if(statement=="expression")
   {
     assert(ops.size()==1);
-    convert_expr(ops[0]);
+    expr(ops[0]);
   }
   else if(statement=="decl")
   {
     assert(ops.size()==1 || ops.size()==2);
-    convert_expr(ops[0]);
+    expr(ops[0]);
     if(ops.size()==2)
-      convert_expr(ops[1]);
+      expr(ops[1]);
   }
   else if(statement=="label")
   {
     assert(ops.size()==1);
-    convert_code(to_code(ops[0]));
+    sub_code(ops[0]);
     if(code.find("case").is_not_nil())
-      convert_expr(static_cast<exprt &>(code.add("case")));
+      expr(static_cast<exprt &>(code.add("case")));
   }
   else if(statement=="block" || statement=="decl-block")
   {
     if(code.has_operands())
       for(auto &op : ops)
-        convert_code(to_code(op));
+        sub_code(op);
   }
   else if(statement=="ifthenelse")
   {
     assert(ops.size()==2 || ops.size()==3);
-    convert_expr(ops[0]);
-    convert_code(to_code(ops[1]));
+    expr(ops[0]);
+    sub_code(ops[1]);
     if(ops.size()==3)
-      convert_code(to_code(ops[2]));
+      sub_code(ops[2]);
   }
   else if(statement=="while" || statement=="dowhile" || statement=="switch")
   {
     assert(ops.size()==2);
-    convert_expr(ops[0]);
-    convert_code(to_code(ops[1]));
+    expr(ops[0]);
+    sub_code(ops[1]);
   }
   else if(statement=="for")
   {
     assert(ops.size()==4);
     if(ops[0].is_not_nil())
-      convert_code(to_code(ops[0]));
+      sub_code(ops[0]);
     if(ops[1].is_not_nil())
-      convert_expr(ops[1]);
+      expr(ops[1]);
     if(ops[2].is_not_nil())
     {
-      convert_expr(ops[2]);
-      codet expression("expression");
-      expression.move_to_operands(ops[2]);
-      ops[2].swap(expression);
+      expr(ops[2]);
+      parts.push_back({stept::FOR_INCREMENT, &ops[2], nullptr, nullptr});
     }
-    convert_code(to_code(ops[3]));
+    sub_code(ops[3]);
   }
   else if(statement=="return")
   {
     if(ops.size()==1)
-      convert_expr(ops[0]);
+      expr(ops[0]);
   }
   else if(statement=="break" || statement=="goto" || statement=="continue" ||
           statement=="skip" || statement=="asm")
@@ -275,6 +383,8 @@ void ansi_c_convertt::convert_code(codet &code)
     str << "unexpected statement during conversion: " << statement;
     throw 0;
   }
+
+  steps.insert(steps.end(), parts.rbegin(), parts.rend());
 }
 
 template<typename F>

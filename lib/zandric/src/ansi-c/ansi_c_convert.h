@@ -7,7 +7,9 @@
 #ifndef ZANDRIC_ANSI_C_ANSI_C_CONVERT_H
 #define ZANDRIC_ANSI_C_ANSI_C_CONVERT_H
 
+#include <deque>
 #include <string>
+#include <vector>
 
 #include <util/message_stream.h>
 #include <util/std_code.h>
@@ -41,8 +43,31 @@ protected:
   std::string final_prefix;
   const std::string &module;
 
-  void convert_arguments(irept &arguments);
-  void convert_components(irept &components);
+  // One step of the walk that converts a tree: the conversion of an
+  // expression, a type or a statement, or what follows the conversion
+  // of the parts of one.
+  struct stept
+  {
+    enum kindt
+    {
+      EXPR, EXPR_NODE, TYPE, TYPE_AFTER_SUBTYPE, ARGUMENT_CHECK, ARGUMENT, CODE, FOR_INCREMENT
+    };
+    kindt kind;
+    irept *node;
+    // TYPE: where its storage class goes; TYPE_AFTER_SUBTYPE: the
+    // type's, and the subtype's in sub_storage
+    c_storage_spect *storage;
+    c_storage_spect *sub_storage;
+  };
+
+  // Nested expressions, declarator chains and statements are converted
+  // by one walk with a work list, in the order a recursive walk takes.
+  void walk(const stept &first);
+  void convert_expr_node(exprt &expr, std::vector<stept> &steps, std::deque<c_storage_spect> &storages);
+  void convert_type_node(
+    typet &type, c_storage_spect &storage, std::vector<stept> &steps, std::deque<c_storage_spect> &storages);
+  void convert_arguments(irept &arguments, std::vector<stept> &steps, std::deque<c_storage_spect> &storages);
+  void convert_code_node(codet &code, std::vector<stept> &steps);
 };
 
 // true when an error was reported

@@ -5,11 +5,14 @@
 
 #include <cassert>
 #include <iostream>
+#include <vector>
 
 ansi_c_parsert ansi_c_parser;
 
 int yyansi_cerror(const std::string &message)
 {
+  if(ansi_c_parser.read_failed)
+    return 0;
   ansi_c_parser.parse_error(message, yyansi_ctext==nullptr?"":yyansi_ctext);
   return 0;
 }
@@ -17,6 +20,10 @@ int yyansi_cerror(const std::string &message)
 void ansi_c_parsert::clear()
 {
   parsert::clear();
+  last_line.clear();
+  at_line_start=true;
+  scanner_failed=false;
+  read_failed=false;
   parse_tree.clear();
   tag_following=false;
   parenthesis_counter=0;
@@ -26,7 +33,8 @@ void ansi_c_parsert::clear()
 
 bool ansi_c_parsert::parse()
 {
-  return yyansi_cparse()!=0;
+  const bool failed=yyansi_cparse()!=0;
+  return failed || scanner_failed;
 }
 
 ansi_c_parsert::scopet &ansi_c_parsert::current_scope()
@@ -107,26 +115,60 @@ void ansi_c_parsert::convert_declarator(
   }
 }
 
+// Follows the subtypes down to the node that decides; a "merged_type"
+// is a typedef name when any of its members leads to one. Declarator
+// chains are as long as the input makes them, so the walk uses a work
+// list.
 id_classt ansi_c_parsert::get_class(const typet &type)
 {
-  const irep_idt &id=type.id();
+  const typet *t=&type;
 
-  if(id=="typedef")
-    return ID_CLASS_TYPEDEF;
-  else if(id=="struct" || id=="union" || id=="c_enum")
-    return ID_CLASS_TAG;
-  else if(id=="merged_type")
+  while(true)
   {
-    if(type.find("subtypes").is_not_nil())
-      for(const auto &sub : type.subtypes())
-        if(get_class(sub)==ID_CLASS_TYPEDEF)
-          return ID_CLASS_TYPEDEF;
-    return ID_CLASS_ORDINARY;
+    const irep_idt &id=t->id();
+
+    if(id=="typedef")
+      return ID_CLASS_TYPEDEF;
+    else if(id=="struct" || id=="union" || id=="c_enum")
+      return ID_CLASS_TAG;
+    else if(id=="merged_type")
+      break;
+    else if(t->find("subtype").is_nil())
+      return ID_CLASS_ORDINARY;
+    t=&t->subtype();
   }
-  else if(type.find("subtype").is_nil())
-    return ID_CLASS_ORDINARY;
-  else
-    return get_class(type.subtype());
+
+  // the members of the merged type, and of merged types among them
+  std::vector<const typet *> work{t};
+  while(!work.empty())
+  {
+    const typet *merged=work.back();
+    work.pop_back();
+
+    if(merged->find("subtypes").is_nil())
+      continue;
+
+    for(const typet &member : merged->subtypes())
+    {
+      for(const typet *m=&member; ; m=&m->subtype())
+      {
+        const irep_idt &id=m->id();
+        if(id=="typedef")
+          return ID_CLASS_TYPEDEF;
+        if(id=="struct" || id=="union" || id=="c_enum")
+          break;
+        if(id=="merged_type")
+        {
+          work.push_back(m);
+          break;
+        }
+        if(m->find("subtype").is_nil())
+          break;
+      }
+    }
+  }
+
+  return ID_CLASS_ORDINARY;
 }
 
 void ansi_c_parsert::new_declaration(

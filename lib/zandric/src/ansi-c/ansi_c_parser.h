@@ -65,14 +65,29 @@ public:
   typedef std::list<scopet> scopest;
   scopest scopes;
 
+  // the input hook has yet to read the first character of a line:
+  // the line number counts lines as they begin, so that the tokens of
+  // a line carry its number also when the line arrives in pieces or
+  // ends the input without a line feed
+  bool at_line_start=true;
+
+  // the scanner reported an error that does not stop the grammar (the
+  // input could not be read, a constant too large for any type); the
+  // parse fails all the same
+  bool scanner_failed=false;
+  // the input stream failed: what the grammar finds wrong afterwards is
+  // a consequence and is not reported
+  bool read_failed=false;
+
   ~ansi_c_parsert() override { }
 
-  // resets for a new parse: line 0, empty stack, parse tree and file
-  // name, one root scope; the grammar kind, mode, handler, stream and
-  // current function stay
+  // resets for a new parse: line 0, empty stack, parse tree, file name
+  // and current line, one root scope; the grammar kind, mode, handler,
+  // stream and current function stay
   void clear() override;
 
-  // runs the grammar; true after a syntax error or stack exhaustion
+  // runs the grammar; true after a syntax error, stack exhaustion or
+  // an error of the scanner
   bool parse() override;
 
   scopet &current_scope();

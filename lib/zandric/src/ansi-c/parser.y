@@ -132,6 +132,27 @@ static void make_subtype(typet &dest, typet &src)
   *nil=copy;
 }
 
+// An array suffix is built newest suffix outermost, in constant time per
+// suffix; turning the chain round when it is complete puts the first
+// suffix outermost, as C reads them.
+static void finish_array_suffix(unsigned suffix)
+{
+  irept reversed=get_nil_irep();
+  irept rest;
+  rest.swap(stack(suffix));
+
+  while(rest.is_not_nil())
+  {
+    irept next;
+    next.swap(rest.add("subtype"));
+    rest.add("subtype").swap(reversed);
+    reversed.swap(rest);
+    rest.swap(next);
+  }
+
+  stack(suffix).swap(reversed);
+}
+
 // makes dest a "merged_type" list and appends src to it
 static void merge_types(irept &dest, irept &src)
 {
@@ -1843,13 +1864,13 @@ parameter_abstract_declarator:
   ;
 
 abstract_suffix:
-    array_suffix
+    array_suffix { $$=$1; finish_array_suffix($$); }
   | '(' ')' { $$=$1; code_suffix($$, 0); }
   | '(' open_parameter_scope parameter_type_list ')' { $$=$1; code_suffix($$, $3); }
   ;
 
 parameter_abstract_suffix:
-    array_suffix
+    array_suffix { $$=$1; finish_array_suffix($$); }
   | '(' ')' { $$=$1; code_suffix($$, 0); }
   | '(' open_parameter_scope parameter_type_list ')' { $$=$1; code_suffix($$, $3); }
   ;
@@ -1874,11 +1895,13 @@ array_suffix:
     }
   | array_suffix '[' constant_expression ']'
     {
+      // the newest suffix goes outside while the list grows, and the
+      // finished list is turned round: a[1][2] is an array of arrays
+      // of 2
       set($2, "array");
       stack($2).add("size").swap(stack($3));
-      stack($2).add("subtype").make_nil();
-      $$=$1;
-      make_subtype(stack_type($1), stack_type($2));
+      stack($2).add("subtype").swap(stack($1));
+      $$=$2;
     }
   ;
 

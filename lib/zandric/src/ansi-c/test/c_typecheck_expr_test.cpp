@@ -166,7 +166,7 @@ TEST_F(expr_fixturet, integer_literals)
   EXPECT_EQ(value, mp_integer(2147483648UL));
 
   EXPECT_EQ(error_of("18446744073709551615"),
-            "line 0: constant 18446744073709551615 does not fit any scalar type");
+            "line 1: constant 18446744073709551615 does not fit any scalar type");
 
   config.ansi_c.set_64();
   EXPECT_EQ(check("18446744073709551615").type(), signedbv_typet(128));
@@ -194,9 +194,9 @@ TEST_F(expr_fixturet, arithmetic_and_relations)
   EXPECT_EQ(check("-d").type(), double_type());
 
   EXPECT_EQ(error_of("7.0 % 2.0"),
-            "line 0: operator `mod' not defined for types `double' and `double'");
+            "line 1: operator `mod' not defined for types `double' and `double'");
   EXPECT_EQ(error_of("s < s"),
-            "line 0: operator `<' not defined for types `struct s' and `struct s'");
+            "line 1: operator `<' not defined for types `struct s' and `struct s'");
   EXPECT_EQ(check("s == s").type(), bool_type());
 }
 
@@ -226,14 +226,14 @@ TEST_F(expr_fixturet, pointer_operators)
   exprt void_pointer = check("v == p");
   EXPECT_EQ(void_pointer.op0().type(), int_pointer);
 
-  EXPECT_EQ(error_of("1 - p"), "line 0: operator `-' not defined for types `int' and `int *'");
-  EXPECT_EQ(error_of("p + q"), "line 0: expected integer type, but got `int *'");
-  EXPECT_EQ(error_of("p * 2"), "line 0: operator `*' not defined for types `int *' and `int'");
+  EXPECT_EQ(error_of("1 - p"), "line 1: operator `-' not defined for types `int' and `int *'");
+  EXPECT_EQ(error_of("p + q"), "line 1: expected integer type, but got `int *'");
+  EXPECT_EQ(error_of("p * 2"), "line 1: operator `*' not defined for types `int *' and `int'");
 
   EXPECT_EQ(check("x ? p : 0").type(), int_pointer);
   EXPECT_EQ(check("x ? p : cp").type(), pointer_typet(typet("empty")));
   EXPECT_EQ(error_of("x ? s : 1"),
-            "line 0: operator ?: not defined for types `struct s' and `int'");
+            "line 1: operator ?: not defined for types `struct s' and `int'");
 }
 
 TEST_F(expr_fixturet, access_operators)
@@ -252,27 +252,27 @@ TEST_F(expr_fixturet, access_operators)
   EXPECT_EQ(through_pointer.op0().type(), pointer_typet(int_type()));
   EXPECT_TRUE(through_pointer.get_bool("#lvalue"));
 
-  EXPECT_EQ(error_of("x[1]"), "line 0: operator [] must take array or pointer but got `int'");
+  EXPECT_EQ(error_of("x[1]"), "line 1: operator [] must take array or pointer but got `int'");
 
   exprt member = check("s.a");
   EXPECT_EQ(member.type(), int_type());
   EXPECT_TRUE(member.get_bool("#lvalue"));
-  EXPECT_EQ(error_of("s.z"), "line 0: member `z' not found");
+  EXPECT_EQ(error_of("s.z"), "line 1: member `z' not found");
   EXPECT_EQ(error_of("p->a"),
-            "line 0: member operator requires structure type on left hand side but got `int'");
+            "line 1: member operator requires structure type on left hand side but got `int'");
 
   exprt star = check("*a");
   EXPECT_EQ(star.id(), "index");
   EXPECT_TRUE(star.op1().is_zero());
-  EXPECT_EQ(error_of("*v"), "line 0: operand of unary * is a void * pointer");
-  EXPECT_EQ(error_of("*x"), "line 0: operand of unary * `x' is not a pointer");
+  EXPECT_EQ(error_of("*v"), "line 1: operand of unary * is a void * pointer");
+  EXPECT_EQ(error_of("*x"), "line 1: operand of unary * `x' is not a pointer");
 
   exprt address = check("&x");
   EXPECT_EQ(address.type(), pointer_typet(int_type()));
   exprt array_address = check("&a");
   EXPECT_EQ(array_address.type(), pointer_typet(int_type()));
   EXPECT_EQ(array_address.op0().id(), "index");
-  EXPECT_EQ(error_of("&(x + 1)"), "line 0: address_of error: `x + 1' not an lvalue");
+  EXPECT_EQ(error_of("&(x + 1)"), "line 1: address_of error: `x + 1' not an lvalue");
 
   // a function name stands for its address; & of it is that address
   exprt function = check("f");
@@ -287,14 +287,14 @@ TEST_F(expr_fixturet, access_operators)
 
 TEST_F(expr_fixturet, identifiers)
 {
-  EXPECT_EQ(error_of("y"), "line 0: failed to find symbol `c::y'");
-  EXPECT_EQ(error_of("T"), "line 0: did not expect a type symbol here, but got `T'");
+  EXPECT_EQ(error_of("y"), "line 1: failed to find symbol `c::y'");
+  EXPECT_EQ(error_of("T"), "line 1: did not expect a type symbol here, but got `T'");
   // each failing check reports its own error
-  EXPECT_EQ(error_of("z + 1"), "line 0: failed to find symbol `c::z'");
+  EXPECT_EQ(error_of("z + 1"), "line 1: failed to find symbol `c::z'");
 
   exprt constant = check("RED");
   EXPECT_EQ(constant, from_integer(7, int_type()));
-  EXPECT_EQ(constant.location().get("line"), "0");
+  EXPECT_EQ(constant.location().get("line"), "1");
 
   exprt comma = check("(1, x)");
   EXPECT_EQ(comma.type(), int_type());

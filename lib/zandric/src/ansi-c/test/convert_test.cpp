@@ -121,8 +121,8 @@ TEST(CleanUp, Declarations)
 TEST(CleanUp, Errors)
 {
   const struct { const char *text; const char *message; } cases[]={
-    {"long float x;", "line 0: conflicting type modifiers"},
-    {"int f() = 1;", "line 0: function `f' cannot have an initializer"},
+    {"long float x;", "line 1: conflicting type modifiers"},
+    {"int f() = 1;", "line 1: function `f' cannot have an initializer"},
   };
   for(const auto &c : cases)
   {
@@ -159,6 +159,66 @@ TEST(CleanUp, Errors)
   tree.items.push_back(d);
   EXPECT_TRUE(ansi_c_convert(tree, "", handler));
   EXPECT_EQ(handler.last(), "line 9: unexpected statement during conversion: assign");
+}
+
+// Chains as long as a generated program has: the grammar takes sums,
+// member accesses, calls and array suffixes by left recursion, so their
+// depth has no bound in the parser, and the clean-up walks them without
+// recursion.
+TEST(CleanUp, DeepInput)
+{
+  const int depth=100000, shorter=30000;
+  auto repeat=[](const std::string &s, int n)
+  {
+    std::string result;
+    for(int i=0; i<n; i++)
+      result+=s;
+    return result;
+  };
+
+  converted_unitt u(
+    "struct s { struct s *b; } a;\n"
+    "int f(int);\n"
+    "int sum = 1"+repeat("+1", depth)+";\n"
+    "int member = a"+repeat(".b", shorter)+";\n"
+    "int call = f(1)"+repeat("(1)", shorter)+";\n"
+    "int array"+repeat("[1]", depth)+"[2][3];\n"
+    "int "+repeat("*", 5000)+"pointer;\n");
+  ASSERT_FALSE(u.parse_error) << (u.messages.empty()?"":u.messages.back());
+  ASSERT_FALSE(u.convert_error) << (u.messages.empty()?"":u.messages.back());
+
+  const exprt *sum=&u.item("c::sum").value();
+  int terms=1;
+  for(; sum->id()=="+"; sum=&sum->op0())
+    terms++;
+  EXPECT_EQ(terms, depth+1);
+
+  const exprt *member=&u.item("c::member").value();
+  for(int i=0; i<shorter; i++)
+    member=&member->op0();
+  EXPECT_EQ(member->get("identifier"), "c::a");
+
+  // the suffixes read from the left: the innermost array is of 3
+  const irept *array=&u.item("c::array").find("type");
+  for(int i=0; i<depth; i++)
+  {
+    ASSERT_EQ(array->id(), "array");
+    array=&array->find("subtype");
+  }
+  EXPECT_EQ(array->find("size").get("value"), "2");
+  EXPECT_EQ(array->find("subtype").find("size").get("value"), "3");
+  EXPECT_EQ(array->find("subtype").find("subtype"), signedbv_typet(32));
+
+  const irept *pointer=&u.item("c::pointer").find("type");
+  for(int i=0; i<5000; i++)
+    pointer=&pointer->find("subtype");
+  EXPECT_EQ(*pointer, signedbv_typet(32));
+
+  // pointers nest by right recursion, to the parser's depth
+  converted_unitt deep_pointer("int "+repeat("*", depth)+"p;\n");
+  EXPECT_TRUE(deep_pointer.parse_error);
+  ASSERT_FALSE(deep_pointer.messages.empty());
+  EXPECT_EQ(deep_pointer.messages[0], "line 1: memory exhausted before `*'");
 }
 
 } // namespace

@@ -305,20 +305,20 @@ TEST(Grammar, MscAssembly)
 TEST(Grammar, Errors)
 {
   const struct { int grammar; std::string text; const char *message; } cases[]={
-    {ansi_c_parsert::LANGUAGE, "int f(\n\n)\n)", "file a.c line 3: syntax error before `)'"},
-    {ansi_c_parsert::EXPRESSION, "$", "file a.c line 0: syntax error before `$'"},
+    {ansi_c_parsert::LANGUAGE, "int f(\n\n)\n)", "file a.c line 4: syntax error before `)'"},
+    {ansi_c_parsert::EXPRESSION, "$", "file a.c line 1: syntax error before `$'"},
     {ansi_c_parsert::EXPRESSION, "", "file a.c line 0: syntax error"},
-    {ansi_c_parsert::EXPRESSION, "a +", "file a.c line 0: syntax error"},
-    {ansi_c_parsert::EXPRESSION, std::string(10001, '('), "file a.c line 0: memory exhausted before `('"},
-    {ansi_c_parsert::EXPRESSION, "x\xEF", "file a.c line 0: syntax error before `\xEF'"},
+    {ansi_c_parsert::EXPRESSION, "a +", "file a.c line 1: syntax error"},
+    {ansi_c_parsert::EXPRESSION, std::string(10001, '('), "file a.c line 1: memory exhausted before `('"},
+    {ansi_c_parsert::EXPRESSION, "x\xEF", "file a.c line 1: syntax error before `\xEF'"},
     {ansi_c_parsert::LANGUAGE, "typedef typeof(x) T;", nullptr},
     {ansi_c_parsert::LANGUAGE, "int x = { .a = 1, 2 };", nullptr},
     {ansi_c_parsert::EXPRESSION, "(struct S){ 1, 2 }", nullptr},
     {ansi_c_parsert::LANGUAGE, "void f() { asm(\"\" : : \"r\"(x)); }", nullptr},
     {ansi_c_parsert::LANGUAGE, "struct { const : 3; } x;",
-     "file a.c line 0: an unnamed bit-field without type specifier is not supported before `;'"},
+     "file a.c line 1: an unnamed bit-field without type specifier is not supported before `;'"},
     {ansi_c_parsert::LANGUAGE, "typedef int T; int *(T);",
-     "file a.c line 0: a parenthesised typedef name as declarator is not supported before `T'"},
+     "file a.c line 1: a parenthesised typedef name as declarator is not supported before `T'"},
   };
   for(const auto &c : cases)
   {

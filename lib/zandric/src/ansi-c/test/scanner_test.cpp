@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <ansi-c/ansi_c_parser.h>
 #include <ansi-c/preprocessor_line.h>
+#include <util/arith_tools.h>
+#include <util/mp_arith.h>
 
 #include "c_parser_test_util.h"
 
@@ -83,7 +87,7 @@ TEST(Scanner, Constants)
     EXPECT_EQ(e.get_bool("#hex_or_oct"), c.hex_or_oct) << c.text;
     EXPECT_EQ(e.type().get_bool("#unsigned"), c.is_unsigned) << c.text;
     EXPECT_EQ(e.type().get("#width"), c.width) << c.text;
-    EXPECT_EQ(e.find("#location").get("line"), "0");
+    EXPECT_EQ(e.find("#location").get("line"), "1");
     EXPECT_EQ(yyansi_clex(), 0) << c.text;
   }
 }
@@ -175,7 +179,7 @@ TEST(Scanner, CommentsDirectivesAndMarkers)
   {
     c_parser_runt run("a /* open", ansi_c_parsert::EXPRESSION);
     EXPECT_EQ(run.tokens(), (std::vector<int>{EXPRESSION_START, IDENTIFIER, SCANNER_ERROR, 0}));
-    EXPECT_EQ(run.handler.last(), "line 0: Unterminated comment");
+    EXPECT_EQ(run.handler.last(), "line 1: Unterminated comment");
   }
   {
     c_parser_runt run("#define X\nx");
@@ -205,8 +209,8 @@ TEST(Scanner, CommentsDirectivesAndMarkers)
     EXPECT_EQ(run.value().find("#location").get("line"), "7");
     EXPECT_EQ(run.value().find("#location").get("file"), "a.c");
     ASSERT_EQ(yyansi_clex(), IDENTIFIER);
-    // the last line has no line feed: it keeps the number of the one before
-    EXPECT_EQ(run.value().find("#location").get("line"), "4");
+    // the last line has no line feed, and carries its own number
+    EXPECT_EQ(run.value().find("#location").get("line"), "5");
   }
 }
 
@@ -296,6 +300,63 @@ TEST(PreprocessorLine, Markers)
   irep_idt file="old.c";
   preprocessor_line("\b# 5\n", line, file);
   EXPECT_EQ(line, 100u);
+}
+
+// The input hook's refill rule (a line, at most 8 KB) must not change
+// what the tokens carry, nor cost time that grows faster than the input.
+TEST(Scanner, LongLinesAndTokens)
+{
+  {
+    // an error at the end of a line longer than a refill carries the
+    // number of that line
+    c_parser_runt run("int x;\nint y = "+std::string(20000, ' ')+"$;\n");
+    ansi_c_parser.filename="a.c";
+    EXPECT_TRUE(run.parse());
+    EXPECT_EQ(run.handler.messages.back().text, "syntax error before `$'");
+    EXPECT_EQ(run.handler.last(), "file a.c line 2: syntax error before `$'");
+  }
+  {
+    // a 10 MB string literal, a token over many refills
+    const std::string text(10000000, 'a');
+    c_parser_runt run("\""+text+"\"", ansi_c_parsert::EXPRESSION);
+    ASSERT_FALSE(run.parse()) << run.handler.last();
+    EXPECT_EQ(run.expression().get("value"), text);
+  }
+  {
+    // the widest constant that is converted, and wider ones in octal
+    // and hexadecimal, which no type holds
+    c_parser_runt run("0x"+std::string(1024, 'f'), ansi_c_parsert::EXPRESSION);
+    ASSERT_FALSE(run.parse()) << run.handler.last();
+    EXPECT_EQ(run.expression().get_string("value"),
+              integer2string(power(BigInt(2), BigInt(4096))-BigInt(1), 10));
+  }
+  for(const std::string &text : {"0x1"+std::string(1024, '0'), "0"+std::string(1000000, '7')})
+  {
+    c_parser_runt run(text, ansi_c_parsert::EXPRESSION);
+    EXPECT_TRUE(run.parse());
+    ASSERT_EQ(run.handler.messages.size(), 1u);
+    EXPECT_EQ(run.handler.last(), "line 1: integer constant too large (more than 4096 bits)");
+  }
+}
+
+TEST(Scanner, ReadErrorsAndReset)
+{
+  // a directory opens as a stream, and reading it fails
+  c_parser_runt run("");
+  std::ifstream directory(".");
+  ansi_c_parser.in=&directory;
+  ansi_c_parser.filename="dir.c";
+  EXPECT_TRUE(run.parse());
+  ASSERT_EQ(run.handler.messages.size(), 1u);
+  EXPECT_EQ(run.handler.last(), "file dir.c line 0: failed to read dir.c");
+  ansi_c_parser.in=&run.in;
+
+  // the text of the current line goes with the rest of a parse
+  c_parser_runt line("int x; int", ansi_c_parsert::LANGUAGE);
+  line.parse();
+  EXPECT_FALSE(ansi_c_parser.last_line.empty());
+  ansi_c_parser.clear();
+  EXPECT_TRUE(ansi_c_parser.last_line.empty());
 }
 
 } // namespace
