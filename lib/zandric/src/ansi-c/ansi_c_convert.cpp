@@ -132,7 +132,7 @@ void ansi_c_convertt::walk(const stept &first)
       {
         type.add("return_type").swap(type.subtype());
         type.remove("subtype");
-        convert_arguments(type.add("arguments"), steps, storages);
+        convert_arguments(type.add("arguments"), steps);
       }
       break;
     }
@@ -288,8 +288,7 @@ void ansi_c_convertt::convert_type_node(
     type.id("empty");
 }
 
-void ansi_c_convertt::convert_arguments(
-  irept &arguments, std::vector<stept> &steps, std::deque<c_storage_spect> &storages)
+void ansi_c_convertt::convert_arguments(irept &arguments, std::vector<stept> &steps)
 {
   irept::subt &list=arguments.get_sub();
 

@@ -66,7 +66,7 @@ protected:
   void convert_expr_node(exprt &expr, std::vector<stept> &steps, std::deque<c_storage_spect> &storages);
   void convert_type_node(
     typet &type, c_storage_spect &storage, std::vector<stept> &steps, std::deque<c_storage_spect> &storages);
-  void convert_arguments(irept &arguments, std::vector<stept> &steps, std::deque<c_storage_spect> &storages);
+  void convert_arguments(irept &arguments, std::vector<stept> &steps);
   void convert_code_node(codet &code, std::vector<stept> &steps);
 };
 

@@ -5,8 +5,10 @@
  parser and appending the finished declarations (or the one
  expression) to the parser's parse tree.
 \*******************************************************************/
+#include <algorithm>
 #include <cassert>
 #include <string>
+#include <vector>
 
 #include <util/arith_tools.h>
 #include <util/expr.h>
@@ -332,6 +334,55 @@ static void move_to_parse_tree(unsigned declaration)
   PARSER.parse_tree.items.push_back(ansi_c_declarationt());
   PARSER.parse_tree.items.back().swap(stack(declaration));
 }
+
+// The value stack gets an entry for every token and for every tree an
+// action makes, and most are dead once a statement or a declaration is
+// complete: their trees have moved on into the parse tree. When the
+// stack has grown well past what was live at the last compaction, the
+// live entries, which the values on the grammar's stack, the value
+// being made and the look-ahead refer to, move to the front in their
+// order, and those values are renumbered. So the stack stays as small
+// as what is unfinished, at constant cost per entry.
+static std::size_t live_after_compaction=0;
+
+static void compact_stack(unsigned *bottom, unsigned *top, unsigned *result)
+{
+  std::vector<exprt> &entries=PARSER.stack;
+  if(entries.size()<2*live_after_compaction+65536)
+    return;
+
+  std::vector<unsigned *> values;
+  for(unsigned *v=bottom; v<=top; v++)
+    values.push_back(v);
+  values.push_back(result);
+  values.push_back(&yyansi_clval);
+
+  // the grammar's stack may hold a value that never was one (below the
+  // first), which is no index of an entry
+  std::vector<unsigned> live;
+  for(unsigned *v : values)
+    if(*v<entries.size())
+      live.push_back(*v);
+  std::sort(live.begin(), live.end());
+  live.erase(std::unique(live.begin(), live.end()), live.end());
+
+  for(std::size_t i=0; i<live.size(); i++)
+    if(live[i]!=i)
+      entries[i].swap(entries[live[i]]);
+  entries.resize(live.size());
+
+  for(unsigned *v : values)
+  {
+    auto it=std::lower_bound(live.begin(), live.end(), *v);
+    if(it!=live.end() && *it==*v)
+      *v=static_cast<unsigned>(it-live.begin());
+  }
+
+  live_after_compaction=live.size();
+}
+
+// in an action: the values of the grammar's stack and the one being made
+#define COMPACT_STACK() compact_stack(yyvs, yyvsp, &yyval)
 
 // a parameter declaration of the specifier with the declarator (nil
 // for an unnamed parameter)
@@ -1531,11 +1582,13 @@ statement_list:
     {
       $$=$1;
       make_block($$);
+      COMPACT_STACK();
     }
   | statement_list statement
     {
       $$=$1;
       mto($$, $2);
+      COMPACT_STACK();
     }
   ;
 
@@ -1710,8 +1763,8 @@ translation_unit:
   ;
 
 external_definition_list:
-    external_definition
-  | external_definition_list external_definition
+    external_definition { COMPACT_STACK(); }
+  | external_definition_list external_definition { COMPACT_STACK(); }
   ;
 
 external_definition:

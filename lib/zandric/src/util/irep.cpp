@@ -129,9 +129,35 @@ void irept::set(const irep_namet &name, const irept &irep)
   add(name)=irep;
 }
 
+// the node with the id and no children, one per id, shared
+static const irept &shared_leaf(const irep_idt &id)
+{
+  static std::vector<irept> leaves;
+  const unsigned number=id.get_no();
+  if(number>=leaves.size())
+    leaves.resize(number+1);
+  irept &leaf=leaves[number];
+  if(leaf.id()!=id)
+    leaf=irept(id);
+  return leaf;
+}
+
+void irept::set(const irep_namet &name, const irep_idt &value)
+{
+  irept &child=add(name);
+  const dt &node=child.read();
+  if(node.sub.empty() && node.named_sub.empty() && node.comments.empty())
+  {
+    if(node.data!=value || child.data==nullptr)
+      child=shared_leaf(value);
+  }
+  else
+    child.id(value);
+}
+
 void irept::set(const irep_namet &name, long value)
 {
-  add(name).id(irep_idt(i2string(static_cast<int>(value))));
+  set(name, irep_idt(i2string(static_cast<int>(value))));
 }
 
 void irept::remove(const irep_namet &name)

@@ -108,9 +108,12 @@ public:
 
   irept &add(const irep_namet &name);
   void set(const irep_namet &name, const irept &irep);
-  void set(const irep_namet &name, const irep_idt &value) { add(name).id(value); }
-  void set(const irep_namet &name, const char *value) { add(name).id(irep_idt(value)); }
-  void set(const irep_namet &name, const std::string &value) { add(name).id(irep_idt(value)); }
+  // The child takes the id; a child without children of its own is
+  // then one node shared by every such child of that id (copy on write
+  // keeps it so), which saves a node per name, number and flag.
+  void set(const irep_namet &name, const irep_idt &value);
+  void set(const irep_namet &name, const char *value) { set(name, irep_idt(value)); }
+  void set(const irep_namet &name, const std::string &value) { set(name, irep_idt(value)); }
   void set(const irep_namet &name, long value);
   void set(const irep_namet &name, int value) { set(name, static_cast<long>(value)); }
   void set(const irep_namet &name, unsigned value) { set(name, static_cast<long>(value)); }

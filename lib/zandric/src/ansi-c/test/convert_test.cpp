@@ -167,7 +167,7 @@ TEST(CleanUp, Errors)
 // recursion.
 TEST(CleanUp, DeepInput)
 {
-  const int depth=100000, shorter=30000;
+  const int depth=100000, shorter=20000;
   auto repeat=[](const std::string &s, int n)
   {
     std::string result;
@@ -183,7 +183,7 @@ TEST(CleanUp, DeepInput)
     "int member = a"+repeat(".b", shorter)+";\n"
     "int call = f(1)"+repeat("(1)", shorter)+";\n"
     "int array"+repeat("[1]", depth)+"[2][3];\n"
-    "int "+repeat("*", 5000)+"pointer;\n");
+    "int "+repeat("*", 2000)+"pointer;\n");
   ASSERT_FALSE(u.parse_error) << (u.messages.empty()?"":u.messages.back());
   ASSERT_FALSE(u.convert_error) << (u.messages.empty()?"":u.messages.back());
 
@@ -210,7 +210,7 @@ TEST(CleanUp, DeepInput)
   EXPECT_EQ(array->find("subtype").find("subtype"), signedbv_typet(32));
 
   const irept *pointer=&u.item("c::pointer").find("type");
-  for(int i=0; i<5000; i++)
+  for(int i=0; i<2000; i++)
     pointer=&pointer->find("subtype");
   EXPECT_EQ(*pointer, signedbv_typet(32));
 

@@ -295,6 +295,38 @@ TEST_F(TranslationUnit, Statements)
   EXPECT_TRUE(items.back().value().find("#end_location").is_not_nil());
 }
 
+// The value stack keeps only what is unfinished: long files and long
+// functions parse with the entries of finished statements and
+// declarations released and the rest renumbered.
+TEST_F(TranslationUnit, LongFunctionsAndFiles)
+{
+  const int count=15000;
+  std::string text="int x;\nvoid f(int y)\n{\n";
+  for(int i=0; i<count; i++)
+    text+="  if(y) { x = x + "+std::to_string(i)+"; }\n";
+  text+="}\n";
+  for(int i=0; i<count; i++)
+    text+="int v"+std::to_string(i)+" = "+std::to_string(i)+";\n";
+
+  auto items=parse(text);
+  ASSERT_EQ(items.size(), 3u+count);
+
+  const exprt &body=items[2].value();
+  ASSERT_EQ(body.operands().size(), unsigned(count));
+  for(int i : {0, count/2, count-1})
+  {
+    const exprt &assignment=body.operands()[i].op1().op0().op0();
+    EXPECT_EQ(assignment.op1().op1().get("value"), std::to_string(i));
+    EXPECT_EQ(assignment.find("#location").get("line"), std::to_string(i+4));
+  }
+  EXPECT_EQ(body.find("#end_location").get("line"), std::to_string(count+4));
+
+  const ansi_c_declarationt &last=items.back();
+  EXPECT_EQ(last.get_name(), "v"+std::to_string(count-1));
+  EXPECT_EQ(last.value().get("value"), std::to_string(count-1));
+  EXPECT_EQ(last.find("#location").get("line"), std::to_string(2*count+4));
+}
+
 TEST(Grammar, MscAssembly)
 {
   c_parser_runt run("void f() { __asm { mov eax, 1 }\n }", ansi_c_parsert::LANGUAGE, ansi_c_parsert::MSC);
