@@ -2,22 +2,30 @@
 
 #include <iterator>
 #include <ostream>
+#include <vector>
 
 #include "std_expr.h"
 
 void guardt::add(const exprt &e)
 {
-  if(e.id()=="and" && e.type().id()=="bool")
+  // conjunctions nest as deep as the input makes them: their operands
+  // are taken in order with a work list
+  std::vector<const exprt *> work{&e};
+
+  while(!work.empty())
   {
-    for(const exprt &op : e.operands())
-      add(op);
-    return;
+    const exprt &c=*work.back();
+    work.pop_back();
+
+    if(c.id()=="and" && c.type().id()=="bool")
+    {
+      const exprt::operandst &ops=c.operands();
+      for(auto it=ops.rbegin(); it!=ops.rend(); ++it)
+        work.push_back(&*it);
+    }
+    else if(!c.is_true())
+      conjuncts.push_back(c);
   }
-
-  if(e.is_true())
-    return;
-
-  conjuncts.push_back(e);
 }
 
 void guardt::move(exprt &e)

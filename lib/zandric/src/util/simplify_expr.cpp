@@ -364,6 +364,7 @@ bool simplify_exprt::simplify_rec(exprt &expr, modet mode)
     modet operand_mode;  // the mode of its operands
     std::size_t next;    // next operand to visit
     bool unchanged;
+    const void *original; // the node the tree had when entered
   };
 
   const irep_idt address_of_id("address_of");
@@ -373,13 +374,23 @@ bool simplify_exprt::simplify_rec(exprt &expr, modet mode)
   // that no recursion is needed; derived simplifiers hook in at
   // simplify_node.
   std::vector<framet> stack;
+  // false when the tree was known and is done
   auto open=[&](exprt &e, modet m, const irep_idt &parent_id)
   {
+    const void *original=&e.read();
+    bool known_unchanged;
+    if(known(e, m, known_unchanged))
+    {
+      if(!known_unchanged && !stack.empty())
+        stack.back().unchanged=false;
+      return known_unchanged;
+    }
     modet om=e.id()==address_of_id?OBJECT_MODE:m;
     bool unchanged=true;
 
     // a long chain is judged once, from the top of its region
-    if(e.id()!=parent_id && e.has_operands() && saj.has_operator(e.id()))
+    if(e.id()!=parent_id && e.has_operands() && saj.has_operator(e.id()) &&
+       flatten_chain_of(e))
     {
       bool nested=false;
       for(const exprt &op : e.operands())
@@ -395,11 +406,11 @@ bool simplify_exprt::simplify_rec(exprt &expr, modet mode)
       }
     }
 
-    stack.push_back(framet{&e, m, om, 0, unchanged});
+    stack.push_back(framet{&e, m, om, 0, unchanged, original});
+    return true;
   };
 
-  open(expr, mode, irep_idt());
-  bool result=true;
+  bool result=open(expr, mode, irep_idt());
 
   while(!stack.empty())
   {
@@ -418,6 +429,7 @@ bool simplify_exprt::simplify_rec(exprt &expr, modet mode)
 
     bool r=simplify_node(*f.expr, f.mode);
     bool unchanged=f.unchanged && r;
+    remember(f.original, f.mode, *f.expr, unchanged);
     stack.pop_back();
 
     if(stack.empty())

@@ -98,6 +98,21 @@ public:
   // nothing to do for these
   bool simplify_lambda(exprt &) { return true; }
   bool simplify_switch(exprt &) { return true; }
+
+protected:
+  // A simplifier that meets shared trees again and again may remember
+  // what they became. The walk asks known() of every tree before it
+  // enters it: true means that the tree has been replaced by what it
+  // became before, and tells whether that was unchanged. remember() is
+  // told the result of every tree the walk entered, by the node the
+  // tree had before known() was asked. Simplifying a node whose operands
+  // were simplified before gives what simplifying it whole gives, so
+  // such a simplifier gives the same results. The walk flattens a long
+  // chain of one operator at its top only when flatten_chain_of()
+  // agrees, as a remembered chain is better continued than flattened.
+  virtual bool known(exprt &, modet, bool &) { return false; }
+  virtual void remember(const void *, modet, const exprt &, bool) { }
+  virtual bool flatten_chain_of(const exprt &) { return true; }
 };
 
 // whether the pair (operator id, type id) is flattened and sorted

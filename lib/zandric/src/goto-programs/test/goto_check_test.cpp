@@ -5,6 +5,7 @@
 #include <util/arith_tools.h>
 #include <util/context.h>
 #include <util/expr_util.h>
+#include <util/simplify_expr.h>
 #include <util/std_expr.h>
 
 #include <goto-programs/goto_check.h>
@@ -277,6 +278,54 @@ TEST_F(CheckTest, MalformedExpressions)
   EXPECT_THROW(claims_of(no_size), const char *);
   exprt bad_address("address_of", pointer_typet(int_type));
   EXPECT_THROW(claims_of(bad_address), const char *);
+}
+
+// Expressions as deep as the system builds are walked without
+// recursion, and the claims of one instruction, which share its
+// sub-expressions, cost time and memory for their own nodes only.
+TEST_F(CheckTest, DeepExpressions)
+{
+  // the chains are built by moving, which keeps the test quick
+  auto chain_of=[](const char *id, const typet &type, const exprt &first,
+                   const exprt &link, int depth, bool right)
+  {
+    exprt chain=first;
+    for(int i=0; i<depth; i++)
+    {
+      exprt next(id, type);
+      exprt l=link;
+      if(right)
+        next.move_to_operands(l, chain);
+      else
+        next.move_to_operands(chain, l);
+      chain.swap(next);
+    }
+    return chain;
+  };
+
+  EXPECT_TRUE(claims_of(chain_of("+", int_type, var("y"), num(1), 200000, false)).empty());
+  EXPECT_TRUE(claims_of(chain_of("and", bool_typet(), var("c", bool_typet()),
+                                 var("d", bool_typet()), 200000, true)).empty());
+
+  // one overflow claim per addition, simplified as a claim alone would be
+  options.set_option("overflow-check", true);
+  options.set_option("simplify", true);
+  const int depth=10000;
+  const exprt chain=chain_of("+", int_type, var("y"), num(1), depth, false);
+
+  std::vector<exprt> c=claims_of(chain);
+  ASSERT_EQ(c.size(), unsigned(depth));
+  const exprt *link=&chain;
+  for(int k=depth-1; k>=0; k--, link=&link->op0())
+  {
+    if(k!=depth-1 && k!=depth/2 && k>2)
+      continue;
+    exprt alone("overflow-+", bool_typet());
+    alone.operands()=link->operands();
+    alone.make_not();
+    simplify(alone);
+    EXPECT_EQ(c[k], alone) << k;
+  }
 }
 
 } // namespace
