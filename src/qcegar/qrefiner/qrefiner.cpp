@@ -1,0 +1,539 @@
+#include "qrefiner.h"
+
+#include <algorithm>
+#include <cassert>
+#include <iostream>
+#include <iterator>
+#include <utility>
+
+#include <goto-symex/basic_symex.h>
+#include <goto-symex/precondition.h>
+#include <langapi/language_util.h>
+#include <pointer-analysis/goto_program_dereference.h>
+#include <qcegar/qabstractor/predicates/discover_predicates.h>
+#include <util/expr_util.h>
+#include <util/i2string.h>
+#include <util/simplify_expr.h>
+#include <util/std_expr.h>
+#include <util/symbol_finders.h>
+#include <velmira/velmira.h>
+
+namespace velmira
+{
+
+namespace
+{
+
+typedef qabstract_transition_relationt::local_predicatest local_predicatest;
+
+local_predicatest &locals_of(qabstract_programt::targett location)
+{
+  return location->code.transition_relation.local_predicates;
+}
+
+find_symbols_sett symbols_of(const exprt &e)
+{
+  find_symbols_sett symbols;
+  find_any_nonconst_symbols(e, symbols);
+  return symbols;
+}
+
+bool share_symbol(const find_symbols_sett &a, const find_symbols_sett &b)
+{
+  for(const irep_idt &s : a)
+    if(b.count(s) != 0)
+      return true;
+  return false;
+}
+
+} // namespace
+
+qrefinert::qrefinert(const argst &_args, velmirat &_driver, qsimulatort &_simulator):
+    qloop_componentt(_args, _driver), progress(false), simulator(_simulator)
+{
+  set_verbosity(10);
+}
+
+qrefinert::~qrefinert()
+{
+}
+
+std::string qrefinert::option(char letter) const
+{
+  return driver.cmdline.isset(letter) ? driver.cmdline.getval(letter) : "";
+}
+
+bool qrefinert::not_eager() const
+{
+  return driver.cmdline.isset('R') && option('R') != "eager";
+}
+
+void qrefinert::update_local_predicates(qabstract_modelt &model, unsigned i)
+{
+  for(auto &instruction : model.goto_program.instructions)
+    instruction.code.transition_relation.local_predicates[i] = false;
+}
+
+void qrefinert::add_predicate_locally(qabstract_modelt &model, locationt location, unsigned i)
+{
+  local_predicatest &locals = locals_of(location);
+  auto entry = locals.find(i);
+  // every predicate of the table has an entry everywhere
+  assert(entry != locals.end());
+  if(entry->second)
+    return;
+
+  print(10,
+        "\"adding predicate " + i2string(i) + " (\"" + from_expr(ns, "", model.predicates[i]) +
+          "\") to " + location->location.as_string() +
+          " [pc=" + i2string(location->location_number) + "]\"");
+
+  entry->second = true;
+  progress = true;
+  refined_locations.push_back(location);
+
+  // the abstraction of the location changes, and with it that of the
+  // instructions that lead there and of those it leads to
+  if(!driver.cmdline.isset("no-opt1"))
+  {
+    location->code.reabstract = true;
+    for(const locationt &in : location->incoming_edges)
+      in->code.reabstract = true;
+    for(const locationt &target : location->targets)
+      target->code.reabstract = true;
+  }
+}
+
+void qrefinert::add_predicate_globally(qabstract_modelt &model, unsigned i)
+{
+  for(locationt l = model.goto_program.instructions.begin();
+      l != model.goto_program.instructions.end(); ++l)
+    add_predicate_locally(model, l, i);
+}
+
+template<typename F>
+void qrefinert::register_predicates(qabstract_modelt &model, const exprt &e, F add)
+{
+  std::set<exprt> predicates;
+  discover_predicates(e, predicates, ns);
+  for(const exprt &p : predicates)
+  {
+    exprt predicate = p;
+    simplify(predicate);
+    canonicalize(predicate, ns);
+    const std::size_t size = model.predicates.size();
+    const unsigned nr = model.predicates.lookup(predicate);
+    if(model.predicates.size() > size)
+      update_local_predicates(model, nr);
+    add(nr);
+  }
+}
+
+void qrefinert::no_propagation(qabstract_modelt &model, locationt location, const exprt &e)
+{
+  register_predicates(model, e, [&](unsigned nr) { add_predicate_locally(model, location, nr); });
+}
+
+void qrefinert::global_propagation(qabstract_modelt &model, const exprt &e)
+{
+  register_predicates(model, e, [&](unsigned nr) { add_predicate_globally(model, nr); });
+}
+
+void qrefinert::custom_propagation(qabstract_modelt &model, locationt location, const exprt &e)
+{
+  const std::string p = option('P');
+  if(p == "none")
+    no_propagation(model, location, e);
+  else if(p == "global")
+    global_propagation(model, e);
+  else
+    predecessor_propagation(model, location, e);
+}
+
+void qrefinert::clean_up()
+{
+  progress = false;
+  refined_locations.clear();
+}
+
+bool qrefinert::local_predicate_influence(const qabstract_modelt &model, locationt location,
+                                          const exprt &e, bool) const
+{
+  const find_symbols_sett symbols = symbols_of(e);
+  for(const auto &[nr, local] : locals_of(location))
+    if(local && share_symbol(symbols_of(model.predicates[nr]), symbols))
+      return true;
+  return false;
+}
+
+bool guard_influence(const qabstract_modelt &, const exprt &a, const exprt &b)
+{
+  return share_symbol(symbols_of(a), symbols_of(b));
+}
+
+unsigned count_locals(const qabstract_transition_relationt::local_predicatest &locals)
+{
+  unsigned n = 0;
+  for(const auto &entry : locals)
+    n += entry.second ? 1 : 0;
+  return n;
+}
+
+exprt qrefinert::wp(goto_programt::const_targett instruction, const exprt &e, bool simplified) const
+{
+  value_setst &value_sets = concrete_model.value_set_analysis;
+  exprt code = instruction->code;
+  dereference(instruction, code, ns, value_sets);
+
+  goto_symex_statet state;
+  symex_target_equationt equation(ns);
+  basic_symex(to_code(code), ns, equation, state);
+
+  exprt result = e;
+  precondition(ns, value_sets, instruction, equation, state, result);
+  if(simplified)
+    simplify(result);
+  return result;
+}
+
+void qrefinert::trace_propagation(qabstract_modelt &model,
+                                  qabstract_counterexamplet &counterexample, stept step, exprt e,
+                                  bool flag)
+{
+  trace_propagation(model, counterexample, step, e, false, flag);
+}
+
+void qrefinert::trace_propagation(qabstract_modelt &model,
+                                  qabstract_counterexamplet &counterexample, stept step, exprt e,
+                                  bool guard_mode, bool flag)
+{
+  // A loop marker lies at no location: the walk goes on before it.
+  if(step->step_type != qabstract_stept::STATE)
+  {
+    if(step != counterexample.steps.begin())
+      trace_propagation(model, counterexample, std::prev(step), e, false);
+    return;
+  }
+
+  const locationt p = step->pc;
+  const unsigned count = count_locals(locals_of(p));
+
+  if(option('P') == "global")
+    global_propagation(model, e);
+  else
+    no_propagation(model, p, e);
+
+  const bool lazy = not_eager();
+  if(progress && count_locals(locals_of(p)) == count && lazy)
+    return;
+
+  if(step == counterexample.steps.begin())
+    return;
+  const stept prev = std::prev(step);
+
+  if(prev->step_type != qabstract_stept::STATE)
+  {
+    trace_propagation(model, counterexample, prev, e, false);
+    return;
+  }
+
+  const locationt q = prev->pc;
+  const goto_programt::instructiont &c = *q->code.concrete_pc;
+  bool pending_guard = false;
+  exprt g;
+
+  if((q->is_goto() || q->is_assume()) && prev->relevant)
+  {
+    // the branch condition as the path passes it
+    g = c.guard;
+    if(!prev->guard)
+      g = gen_not(g);
+    pending_guard = !g.is_true();
+    if(!lazy)
+    {
+      exprt conjunction("and", bool_typet());
+      conjunction.copy_to_operands(g, e);
+      simplify(conjunction);
+      e.swap(conjunction);
+    }
+  }
+  else if(q->is_assign() && prev->relevant)
+    e = wp(q->code.concrete_pc, e);
+
+  if(e.is_false())
+    return;
+
+  if(lazy && progress && local_predicate_influence(model, q, e, flag))
+    return;
+
+  trace_propagation(model, counterexample, prev, e, guard_mode, flag);
+
+  // Nothing was added on the whole walk back: propagate the condition of
+  // the branch nearest the start instead (as the recursion unwinds).
+  if(!progress && !guard_mode && pending_guard && lazy)
+  {
+    std::cout << "propagation stopped without progress (guard) " << from_expr(ns, "", g)
+              << " [pc=" << q->location_number << "]" << std::endl;
+    trace_propagation(model, counterexample, prev, g, true, flag);
+  }
+}
+
+void qrefinert::predecessor_propagation(qabstract_modelt &model, locationt location, const exprt &e)
+{
+  visitedt visited;
+  add_predicates_locally_backward_rec(model, location, visited, e, true);
+}
+
+void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, locationt l,
+                                                    visitedt &visited, const exprt &e, bool flag)
+{
+  if(!visited.insert(l).second)
+    return;
+
+  // a location the last game found unreachable gets nothing
+  if(!driver.cmdline.isset("refine-unreachable") &&
+     l->code.transition_relation.reach == false_exprt())
+    return;
+
+  const unsigned count = count_locals(locals_of(l));
+  no_propagation(model, l, e);
+  if(count_locals(locals_of(l)) == count)
+    return;
+
+  std::vector<locationt> predecessors(l->incoming_edges.begin(), l->incoming_edges.end());
+  if(!driver.cmdline.isset("edge-set-ordering"))
+    std::sort(predecessors.begin(), predecessors.end(), lt_targett());
+
+  if(driver.cmdline.isset("no-propagate"))
+    return;
+
+  const std::string r = option('R');
+  const bool eager = r.empty() || r == "eager";
+  const bool lazy = r == "lazy";
+
+  auto recurse = [&](locationt d, const exprt &expression)
+  { add_predicates_locally_backward_rec(model, d, visited, expression, flag); };
+
+  // a branch, an assumption or an assertion passes e unchanged
+  auto conditional = [&](locationt d, const exprt &g)
+  {
+    if(eager)
+      recurse(d, e);
+    else if(guard_influence(model, g, e))
+      return;
+    else if(r == "normal" || !local_predicate_influence(model, d, e, flag))
+      recurse(d, e);
+  };
+
+  for(const locationt &d : predecessors)
+  {
+    const goto_programt::instructiont &c = *d->code.concrete_pc;
+    const exprt &g = c.guard;
+
+    switch(d->type)
+    {
+    case GOTO:
+    {
+      // whether some edge of the goto that its guard allows leads to l
+      assert(d->targets.size() == 1);
+      const bool falls_through = std::next(d)->location_number == l->location_number;
+      const bool jumps = d->targets.front()->location_number == l->location_number;
+      if((falls_through && !g.is_true()) || (jumps && !g.is_false()))
+        conditional(d, g);
+      break;
+    }
+
+    case ASSUME:
+    case ASSERT:
+      if(!g.is_false())
+        conditional(d, g);
+      break;
+
+    case OTHER:
+    case SKIP:
+    case LOCATION:
+      if(!lazy || !local_predicate_influence(model, d, e, flag))
+        recurse(d, e);
+      break;
+
+    case ASSIGN:
+    {
+      const exprt before = wp(d->code.concrete_pc, e);
+      if(eager || !local_predicate_influence(model, d, before, flag))
+        recurse(d, before);
+      break;
+    }
+
+    default: break;
+    }
+  }
+}
+
+void qrefinert::postprocess_model(qabstract_modelt &model)
+{
+  if(driver.engine == "mtbdd")
+    return;
+
+  qabstract_programt::instructionst &instructions = model.goto_program.instructions;
+  if(instructions.empty())
+    return;
+
+  bool changed;
+  do
+  {
+    changed = false;
+    for(locationt l = instructions.begin(); std::next(l) != instructions.end(); ++l)
+    {
+      const goto_programt::instructiont &c = *l->code.concrete_pc;
+      if(!c.is_assign() || c.code.is_nil() || c.code.operands().size() != 2 ||
+         c.code.op1().get("statement") != "nondet" || c.code.op0().type().id() == "bool")
+        continue;
+
+      const locationt s = std::next(l);
+      for(const auto &[nr, local] : locals_of(s))
+      {
+        if(!local)
+          continue;
+        auto here = locals_of(l).find(nr);
+        assert(here != locals_of(l).end());
+        if(!here->second)
+        {
+          add_predicate_locally(model, l, nr);
+          changed = true;
+        }
+      }
+    }
+  } while(changed);
+}
+
+bool first_succ(qabstract_programt::targett n, qabstract_programt::targett &s)
+{
+  switch(n->type)
+  {
+  case GOTO:
+    assert(n->targets.size() == 1);
+    s = n->guard.is_true() ? n->targets.front() : std::next(n);
+    return true;
+
+  case ASSUME: s = n->guard.is_false() ? n : std::next(n); return true;
+
+  case ASSERT:
+    if(n->guard.is_false())
+      return false;
+    s = std::next(n);
+    return true;
+
+  case ASSIGN:
+  case OTHER:
+  case SKIP:
+  case LOCATION: s = std::next(n); return true;
+
+  case END_FUNCTION: return false;
+
+  default: assert(false); return false;
+  }
+}
+
+bool next_succ(qabstract_programt::targett n, qabstract_programt::targett &s)
+{
+  switch(n->type)
+  {
+  case GOTO:
+    assert(n->targets.size() == 1);
+    if(s == std::next(n) && !n->guard.is_false())
+    {
+      s = n->targets.front();
+      return true;
+    }
+    return false;
+
+  case ASSUME:
+    if(s == std::next(n) && !n->guard.is_true())
+    {
+      s = n;
+      return true;
+    }
+    return false;
+
+  case ASSERT:
+  case ASSIGN:
+  case OTHER:
+  case SKIP:
+  case LOCATION:
+  case END_FUNCTION: return false;
+
+  default: assert(false); return false;
+  }
+}
+
+void qrefinert::postprocess_tembix_model(qabstract_modelt &model)
+{
+  typedef std::pair<locationt, locationt> pairt;
+
+  for(locationt l = model.goto_program.instructions.begin();
+      l != model.goto_program.instructions.end(); ++l)
+    for(const auto &[p, local] : locals_of(l))
+    {
+      if(!local)
+        continue;
+      const exprt &predicate = model.predicates[p];
+
+      // the instructions of the paths from l to where p is local again,
+      // on which nothing changes p
+      std::set<locationt, qabstract_programt::target_less> marked;
+      std::vector<pairt> stack;
+      locationt s = l;
+      if(!first_succ(l, s))
+        continue;
+      stack.emplace_back(l, s);
+
+      bool backtrack = false;
+      while(!stack.empty())
+      {
+        if(backtrack)
+        {
+          stack.pop_back();
+          if(!stack.empty())
+          {
+            locationt further = stack.back().second;
+            if(next_succ(stack.back().first, further))
+            {
+              stack.back().second = further;
+              backtrack = false;
+            }
+          }
+          continue;
+        }
+
+        const locationt n = stack.back().first;
+        const locationt succ = stack.back().second;
+
+        bool influences = false;
+        if(n->is_goto() || n->is_assume() || n->is_assert())
+          influences = guard_influence(model, predicate, n->guard);
+        else if(n->is_assign())
+          influences = wp(n->code.concrete_pc, predicate, false) != predicate;
+
+        bool closes_cycle = false;
+        for(const pairt &pair : stack)
+          closes_cycle |= pair.first == succ;
+
+        locationt s2 = succ;
+        const bool has_successor = first_succ(succ, s2);
+        stack.emplace_back(succ, s2);
+
+        auto entry = locals_of(succ).find(p);
+        assert(entry != locals_of(succ).end());
+        if(entry->second && !influences)
+          for(const pairt &pair : stack)
+            marked.insert(pair.first);
+
+        backtrack = closes_cycle || entry->second || influences || !has_successor;
+      }
+
+      for(const locationt &x : marked)
+        no_propagation(model, x, predicate);
+    }
+}
+
+}

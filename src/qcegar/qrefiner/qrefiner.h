@@ -1,0 +1,149 @@
+// The base of the refiners of the probabilistic loop. The abstraction does
+// not track every predicate everywhere: each instruction of the abstract
+// program carries a map from every predicate number to a flag, true where
+// the predicate is local (tracked) there. This base owns the bookkeeping of
+// those maps: it registers new predicates in the model's table (giving
+// every instruction a false entry for them at once), makes them local at
+// one location or at all, marks the instructions whose abstraction must be
+// recomputed, and records whether the current iteration made progress.
+// Flags only ever change from false to true.
+//
+// An expression found by refinement (or a seed predicate of the driver)
+// reaches locations through the propagation operations: only the location
+// itself, every location, backwards along an abstract counterexample, or
+// backwards over the predecessors of the location, as -P and -R select.
+//
+// Options are read from the driver's command line each time an operation
+// needs one. Every call between the operations goes through the virtual
+// table, so that a derived refiner that overrides one changes the others.
+#ifndef VELMIRA_QCEGAR_QREFINER_QREFINER_H
+#define VELMIRA_QCEGAR_QREFINER_QREFINER_H
+
+#include <set>
+#include <vector>
+
+#include <qcegar/qabstractor/qabstract_model.h>
+#include <qcegar/qmodelchecker/qabstract_counterexample.h>
+#include <qcegar/qsimulator/qsimulator.h>
+#include <velmira/loop_component.h>
+
+namespace velmira
+{
+
+class qresultst;
+
+// abstract instructions ordered by their location numbers
+struct lt_targett
+{
+  bool operator()(const qabstract_programt::targett &a, const qabstract_programt::targett &b) const
+  {
+    return a->location_number < b->location_number;
+  }
+};
+
+class qrefinert: public qloop_componentt
+{
+public:
+  typedef qabstract_programt::targett locationt;
+  typedef qabstract_counterexamplet::stepst::iterator stept;
+
+  qrefinert(const argst &_args, velmirat &_driver, qsimulatort &_simulator);
+  ~qrefinert() override;
+
+  // Fills the gaps of a model whose predicates came from the CEGAR mode: a
+  // predicate local at two locations becomes local along every path
+  // between them on which nothing can change it.
+  virtual void postprocess_tembix_model(qabstract_modelt &model);
+
+  // With the explicit abstraction (-A sat): the predicates local after a
+  // non-deterministic assignment of a non-Boolean variable become local at
+  // the assignment too, until nothing changes.
+  virtual void postprocess_model(qabstract_modelt &model);
+
+  virtual void do_refinement(qabstract_modelt &model, qresultst &results) = 0;
+
+  // the predicates of e at every location
+  virtual void global_propagation(qabstract_modelt &model, const exprt &e);
+  // e from location as -P selects: "none" there only, "global" everywhere,
+  // otherwise to the predecessors
+  virtual void custom_propagation(qabstract_modelt &model, locationt location, const exprt &e);
+  // the predicates of e at location only
+  virtual void no_propagation(qabstract_modelt &model, locationt location, const exprt &e);
+
+  // Carries e backwards along the counterexample from step towards its
+  // start, adding its predicates at every step's location: under -R eager
+  // (the default) conjoined with the branch conditions of the path and
+  // through the weakest preconditions of its assignments, until the
+  // conjunction is false; under another -R without conjoining, and
+  // stopping where nothing new is added or a local predicate shares a
+  // variable with it. flag is not read.
+  virtual void trace_propagation(qabstract_modelt &model, qabstract_counterexamplet &counterexample,
+                                 stept step, exprt e, bool flag);
+
+  // Carries e backwards over the incoming edges of location, depth first
+  // over every path, each location entered once, rewritten by the weakest
+  // precondition of every assignment on the way.
+  virtual void predecessor_propagation(qabstract_modelt &model, locationt location, const exprt &e);
+
+  // ends the iteration: no progress, no refined locations; flags stay
+  virtual void clean_up();
+
+  virtual void add_predicate_globally(qabstract_modelt &model, unsigned i);
+  virtual void add_predicate_locally(qabstract_modelt &model, locationt location, unsigned i);
+  // an entry false for predicate i at every instruction
+  virtual void update_local_predicates(qabstract_modelt &model, unsigned i);
+
+  // Some predicate local at location has a non-constant symbol in common
+  // with e. flag is not read.
+  bool local_predicate_influence(const qabstract_modelt &model, locationt location, const exprt &e,
+                                 bool flag) const;
+
+  // a predicate became local somewhere since the last clean_up
+  bool progress;
+  // one entry per predicate made local since the last clean_up, in order
+  std::vector<locationt> refined_locations;
+  qsimulatort &simulator;
+
+protected:
+  // the walk of trace_propagation; guard_mode says that e is the condition
+  // of a branch that the walk fell back on
+  void trace_propagation(qabstract_modelt &model, qabstract_counterexamplet &counterexample,
+                         stept step, exprt e, bool guard_mode, bool flag);
+
+  typedef std::set<locationt, lt_targett> visitedt;
+  void add_predicates_locally_backward_rec(qabstract_modelt &model, locationt l, visitedt &visited,
+                                           const exprt &e, bool flag);
+
+  // Registers the predicates of e (each simplified and canonicalised; a new
+  // one gets its entries first) and hands each number to add.
+  template<typename F> void register_predicates(qabstract_modelt &model, const exprt &e, F add);
+
+  // the weakest precondition of e over the concrete instruction, an
+  // assignment (simplified unless asked not to)
+  exprt wp(goto_programt::const_targett instruction, const exprt &e, bool simplified = true) const;
+
+  // the value of an option of the command line, "" when it is not set
+  std::string option(char letter) const;
+  // -R is set to something other than "eager"
+  bool not_eager() const;
+};
+
+// a and b have a non-constant symbol in common (model is not read)
+bool guard_influence(const qabstract_modelt &model, const exprt &a, const exprt &b);
+
+// the number of predicates local in the map
+unsigned count_locals(const qabstract_transition_relationt::local_predicatest &locals);
+
+// The successors of an abstract instruction (not the last one of the
+// program unless it is its END_FUNCTION): a goto's next instruction and its
+// target, an assumption's next instruction and itself, without those that
+// a constant guard rules out; an assertion's next unless its guard is
+// false; the next one of an assignment, OTHER, SKIP or LOCATION; none of
+// END_FUNCTION. first_succ gives the first; next_succ the one after s.
+// Both return false when there is none.
+bool first_succ(qabstract_programt::targett n, qabstract_programt::targett &s);
+bool next_succ(qabstract_programt::targett n, qabstract_programt::targett &s);
+
+}
+
+#endif

@@ -1,0 +1,475 @@
+// The refiner base: registering predicates and making them local, the
+// re-abstraction marks, the propagation modes of -P, the walks backwards
+// along a counterexample and over predecessors under -R, and the
+// post-processing of the model.
+#include <sstream>
+
+#include <testing/capture.h>
+
+#include <qcegar/qrefiner/qrefiner.h>
+#include <qcegar/qsimulator/qsimulator_symex.h>
+#include <qcegar/qsimulator/test/abstract_fixture.h>
+
+using namespace abstract_test;
+
+namespace
+{
+
+class test_refinert: public velmira::qrefinert
+{
+public:
+  using qrefinert::qrefinert;
+  void do_refinement(qabstract_modelt &, velmira::qresultst &) override { }
+};
+
+class RefinerTest: public AbstractTest
+{
+protected:
+  std::unique_ptr<velmira::qsimulator_symext> simulator;
+  std::unique_ptr<test_refinert> refiner;
+
+  // a refiner on a driver with the options
+  test_refinert &make(std::vector<std::string> options = {})
+  {
+    velmira::velmirat &d = driver(std::move(options));
+    refiner.reset();
+    simulator = std::make_unique<velmira::qsimulator_symext>(args(), d);
+    refiner = std::make_unique<test_refinert>(args(), d, *simulator);
+    return *refiner;
+  }
+
+  // the instructions where predicate nr is local
+  std::vector<unsigned> where(unsigned nr)
+  {
+    std::vector<unsigned> result;
+    for(const auto &instruction : model.goto_program.instructions)
+      if(local(instruction.location_number, nr))
+        result.push_back(instruction.location_number);
+    return result;
+  }
+
+  // the number of the predicate with that text (a test failure when it is
+  // not in the table)
+  unsigned number(const std::string &text)
+  {
+    for(unsigned nr = 0; nr < model.predicates.size(); nr++)
+      if(predicate(nr) == text)
+        return nr;
+    std::ostringstream table;
+    table << model.predicates;
+    ADD_FAILURE() << "no predicate " << text << " in\n" << table.str();
+    return 0;
+  }
+
+  std::vector<unsigned> refined()
+  {
+    std::vector<unsigned> result;
+    for(const locationt &l : refiner->refined_locations)
+      result.push_back(l->location_number);
+    return result;
+  }
+
+  std::vector<unsigned> reabstracted()
+  {
+    std::vector<unsigned> result;
+    for(auto &instruction : model.goto_program.instructions)
+      if(instruction.code.reabstract)
+        result.push_back(instruction.location_number);
+    return result;
+  }
+};
+
+// 0: x = 0; 1: if(!(i < n)) goto 5; 2: y = y + 1; 3: i = i + 1;
+// 4: goto 1; 5: assert(y > 0); 6: end
+class LoopTest: public RefinerTest
+{
+protected:
+  void SetUp() override
+  {
+    RefinerTest::SetUp();
+    assign(x, num(0));
+    jump(lnot(lt(i, n)), 5);
+    assign(y, plus(y, num(1)));
+    assign(i, plus(i, num(1)));
+    jump(true_exprt(), 1);
+    add(ASSERT, gt(y, num(0)));
+    finish();
+  }
+};
+
+TEST_F(LoopTest, NewPredicateLocalAtOneOrEveryLocation)
+{
+  test_refinert &r = make();
+  EXPECT_EQ(r.get_verbosity(), 10u);
+  EXPECT_FALSE(r.progress);
+
+  // predicate 0 at location 2, which comes from a.c line 3
+  r.no_propagation(model, at(2), gt(x, num(0)));
+  ASSERT_EQ(model.predicates.size(), 1u);
+  EXPECT_EQ(predicate(0), "x > 0");
+  for(auto &instruction : model.goto_program.instructions)
+    EXPECT_EQ(instruction.code.transition_relation.local_predicates.count(0), 1u);
+  EXPECT_EQ(where(0), std::vector<unsigned>{2});
+  EXPECT_TRUE(r.progress);
+  EXPECT_EQ(refined(), std::vector<unsigned>{2});
+  EXPECT_EQ(
+    messages(10),
+    std::vector<std::string>{"\"adding predicate 0 (\"x > 0\") to file a.c line 3 [pc=2]\""});
+
+  // already local: nothing printed, nothing recorded, no progress
+  r.clean_up();
+  handler.messages.clear();
+  r.no_propagation(model, at(2), lnot(gt(x, num(0))));
+  EXPECT_TRUE(handler.messages.empty());
+  EXPECT_FALSE(r.progress);
+  EXPECT_TRUE(r.refined_locations.empty());
+
+  // nothing to discover
+  r.global_propagation(model, true_exprt());
+  r.no_propagation(model, at(2), gt(num(1), num(0)));
+  EXPECT_EQ(model.predicates.size(), 1u);
+  EXPECT_FALSE(r.progress);
+
+  // everywhere: every instruction once, in program order
+  r.global_propagation(model, gt(y, x));
+  const unsigned nr = number("x >= y");
+  EXPECT_EQ(where(nr), (std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(refined(), (std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(messages(10).size(), 7u);
+
+  // the end of the iteration keeps the flags
+  r.clean_up();
+  EXPECT_FALSE(r.progress);
+  EXPECT_TRUE(r.refined_locations.empty());
+  EXPECT_EQ(where(nr).size(), 7u);
+  EXPECT_EQ(where(0), std::vector<unsigned>{2});
+}
+
+TEST_F(LoopTest, ReabstractionMarks)
+{
+  for(auto &instruction : model.goto_program.instructions)
+    instruction.code.reabstract = false;
+
+  // the goto at 1: itself, where it is reached from (0 and 4) and its
+  // target (5); not its fall-through successor
+  make().no_propagation(model, at(1), gt(x, num(0)));
+  EXPECT_EQ(reabstracted(), (std::vector<unsigned>{0, 1, 4, 5}));
+
+  for(auto &instruction : model.goto_program.instructions)
+    instruction.code.reabstract = false;
+  make({"--no-opt1"}).no_propagation(model, at(3), gt(y, num(0)));
+  EXPECT_EQ(where(number("y > 0")), std::vector<unsigned>{3});
+  EXPECT_TRUE(reabstracted().empty());
+}
+
+TEST_F(LoopTest, CustomPropagationFollowsP)
+{
+  struct caset
+  {
+    std::vector<std::string> options;
+    std::vector<unsigned> where;
+  };
+  // from the assertion: there only, everywhere, or backwards (to
+  // predecessors, also under "trace")
+  const caset cases[] = {{{"-P", "none"}, {5}},
+                         {{"-P", "global"}, {0, 1, 2, 3, 4, 5, 6}},
+                         {{"-P", "trace"}, {0, 1, 2, 3, 4, 5}},
+                         {{}, {0, 1, 2, 3, 4, 5}}};
+  for(const caset &c : cases)
+  {
+    qabstract_modelt fresh;
+    model.predicates = fresh.predicates;
+    for(auto &instruction : model.goto_program.instructions)
+      instruction.code.transition_relation.local_predicates.clear();
+    make(c.options).custom_propagation(model, at(5), gt(n, num(7)));
+    EXPECT_EQ(where(0), c.where) << (c.options.empty() ? "" : c.options[1]);
+  }
+}
+
+TEST_F(LoopTest, PredecessorPropagationWalksTheLoopOnce)
+{
+  test_refinert &r = make();
+  r.predecessor_propagation(model, at(5), gt(y, num(0)));
+
+  // y > 0 reaches the loop head from the exit and through the back edge;
+  // over y = y + 1 it becomes y + 1 > 0, which stops at the head, already
+  // visited
+  EXPECT_EQ(where(number("y > 0")), (std::vector<unsigned>{0, 1, 3, 4, 5}));
+  EXPECT_EQ(where(number("1 + y > 0")), std::vector<unsigned>{2});
+  EXPECT_EQ(refined(), (std::vector<unsigned>{5, 1, 0, 4, 3, 2}));
+}
+
+TEST_F(LoopTest, PredecessorPropagationStops)
+{
+  // a location that already has the predicate stops the walk
+  {
+    make_local(gt(y, num(0)), {1});
+    make().predecessor_propagation(model, at(5), gt(y, num(0)));
+    EXPECT_EQ(where(0), (std::vector<unsigned>{1, 5}));
+  }
+
+  struct caset
+  {
+    std::vector<std::string> options;
+    bool unreachable_head;
+    std::vector<unsigned> where;
+  };
+  const caset cases[] = {
+    // the loop head is unreachable: it neither gets the predicate nor
+    // passes it on
+    {{}, true, {5}},
+    {{"--refine-unreachable"}, true, {0, 1, 2, 3, 4, 5}},
+    {{"--no-propagate"}, false, {5}},
+    // the loop's condition mentions n: under normal (and lazy) it blocks,
+    // under eager (the default) not
+    {{"-R", "normal"}, false, {5}},
+    {{"-R", "lazy"}, false, {5}},
+    {{"-R", "eager"}, false, {0, 1, 2, 3, 4, 5}},
+    {{}, false, {0, 1, 2, 3, 4, 5}},
+  };
+  for(const caset &c : cases)
+  {
+    qabstract_modelt fresh;
+    model.predicates = fresh.predicates;
+    for(auto &instruction : model.goto_program.instructions)
+    {
+      instruction.code.transition_relation.local_predicates.clear();
+      instruction.code.transition_relation.reach = true_exprt();
+    }
+    if(c.unreachable_head)
+      at(1)->code.transition_relation.reach = false_exprt();
+    make(c.options).predecessor_propagation(model, at(5), gt(n, num(7)));
+    EXPECT_EQ(where(0), c.where) << (c.options.empty() ? "-" : c.options[0])
+                                 << (c.unreachable_head ? " unreachable" : "");
+  }
+}
+
+// 0: x = 0; 1: if(c) goto 3; 2: skip; 3: assert(x > 0); 4: end, whose goto
+// gets a constant guard after its edges were computed
+class ConstantGotoTest: public RefinerTest
+{
+protected:
+  void SetUp() override
+  {
+    RefinerTest::SetUp();
+    assign(x, num(0));
+    jump(c, 3);
+    add(SKIP);
+    add(ASSERT, gt(x, num(0)));
+    finish();
+  }
+
+  void set_guard(const exprt &guard)
+  {
+    at(1)->guard = guard;
+    const_cast<goto_programt::instructiont &>(*at(1)->code.concrete_pc).guard = guard;
+  }
+};
+
+TEST_F(ConstantGotoTest, ConstantGuardRulesOutAnEdge)
+{
+  // always jumping: not entered from the instruction after it
+  set_guard(true_exprt());
+  make().predecessor_propagation(model, at(2), gt(x, num(5)));
+  EXPECT_EQ(where(0), std::vector<unsigned>{2});
+
+  // never jumping: not entered from its target (the instruction after it
+  // has the predicate already and stops the walk), but from the
+  // instruction after it
+  set_guard(false_exprt());
+  make_local(gt(y, num(2)), {2});
+  make().predecessor_propagation(model, at(3), gt(y, num(2)));
+  EXPECT_EQ(where(1), (std::vector<unsigned>{2, 3}));
+  make().predecessor_propagation(model, at(2), gt(y, num(3)));
+  EXPECT_EQ(where(2), (std::vector<unsigned>{0, 1, 2}));
+}
+
+// 0: i = 0; 1: if(i > 5) goto 3; 2: y = y + 1; 3: if(y > x) goto 5;
+// 4: x = x + 1; 5: assert(x > 0); 6: end
+class TraceTest: public RefinerTest
+{
+protected:
+  void SetUp() override
+  {
+    RefinerTest::SetUp();
+    assign(i, num(0));
+    jump(gt(i, num(5)), 3);
+    assign(y, plus(y, num(1)));
+    jump(gt(y, x), 5);
+    assign(x, plus(x, num(1)));
+    add(ASSERT, gt(x, num(0)));
+    finish();
+  }
+
+  void trace(qabstract_counterexamplet &cex, const exprt &e)
+  {
+    refiner->trace_propagation(model, cex, std::prev(cex.steps.end()), e, false);
+  }
+};
+
+TEST_F(TraceTest, EagerConjoinsBranchesAndStopsAtFalse)
+{
+  make();
+  // i = 0 makes the jump at 1 impossible: (i > 5 && x > 0) becomes false
+  // at 0
+  qabstract_counterexamplet cex = path({0, 1, 3, 5});
+  trace(cex, gt(x, num(0)));
+  EXPECT_EQ(where(number("x > 0")), (std::vector<unsigned>{1, 3, 5}));
+  EXPECT_EQ(where(number("i > 5")), std::vector<unsigned>{1});
+  EXPECT_EQ(where(number("x >= y")), (std::vector<unsigned>{1, 3}));
+
+  // one step: only its location
+  refiner->clean_up();
+  qabstract_counterexamplet one = path({4});
+  trace(one, gt(y, num(9)));
+  EXPECT_EQ(where(number("y > 9")), std::vector<unsigned>{4});
+}
+
+TEST_F(TraceTest, LoopMarkersArePassedOver)
+{
+  make();
+  qabstract_counterexamplet cex = path({0, 1, 3, 5});
+  qabstract_stept marker;
+  marker.step_type = qabstract_stept::LOOP_BEGIN;
+  cex.steps.insert(std::next(cex.steps.begin(), 3), marker);
+  qabstract_stept end = marker;
+  end.step_type = qabstract_stept::LOOP_END;
+  cex.steps.push_front(end);
+
+  // as without the markers, and nothing added for them
+  trace(cex, gt(x, num(0)));
+  EXPECT_EQ(where(number("x > 0")), (std::vector<unsigned>{1, 3, 5}));
+}
+
+TEST_F(TraceTest, IrrelevantStepsPassThePredicateUnchanged)
+{
+  make();
+  qabstract_counterexamplet cex = path({0, 1, 2, 3, 4, 5});
+  for(qabstract_stept &s : cex.steps)
+    s.relevant = s.pc->location_number != 4 && s.pc->location_number != 3;
+  trace(cex, gt(x, num(0)));
+  // no x + 1 > 0 over the irrelevant assignment, no y > x from the
+  // irrelevant branch; !(i > 5) from the relevant one
+  EXPECT_EQ(where(number("x > 0")), (std::vector<unsigned>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(model.predicates.size(), 2u);
+  EXPECT_EQ(where(number("i > 5")), std::vector<unsigned>{1});
+}
+
+TEST_F(TraceTest, LazyFallsBackOnTheBranchNearestTheStart)
+{
+  make({"-R", "lazy"});
+  refiner->global_propagation(model, gt(x, num(0)));
+  refiner->clean_up();
+
+  // nothing new on the way back: the condition of the branch at 1 (not
+  // taken) is propagated from there, and that is progress, so the branch
+  // at 3 is not tried
+  qabstract_counterexamplet cex = path({0, 1, 2, 3, 5});
+  capture_stdiot io;
+  trace(cex, gt(x, num(0)));
+  EXPECT_EQ(io.out.str(), "propagation stopped without progress (guard) !(i > 5) [pc=1]\n");
+  EXPECT_TRUE(refiner->progress);
+  EXPECT_EQ(where(number("i > 5")), std::vector<unsigned>{1});
+
+  // under eager the line is never written
+  make();
+  refiner->global_propagation(model, gt(x, num(0)));
+  refiner->clean_up();
+  capture_stdiot eager;
+  trace(cex, gt(x, num(0)));
+  EXPECT_EQ(eager.out.str(), "");
+}
+
+TEST_F(TraceTest, LazyStopsWithoutNews)
+{
+  // once there is progress, the walk stops where nothing new is added
+  make({"-R", "normal"});
+  make_local(gt(x, num(0)), {3});
+  qabstract_counterexamplet cex = path({0, 1, 3, 5});
+  trace(cex, gt(x, num(0)));
+  EXPECT_EQ(where(0), (std::vector<unsigned>{3, 5}));
+}
+
+// 0: c = nondet; 1: x = nondet; 2: y = nondet; 3: i = 1; 4: assert(x > y);
+// 5: end
+class PostprocessTest: public RefinerTest
+{
+protected:
+  void SetUp() override
+  {
+    RefinerTest::SetUp();
+    assign(c, nondet(bool_typet()));
+    assign(x, nondet(int_type()));
+    assign(y, nondet(int_type()));
+    assign(i, num(1));
+    add(ASSERT, gt(x, y));
+    finish();
+  }
+};
+
+TEST_F(PostprocessTest, NondetAssignmentsGetThePredicatesAfterThem)
+{
+  // i > 0 after the ordinary assignment stays where it is
+  make_local(gt(i, num(0)), {4});
+  const unsigned nr = make_local(gt(x, y), {3});
+
+  make({"-A", "mtbdd"}).postprocess_model(model);
+  EXPECT_EQ(where(nr), std::vector<unsigned>{3});
+  EXPECT_FALSE(refiner->progress);
+
+  // the second assignment in the first pass, the first in the second, the
+  // Boolean one never
+  make().postprocess_model(model);
+  EXPECT_EQ(where(nr), (std::vector<unsigned>{1, 2, 3}));
+  EXPECT_EQ(refined(), (std::vector<unsigned>{2, 1}));
+  EXPECT_EQ(where(0), std::vector<unsigned>{4});
+}
+
+TEST_F(RefinerTest, Successors)
+{
+  // 0: goto 2 (c); 1: goto 0 (true); 2: goto 4 (false); 3: assume(c);
+  // 4: assume(false); 5: assume(true); 6: assert(false); 7: assert(c);
+  // 8: skip; 9: end
+  jump(c, 2);
+  jump(true_exprt(), 0);
+  jump(false_exprt(), 4);
+  add(ASSUME, c);
+  add(ASSUME, false_exprt());
+  add(ASSUME, true_exprt());
+  add(ASSERT, false_exprt());
+  add(ASSERT, c);
+  add(SKIP);
+  finish();
+
+  const std::vector<std::vector<unsigned>> expected = {{1, 2}, {0}, {3}, {4, 3}, {4},
+                                                       {6},    {},  {8}, {9},    {}};
+  for(unsigned k = 0; k < expected.size(); k++)
+  {
+    std::vector<unsigned> successors;
+    locationt s = at(k);
+    for(bool more = velmira::first_succ(at(k), s); more; more = velmira::next_succ(at(k), s))
+      successors.push_back(s->location_number);
+    EXPECT_EQ(successors, expected[k]) << "instruction " << k;
+  }
+}
+
+TEST_F(RefinerTest, TembixGapsAreFilledWhereNothingChangesThePredicate)
+{
+  // 0: skip; 1: skip; 2: skip; 3: x = 1; 4: skip; 5: end, with x > 0 local
+  // at 0, 2 and 4: the skip between 0 and 2 gets it, the path from 2 to 4
+  // passes the assignment
+  add(SKIP);
+  add(SKIP);
+  add(SKIP);
+  assign(x, num(1));
+  add(SKIP);
+  finish();
+  const unsigned nr = make_local(gt(x, num(0)), {0, 2, 4});
+  make_local(gt(y, num(0)), {1});
+
+  make().postprocess_tembix_model(model);
+  EXPECT_EQ(where(nr), (std::vector<unsigned>{0, 1, 2, 4}));
+  EXPECT_EQ(where(1), std::vector<unsigned>{1});
+}
+
+} // namespace
