@@ -26,7 +26,12 @@ public:
 
   bool compile(const std::string &text, const std::vector<std::string> &options = {})
   {
-    if(!program.compile(text, options))
+    return compile(marlcc_programt::filest{{"main.c", text}}, options);
+  }
+
+  bool compile(const marlcc_programt::filest &files, const std::vector<std::string> &options = {})
+  {
+    if(!program.compile(files, options))
       return false;
 
     goto_functionst::goto_functiont &main = model.goto_functions.function_map["main"];

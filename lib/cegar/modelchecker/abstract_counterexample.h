@@ -32,6 +32,13 @@ public:
   bool is_loop_begin() const { return kind == LOOP_BEGIN; }
   bool is_loop_end() const { return kind == LOOP_END; }
 
+  // A state as two lines: "// " and its location, then the instruction
+  // type padded to 14 characters, "guard=" and 0 or 1 at a GOTO, ASSUME or
+  // ASSERT, and " b", i, "=" and 0 or 1 for each predicate i. A state
+  // without pc prints "// no PC" in place of the location line and no type
+  // or guard; a loop marker prints "===== LOOP [:" or "===== LOOP :]".
+  void output(std::ostream &out) const;
+
   kindt kind;
   // 0 in a single-threaded trace
   unsigned thread_nr;
@@ -58,6 +65,17 @@ public:
   // in path order, the initial state first; the last step of a
   // counterexample handed to a simulator is a violated assertion
   stepst steps;
+
+  // step n, counting from 0 and loop markers included; n equal to the
+  // number of steps gives the end
+  stepst::const_iterator get_step_nr(unsigned n) const;
+
+  // some step begins a loop
+  bool has_loops() const;
 };
+
+std::ostream &operator<<(std::ostream &out, const abstract_stept &step);
+// every step, one after the other
+std::ostream &operator<<(std::ostream &out, const abstract_counterexamplet &counterexample);
 
 #endif
