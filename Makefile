@@ -37,7 +37,7 @@ demo: build
 	./scripts/demo.sh $(BUILD)
 
 $(BUILD_SAN)/build.ninja:
-	cmake -S . -B $(BUILD_SAN) -G Ninja $(LAUNCHER) -DVELMIRA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Checked
+	cmake -S . -B $(BUILD_SAN) -G Ninja $(LAUNCHER) -DVELMIRA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Checked -DCMAKE_CXX_FLAGS_CHECKED="-O1 -g1" -DCMAKE_C_FLAGS_CHECKED="-O1 -g1"
 
 test-sanitize: deps $(BUILD_SAN)/build.ninja
 	cmake --build $(BUILD_SAN) -j $(JOBS)
