@@ -62,6 +62,16 @@ if(BUILD_TESTING)
   add_library(velmira_testing INTERFACE)
   target_include_directories(velmira_testing INTERFACE ${PROJECT_SOURCE_DIR}/lib)
   target_link_libraries(velmira_testing INTERFACE GTest::gtest Threads::Threads)
+  # The headers nearly every test includes, compiled once into a precompiled
+  # header that every test reuses (the test sources share one set of flags).
+  file(WRITE ${PROJECT_BINARY_DIR}/velmira_test_pch.cpp "")
+  add_library(velmira_test_pch OBJECT ${PROJECT_BINARY_DIR}/velmira_test_pch.cpp)
+  target_compile_options(velmira_test_pch PRIVATE ${VELMIRA_WARNINGS} ${VELMIRA_TEST_FLAGS})
+  target_link_libraries(velmira_test_pch PRIVATE velmira_testing)
+  target_precompile_headers(velmira_test_pch PRIVATE
+    <gtest/gtest.h> <util/std_expr.h> <util/std_types.h> <util/std_code.h>
+    <util/arith_tools.h> <util/namespace.h> <util/context.h> <util/config.h>
+    <string> <vector> <map> <set> <sstream> <iostream> <functional> <memory>)
 endif()
 
 # velmira_tests(LIBS ... [SOURCES ...])
@@ -80,6 +90,11 @@ function(velmira_tests)
     set(name ${folder}_${n})
     add_executable(${name} ${t} ${T_SOURCES})
     target_compile_options(${name} PRIVATE ${VELMIRA_WARNINGS} ${VELMIRA_TEST_FLAGS})
+    # The shared header holds the framework's data model; the layers below it
+    # (the big integers) are tested without it.
+    if(NOT folder STREQUAL "big_int")
+      target_precompile_headers(${name} REUSE_FROM velmira_test_pch)
+    endif()
     target_link_libraries(${name} PRIVATE ${T_LIBS} velmira_testing GTest::gtest_main)
     velmira_record_links(${name} ${T_LIBS})
     add_test(NAME ${name} COMMAND ${name})
