@@ -267,13 +267,6 @@ void qabstractort::pred_abstract_goto(targett it)
                          qabstract_transition_relationt::GOTO_TRANSITION);
 }
 
-bool qabstractort::pred_abstract_assign(targett it)
-{
-  assert(it->code.concrete_pc->is_assign());
-  // the abstraction of assignments is not there yet
-  return true;
-}
-
 void qabstractort::compute_initial_state()
 {
   qabstract_programt &program = abstract_model.goto_program;

@@ -7,12 +7,20 @@
 // their equations, and the initial state cluster by cluster. It owns the
 // abstract model, which the game construction and the refiners read.
 //
+// An assignment whose new predicate values all follow syntactically gets
+// a trivial transition; otherwise an ordinary one gets the SAT image as
+// guards with alternative updates, and a probabilistic or
+// non-deterministic one ("prob", "nondet") an explicit transition by SAT
+// over its concrete choices or a symbolic one as an MTBDD, in the order
+// the driver's engine (-A "sat" or "mtbdd") prefers.
+//
 // Options, read through the driver's command line: "no-opt-decl" (at
 // construction: a declaration becomes the assignment of a
 // non-deterministic value), "debug" (the local predicates of every
 // location at level 10), "no-opt1" (every instruction in every
 // iteration), "no-opt4" (ignore the reach: abstract unreachable
-// instructions and do not constrain images by it).
+// instructions and do not constrain images by it), "no-opt5" (leave the
+// player-1 bits of symbolic transitions uncompressed).
 //
 // An instruction that cannot be abstracted throws std::runtime_error
 // "failed to abstract \"<code>\", <location> [pc=<n>]".
@@ -24,12 +32,14 @@
 #include <set>
 #include <vector>
 
+#include <goto-symex/symex_target_equation.h>
 #include <satqe/cube_set.h>
 #include <util/exprmap.h>
 #include <util/find_symbols.h>
 #include <velmira/loop_component.h>
 
 #include "qabstract_model.h"
+#include "transitions.h"
 
 namespace velmira
 {
@@ -41,6 +51,7 @@ public:
   typedef std::map<unsigned int, bool> predicate_flagst;
   typedef qabstract_programt::targett targett;
   typedef qabstract_transition_relationt::updatest updatest;
+  typedef qabstract_transition_relationt::transition_typet transition_typet;
 
   qabstractort(const argst &args, velmirat &driver);
   ~qabstractort() override;
@@ -65,6 +76,106 @@ public:
 
   // the three "[end] " lines of the abstractor's counts
   void print_statistics(std::ostream &out) override;
+
+  // Assignments: the predicates an assignment changes and the values that
+  // follow syntactically; the rest by an image.
+
+  // from_predicates: tracked before and linked to the assignment or to a
+  // to predicate by shared variables; to_predicates: tracked after and
+  // not known syntactically. The relation's values receive the known new
+  // values (nil for the others).
+  void resolve_predicates_assign(targett it, const std::vector<exprt> &wp,
+                                 predicate_flagst &from_predicates,
+                                 predicate_flagst &to_predicates);
+  void resolve_to_predicates(goto_programt::const_targett pc, const std::vector<exprt> &wp,
+                             qabstract_transition_relationt &relation,
+                             const predicate_flagst &local_from, const predicate_flagst &local_to,
+                             predicate_flagst &to_predicates);
+  void resolve_from_predicates(goto_programt::const_targett pc,
+                               qabstract_transition_relationt &relation,
+                               const predicate_flagst &local_from, const predicate_flagst &local_to,
+                               const predicate_flagst &to_predicates,
+                               predicate_flagst &from_predicates);
+  // the constant wp, or the symbol of the first predicate equal to it;
+  // nil otherwise
+  void find_shortcut(unsigned number, const predicatest &predicates, const exprt &wp, exprt &value);
+  // whether the syntactic value may stand for the predicate's new value
+  bool check_valid_value(goto_programt::const_targett pc, const exprt &predicate,
+                         const exprt &value, const predicate_flagst &local_from);
+  // one empty guard with the one update of the known values
+  explicit_normal_transitiont *make_explicit_trivial_normal_transitions(const exprmapt &values);
+
+  // The SAT image of an ordinary assignment as guards over the from
+  // predicates with their alternative updates. True when no transition
+  // could be built (the image is empty even under the reach true).
+  bool pred_abstract_assign_explicit_normal(targett &instruction, symex_target_equationt &equation,
+                                            const std::vector<exprt> &from,
+                                            const std::vector<exprt> &to,
+                                            const predicate_flagst &from_predicates,
+                                            const predicate_flagst &to_predicates);
+  explicit_normal_transitiont *
+  make_explicit_normal_transitions(const predicate_flagst &from_predicates,
+                                   const predicate_flagst &to_predicates, const exprmapt &values,
+                                   const cube_sett &cubes);
+
+  // Probabilistic and non-deterministic assignments, explicitly: the
+  // concrete values of the choice enumerated (bool, bit-vectors up to 8
+  // bits), one image over all of them. True when declined.
+  bool pred_abstract_assign_explicit_quant(targett it, symex_target_equationt &equation,
+                                           const std::vector<exprt> &from,
+                                           const std::vector<exprt> &to,
+                                           const predicate_flagst &from_predicates,
+                                           const predicate_flagst &to_predicates);
+  // The simple form: one player-1 choice whose outcomes are the
+  // valuations of the to predicates the choice can produce. Only where
+  // they depend on the new left-hand side alone and, for "prob", the
+  // left-hand side is Boolean and the one to predicate, so that the
+  // outcomes are the concrete choices. True when declined.
+  bool pred_abstract_assign_explicit_quant_simple(targett it, symex_target_equationt &equation,
+                                                  const std::vector<exprt> &from,
+                                                  const std::vector<exprt> &to,
+                                                  const predicate_flagst &from_predicates,
+                                                  const predicate_flagst &to_predicates);
+  // the values the left-hand side can take, in order; true when its type
+  // cannot be enumerated
+  bool compute_quant_choices(targett it, std::vector<exprt> &choices);
+  // the probability of true of a Boolean "prob" with an operand; else 0.5
+  void compute_quant_bias(targett it, double &bias);
+  explicit_quant_transitiont *
+  make_explicit_quant_transitions_sat(transition_typet type,
+                                      const predicate_flagst &from_predicates,
+                                      const predicate_flagst &to_predicates, const exprmapt &values,
+                                      const std::vector<exprt> &choices, const cube_sett &cubes);
+  explicit_quant_transitiont *make_explicit_quant_transitions_qbf(
+    transition_typet type, const predicate_flagst &from_predicates,
+    const predicate_flagst &to_predicates, const exprmapt &values, const cube_sett &cubes);
+  void cube_to_explicit_quant_updates(const predicate_flagst &to_predicates,
+                                      const cubest::bitvt &mask, const cubest::bitvt &bits,
+                                      const exprmapt &values,
+                                      std::vector<std::vector<exprmapt>> &choices,
+                                      unsigned &position, unsigned &bit);
+
+  // Probabilistic and non-deterministic assignments as MTBDDs. True when
+  // declined: a "prob" whose choice has no bit in the image.
+  bool pred_abstract_assign_symbolic_quant(targett it, symex_target_equationt &equation,
+                                           const std::vector<exprt> &from,
+                                           const std::vector<exprt> &to,
+                                           const predicate_flagst &from_predicates,
+                                           const predicate_flagst &to_predicates);
+  // dd (updated in place) times the constraints on the next-state
+  // variables of the predicates tracked at the successor that the image
+  // leaves out: unchanged ones keep their value, known ones get it
+  void do_values(DdNode *&dd, game_variablest &vars, const exprmapt &values,
+                 const predicate_flagst &locals_to);
+  symbolic_prob_transitiont *make_symbolic_prob_transitions(transition_typet type, DdNode *prob,
+                                                            DdNode *relation, game_variablest &vars,
+                                                            game_variablest &vars_for_refinement,
+                                                            const exprmapt &values,
+                                                            const predicate_flagst &locals_to);
+  symbolic_normal_and_nondet_transitiont *
+  make_symbolic_normal_or_nondet_transitions(transition_typet type, DdNode *dd,
+                                             game_variablest &vars, const exprmapt &values,
+                                             const predicate_flagst &locals_to);
 
   // Conditions and transient instructions.
 
@@ -156,6 +267,15 @@ protected:
 
   // the concrete "main"
   goto_programt &concrete_main();
+
+  // The SAT image into cubes under the relation's reach (true with
+  // "no-opt4"); an empty image under a reach that is not true is taken
+  // again under true. True when even that is empty.
+  bool image_under_reach(const qabstract_transition_relationt &relation,
+                         const std::vector<exprt> &from, const std::vector<exprt> &to,
+                         const predicate_flagst &from_predicates,
+                         const predicate_flagst &to_predicates, symex_target_equationt &equation,
+                         cube_sett &cubes);
 
   // the local predicates of the instruction after it
   const predicate_flagst &next_local(targett it);

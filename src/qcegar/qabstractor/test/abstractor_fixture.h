@@ -13,6 +13,7 @@
 #include <qcegar/qabstractor/predicates/test/predicates_fixture.h>
 #include <qcegar/qabstractor/qabstractor.h>
 #include <testing/recording_handler.h>
+#include <util/ieee_float.h>
 #include <velmira/velmira.h>
 
 namespace abstractor_test
@@ -28,6 +29,30 @@ inline exprt ps(unsigned nr)
 inline exprt ge(const exprt &a, const exprt &c)
 {
   return b(">=", {a, c});
+}
+
+// the side effects of the probabilistic and non-deterministic built-ins
+inline exprt nondet(const typet &type)
+{
+  exprt e("sideeffect", type);
+  e.set("statement", "nondet");
+  return e;
+}
+
+inline exprt prob(const typet &type)
+{
+  exprt e("sideeffect", type);
+  e.set("statement", "prob");
+  return e;
+}
+
+inline exprt prob(double bias)
+{
+  exprt e = prob(bool_typet());
+  ieee_floatt f(ieee_float_spect::double_precision());
+  f.from_double(bias);
+  e.copy_to_operands(f.to_expr());
+  return e;
 }
 
 class AbstractorTest: public PredicatesTest
@@ -81,6 +106,8 @@ protected:
       add(END_FUNCTION);
     main_body().update();
 
+    // the abstractor's diagrams live on the old driver's manager
+    abstractor.reset();
     arguments = options;
     arguments.insert(arguments.begin(), "velmira");
     argv.clear();

@@ -1,0 +1,185 @@
+#include "mtbdd_imager.h"
+
+#include <cassert>
+#include <stdexcept>
+
+#include <dd/dd_abstr.h>
+#include <dd/dd_basics.h>
+#include <mtbdd/mtbdd.h>
+#include <mtbdd/traverse.h>
+#include <qpropdec/bdd_prop.h>
+#include <solvers/flattening/bv_pointers.h>
+#include <util/i2string.h>
+#include <velmira/velmira.h>
+
+namespace velmira
+{
+
+DdManager *mtbdd_imagert::manager() const
+{
+  return driver.dd_manager;
+}
+
+DdNode *convert_curr_reach(DdManager *manager, const exprt &expr)
+{
+  const irep_idt &id = expr.id();
+  const exprt::operandst &ops = expr.operands();
+
+  if((id == "and" || id == "or") && ops.size() == 2)
+  {
+    DdNode *a = convert_curr_reach(manager, ops[0]);
+    DdNode *b;
+    try
+    {
+      b = convert_curr_reach(manager, ops[1]);
+    }
+    catch(...)
+    {
+      Cudd_RecursiveDeref(manager, a);
+      throw;
+    }
+    return id == "and" ? DD_And(manager, a, b) : DD_Or(manager, a, b);
+  }
+  if(id == "not" && ops.size() == 1)
+    return DD_Not(manager, convert_curr_reach(manager, ops[0]));
+  if(id == "predicate_symbol")
+    return DD_Var(manager,
+                  current_predicate_index(unsigned(std::stoul(expr.get_string("identifier")))));
+  if(expr.is_true())
+    return DD_Constant(manager, 1);
+  if(expr.is_false())
+    return DD_Constant(manager, 0);
+  throw std::runtime_error("unexpected expression");
+}
+
+void mtbdd_imagert::compute_nondet_predicate_image(
+  symex_target_equationt &equation, const std::vector<exprt> &from, const std::vector<exprt> &to,
+  const selectiont &from_sel, const selectiont &to_sel, const exprt &reach, DdNode *&result,
+  game_variablest &vars, namingt &naming, bool optimise)
+{
+  DdManager *dd = manager();
+  DdNode *R = convert_curr_reach(dd, reach);
+
+  bdd_propt prop(dd, naming);
+  bv_pointerst conv(prop);
+  conv.set_message_handler(get_message_handler());
+
+  // the caller's equation keeps its literals
+  symex_target_equationt copy(equation);
+  copy.convert(conv);
+
+  // each selected copy tied to its predicate variable
+  DdNode *cube = DD_Constant(dd, 1);
+  auto tie = [&](const std::vector<exprt> &copies, const selectiont &selection, bool next)
+  {
+    for(const auto &[i, flag] : selection)
+    {
+      if(!flag)
+        continue;
+      literalt l = conv.convert(copies[i]);
+      DdNode *M = prop.get_mtbdd_expr(l);
+      assert(M != nullptr);
+      DdNode *v = DD_Var(dd, next ? next_predicate_index(i) : current_predicate_index(i));
+      naming[v] = "b" + i2string(i) + (next ? "[to]" : "[from]");
+      cube = DD_And(dd, cube, DD_Apply(dd, APPLY_EQUALS, v, M));
+    }
+  };
+  tie(from, from_sel, false);
+  tie(to, to_sel, true);
+
+  DdNode *T = DD_And(dd, DD_And(dd, cube, prop.get_constraint_mtbdd()), R);
+
+  // the back end's fresh variables are abstracted away
+  mtbdd_var_sett support, aux_vars;
+  get_mtbdd_vars(dd, T, support);
+  get_mtbdd_vars_in_range(support, aux_vars, bdd_propt::expression_var_no,
+                          bdd_propt::first_choice_index);
+  T = mtbdd_reverse_there_exists(dd, T, aux_vars);
+  Deref(dd, support);
+
+  mtbdd_var_sett left, player1;
+  get_mtbdd_vars(dd, T, left);
+  get_mtbdd_vars_in_range(left, player1, 0, bdd_propt::expression_var_no);
+  mtbdd_var_sett remaining_aux;
+  get_mtbdd_vars_in_range(left, remaining_aux, bdd_propt::expression_var_no,
+                          bdd_propt::first_choice_index);
+  assert(remaining_aux.size() == 0);
+
+  mtbdd_var_sett none, current, next;
+  for(unsigned i = 0; i < from_sel.size(); i++)
+  {
+    current.insert(DD_Var(dd, current_predicate_index(i)));
+    next.insert(DD_Var(dd, next_predicate_index(i)));
+  }
+  mtbdd_var_sett player2 = prop.get_quant_vars();
+  vars = game_variablest(dd, none, none, current, next, player1, player2);
+  Deref(dd, current);
+  Deref(dd, next);
+  Deref(dd, left);
+
+  result = T;
+  if(optimise && vars.num_ndvars1 > 1)
+  {
+    ndvar1_optimisert optimiser(dd, vars.ndvars1, unsigned(vars.num_ndvars1));
+    optimiser.optimise(result, vars);
+  }
+}
+
+bool mtbdd_imagert::compute_prob_predicate_image(
+  symex_target_equationt &equation, const std::vector<exprt> &from, const std::vector<exprt> &to,
+  const selectiont &from_sel, const selectiont &to_sel, const exprt &reach, double bias,
+  DdNode *&prob, DdNode *&relation, game_variablest &vars, game_variablest &vars_for_refinement,
+  namingt &naming, bool optimise)
+{
+  DdManager *dd = manager();
+  compute_nondet_predicate_image(equation, from, to, from_sel, to_sel, reach, relation,
+                                 vars_for_refinement, naming, optimise);
+
+  const int n = vars_for_refinement.num_ndvars2;
+  DdNode **choice = vars_for_refinement.ndvars2;
+  if(n < 1)
+  {
+    Cudd_RecursiveDeref(dd, relation);
+    relation = nullptr;
+    return true;
+  }
+
+  Cudd_Ref(relation);
+  if(n == 1)
+  {
+    // choice bit 1 with the bias, 0 with the rest
+    Cudd_Ref(relation);
+    Cudd_Ref(choice[0]);
+    Cudd_Ref(choice[0]);
+    DdNode *one = DD_Apply(dd, APPLY_TIMES, relation, choice[0]);
+    DdNode *zero = DD_Apply(dd, APPLY_TIMES, relation, DD_Not(dd, choice[0]));
+    prob = DD_Apply(dd, APPLY_PLUS, DD_Apply(dd, APPLY_TIMES, DD_Constant(dd, bias), one),
+                    DD_Apply(dd, APPLY_TIMES, DD_Constant(dd, 1 - bias), zero));
+    prob = DD_SumAbstract(dd, prob, choice, 1);
+  }
+  else
+  {
+    // Uniform over the 2^n valuations, halved while summing out one bit
+    // after the other: no leaf is ever smaller than a final probability,
+    // so a wide choice keeps its mass under the package's leaf tolerance
+    // (1/2^n itself would be the zero leaf for large n).
+    prob = relation;
+    for(int i = n - 1; i >= 0; i--)
+    {
+      prob = DD_SumAbstract(dd, prob, choice + i, 1);
+      prob = DD_Apply(dd, APPLY_TIMES, prob, DD_Constant(dd, 0.5));
+    }
+  }
+
+  // the probabilities stand where every choice bit is 0
+  for(int i = 0; i < n; i++)
+  {
+    Cudd_Ref(choice[i]);
+    prob = DD_Apply(dd, APPLY_TIMES, prob, DD_Not(dd, choice[i]));
+  }
+
+  vars = vars_for_refinement;
+  return false;
+}
+
+} // namespace velmira

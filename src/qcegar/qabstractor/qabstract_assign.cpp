@@ -1,0 +1,303 @@
+// Abstraction of assignments: the predicates an assignment changes, the
+// new values that follow syntactically, the dispatch to an image
+// computation, and the explicit transitions of ordinary assignments.
+#include <cassert>
+#include <iostream>
+#include <list>
+
+#include <qcegar/qabstractor/predicates/build_equation.h>
+#include <util/std_expr.h>
+#include <util/symbol_finders.h>
+#include <velmira/velmira.h>
+
+#include "qabstractor.h"
+#include "qpredicate_image.h"
+
+namespace velmira
+{
+
+namespace
+{
+bool shares_symbol(const find_symbols_sett &a, const find_symbols_sett &b)
+{
+  for(const irep_idt &id : a)
+    if(b.count(id) != 0)
+      return true;
+  return false;
+}
+
+// the "statement" of the assignment's right-hand side
+const irep_idt &rhs_statement(goto_programt::const_targett pc)
+{
+  return pc->code.op1().get("statement");
+}
+} // namespace
+
+bool qabstractort::pred_abstract_assign(targett it)
+{
+  const goto_programt::const_targett c = it->code.concrete_pc;
+  assert(c->is_assign());
+  const codet &concr_code = to_code(c->code);
+  assert(concr_code.operands().size() == 2);
+  (void)concr_code;
+
+  symex_target_equationt equation(ns);
+  std::list<exprt> constraints;
+  std::vector<exprt> from, to, wp;
+  qbuild_equation(ns, abstract_model.predicates, concrete_model, c, constraints, equation, from, to,
+                  wp);
+  assert(constraints.size() == 0);
+
+  predicate_flagst from_predicates, to_predicates;
+  resolve_predicates_assign(it, wp, from_predicates, to_predicates);
+
+  qabstract_transition_relationt &relation = it->code.transition_relation;
+
+  if(!relation.has_nondeterminism())
+  {
+    std::cout << "no non-determinism in assignment [" << it->location_number << "]" << std::endl;
+    relation.set_transition(make_explicit_trivial_normal_transitions(relation.values));
+    number_syntax_abstractions++;
+    relation.transition_type = qabstract_transition_relationt::NORMAL_ASSIGN;
+    relation.method = qabstract_transition_relationt::EXPLICIT;
+    return false;
+  }
+
+  std::cout << "   non-determinism in assignment [" << it->location_number << "]" << std::endl;
+
+  const irep_idt &statement = rhs_statement(c);
+  if(statement != "prob" && statement != "nondet")
+    return pred_abstract_assign_explicit_normal(it, equation, from, to, from_predicates,
+                                                to_predicates);
+
+  if(driver.engine == "sat")
+  {
+    if(!pred_abstract_assign_explicit_quant(it, equation, from, to, from_predicates, to_predicates))
+      return false;
+    return pred_abstract_assign_symbolic_quant(it, equation, from, to, from_predicates,
+                                               to_predicates);
+  }
+
+  if(driver.engine == "mtbdd")
+  {
+    if(!pred_abstract_assign_symbolic_quant(it, equation, from, to, from_predicates, to_predicates))
+      return false;
+    return pred_abstract_assign_explicit_quant(it, equation, from, to, from_predicates,
+                                               to_predicates);
+  }
+
+  throw std::runtime_error("unknown abstractor");
+}
+
+void qabstractort::resolve_predicates_assign(targett it, const std::vector<exprt> &wp,
+                                             predicate_flagst &from_predicates,
+                                             predicate_flagst &to_predicates)
+{
+  for(unsigned i = 0; i < abstract_model.predicates.size(); i++)
+    from_predicates[i] = to_predicates[i] = false;
+
+  qabstract_transition_relationt &relation = it->code.transition_relation;
+  const predicate_flagst &local_from = relation.local_predicates;
+  const predicate_flagst &local_to = next_local(it);
+  const goto_programt::const_targett pc = it->code.concrete_pc;
+
+  resolve_to_predicates(pc, wp, relation, local_from, local_to, to_predicates);
+  resolve_from_predicates(pc, relation, local_from, local_to, to_predicates, from_predicates);
+}
+
+void qabstractort::resolve_to_predicates(goto_programt::const_targett pc,
+                                         const std::vector<exprt> &wp,
+                                         qabstract_transition_relationt &relation,
+                                         const predicate_flagst &local_from,
+                                         const predicate_flagst &local_to,
+                                         predicate_flagst &to_predicates)
+{
+  const predicatest &predicates = abstract_model.predicates;
+  for(unsigned p = 0; p < predicates.size(); p++)
+  {
+    predicate_flagst::const_iterator local_to_it = local_to.find(p);
+    predicate_flagst::const_iterator local_from_it = local_from.find(p);
+    assert(local_to_it != local_to.end());
+    assert(local_from_it != local_from.end());
+
+    if(!local_to_it->second || (local_from_it->second && wp[p] == predicates[p]))
+    {
+      // not tracked after, or the assignment cannot change it
+      relation.values.erase(p);
+      to_predicates[p] = false;
+      continue;
+    }
+
+    exprt &value = relation.values[p];
+    find_shortcut(p, predicates, wp[p], value);
+    if(value.is_not_nil() && !check_valid_value(pc, predicates[p], value, local_from))
+      value.make_nil();
+    to_predicates[p] = value.is_nil();
+  }
+}
+
+void qabstractort::find_shortcut(unsigned, const predicatest &predicates, const exprt &wp,
+                                 exprt &value)
+{
+  value.make_nil();
+  if(wp.is_constant())
+  {
+    value = wp;
+    return;
+  }
+  // only an exact match counts, not a negated one
+  for(unsigned i = 0; i < predicates.size(); i++)
+    if(predicates[i] == wp)
+    {
+      value = predicate_symbol_expr(i);
+      return;
+    }
+}
+
+bool qabstractort::check_valid_value(goto_programt::const_targett pc, const exprt &predicate,
+                                     const exprt &value, const predicate_flagst &local_from)
+{
+  if(!all_relevant(value, local_from))
+    return false;
+
+  std::set<exprt> elements;
+  find_array_symbols(predicate, elements);
+  if(elements.empty())
+    return true;
+  if(elements.size() > 1)
+    return false;
+
+  // one array element: only the old value of an element of the same
+  // array, for a predicate that is itself the element, and only when the
+  // assignment writes no array element
+  if(value.id() != "predicate_symbol" || predicate.id() != "index")
+    return false;
+  const exprt &q = abstract_model.predicates[unsigned(std::stoul(value.get_string("identifier")))];
+  if(q.id() != "index" || q.operands().empty() || predicate.operands().empty())
+    return false;
+  if(q.op0().get("identifier") != predicate.op0().get("identifier"))
+    return false;
+  return pc->code.op0().id() != "index";
+}
+
+void qabstractort::resolve_from_predicates(goto_programt::const_targett pc,
+                                           qabstract_transition_relationt &,
+                                           const predicate_flagst &local_from,
+                                           const predicate_flagst &,
+                                           const predicate_flagst &to_predicates,
+                                           predicate_flagst &from_predicates)
+{
+  const predicatest &predicates = abstract_model.predicates;
+
+  find_symbols_sett symbols;
+  find_any_nonconst_symbols(pc->code, symbols);
+  for(const auto &[p, is_to] : to_predicates)
+    if(is_to)
+      find_any_nonconst_symbols(predicates[p], symbols);
+
+  for(std::size_t before = symbols.size();; before = symbols.size())
+  {
+    for(unsigned p = 0; p < predicates.size(); p++)
+    {
+      predicate_flagst::const_iterator is_local_from = local_from.find(p);
+      predicate_flagst::iterator is_from = from_predicates.find(p);
+      assert(is_local_from != local_from.end());
+      assert(is_from != from_predicates.end());
+      if(is_from->second || !is_local_from->second)
+        continue;
+      find_symbols_sett theirs;
+      find_any_nonconst_symbols(predicates[p], theirs);
+      if(!shares_symbol(theirs, symbols))
+        continue;
+      is_from->second = true;
+      symbols.insert(theirs.begin(), theirs.end());
+    }
+    if(symbols.size() == before)
+      break;
+  }
+}
+
+explicit_normal_transitiont *
+qabstractort::make_explicit_trivial_normal_transitions(const exprmapt &values)
+{
+  exprmapt update;
+  for(const auto &[nr, value] : values)
+  {
+    assert(!value.is_nil());
+    update[nr] = value;
+  }
+  explicit_normal_transitiont *t = new explicit_normal_transitiont(values);
+  t->guards.push_back(exprmapt());
+  t->updates.push_back(std::vector<exprmapt>{update});
+  return t;
+}
+
+bool qabstractort::pred_abstract_assign_explicit_normal(targett &instruction,
+                                                        symex_target_equationt &equation,
+                                                        const std::vector<exprt> &from,
+                                                        const std::vector<exprt> &to,
+                                                        const predicate_flagst &from_predicates,
+                                                        const predicate_flagst &to_predicates)
+{
+  qabstract_transition_relationt &relation = instruction->code.transition_relation;
+  assert(relation.has_nondeterminism());
+
+  cube_sett cubes;
+  if(image_under_reach(relation, from, to, from_predicates, to_predicates, equation, cubes))
+    return true;
+
+  relation.set_transition(
+    make_explicit_normal_transitions(from_predicates, to_predicates, relation.values, cubes));
+  number_sat_abstractions++;
+  number_sat_normal_abstractions++;
+  relation.transition_type = qabstract_transition_relationt::NORMAL_ASSIGN;
+  relation.method = qabstract_transition_relationt::EXPLICIT;
+  return false;
+}
+
+bool qabstractort::image_under_reach(const qabstract_transition_relationt &relation,
+                                     const std::vector<exprt> &from, const std::vector<exprt> &to,
+                                     const predicate_flagst &from_predicates,
+                                     const predicate_flagst &to_predicates,
+                                     symex_target_equationt &equation, cube_sett &cubes)
+{
+  const exprt reach = reach_of(relation);
+  qpredicate_image_satqe(get_message_handler(), from, to, from_predicates, to_predicates, reach,
+                         equation, ns, cubes);
+  if(cubes.no_insertions() > 0)
+    return false;
+
+  // The reach holds abstract states that no concrete state matches: the
+  // image under true is sound (as with "no-opt4") and leaves no state
+  // without a successor.
+  if(reach.is_true())
+    return true;
+  print(9, "empty image under the reach; taken again without it");
+  cubes = cube_sett();
+  qpredicate_image_satqe(get_message_handler(), from, to, from_predicates, to_predicates,
+                         true_exprt(), equation, ns, cubes);
+  return cubes.no_insertions() == 0;
+}
+
+explicit_normal_transitiont *
+qabstractort::make_explicit_normal_transitions(const predicate_flagst &from_predicates,
+                                               const predicate_flagst &to_predicates,
+                                               const exprmapt &values, const cube_sett &cubes)
+{
+  explicit_normal_transitiont *t = new explicit_normal_transitiont(values);
+  for(const auto &[mask, set] : cubes.star_map)
+    for(const cubest::bitvt &bits : set)
+    {
+      unsigned position = 0, bit = 0;
+      exprmapt guard, update;
+      cube_to_explicit_guard(from_predicates, mask, bits, guard, position, bit);
+      cube_to_explicit_normal_updates(to_predicates, mask, bits, values, update, position, bit);
+      std::vector<exprmapt> alternatives;
+      resolve_nondet(update, alternatives);
+      t->guards.push_back(guard);
+      t->updates.push_back(alternatives);
+    }
+  return t;
+}
+
+} // namespace velmira
