@@ -1,0 +1,171 @@
+// The game checker: the model-checking component of the probabilistic
+// loop. In every iteration it encodes the abstract model as a stochastic
+// two-player game over MTBDDs, solves it for a lower bound (player 1
+// minimising) and an upper bound (player 1 maximising) of the probability
+// of reaching a failed assertion, or with --cost of the expected cost,
+// with player 2 minimising exactly when -b asks for the minimum, and
+// derives both optimal player-1 strategies, the difference of the bounds
+// and the refinable states: those where the two strategies choose
+// differently and the bounds still differ.
+//
+// The checker owns its game, each stored MTBDD (one reference each) and
+// its counterexample; it never owns the abstract model. Everything of a
+// pass lives until clean_up, which the driver calls at the end of every
+// iteration and once more after the last one. Options are read from the
+// driver's command line at each use.
+#ifndef VELMIRA_GAMECHECKER_GAMECHECKER_H
+#define VELMIRA_GAMECHECKER_GAMECHECKER_H
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+
+#include <cudd.h>
+#include <util/qtimer.h>
+#include <velmira/velmira.h>
+
+#include "game.h"
+#include "qmodelchecker.h"
+
+namespace velmira
+{
+
+class gamecheckert: public qmodelcheckert
+{
+public:
+  typedef velmirat::boundt boundt;
+  // per state index of the reachable states (the numbering of the game's
+  // offset-labelled diagram and of its .tra files)
+  typedef std::map<std::int64_t, qabstract_programt::const_targett> pc_of_statet;
+  typedef std::map<std::int64_t, std::map<unsigned, bool>> preds_of_statet;
+  typedef std::map<std::int64_t, double> bound_of_statet;
+
+  gamecheckert(const loop_componentt::argst &args, velmirat &driver);
+  // Deletes the counterexample. The game and the MTBDDs are released by
+  // clean_up only, which the driver calls after the last pass.
+  ~gamecheckert() override;
+
+  gamecheckert(const gamecheckert &) = delete;
+  gamecheckert &operator=(const gamecheckert &) = delete;
+
+  // the "[end] " lines of the timer totals
+  void print_statistics(std::ostream &out) override;
+
+  // builds the game of the model, solves it for both bounds and derives
+  // the strategies and the refinable states
+  void do_modelchecking(qabstract_modelt &model) override;
+
+  virtual int choose_refinement_state() override;
+  virtual unsigned get_instruction() override;
+  virtual bool get_refinable_state_value(const unsigned &pred) override;
+  virtual float get_bound(approximationt a) override;
+  virtual int get_adversary(approximationt a) override;
+  virtual std::unique_ptr<qabstract_counterexamplet> get_counterexample() override;
+  virtual double get_max_init_diff() override;
+  virtual double get_max_pc_diff(const instructiont &instruction) override;
+  virtual double get_num_pc_states(const instructiont &instruction) override;
+  virtual double get_min_init_lb() override;
+  virtual double get_max_init_ub() override;
+  // the largest lower bound and the least upper bound over the initial
+  // states (0 and +inf without one)
+  virtual double get_max_init_lb();
+  virtual double get_min_init_ub();
+  // the game of the pass, and the games of the two strategies, as dot text
+  virtual void output_dot(std::ostream &out);
+  virtual void output_lb_dot(std::ostream &out);
+  virtual void output_ub_dot(std::ostream &out);
+  virtual game_variablest &get_variables() override;
+  virtual void get_adversary(approximationt a, DdNode *&choice) override;
+  virtual void get_refinable_state(DdNode *&state) override;
+  // releases the game and the results of the pass; the counterexample, the
+  // abstract model and the numbers of the refinable states stay
+  virtual void clean_up();
+  virtual std::set<unsigned> states() override;
+  virtual unsigned get_instruction(const unsigned &state) override;
+  virtual bool get_refinable_state_value(const unsigned &state, const unsigned &pred) override;
+  virtual float get_bound(const unsigned &state, approximationt a) override;
+  // Throws the string "refinable state is unrefinable" when the state has
+  // no choice of one strategy only.
+  virtual int get_adversary(const unsigned &state, approximationt a) override;
+
+  // the steps of a pass after the game is built, on a given game
+  void solve_game(game *g, boundt bound);
+
+  // Builds the game of the model (through the converter, whose output is
+  // dropped), stores it in game_ptr and returns it; with
+  // --count-transitions it also counts its transitions through a .tra
+  // file.
+  game *build_game(qabstract_modelt &model);
+
+  // lb, ub and their strategies for reachability probabilities. A value
+  // iteration that does not converge within max_iters iterations throws
+  // std::runtime_error "value iteration did not converge within N
+  // iterations".
+  void solve_game_probs(game *g, boundt bound);
+  // the same for expected costs
+  void solve_game_rewards(game *g, boundt bound);
+  // the player-1 strategies, the bound difference and the refinable states
+  void solve_game_strats(game *g, boundt bound);
+
+  // For every reachable state by its index: the instruction at its
+  // location (states of the failure locations, which have no instruction,
+  // get no entry) and its predicate values. The bound maps are left alone.
+  void get_state_info(pc_of_statet &pc_of_state, preds_of_statet &preds_of_state,
+                      bound_of_statet &lb_of_state, bound_of_statet &ub_of_state);
+
+  // Writes the matrix (shaped like trans) as a .tra file: 0 on success, 1
+  // when there are too many choice variables or the file fails.
+  int export_tra_file(DdNode *matrix, const char *file_name);
+
+  // the time of each phase, added up over the passes
+  qtimert mtbdd_construction_time;
+  qtimert mtbdd_reachability_time;
+  qtimert mtbdd_lb_precomputation_time;
+  qtimert mtbdd_lb_value_iteration_time;
+  qtimert mtbdd_lb_strategy_generation_time;
+  qtimert mtbdd_ub_precomputation_time;
+  qtimert mtbdd_ub_value_iteration_time;
+  qtimert mtbdd_ub_strategy_generation_time;
+
+  // the abstract model of the last pass, not owned
+  qabstract_modelt *abtract_model_ptr;
+  // the abstract path to the chosen refinable state
+  std::unique_ptr<qabstract_counterexamplet> counterexample_ptr;
+  DdManager *ddman;
+  // convergence test of the engines (2 relative, 1 absolute), their
+  // tolerance and iteration limit
+  unsigned term_crit;
+  double epsilon;
+  unsigned max_iters;
+  // the game of the pass, owned
+  game *game_ptr;
+  // bounds per state, over rows
+  DdNode *lb, *ub;
+  // the strategies (rows, player-1 choices), and trans restricted to them
+  DdNode *lb_strat, *lb_strat_trans;
+  DdNode *ub_strat, *ub_strat_trans;
+  // at refinable states and their player-1 choices: 1 lower strategy
+  // only, 2 upper only, 3 both
+  DdNode *strat_kinds;
+  // the refinable states still to choose, and the chosen one (0/1 over
+  // rows)
+  DdNode *refinable_states, *refinable_state;
+  // ub - lb where that exceeds 1e-5, else 0
+  DdNode *bounds_diff;
+  std::set<unsigned> refinable_state_numbers;
+
+protected:
+  // the bound at the initial states, with `other` elsewhere (consumed)
+  DdNode *at_init(DdNode *bound, DdNode *other);
+  // the 0/1 MTBDD of the instruction's location over the location row bits
+  DdNode *at_pc(const instructiont &instruction);
+  // the kinds of strat_kinds at the chosen state, per player-1 choice
+  // number, and the lower and upper choice found among them
+  void lower_and_upper_choice(const std::vector<double> &kinds, int &lower, int &upper) const;
+};
+
+}
+
+#endif
