@@ -102,14 +102,9 @@ std::string one_function(std::size_t bytes)
   {
     switch(i % 3)
     {
-    case 0:
-      text += "  total = total + input * " + std::to_string(i % 97) + ";\n";
-      break;
-    case 1:
-      text += "  if(total > limit) total = total - limit;\n";
-      break;
-    default:
-      text += "  i++;\n";
+    case 0: text += "  total = total + input * " + std::to_string(i % 97) + ";\n"; break;
+    case 1: text += "  if(total > limit) total = total - limit;\n"; break;
+    default: text += "  i++;\n";
     }
   }
   text += "}\n";

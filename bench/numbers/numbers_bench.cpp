@@ -9,11 +9,11 @@
 
 static mp_integer random_value(std::mt19937_64 &rng, unsigned bits)
 {
-  mp_integer x=0;
-  for(unsigned b=0; b<bits; b+=32)
+  mp_integer x = 0;
+  for(unsigned b = 0; b < bits; b += 32)
   {
     x.shift_left(32);
-    x+=static_cast<unsigned>(rng());
+    x += static_cast<unsigned>(rng());
   }
   return x;
 }
@@ -21,11 +21,11 @@ static mp_integer random_value(std::mt19937_64 &rng, unsigned bits)
 static void multiply_2048(benchmark::State &state)
 {
   std::mt19937_64 rng(1);
-  mp_integer a=random_value(rng, 2048), b=random_value(rng, 2048);
+  mp_integer a = random_value(rng, 2048), b = random_value(rng, 2048);
   for(auto _ : state)
   {
-    mp_integer p=a;
-    p*=b;
+    mp_integer p = a;
+    p *= b;
     benchmark::DoNotOptimize(p);
   }
 }
@@ -34,7 +34,7 @@ BENCHMARK(multiply_2048);
 static void divide_4096_by_2048(benchmark::State &state)
 {
   std::mt19937_64 rng(2);
-  mp_integer a=random_value(rng, 4096), b=random_value(rng, 2048);
+  mp_integer a = random_value(rng, 4096), b = random_value(rng, 2048);
   for(auto _ : state)
   {
     mp_integer q, r;
@@ -48,11 +48,11 @@ BENCHMARK(divide_4096_by_2048);
 static void divide_2048_by_1024(benchmark::State &state)
 {
   std::mt19937_64 rng(3);
-  mp_integer a=random_value(rng, 2048), b=random_value(rng, 1024);
+  mp_integer a = random_value(rng, 2048), b = random_value(rng, 1024);
   for(auto _ : state)
   {
-    mp_integer q=a;
-    q/=b;
+    mp_integer q = a;
+    q /= b;
     benchmark::DoNotOptimize(q);
   }
 }
@@ -64,10 +64,10 @@ static void from_base10_doubles(benchmark::State &state)
 {
   std::mt19937_64 rng(4);
   std::vector<std::pair<mp_integer, mp_integer>> literals;
-  for(int i=0; i<10000; i++)
+  for(int i = 0; i < 10000; i++)
   {
-    unsigned long long significand=rng()%100000000000000000ull;
-    long long exponent=static_cast<long long>(rng()%630)-340;
+    unsigned long long significand = rng() % 100000000000000000ull;
+    long long exponent = static_cast<long long>(rng() % 630) - 340;
     literals.emplace_back(mp_integer(significand), mp_integer(exponent));
   }
 
@@ -80,7 +80,7 @@ static void from_base10_doubles(benchmark::State &state)
       benchmark::DoNotOptimize(f.pack());
     }
   }
-  state.SetItemsProcessed(state.iterations()*literals.size());
+  state.SetItemsProcessed(state.iterations() * literals.size());
 }
 BENCHMARK(from_base10_doubles)->Unit(benchmark::kMillisecond);
 

@@ -13,10 +13,11 @@
 
 #include <goto-programs/string_instrumentation.h>
 
-namespace {
+namespace
+{
 
-const unsigned instructions=20000;
-const unsigned string_calls=2000;
+const unsigned instructions = 20000;
+const unsigned string_calls = 2000;
 
 exprt literal(const char *text)
 {
@@ -27,59 +28,59 @@ exprt literal(const char *text)
 
 void generate(goto_programt &program)
 {
-  const typet char_ptr=pointer_typet(char_type());
-  const exprt s=symbol_exprt("c::s", char_ptr);
-  const exprt r=symbol_exprt("c::r", char_ptr);
-  const exprt x=symbol_exprt("c::x", int_type());
-  const exprt buf=symbol_exprt("c::buf", array_typet(char_type(), from_integer(16, int_type())));
+  const typet char_ptr = pointer_typet(char_type());
+  const exprt s = symbol_exprt("c::s", char_ptr);
+  const exprt r = symbol_exprt("c::r", char_ptr);
+  const exprt x = symbol_exprt("c::x", int_type());
+  const exprt buf = symbol_exprt("c::buf", array_typet(char_type(), from_integer(16, int_type())));
 
   std::vector<code_function_callt> calls(6);
-  const char *names[]={"c::strchr", "c::strstr", "c::strerror", "c::sprintf", "c::snprintf", "c::fscanf"};
-  for(unsigned k=0; k<6; k++)
-    calls[k].function()=symbol_exprt(names[k], code_typet());
-  calls[0].lhs()=r;
-  calls[0].arguments()={s, x};
-  calls[1].lhs()=r;
-  calls[1].arguments()={s, s};
-  calls[2].lhs()=r;
-  calls[2].arguments()={x};
-  calls[3].arguments()={buf, literal("%d: %s"), x, s};
-  calls[4].arguments()={buf, from_integer(16, int_type()), literal("%s"), s};
-  calls[5].arguments()={s, literal("%d %15s"), address_of_exprt(x), buf};
+  const char *names[] = {"c::strchr",  "c::strstr",   "c::strerror",
+                         "c::sprintf", "c::snprintf", "c::fscanf"};
+  for(unsigned k = 0; k < 6; k++)
+    calls[k].function() = symbol_exprt(names[k], code_typet());
+  calls[0].lhs() = r;
+  calls[0].arguments() = {s, x};
+  calls[1].lhs() = r;
+  calls[1].arguments() = {s, s};
+  calls[2].lhs() = r;
+  calls[2].arguments() = {x};
+  calls[3].arguments() = {buf, literal("%d: %s"), x, s};
+  calls[4].arguments() = {buf, from_integer(16, int_type()), literal("%s"), s};
+  calls[5].arguments() = {s, literal("%d %15s"), address_of_exprt(x), buf};
 
-  goto_programt::targett loop_head=program.instructions.end();
-  const unsigned every=instructions/string_calls;
-  for(unsigned k=0; k<instructions; k++)
+  goto_programt::targett loop_head = program.instructions.end();
+  const unsigned every = instructions / string_calls;
+  for(unsigned k = 0; k < instructions; k++)
   {
     goto_programt::targett i;
-    if(k%every==every-1)
+    if(k % every == every - 1)
     {
-      i=program.add_instruction(FUNCTION_CALL);
-      i->code=calls[(k/every)%6];
+      i = program.add_instruction(FUNCTION_CALL);
+      i->code = calls[(k / every) % 6];
     }
-    else if(k%100==0)
+    else if(k % 100 == 0)
     {
-      i=program.add_instruction(SKIP);
-      loop_head=i;
+      i = program.add_instruction(SKIP);
+      loop_head = i;
     }
-    else if(k%100==99)
+    else if(k % 100 == 99)
     {
-      i=program.add_instruction(GOTO);
+      i = program.add_instruction(GOTO);
       i->make_goto(loop_head);
-      i->guard=predicate_exprt("<", x, from_integer(k, int_type()));
+      i->guard = predicate_exprt("<", x, from_integer(k, int_type()));
     }
     else
     {
-      i=program.add_instruction(ASSIGN);
-      i->code=code_assignt(x, gen_binary("+", int_type(), x, from_integer(1, int_type())));
+      i = program.add_instruction(ASSIGN);
+      i->code = code_assignt(x, gen_binary("+", int_type(), x, from_integer(1, int_type())));
     }
     i->location.set_line(k);
   }
 }
 
 // walk runs the pass over the program
-template <class walkt>
-void instrument(benchmark::State &state, walkt walk)
+template<class walkt> void instrument(benchmark::State &state, walkt walk)
 {
   config.ansi_c.set_32();
   null_message_handlert handler;
@@ -110,11 +111,13 @@ void BM_InstrumentStringCalls(benchmark::State &state)
 // for comparison: an update after every call, which makes it quadratic
 void BM_InstrumentStringCallsUpdatingEach(benchmark::State &state)
 {
-  instrument(state, [](string_instrumentationt &pass, goto_programt &program)
-  {
-    for(goto_programt::targett it=program.instructions.begin(); it!=program.instructions.end(); it++)
-      pass.instrument(program, it);
-  });
+  instrument(state,
+             [](string_instrumentationt &pass, goto_programt &program)
+             {
+               for(goto_programt::targett it = program.instructions.begin();
+                   it != program.instructions.end(); it++)
+                 pass.instrument(program, it);
+             });
 }
 
 BENCHMARK(BM_InstrumentStringCalls)->Unit(benchmark::kMillisecond);

@@ -20,9 +20,12 @@ TEST(StringHelpers, Escape)
   {
     std::string in, out;
   } cases[] = {
-    {"plain text", "plain text"},         {"\\\"", "\\\\\\\""}, // a backslash and a quote: four
-                                                                // characters
-    {"a|b{c}<d>", "a\\|b\\{c\\}\\<d\\>"}, {"x\ny", "x\\ny"},    {"\n\n", "\\n\\n"},
+    {"plain text", "plain text"},
+    {"\\\"", "\\\\\\\""}, // a backslash and a quote: four
+                          // characters
+    {"a|b{c}<d>", "a\\|b\\{c\\}\\<d\\>"},
+    {"x\ny", "x\\ny"},
+    {"\n\n", "\\n\\n"},
   };
   for(caset &c : cases)
   {
