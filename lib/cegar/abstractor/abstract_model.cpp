@@ -6,6 +6,14 @@
 
 #include <bplang/expr2bp.h>
 #include <langapi/language_util.h>
+#include <util/i2string.h>
+
+exprt predicate_leaf(unsigned nr, bool next)
+{
+  exprt leaf(next ? "predicate_next_symbol" : "predicate_symbol", typet("bool"));
+  leaf.set("identifier", i2string(nr));
+  return leaf;
+}
 
 static void output_predicate_numbers(std::ostream &out,
                                      const abstract_transition_relationt::predicate_sett &numbers)

@@ -64,6 +64,10 @@ public:
 
 typedef goto_functions_templatet<abstract_programt> abstract_functionst;
 
+// The leaf of predicate nr: its current value ("predicate_symbol") or, with
+// next, its value after the instruction ("predicate_next_symbol").
+exprt predicate_leaf(unsigned nr, bool next = false);
+
 // Abstract instructions are ordered by their address: the key order of
 // lookup maps, followed by no output.
 inline bool operator<(const abstract_programt::const_targett &a,

@@ -3,7 +3,6 @@
 
 #include <langapi/language_util.h>
 #include <qcegar/qabstractor/predicates/abstract_expression.h>
-#include <util/i2string.h>
 
 abstractort::abstractort(const argst &args): loop_componentt(args), predicates_changed(false)
 {
@@ -110,11 +109,7 @@ exprt abstractort::get_value(unsigned, const predicatest &predicates, const expr
 
   unsigned nr;
   if(predicates.find(value, nr))
-  {
-    exprt symbol("predicate_symbol", typet("bool"));
-    symbol.set("identifier", i2string(nr));
-    return symbol;
-  }
+    return predicate_leaf(nr);
 
   return static_cast<const exprt &>(get_nil_irep());
 }

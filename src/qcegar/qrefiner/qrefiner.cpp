@@ -6,10 +6,8 @@
 #include <iterator>
 #include <utility>
 
-#include <goto-symex/basic_symex.h>
-#include <goto-symex/precondition.h>
 #include <langapi/language_util.h>
-#include <pointer-analysis/goto_program_dereference.h>
+#include <qcegar/qabstractor/predicates/build_equation.h>
 #include <qcegar/qabstractor/predicates/discover_predicates.h>
 #include <util/expr_util.h>
 #include <util/i2string.h>
@@ -181,16 +179,8 @@ unsigned count_locals(const qabstract_transition_relationt::local_predicatest &l
 
 exprt qrefinert::wp(goto_programt::const_targett instruction, const exprt &e, bool simplified) const
 {
-  value_setst &value_sets = concrete_model.value_set_analysis;
-  exprt code = instruction->code;
-  dereference(instruction, code, ns, value_sets);
-
-  goto_symex_statet state;
-  symex_target_equationt equation(ns);
-  basic_symex(to_code(code), ns, equation, state);
-
-  exprt result = e;
-  precondition(ns, value_sets, instruction, equation, state, result);
+  exprt result = code_precondition(ns, concrete_model.value_set_analysis, instruction,
+                                   to_code(instruction->code), e);
   if(simplified)
     simplify(result);
   return result;

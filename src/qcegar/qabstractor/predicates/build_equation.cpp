@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include <goto-symex/precondition.h>
+#include <pointer-analysis/goto_program_dereference.h>
 #include <util/base_type.h>
 #include <util/context.h>
 #include <util/simplify_expr.h>
@@ -219,6 +220,21 @@ void build_equation(const namespacet &ns, const predicatest &predicates, concret
   rename_and_simplify(to, 0, to.size(), state, ns);
 
   weakest_preconditions(ns, predicates, model, location, equation, state, wp);
+}
+
+exprt code_precondition(const namespacet &ns, value_setst &value_sets,
+                        goto_programt::const_targett target, const codet &code, const exprt &e)
+{
+  exprt dereferenced = code;
+  dereference(target, dereferenced, ns, value_sets);
+
+  goto_symex_statet state;
+  symex_target_equationt equation(ns);
+  basic_symex(to_code(dereferenced), ns, equation, state);
+
+  exprt result = e;
+  precondition(ns, value_sets, target, equation, state, result);
+  return result;
 }
 
 literalt make_pos(const namespacet &ns, prop_convt &conv, const exprt &expr)

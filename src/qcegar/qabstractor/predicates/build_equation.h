@@ -78,6 +78,13 @@ void build_equation(const namespacet &ns, const predicatest &predicates, concret
                     symex_target_equationt &equation, std::vector<exprt> &from,
                     std::vector<exprt> &to, std::vector<exprt> &wp);
 
+// The weakest precondition of e over code, the statement of the concrete
+// instruction target or one that stands for it: its dereferences resolved
+// with the value sets at target, executed from a fresh state into an
+// equation of its own. Not simplified.
+exprt code_precondition(const namespacet &ns, value_setst &value_sets,
+                        goto_programt::const_targett target, const codet &code, const exprt &e);
+
 // A fresh variable of conv's solver, constrained equal to expr (base types
 // replaced): always a positive literal of a variable of its own, which an
 // all-solutions solver can mark as important.
