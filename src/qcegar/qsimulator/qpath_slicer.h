@@ -18,6 +18,7 @@
 #include <string>
 #include <unordered_set>
 
+#include <cegar/simulator/path_slicer.h>
 #include <qcegar/qabstractor/qabstract_model.h>
 #include <qcegar/qmodelchecker/qabstract_counterexample.h>
 #include <util/namespace.h>
@@ -25,8 +26,8 @@
 class qpath_slicert
 {
 public:
-  typedef std::unordered_set<irep_idt, dstring_hash> pathst;
-  typedef std::set<std::string> suffixest;
+  typedef path_slicert::name_sett pathst;
+  typedef path_slicert::suffixest suffixest;
 
   explicit qpath_slicert(const namespacet &_ns): ns(_ns) { }
 
