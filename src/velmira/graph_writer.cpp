@@ -3,6 +3,8 @@
 #include <ostream>
 #include <set>
 
+#include <langapi/language_util.h>
+#include <util/i2string.h>
 #include <util/shell_command.h>
 #include <util/string_helpers.h>
 
@@ -150,6 +152,15 @@ void write_edges(std::ostream &out, const goto_programt &program, goto_programt:
     write_edge(out, *it, *t, labelled ? "false" : "");
 }
 
+// the one node of the graph of an empty program, and the end
+void write_empty_graph_end(std::ostream &out)
+{
+  out << "Node_"
+      << "_0 "
+      << "[shape=Mrecord,fontsize=22,label=\"?\"];\n";
+  out << "}\n";
+}
+
 void render(qmessage_handlert &handler, const std::string &dot_file, const std::string &format)
 {
   std::string picture = change_extension(dot_file, format);
@@ -173,10 +184,7 @@ void write_plain_graph(std::ostream &out, const goto_programt &program, bool ful
 
   if(program.instructions.empty())
   {
-    out << "Node_"
-        << "_0 "
-        << "[shape=Mrecord,fontsize=22,label=\"?\"];\n";
-    out << "}\n";
+    write_empty_graph_end(out);
     return;
   }
 
@@ -190,6 +198,146 @@ void write_plain_graph(std::ostream &out, const goto_programt &program, bool ful
       continue;
     write_node(out, it);
     write_edges(out, program, it, full);
+  }
+
+  out << "}\n";
+}
+
+std::string fill_colour(double difference, bool chosen, bool refined)
+{
+  if(chosen)
+    return double_to_hex(0) + double_to_hex(0) + double_to_hex(1.0);
+  return double_to_hex(difference * 0.25 + 0.75) + double_to_hex((1 - difference) * 0.25 + 0.75) +
+         double_to_hex(refined ? 1.0 : 0.75);
+}
+
+namespace
+{
+
+template<typename V>
+V annotation(const std::map<goto_programt::const_targett, V, goto_programt::target_less> &map,
+             goto_programt::const_targett pc)
+{
+  auto entry = map.find(pc);
+  return entry == map.end() ? V() : entry->second;
+}
+
+const char *const dashed_edge =
+  "[style=\"dashed,setlinewidth(10)\",arrowhead=tee,color=gray,constraint=false];\n";
+
+}
+
+void write_annotated_graph(std::ostream &out, const goto_programt &program,
+                           const qabstract_modelt &model, const graph_annotationst &annotations,
+                           const graph_predicate_optionst &options, const namespacet &ns)
+{
+  write_graph_header(out);
+
+  const qabstract_programt &abstract = model.goto_program;
+  if(abstract.instructions.empty())
+  {
+    write_empty_graph_end(out);
+    return;
+  }
+
+  const unsigned predicates = unsigned(model.predicates.size());
+
+  if(options.predicate_boxes)
+    for(unsigned k = 0; k < predicates; k++)
+    {
+      std::string text = from_expr(model.predicates[k]);
+      out << "Pred_" << k << " [shape=box,fontsize=22,rank=source,label=\"" << escape(text) << " ("
+          << k << ")\"];\n";
+    }
+
+  out << "Init [style=invis];\n";
+  out << "Init -> Node_0 ;\n";
+
+  bool drawn_before = false;
+  qabstract_transition_relationt::local_predicatest previous;
+
+  for(const qabstract_programt::instructiont &a : abstract.instructions)
+  {
+    const goto_programt::const_targett c = a.code.concrete_pc;
+    if(!options.full && !is_drawn(*c))
+      continue;
+    const unsigned L = c->location_number;
+    const qabstract_transition_relationt::local_predicatest &local =
+      a.code.transition_relation.local_predicates;
+
+    // whether this location tracks the predicates of the one drawn before
+    bool same = drawn_before && predicates > 0;
+    for(unsigned k = 0; same && k < predicates; k++)
+    {
+      auto here = local.find(k);
+      auto there = previous.find(k);
+      same = (here != local.end() && here->second) == (there != previous.end() && there->second);
+    }
+    previous = local;
+    drawn_before = true;
+
+    const bool own_box = options.boxes || (options.shared_boxes && !same);
+    const std::string box =
+      options.shared_boxes && same ? "Node_" + i2string(L - 1) : "Preds_" + i2string(L);
+
+    if(own_box)
+      out << "{ rank= same; Node_" << L << "; Preds_" << L << " }\n";
+
+    std::string predicate_text;
+    std::vector<unsigned> tracked;
+    for(const auto &[k, is_local] : local)
+    {
+      if(!is_local)
+        continue;
+      tracked.push_back(k);
+      if(own_box)
+      {
+        std::string text = from_expr(ns, "", model.predicates[k]);
+        predicate_text += (tracked.size() > 1 ? "\\n" : "") + escape(text);
+      }
+      else if(options.numbers)
+        predicate_text += (tracked.size() > 1 ? "," : "") + i2string(k);
+    }
+
+    std::string refinement_text;
+    for(std::size_t i = 0; i < annotations.refined.size(); i++)
+      if(annotations.refined[i] == c)
+        refinement_text += (refinement_text.empty() ? "" : ",") + i2string(unsigned(i));
+    const bool refined = !refinement_text.empty();
+    const bool chosen = annotation(annotations.chosen, c);
+
+    out << "Node_" << L << " [shape=Mrecord,fontsize=22,label=\"" << L << "|" << pc_string(c);
+    if(options.numbers)
+      out << "| " << (tracked.empty() ? " \\<none\\> " : predicate_text);
+    out << "| " << annotation(annotations.states, c);
+    if(refined)
+      out << "| " << refinement_text;
+    out << "\"";
+    if(!annotation(annotations.unreachable, c))
+    {
+      out << ",style=\"filled"
+          << ",setlinewidth(1)"
+          << "\""
+          << ", fillcolor=\"#" << fill_colour(annotation(annotations.difference, c), chosen, refined)
+          << (chosen ? "\",fontcolor=\"#FFFFFF\"" : "\"");
+    }
+    else
+      out << ",color=\"#BCBCBC\",fontcolor=\"#BCBCBC\"";
+    out << "];\n";
+
+    if(own_box)
+      out << "Preds_" << L << " [shape=box,fontsize=22,labeljust=l,label=\""
+          << (tracked.empty() ? " \\<none\\> " : predicate_text) << "\"];\n";
+
+    if(options.boxes || options.shared_boxes)
+      out << "Node_" << L << " -> " << box << dashed_edge;
+
+    if(options.predicate_boxes)
+      for(unsigned k : tracked)
+        out << "Node_" << L << " -> "
+            << "Pred_" << k << " " << dashed_edge;
+
+    write_edges(out, program, c, options.full);
   }
 
   out << "}\n";

@@ -12,9 +12,13 @@
 
 #include <iosfwd>
 #include <list>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <goto-programs/goto_program.h>
+#include <qcegar/qabstractor/qabstract_model.h>
+#include <util/namespace.h>
 
 #include "qmessage_handler.h"
 
@@ -42,6 +46,53 @@ void find_next(const goto_programt::instructionst &program, goto_programt::const
 
 // the graph of a program; `full` draws every instruction
 void write_plain_graph(std::ostream &out, const goto_programt &program, bool full);
+
+// What the annotated graph shows of each location, keyed by concrete
+// instruction; a location missing from a map counts as 0 or false.
+struct graph_annotationst
+{
+  typedef goto_programt::const_targett pct;
+  typedef goto_programt::target_less lesst;
+
+  // how far the bounds still differ there, 0 to 1
+  std::map<pct, double, lesst> difference;
+  // the number of abstract states there
+  std::map<pct, unsigned, lesst> states;
+  // the location chosen for refinement
+  std::map<pct, bool, lesst> chosen;
+  // one entry per predicate the last refinement added, where it was added
+  std::vector<pct> refined;
+  // no abstract state is reachable there
+  std::map<pct, bool, lesst> unreachable;
+};
+
+// which predicates the annotated graph shows, and how (the options
+// --cfg-preds to --cfg-preds4, and --full)
+struct graph_predicate_optionst
+{
+  bool full = false;
+  // a box of its own per location with the predicates' texts
+  bool boxes = false;
+  // the predicate numbers inside the node's label
+  bool numbers = false;
+  // one box per run of locations that track the same predicates
+  bool shared_boxes = false;
+  // one box per predicate, linked from every location that tracks it
+  bool predicate_boxes = false;
+};
+
+// The control-flow graph annotated with the state of the abstraction:
+// per drawn location its number of abstract states, where the last
+// refinement added predicates, a fill colour from light green (bounds
+// equal) to light red (bounds 0 and 1), blue for the location chosen for
+// refinement, grey for an unreachable one, and the local predicates as
+// the options ask. Predicates are printed with ns.
+void write_annotated_graph(std::ostream &out, const goto_programt &program,
+                           const qabstract_modelt &model, const graph_annotationst &annotations,
+                           const graph_predicate_optionst &options, const namespacet &ns);
+
+// the six hex digits of the fill colour of a reachable location
+std::string fill_colour(double difference, bool chosen, bool refined);
 
 // Render the dot file to a picture beside it (the extension replaced) with
 // Graphviz dot, started through the shell with both names quoted; the

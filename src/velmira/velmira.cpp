@@ -134,6 +134,19 @@ void velmirat::write_graph(std::ostream &out, goto_programt &program)
   write_plain_graph(out, program, cmdline.isset("full"));
 }
 
+void velmirat::write_full_info_graph(std::ostream &out, goto_programt &program,
+                                     qabstract_modelt &model,
+                                     const graph_annotationst &annotations)
+{
+  graph_predicate_optionst options;
+  options.full = cmdline.isset("full");
+  options.boxes = cmdline.isset("cfg-preds");
+  options.numbers = cmdline.isset("cfg-preds2");
+  options.shared_boxes = cmdline.isset("cfg-preds3");
+  options.predicate_boxes = cmdline.isset("cfg-preds4");
+  write_annotated_graph(out, program, model, annotations, options, ns);
+}
+
 int velmirat::run()
 {
   std::optional<int> early_end = preprocess();

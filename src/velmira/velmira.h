@@ -36,8 +36,13 @@
 #include "concrete_model.h"
 #include "qmessage_handler.h"
 
+class predicatest;
+class qabstract_modelt;
+
 namespace velmira
 {
+
+struct graph_annotationst;
 
 // Reads a number from the whole of text: leading white space is skipped,
 // nothing at all may follow the number. False on success, true when
@@ -91,9 +96,18 @@ public:
   // applies the replacement map to every guard and statement
   void replace(goto_programt &goto_program, const replace_mapt &what);
 
+  // Reads the predicates of a predicate file into the table, each
+  // simplified and in canonical form. Throws std::runtime_error at the
+  // first line that is not a Boolean C expression over the program.
+  void read_predicates(std::istream &in, predicatest &predicates);
+
   // the control-flow graph of a program in dot form (--full draws every
   // instruction)
   void write_graph(std::ostream &out, goto_programt &program);
+  // the same graph annotated with the state of the abstraction (the
+  // predicates shown as --cfg-preds to --cfg-preds4 ask)
+  void write_full_info_graph(std::ostream &out, goto_programt &program, qabstract_modelt &model,
+                             const graph_annotationst &annotations);
 
   enum boundt
   {

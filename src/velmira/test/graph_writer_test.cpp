@@ -9,6 +9,7 @@
 #include <langapi/mode.h>
 #include <util/arith_tools.h>
 #include <util/config.h>
+#include <util/std_code.h>
 #include <util/std_expr.h>
 #include <velmira/graph_writer.h>
 
@@ -177,6 +178,126 @@ TEST_F(GraphTest, DrawnInstructionsAndLabels)
   EXPECT_EQ(full.find("Node_3 -> Node_5"), std::string::npos);
   EXPECT_NE(full.find("Node_6 [shape=Mrecord,fontsize=22,label=\"6|END\"];\n}\n"),
             std::string::npos);
+}
+
+namespace
+{
+
+// The concrete program mirrored by an abstract one; locals gives the
+// predicates tracked at each location, a string of 0 and 1 per predicate.
+class AnnotatedGraphTest: public GraphTest
+{
+protected:
+  qabstract_modelt model;
+  velmira::graph_annotationst annotations;
+  velmira::graph_predicate_optionst options;
+  contextt context;
+  namespacet ns{context};
+
+  void abstract(const std::vector<std::string> &predicates, const std::vector<std::string> &locals)
+  {
+    // assignments x = 0, x = 1, ... in order
+    int n = 0;
+    for(goto_programt::instructiont &i : program.instructions)
+      if(i.is_assign())
+        i.code = code_assignt(symbol_exprt("x", int_type()), from_integer(n++, int_type()));
+      else if(i.is_return())
+        i.code = codet("return");
+    for(const std::string &p : predicates)
+      model.predicates.lookup(symbol_exprt(p, bool_typet()));
+    unsigned l = 0;
+    for(auto c = program.instructions.cbegin(); c != program.instructions.cend(); ++c, ++l)
+    {
+      qabstract_programt::targett a = model.goto_program.add_instruction(c->type);
+      a->location_number = c->location_number;
+      a->code.concrete_pc = c;
+      for(unsigned k = 0; k < predicates.size(); k++)
+        a->code.transition_relation.local_predicates[k] = l < locals.size() && locals[l][k] == '1';
+    }
+  }
+
+  std::string graph()
+  {
+    std::ostringstream out;
+    velmira::write_annotated_graph(out, program, model, annotations, options, ns);
+    return out.str();
+  }
+
+  // the lines of the graph that begin with the prefix
+  std::string lines(const std::string &prefix)
+  {
+    std::istringstream in(graph());
+    std::string line, r;
+    while(std::getline(in, line))
+      if(line.compare(0, prefix.size(), prefix) == 0)
+        r += line + "\n";
+    return r;
+  }
+};
+
+}
+
+TEST_F(AnnotatedGraphTest, FillColoursFollowTheBoundsAndTheRefinement)
+{
+  EXPECT_EQ(velmira::fill_colour(0.5, false, false), "DFDFBF");
+  EXPECT_EQ(velmira::fill_colour(0, false, false), "BFFFBF");
+  EXPECT_EQ(velmira::fill_colour(1, false, true), "FFBFFF");
+  EXPECT_EQ(velmira::fill_colour(0.5, true, true), "0000FF");
+
+  // 0: x = 0; 1: x = 1; 2: x = 2; 3: RETURN; 4: END_FUNCTION
+  build({ASSIGN, ASSIGN, ASSIGN, RETURN, END_FUNCTION});
+  abstract({"p"}, {"1", "0", "0", "0"});
+  annotations.difference[at[0]] = 0.5;
+  annotations.states[at[0]] = 2;
+  annotations.chosen[at[1]] = true;
+  annotations.unreachable[at[2]] = true;
+  annotations.refined = {at[1], at[0], at[1]};
+
+  EXPECT_EQ(lines("Node_"),
+            "Node_0 [shape=Mrecord,fontsize=22,label=\"0|  x = 0;| 2| 1\",style=\"filled,setlinewidth("
+            "1)\", fillcolor=\"#DFDFFF\"];\n"
+            "Node_0 -> Node_1 ;\n"
+            "Node_1 [shape=Mrecord,fontsize=22,label=\"1|  x = 1;| 0| 0,2\",style=\"filled,setlinewidth("
+            "1)\", fillcolor=\"#0000FF\",fontcolor=\"#FFFFFF\"];\n"
+            "Node_1 -> Node_2 ;\n"
+            "Node_2 [shape=Mrecord,fontsize=22,label=\"2|  x = 2;| 0\",color=\"#BCBCBC\",fontcolor=\""
+            "#BCBCBC\"];\n"
+            "Node_2 -> Node_3 ;\n"
+            "Node_3 [shape=Mrecord,fontsize=22,label=\"3|  return;| 0\",style=\"filled,setlinewidth("
+            "1)\", fillcolor=\"#BFFFBF\"];\n");
+}
+
+TEST_F(AnnotatedGraphTest, PredicateBoxesNumbersAndSharedBoxes)
+{
+  model.goto_program.instructions.clear();
+  EXPECT_EQ(graph(), std::string(header) + "Node__0 [shape=Mrecord,fontsize=22,label=\"?\"];\n}\n");
+
+  build({ASSIGN, ASSIGN, ASSIGN, END_FUNCTION});
+  abstract({"p", "q"}, {"11", "11", "00"});
+
+  // numbers in the label
+  options.numbers = true;
+  EXPECT_EQ(lines("Node_0 ["), "Node_0 [shape=Mrecord,fontsize=22,label=\"0|  x = 0;| 0,1| 0\",style="
+                               "\"filled,setlinewidth(1)\", fillcolor=\"#BFFFBF\"];\n");
+  EXPECT_NE(lines("Node_2 [").find("|  \\<none\\> | 0\""), std::string::npos);
+
+  // one box per run of equal predicates, the later ones linking back
+  options.numbers = false;
+  options.shared_boxes = true;
+  EXPECT_EQ(lines("Preds_"), "Preds_0 [shape=box,fontsize=22,labeljust=l,label=\"p\\nq\"];\n"
+                             "Preds_2 [shape=box,fontsize=22,labeljust=l,label=\" \\<none\\> \"];\n");
+  const char *dashed = "[style=\"dashed,setlinewidth(10)\",arrowhead=tee,color=gray,constraint="
+                       "false];\n";
+  EXPECT_EQ(lines("Node_1 -> "), "Node_1 -> Node_0" + std::string(dashed) + "Node_1 -> Node_2 ;\n");
+  EXPECT_EQ(lines("{ rank"), "{ rank= same; Node_0; Preds_0 }\n{ rank= same; Node_2; Preds_2 }\n");
+
+  // one box per predicate
+  options.shared_boxes = false;
+  options.predicate_boxes = true;
+  EXPECT_EQ(lines("Pred_"), "Pred_0 [shape=box,fontsize=22,rank=source,label=\"p (0)\"];\n"
+                            "Pred_1 [shape=box,fontsize=22,rank=source,label=\"q (1)\"];\n");
+  EXPECT_EQ(lines("Node_0 -> Pred"), "Node_0 -> Pred_0 " + std::string(dashed) + "Node_0 -> Pred_1 " +
+                                       dashed);
 }
 
 TEST(OutputPicture, NamesReachDotAsOneArgumentEach)

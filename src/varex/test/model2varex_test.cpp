@@ -1,0 +1,334 @@
+// The varex writer on hand-built abstract models: names of predicates,
+// the whole file of a small model, the weights of probabilistic commands,
+// the updates left out or written, and expressions without a varex form.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <qcegar/qabstractor/predicates/test/predicates_fixture.h>
+#include <testing/recording_handler.h>
+#include <varex/expr2varex.h>
+#include <varex/model2varex.h>
+#include <velmira/velmira.h>
+
+namespace
+{
+
+using namespace predicates_test;
+
+exprt ps(unsigned n)
+{
+  exprt e("predicate_symbol", bool_typet());
+  e.set("identifier", n);
+  return e;
+}
+
+exprt tt()
+{
+  return true_exprt();
+}
+
+exprt ff()
+{
+  return false_exprt();
+}
+
+class VarexTest: public PredicatesTest
+{
+protected:
+  concrete_modelt concrete{ns};
+  goto_programt body;
+  qabstract_modelt model;
+  recording_handlert handler;
+  const char *argv[1] = {"velmira"};
+  velmira::velmirat driver{1, argv};
+
+  // the predicates with their texts, all tracked nowhere yet
+  void predicates(const std::vector<std::string> &texts)
+  {
+    for(const std::string &t : texts)
+    {
+      model.predicates.lookup(boolean("p" + std::to_string(model.variables.size())));
+      qabstract_modelt::variablet v;
+      v.description = t;
+      model.variables.push_back(v);
+    }
+  }
+
+  // a concrete instruction and its abstract one, both numbered l; locals
+  // is a string of 0 and 1 per predicate
+  qabstract_programt::targett add(goto_program_instruction_typet type, const std::string &locals,
+                                  const exprt &guard = true_exprt(), const codet &code = codet())
+  {
+    goto_programt::targett c = body.add_instruction(type);
+    c->guard = guard;
+    c->code = code;
+    c->location_number = unsigned(body.instructions.size() - 1);
+    qabstract_programt::targett a = model.goto_program.add_instruction(type);
+    if(type == GOTO || type == ASSUME || type == ASSERT)
+      a->guard = guard;
+    a->location_number = c->location_number;
+    a->code.concrete_pc = c;
+    for(unsigned k = 0; k < model.variables.size(); k++)
+      a->code.transition_relation.local_predicates[k] = k < locals.size() && locals[k] == '1';
+    return a;
+  }
+
+  std::string file()
+  {
+    std::ostringstream out;
+    model2varex writer(loop_componentt::argst(handler, ns, concrete), driver);
+    writer.build_varex_file(model, out);
+    return out.str();
+  }
+};
+
+TEST_F(VarexTest, PredicateNamesSpellOutTheirOperators)
+{
+  predicates({"x < 5", "a != b", "x + 1 > y", "*p == 0", "", "s$1 >= t && u || v"});
+  model2varex writer(loop_componentt::argst(handler, ns, concrete), driver);
+  writer.get_variable_names(model);
+  EXPECT_EQ(writer.names,
+            (std::vector<std::string>{"b0_x_lt_5", "b1_a_neq_b", "b2", "b3_deref_p_eq_0", "b4",
+                                      "b5_s_1_ge_t_and_u_or_v"}));
+}
+
+TEST_F(VarexTest, ExpressionsPrintWithPrecedenceAndThrowWithoutAForm)
+{
+  std::string text;
+  expr2varex(b("not", {b("and", {sym("b0", bool_typet()), sym("b1", bool_typet())})}), text);
+  EXPECT_EQ(text, "!(b0 & b1)");
+
+  text.clear();
+  expr2varex(b("and",
+               {b("or", {sym("b0", bool_typet()), sym("b1", bool_typet())}),
+                eq(sym("b2", bool_typet()), ff())}),
+             text);
+  EXPECT_EQ(text, "(b0 |\n b1) & b2 = false");
+
+  text.clear();
+  EXPECT_EQ(expr2varex(ne(sym("b0", bool_typet()), tt()), text), false);
+  EXPECT_EQ(text, "b0 notequal true");
+
+  for(const exprt &bad : {b("=>", {tt(), ff()}), num(1)})
+  {
+    std::string t;
+    try
+    {
+      expr2varex(bad, t);
+      ADD_FAILURE() << "no error for " << bad.pretty();
+    }
+    catch(const char *message)
+    {
+      EXPECT_STREQ(message, "error: could not construct varex expression");
+    }
+  }
+}
+
+TEST_F(VarexTest, WholeFileOfAProbabilisticAssignmentAndAnAssertion)
+{
+  predicates({"x == 1", "x < 5"});
+
+  // x = prob(0.25) tracked nowhere; the assertion tracks both
+  qabstract_programt::targett a0 = add(ASSIGN, "00", true_exprt(), assign(sym("x"), num(1)));
+  locationt source;
+  source.set_file("c.c");
+  source.set_line(3);
+  a0->location = source;
+  auto &r0 = a0->code.transition_relation;
+  r0.transition_type = qabstract_transition_relationt::PROB_ASSIGN;
+  r0.concrete_choices = {num(1), num(2)};
+  r0.bias = 0.25;
+  r0.guards = {exprmapt()};
+  exprmapt one, two;
+  one[0] = tt();
+  one[1] = tt();
+  two[0] = ff();
+  two[1] = tt();
+  r0.quant_updates = {{{one, two}}};
+
+  qabstract_programt::targett a1 = add(ASSERT, "11", lnot(eq(sym("x"), num(1))));
+  auto &r1 = a1->code.transition_relation;
+  r1.transition_type = qabstract_transition_relationt::ASSERT_TRANSITION;
+  r1.guard = lnot(ps(0));
+  r1.neg_guard = ps(0);
+  r1.guards = {exprmapt()};
+  r1.updates = {{exprmapt()}};
+  r1.neg_guards = {exprmapt()};
+  r1.neg_updates = {{exprmapt()}};
+
+  add(END_FUNCTION, "00");
+  model.initial_state = tt();
+
+  EXPECT_EQ(file(),
+            "// varex file generated by velmira\n"
+            "\n"
+            "mdp\n"
+            "\n"
+            "const bool DC = false; // don't care value\n"
+            "\n"
+            "const int  END_PC = 2;\n"
+            "const int  CLAIM_PC = 3;\n"
+            "\n"
+            "module program\n"
+            "\n"
+            "  // program counter\n"
+            "  pc : [0..CLAIM_PC];\n"
+            "\n"
+            "  // predicates \n"
+            "  b0_x_eq_1 : bool; // x == 1\n"
+            "  b1_x_lt_5 : bool; // x < 5\n"
+            "\n"
+            "  // statement  : x = 1;\n"
+            "  // locals     : <none>\n"
+            "  // source     : file c.c line 3\n"
+            "  // type       : assignment\n"
+            "  // as         : probabilistic assignment\n"
+            "  [] (pc = 0) -> \n"
+            "    0.75 : (pc' = 1) &\n"
+            "    (b0_x_eq_1' = true) &\n"
+            "    (b1_x_lt_5' = true) + \n"
+            "    0.25 : (pc' = 1) &\n"
+            "    (b0_x_eq_1' = false) &\n"
+            "    (b1_x_lt_5' = true);\n"
+            "\n"
+            "  // statement  : !(x == 1)\n"
+            "  // locals     : b0_x_eq_1 b1_x_lt_5 \n"
+            "  // source     : <none>\n"
+            "  // type       : assert\n"
+            "  // as         : assert\n"
+            "  [] (pc = 1) & (!b0_x_eq_1) -> \n"
+            "    (pc' = 2) &\n"
+            "    (b0_x_eq_1' = DC) &\n"
+            "    (b1_x_lt_5' = DC);\n"
+            "\n"
+            "  [] (pc = 1) & (b0_x_eq_1) -> \n"
+            "    (pc' = CLAIM_PC) &\n"
+            "    (b0_x_eq_1' = DC) &\n"
+            "    (b1_x_lt_5' = DC);\n"
+            "\n"
+            "  // comment    : prevent deadlock after termination\n"
+            "  [] (pc = 2) -> \n"
+            "    true;\n"
+            "\n"
+            "  // comment    : prevent deadlock after assertion failure\n"
+            "  [] (pc = CLAIM_PC) -> \n"
+            "    true;\n"
+            "\n"
+            "endmodule\n"
+            "\n"
+            "rewards \"cost_unit\"\n"
+            "endrewards\n"
+            "\n"
+            "init\n"
+            "  (pc = 0) & \n"
+            "  (b0_x_eq_1 = DC) & \n"
+            "  (b1_x_lt_5 = DC) & \n"
+            "  (true)\n"
+            "endinit\n"
+            "// end of varex file\n"
+            "\n");
+}
+
+TEST_F(VarexTest, CommandsLeaveOutUpdatesTheGuardRepeatsAndWeighAlternativesEqually)
+{
+  predicates({"x == 1", "x < 5"});
+
+  // a normal assignment: predicate 1 must be true and is set true again
+  qabstract_programt::targett a0 = add(ASSIGN, "11", true_exprt(), assign(sym("x"), num(3)));
+  auto &r0 = a0->code.transition_relation;
+  r0.transition_type = qabstract_transition_relationt::NORMAL_ASSIGN;
+  exprmapt guard, update;
+  guard[1] = tt();
+  update[0] = ff();
+  update[1] = tt();
+  r0.guards = {guard};
+  r0.updates = {{update}};
+
+  // a goto with the same update, which it writes in full
+  qabstract_programt::targett a1 = add(GOTO, "11", gt(sym("x"), num(0)));
+  auto &r1 = a1->code.transition_relation;
+  r1.transition_type = qabstract_transition_relationt::GOTO_TRANSITION;
+  r1.guard = tt();
+  r1.neg_guard = ff();
+  r1.guards = {guard};
+  r1.updates = {{update}};
+
+  // three concrete choices, three alternatives
+  qabstract_programt::targett a2 = add(ASSIGN, "11", true_exprt(), assign(sym("x"), num(4)));
+  a1->targets.push_back(a2);
+  auto &r2 = a2->code.transition_relation;
+  r2.transition_type = qabstract_transition_relationt::PROB_ASSIGN;
+  r2.concrete_choices = {num(1), num(2), num(3)};
+  r2.guards = {exprmapt()};
+  r2.quant_updates = {{{exprmapt(), exprmapt(), exprmapt()}}};
+
+  // an assumption whose failure is blocked
+  qabstract_programt::targett a3 = add(ASSUME, "11", gt(sym("y"), num(0)));
+  auto &r3 = a3->code.transition_relation;
+  r3.transition_type = qabstract_transition_relationt::ASSUME_TRANSITION;
+  r3.guard = ff();
+  r3.neg_guard = tt();
+  r3.neg_guards = {exprmapt()};
+  r3.neg_updates = {{exprmapt()}};
+
+  codet cost("cost");
+  add(OTHER, "11", true_exprt(), cost);
+  add(END_FUNCTION, "11");
+  model.initial_state = ps(1);
+
+  const std::string text = file();
+  EXPECT_NE(text.find("  [] (pc = 0 & b1_x_lt_5) -> \n"
+                      "    (pc' = 1) &\n"
+                      "    (b0_x_eq_1' = false);\n"),
+            std::string::npos)
+    << text;
+  EXPECT_NE(text.find("  // comment    : guard is never false (false branch skipped)\n"
+                      "  [] (pc = 1 & b1_x_lt_5) -> \n"
+                      "    (pc' = 2) &\n"
+                      "    (b0_x_eq_1' = false) &\n"
+                      "    (b1_x_lt_5' = true);\n\n"),
+            std::string::npos)
+    << text;
+  EXPECT_NE(text.find("    1.0/3.0 : (pc' = 3) + \n    1.0/3.0 : (pc' = 3) + \n"
+                      "    1.0/3.0 : (pc' = 3);\n"),
+            std::string::npos)
+    << text;
+  EXPECT_NE(text.find("  // comment    : assumption never holds (regular branch skipped)\n"
+                      "  [] (pc = 3) -> \n    true;\n"),
+            std::string::npos)
+    << text;
+  EXPECT_NE(text.find("  // type       : cost_unit\n"), std::string::npos);
+  EXPECT_NE(text.find("rewards \"cost_unit\"\n  (pc = 4) : 1.0;\nendrewards\n"), std::string::npos);
+  EXPECT_NE(text.find("init\n  (pc = 0) & \n  (b1_x_lt_5)\nendinit\n"), std::string::npos);
+}
+
+TEST_F(VarexTest, SmallestProgramCounterBoundsAndUnprintableUpdates)
+{
+  predicates({"x == 1"});
+  qabstract_programt::targett a0 = add(ASSIGN, "0", true_exprt(), assign(sym("x"), num(1)));
+  auto &r0 = a0->code.transition_relation;
+  r0.transition_type = qabstract_transition_relationt::NORMAL_ASSIGN;
+  r0.guards = {exprmapt()};
+  r0.updates = {{exprmapt()}};
+  model.initial_state = tt();
+
+  const std::string text = file();
+  EXPECT_NE(text.find("const int  END_PC = 1;\nconst int  CLAIM_PC = 2;\n"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 22), "// end of varex file\n\n");
+
+  exprmapt update;
+  update[0] = b("=>", {ps(0), ff()});
+  r0.updates = {{update}};
+  try
+  {
+    file();
+    FAIL() << "an implication was written";
+  }
+  catch(const char *message)
+  {
+    EXPECT_STREQ(message, "error: could not construct varex expression");
+  }
+}
+
+}

@@ -1,0 +1,48 @@
+#include "output_files.h"
+
+#include <fstream>
+
+#include <qcegar/qabstractor/qabstractor.h>
+#include <util/cmdline.h>
+#include <varex/model2varex.h>
+
+#include "graph_writer.h"
+
+namespace velmira
+{
+
+void write_output_file(qmessage_handlert &handler, const std::string &file_name,
+                       const std::string &word, const std::function<void(std::ostream &)> &content,
+                       const cmdlinet *pictures)
+{
+  std::ofstream out(file_name, std::ios::out | std::ios::trunc);
+  handler.print(6, "\"writing " + word + " (" + file_name + ")\"");
+  if(!out)
+    handler.print(2, "\"cannot open output file (" + file_name + ")\"");
+  else
+    content(out);
+  out.close();
+
+  if(pictures)
+  {
+    if(pictures->isset("png"))
+      output_png(handler, file_name);
+    if(pictures->isset("pdf"))
+      output_pdf(handler, file_name);
+  }
+}
+
+void output_varex(qabstractort &abstractor, qmessage_handlert &handler,
+                  const std::string &file_name)
+{
+  write_output_file(
+    handler, file_name, "varex output",
+    [&abstractor](std::ostream &out)
+    {
+      model2varex writer(abstractor.args, abstractor.driver);
+      writer.build_varex_file(abstractor.abstract_model, out);
+    },
+    nullptr);
+}
+
+}

@@ -1,0 +1,87 @@
+// The predicate file: comments and empty lines, predicates in canonical
+// form numbered once, and the errors of lines that are no Boolean C
+// expression over the program.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <ansi-c/ansi_c_language.h>
+#include <langapi/language_util.h>
+#include <langapi/mode.h>
+#include <qcegar/qabstractor/predicates/predicates.h>
+#include <util/config.h>
+#include <velmira/velmira.h>
+
+namespace
+{
+
+class PredicateReaderTest: public ::testing::Test
+{
+protected:
+  const char *argv[3] = {"velmira", "-v", "0"};
+  velmira::velmirat driver{3, argv};
+  predicatest table;
+
+  void SetUp() override
+  {
+    static bool registered = false;
+    if(!registered)
+      register_language(new_ansi_c_language);
+    registered = true;
+    config.ansi_c.set_32();
+
+    symbolt x;
+    x.name = "c::x";
+    x.base_name = "x";
+    x.mode = "C";
+    x.type = signedbv_typet(32);
+    x.lvalue = true;
+    x.static_lifetime = true;
+    driver.context.add(x);
+  }
+
+  // the error of reading text, "" when there is none
+  std::string read(const std::string &text)
+  {
+    std::istringstream in(text);
+    try
+    {
+      driver.read_predicates(in, table);
+    }
+    catch(const std::runtime_error &e)
+    {
+      return e.what();
+    }
+    return "";
+  }
+};
+
+TEST_F(PredicateReaderTest, CommentsAndEmptyLinesAreSkippedAndEqualPredicatesShareANumber)
+{
+  EXPECT_EQ(read("# c\n// c\n\n"), "");
+  EXPECT_TRUE(table.empty());
+
+  // the same atom after the canonical form; the last line has no line end
+  EXPECT_EQ(read("x == 1\r\n!(x != 1)\n# x + 1\nx < 5"), "");
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(from_expr(driver.ns, "", table[0]), "x == 1");
+  EXPECT_EQ(from_expr(driver.ns, "", table[1]), "x < 5");
+}
+
+TEST_F(PredicateReaderTest, LinesThatAreNoBooleanExpressionEndTheRead)
+{
+  const std::pair<const char *, const char *> cases[] = {
+    {"x + 1\n", "predicate 'x + 1' is not a bool but a int rather than bool"},
+    {" #c\n", "failed to parse predicate ' #c'"},
+    {"   \n", "failed to parse predicate '   '"},
+    {"z == 1\n", "failed to parse predicate 'z == 1'"},
+  };
+  for(const auto &[text, error] : cases)
+    EXPECT_EQ(read(text), error) << text;
+
+  // the predicates before the bad line are in the table
+  EXPECT_EQ(read("x > 2\nx +\nx < 1\n"), "failed to parse predicate 'x +'");
+  EXPECT_EQ(table.size(), 1u);
+}
+
+}
