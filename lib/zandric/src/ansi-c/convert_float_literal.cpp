@@ -18,6 +18,59 @@ static bool is_suffix_letter(char c)
   return c=='f' || c=='F' || c=='l' || c=='L';
 }
 
+// Decimal digits of a significand that are kept. The rounding of a
+// value to a binary format can depend on a digit only so far down as
+// the exact midpoints between neighbouring values of the format reach:
+// about 11,500 significant digits for the 128-bit format, fewer for
+// the others. Beyond that the digits only tell whether the rest is
+// zero, which one last digit 1 keeps.
+static const std::size_t max_significant_digits=20000;
+
+// Leaves a long significand with at most max_significant_digits + 1
+// digits of the same rounding, and tells how many digits went from
+// its end. Converting the digits costs time that grows with the square
+// of their number, so a million-digit constant would take seconds.
+static void shorten_significand(std::string &digits, std::size_t &dropped)
+{
+  std::size_t first=0;
+  while(first<digits.size() && digits[first]=='0')
+    first++;
+  digits.erase(0, first);
+  dropped=0;
+  if(digits.size()<=max_significant_digits)
+    return;
+
+  const bool rest_is_zero=
+    digits.find_first_not_of('0', max_significant_digits)==std::string::npos;
+  dropped=digits.size()-max_significant_digits;
+  digits.resize(max_significant_digits);
+  if(!rest_is_zero)
+  {
+    // a digit below the kept ones: the value lies strictly between the
+    // kept digits and the next number of as many digits
+    digits+='1';
+    dropped--;
+  }
+}
+
+// The exponent of a decimal floating constant, an optional sign and
+// digits. One of more than 18 digits is beyond every format, whatever
+// the significand of a constant in a file of a size that can be read:
+// it stands as 10^18 with its sign, for the conversions to saturate.
+static BigInt decimal_exponent(const std::string &text)
+{
+  const std::size_t sign=(!text.empty() && text[0]=='-')?1:0;
+  std::size_t first=sign;
+  while(first<text.size() && text[first]=='0')
+    first++;
+  if(text.size()-first<=18)
+    return string2integer(text, 10);
+  BigInt huge=power(BigInt(10), BigInt(18));
+  if(sign!=0)
+    huge.negate();
+  return huge;
+}
+
 void parse_float(
   const std::string &src,
   BigInt &significand,
@@ -59,10 +112,15 @@ void parse_float(
   }
 
   std::string digits=str_whole+str_fraction;
+  // the digits left out at the end, which raise the exponent
+  std::size_t dropped=0;
+  if(digits.size()>max_significant_digits)
+    shorten_significand(digits, dropped);
   significand=digits.empty()?BigInt(0):string2integer(digits, 10);
 
-  exponent=str_exponent.empty()?BigInt(0):string2integer(str_exponent, 10);
+  exponent=str_exponent.empty()?BigInt(0):decimal_exponent(str_exponent);
   exponent-=BigInt(static_cast<long>(str_fraction.size()));
+  exponent+=BigInt(static_cast<long>(dropped));
 }
 
 // significand * 10^exponent in a fixed-point format of the given width

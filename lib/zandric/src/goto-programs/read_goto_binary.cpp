@@ -1,6 +1,12 @@
 #include "read_goto_binary.h"
 
+#include <algorithm>
 #include <istream>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <util/message_stream.h>
 #include <util/symbol_serialization.h>
@@ -24,6 +30,16 @@ struct malformedt
 {
   std::string reason;
 };
+
+// What a file may expand to: its trees copied out in full, and the
+// instructions of all bodies, each function counted with its own. The
+// fixed bounds hold for files of up to a megabyte; a larger file may
+// have so many per byte. The compiler writes less than one node per
+// byte, as most trees are written in full and a shared tree costs five
+// bytes where it recurs, and an instruction takes five bytes or more.
+constexpr std::uint64_t nodes_per_byte=100;
+constexpr std::uint64_t max_instructions_read=10000000;
+constexpr std::uint64_t instructions_per_byte=10;
 
 unsigned read_count(std::istream &in, const char *what)
 {
@@ -61,25 +77,57 @@ void read_symbols(
 void read_functions(
   std::istream &in,
   goto_function_serializationt &function_serializer,
-  goto_functionst &goto_functions)
+  goto_functionst &goto_functions,
+  std::uint64_t max_instructions)
 {
   unsigned count=read_count(in, "function count");
+
+  // All bodies are read, as shared trees, before any is turned into
+  // instructions: each function gets instructions of its own, so a body
+  // that many functions share costs its length for each of them, and
+  // the total is known before any of it is spent.
+  std::vector<std::pair<irep_idt, irept>> bodies;
+  std::uint64_t instructions=0;
 
   for(unsigned i=0; i<count; i++)
   {
     irep_idt name=function_serializer.read_string(in);
+    bodies.emplace_back(name, irept());
+    function_serializer.convert(in, bodies.back().second);
 
-    irept body_irep;
-    function_serializer.convert(in, body_irep);
+    instructions+=bodies.back().second.get_sub().size();
+    if(instructions>max_instructions)
+      throw malformedt{
+        "the function bodies hold more than "+std::to_string(max_instructions)+" instructions"};
+  }
 
-    // a body is installed only once it has been read completely
+  for(auto &entry : bodies)
+  {
+    // a body is installed only once it has been converted completely
     goto_programt body;
-    convert(body_irep, body);
+    convert(entry.second, body);
+    entry.second.make_nil();
 
-    goto_functionst::goto_functiont &f=goto_functions.function_map[name];
+    goto_functionst::goto_functiont &f=goto_functions.function_map[entry.first];
     f.body.swap(body);
     f.body_available=!f.body.instructions.empty();
   }
+}
+
+// The bytes left in the stream, where it can tell, or 0.
+std::uint64_t bytes_left(std::istream &in)
+{
+  std::uint64_t bytes=0;
+  const std::istream::pos_type here=in.tellg();
+  if(here!=std::istream::pos_type(-1) && in.seekg(0, std::ios::end))
+  {
+    const std::istream::pos_type end=in.tellg();
+    in.seekg(here);
+    if(end!=std::istream::pos_type(-1) && end>here)
+      bytes=static_cast<std::uint64_t>(end-here);
+  }
+  in.clear(in.rdstate() & ~std::ios::failbit);
+  return bytes;
 }
 
 } // namespace
@@ -115,14 +163,17 @@ bool read_bin_goto_object(
     return true;
   }
 
-  irep_serializationt::ireps_containert ireps_container;
-  symbol_serializationt symbol_serializer(ireps_container);
-  goto_function_serializationt function_serializer(ireps_container);
-
   std::string reason;
 
   try
   {
+    irep_serializationt::ireps_containert ireps_container;
+    symbol_serializationt symbol_serializer(ireps_container);
+    goto_function_serializationt function_serializer(ireps_container);
+    const std::uint64_t bytes=bytes_left(in);
+    ireps_container.max_nodes_read=std::max(ireps_container.max_nodes_read, bytes*nodes_per_byte);
+    const std::uint64_t max_instructions=std::max(max_instructions_read, bytes*instructions_per_byte);
+
     unsigned version=read_count(in, "version");
     if(version!=1)
     {
@@ -132,7 +183,7 @@ bool read_bin_goto_object(
     }
 
     read_symbols(in, symbol_serializer, context, goto_functions);
-    read_functions(in, function_serializer, goto_functions);
+    read_functions(in, function_serializer, goto_functions, max_instructions);
     return false;
   }
   catch(const malformedt &e)
@@ -151,6 +202,18 @@ bool read_bin_goto_object(
   {
     // the tree reader and the target resolution have printed the cause
     reason="damaged tree or jump target";
+  }
+  catch(const std::bad_alloc &)
+  {
+    reason="out of memory";
+  }
+  catch(const std::exception &e)
+  {
+    reason=e.what();
+  }
+  catch(...)
+  {
+    reason="unexpected exception";
   }
 
   message_stream.error("`"+filename+"' is a malformed goto-binary: "+reason);

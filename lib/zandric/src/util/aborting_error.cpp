@@ -4,6 +4,7 @@
 #include "aborting_error.h"
 
 #include <iostream>
+#include <new>
 #include <stdexcept>
 
 std::optional<std::string> aborting_error_text(std::exception_ptr error)
@@ -23,6 +24,10 @@ std::optional<std::string> aborting_error_text(std::exception_ptr error)
   catch(const std::string &e)
   {
     return e;
+  }
+  catch(const std::bad_alloc &)
+  {
+    return std::string("out of memory");
   }
   catch(const std::exception &e)
   {
@@ -44,6 +49,13 @@ int run_reporting_errors(const std::function<int()> &body, std::ostream &err)
   try
   {
     return body();
+  }
+  catch(const std::bad_alloc &)
+  {
+    // the heap is exhausted: the text is written without building a string
+    std::cout.flush();
+    err << "error: out of memory" << std::endl;
+    return 1;
   }
   catch(...)
   {

@@ -30,8 +30,8 @@
 #include <string>
 
 // The text of the aborting error `error`; nothing for the integer form,
-// whose text has been reported. An exception of another kind reads
-// "unexpected exception".
+// whose text has been reported. An exhausted heap (std::bad_alloc) reads
+// "out of memory", an exception of another kind "unexpected exception".
 std::optional<std::string> aborting_error_text(std::exception_ptr error);
 
 // Runs `body` and gives its exit status. An exception that leaves it ends

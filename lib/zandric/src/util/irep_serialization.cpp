@@ -4,6 +4,7 @@
 #include "irep_serialization.h"
 
 #include <iostream>
+#include <limits>
 
 void write_long(std::ostream &out, unsigned u)
 {
@@ -106,11 +107,24 @@ void irep_serializationt::write_string_ref(std::ostream &out, const irep_idt &s)
   }
 }
 
-unsigned irep_serializationt::insert_on_read(unsigned id, const irept &irep)
+unsigned irep_serializationt::insert_on_read(unsigned id, const irept &irep, std::uint64_t size)
 {
-  if(!ireps_container.trees_read.emplace(id, irep).second)
+  if(!ireps_container.trees_read.emplace(id, ireps_containert::tree_readt{ irep, size }).second)
     throw "irep id read twice.";
   return id;
+}
+
+static std::uint64_t add_sizes(std::uint64_t a, std::uint64_t b)
+{
+  return a>std::numeric_limits<std::uint64_t>::max()-b?std::numeric_limits<std::uint64_t>::max():a+b;
+}
+
+void irep_serializationt::count_nodes_read(std::uint64_t size)
+{
+  ireps_container.nodes_read=add_sizes(ireps_container.nodes_read, size);
+  if(ireps_container.nodes_read>ireps_container.max_nodes_read)
+    throw "the trees expand to more than "+std::to_string(ireps_container.max_nodes_read)+
+      " nodes";
 }
 
 std::size_t irep_serializationt::irep_full_hash::hash(
@@ -202,7 +216,7 @@ static void not_terminated()
   throw 0;
 }
 
-void irep_serializationt::read_body(
+std::uint64_t irep_serializationt::read_body(
   std::istream &in,
   irept &target,
   bool file_under,
@@ -218,15 +232,18 @@ void irep_serializationt::read_body(
     bool filed;
     unsigned number;
     stagest stage;
+    // the node and its children read so far, copied out in full
+    std::uint64_t size;
   };
 
   std::vector<framet> stack;
+  std::uint64_t size=0;
 
   auto open_body=[&](irept &tree, bool filed, unsigned n)
   {
     irep_idt id=read_string_ref(in);
     tree.id(id);
-    stack.push_back(framet{ &tree, filed, n, SUBS });
+    stack.push_back(framet{ &tree, filed, n, SUBS, 1 });
   };
 
   // a child reference: shared when known, otherwise a new body
@@ -236,7 +253,10 @@ void irep_serializationt::read_body(
     ireps_containert::trees_readt::const_iterator it=
       ireps_container.trees_read.find(n);
     if(it!=ireps_container.trees_read.end())
-      child=it->second;
+    {
+      child=it->second.tree;
+      stack.back().size=add_sizes(stack.back().size, it->second.size);
+    }
     else
       open_body(child, true, n);
   };
@@ -272,14 +292,20 @@ void irep_serializationt::read_body(
       framet done=frame;
       stack.pop_back();
       if(done.filed)
-        insert_on_read(done.number, *done.tree);
+        insert_on_read(done.number, *done.tree, done.size);
+      if(stack.empty())
+        size=done.size;
+      else
+        stack.back().size=add_sizes(stack.back().size, done.size);
     }
   }
+
+  return size;
 }
 
 void irep_serializationt::read_irep(std::istream &in, irept &irep)
 {
-  read_body(in, irep, false, 0);
+  count_nodes_read(read_body(in, irep, false, 0));
 }
 
 void irep_serializationt::reference_convert(std::istream &in, irept &irep)
@@ -289,9 +315,12 @@ void irep_serializationt::reference_convert(std::istream &in, irept &irep)
   ireps_containert::trees_readt::const_iterator it=
     ireps_container.trees_read.find(n);
   if(it!=ireps_container.trees_read.end())
-    irep=it->second;
+  {
+    irep=it->second.tree;
+    count_nodes_read(it->second.size);
+  }
   else
-    read_body(in, irep, true, n);
+    count_nodes_read(read_body(in, irep, true, n));
 }
 
 void irep_serializationt::reference_convert(const irept &irep, std::ostream &out)

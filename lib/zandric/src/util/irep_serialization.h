@@ -6,10 +6,20 @@
  The reader takes untrusted input: a damaged stream ends in a thrown
  failure, never in a crash or a hang, and reading and writing work
  without recursion, so deeply nested trees are safe.
+
+ A tree that refers to a tree read before shares it, so a few bytes
+ can stand for a tree far larger than the file: a tree that names one
+ child twice at every level doubles with every level. Every walk over
+ the trees read (hashing, printing, simplifying, copying parts) visits
+ the shared nodes as often as the tree names them, so the reader
+ counts the nodes of every tree as if it were copied out in full,
+ each shared tree counted once and remembered, and fails once the
+ trees read from one file come to more than the container's limit.
 \*******************************************************************/
 #ifndef ZANDRIC_UTIL_IREP_SERIALIZATION_H
 #define ZANDRIC_UTIL_IREP_SERIALIZATION_H
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <unordered_map>
@@ -46,9 +56,21 @@ public:
   {
   public:
     // read tables, by the numbers that the input gives; kept sparse so
-    // that no table is sized from a number read from the file
-    typedef std::unordered_map<unsigned, irept> trees_readt;
+    // that no table is sized from a number read from the file. Each
+    // tree read has its size copied out in full (saturating).
+    struct tree_readt
+    {
+      irept tree;
+      std::uint64_t size;
+    };
+    typedef std::unordered_map<unsigned, tree_readt> trees_readt;
     trees_readt trees_read;
+
+    // The nodes of the trees read so far, copied out in full, and the
+    // most they may come to; reading more fails.
+    std::uint64_t nodes_read=0;
+    std::uint64_t max_nodes_read=default_max_nodes_read;
+    static constexpr std::uint64_t default_max_nodes_read=100000000;
 
     // the trees written so far, by hash; each entry holds a shared
     // copy of the tree and its number
@@ -68,6 +90,7 @@ public:
     void clear()
     {
       trees_read.clear();
+      nodes_read=0;
       trees_written.clear();
       strings_written.clear();
       strings_read.clear();
@@ -98,7 +121,7 @@ public:
   void read_irep(std::istream &in, irept &irep);
   void write_irep(std::ostream &out, const irept &irep);
 
-  unsigned insert_on_read(unsigned id, const irept &irep);
+  unsigned insert_on_read(unsigned id, const irept &irep, std::uint64_t size);
   unsigned insert_on_write(const irept &irep);
 
 protected:
@@ -114,9 +137,11 @@ protected:
 
   static unsigned read_reference_number(std::istream &in);
 
-  // reads a body into target; with file_under set, the finished tree
-  // is filed under number
-  void read_body(std::istream &in, irept &target, bool file_under, unsigned number);
+  // reads a body into target and gives its size copied out in full;
+  // with file_under set, the finished tree is filed under number
+  std::uint64_t read_body(std::istream &in, irept &target, bool file_under, unsigned number);
+  // adds the size of a tree read to the count of the file
+  void count_nodes_read(std::uint64_t size);
 };
 
 #endif

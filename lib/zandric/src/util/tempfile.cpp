@@ -28,6 +28,11 @@ std::string get_temporary_directory(const std::string &name_template)
 
 std::string get_temporary_file(const std::string &prefix, const std::string &suffix)
 {
+  // the system would cut the name at a NUL, and create another file
+  // than the one whose name is returned
+  if(prefix.find('\0')!=std::string::npos || suffix.find('\0')!=std::string::npos)
+    throw std::runtime_error("temporary file name holds a NUL byte");
+
   const std::string base=prefix+i2string(static_cast<long>(getpid()));
 
   for(unsigned attempt=0; attempt<10000; attempt++)

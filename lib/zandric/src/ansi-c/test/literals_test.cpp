@@ -155,6 +155,38 @@ TEST(FloatLiterals, FixedPoint)
   EXPECT_TRUE(f.is_zero());
 }
 
+// A million digits convert at once; what lies beyond the digits that
+// can matter to the rounding still decides it where it must.
+TEST(FloatLiterals, LongDigitStrings)
+{
+  config_guardt guard;
+  const std::string million_zeros(1000000, '0');
+  // the exact midpoint between 1 and the next double: ties go to even (1),
+  // anything above it to the next double
+  const std::string midpoint="1.00000000000000011102230246251565404236316680908203125";
+  const struct
+  {
+    std::string src;
+    unsigned long long bits;
+  } cases[]={
+    {"1"+million_zeros+".0", 0x7FF0000000000000ULL},
+    {"0."+million_zeros+"1", 0},
+    {"1e1"+million_zeros, 0x7FF0000000000000ULL},
+    {"1e-1"+million_zeros, 0},
+    {"1e-"+million_zeros, 0x3FF0000000000000ULL},
+    {midpoint, 0x3FF0000000000000ULL},
+    {midpoint+million_zeros, 0x3FF0000000000000ULL},
+    {midpoint+million_zeros+"1", 0x3FF0000000000001ULL},
+    {"0.1"+million_zeros+"e1", 0x3FF0000000000000ULL},
+  };
+  for(const auto &c : cases)
+  {
+    exprt e;
+    convert_float_literal(c.src, e);
+    EXPECT_EQ(e.get_string("value"), integer2binary(BigInt(c.bits), 64)) << c.src.substr(0, 60);
+  }
+}
+
 TEST(IntegerLiterals, TypedBySuffix)
 {
   config_guardt guard;

@@ -323,14 +323,20 @@ TEST(Scanner, LongLinesAndTokens)
     EXPECT_EQ(run.expression().get("value"), text);
   }
   {
-    // the widest constant that is converted, and wider ones in octal
-    // and hexadecimal, which no type holds
+    // the widest constant that is converted, and wider ones, which no
+    // type holds
     c_parser_runt run("0x"+std::string(1024, 'f'), ansi_c_parsert::EXPRESSION);
     ASSERT_FALSE(run.parse()) << run.handler.last();
     EXPECT_EQ(run.expression().get_string("value"),
               integer2string(power(BigInt(2), BigInt(4096))-BigInt(1), 10));
+    // a decimal constant of 1234 digits may be below 2^4096: it is kept
+    const std::string decimal="1"+std::string(1233, '0');
+    c_parser_runt kept(decimal, ansi_c_parsert::EXPRESSION);
+    ASSERT_FALSE(kept.parse()) << kept.handler.last();
+    EXPECT_EQ(kept.expression().get("value"), decimal);
   }
-  for(const std::string &text : {"0x1"+std::string(1024, '0'), "0"+std::string(1000000, '7')})
+  for(const std::string &text : {"0x1"+std::string(1024, '0'), "0"+std::string(1000000, '7'),
+                                 "1"+std::string(1234, '0'), "9"+std::string(1000000, '9')})
   {
     c_parser_runt run(text, ansi_c_parsert::EXPRESSION);
     EXPECT_TRUE(run.parse());

@@ -120,6 +120,85 @@ TEST(GotoBinary, RejectedInput)
   }
 }
 
+// Files whose trees refer to trees read before, so that a few bytes stand
+// for far more: the reader counts what they come to when copied out in
+// full and refuses them before any consumer walks them.
+TEST(GotoBinary, SharingBeyondBounds)
+{
+  // a symbol whose value names its one child twice at every level
+  auto dag=[](int levels)
+  {
+    exprt e=symbol_exprt("x", bool_typet());
+    for(int i=0; i<levels; i++)
+    {
+      exprt both("and", bool_typet());
+      both.copy_to_operands(e, e);
+      e.swap(both);
+    }
+    return e;
+  };
+  auto file_with_value=[](const exprt &value)
+  {
+    contextt context;
+    symbolt s;
+    s.name="c::v";
+    s.base_name="v";
+    s.type=bool_typet();
+    s.value=value;
+    context.add(s);
+    goto_functionst functions;
+    std::ostringstream out;
+    write_goto_binary(out, context, functions);
+    return out.str();
+  };
+
+  {
+    // 2^20 operands are well within the bounds
+    read_resultt r;
+    read(file_with_value(dag(20)), "small.gb", r);
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.context.symbols.count("c::v"), 1u);
+  }
+  {
+    const std::string bytes=file_with_value(dag(200));
+    EXPECT_LT(bytes.size(), 8000u);
+    read_resultt r;
+    read(bytes, "dag.gb", r);
+    EXPECT_TRUE(r.failed);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].text,
+              "`dag.gb' is a malformed goto-binary: the trees expand to more than 100000000 nodes");
+  }
+
+  // 1000 functions share one body of 100000 instructions: half a megabyte
+  // that would be a hundred million instructions
+  irept body("goto-program");
+  body.get_sub().resize(100000, instruction_tree("1"));
+  std::ostringstream out;
+  out << "GBF" << long_bytes(1) << long_bytes(0) << long_bytes(1000);
+  irep_serializationt::ireps_containert container;
+  irep_serializationt s(container);
+  write_string(out, "f0");
+  s.reference_convert(body, out);
+  // the body written again is its number
+  std::ostringstream again;
+  s.reference_convert(body, again);
+  for(int i=1; i<1000; i++)
+  {
+    write_string(out, "f"+std::to_string(i));
+    out << again.str();
+  }
+  EXPECT_LT(out.str().size(), 600000u);
+  read_resultt r;
+  read(out.str(), "shared.gb", r);
+  EXPECT_TRUE(r.failed);
+  ASSERT_EQ(r.messages.size(), 1u);
+  EXPECT_EQ(r.messages[0].text,
+            "`shared.gb' is a malformed goto-binary: the function bodies hold more than 10000000 "
+            "instructions");
+  EXPECT_TRUE(r.functions.function_map.empty());
+}
+
 TEST(GotoBinary, EmptyTablesAndBodies)
 {
   read_resultt r;

@@ -29,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   catch(const char *)
   {
   }
+  catch(const std::string &)
+  {
+  }
   catch(int)
   {
   }

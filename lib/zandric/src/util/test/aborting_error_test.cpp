@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,7 @@ TEST(aborting_error, every_form_ends_the_run_with_status_1)
     {"runtime_error", []() -> int { throw std::runtime_error("out of memory"); }, 1,
      "error: out of memory\n"},
     {"reported", []() -> int { throw 0; }, 1, ""},
+    {"exhausted heap", []() -> int { throw std::bad_alloc(); }, 1, "error: out of memory\n"},
     {"other kind", []() -> int { throw 2.5; }, 1, "error: unexpected exception\n"},
     {"no error", [] { return 0; }, 0, ""},
     {"own status", [] { return 3; }, 3, ""},

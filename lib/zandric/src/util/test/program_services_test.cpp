@@ -121,6 +121,11 @@ TEST(tempfile, private_new_files)
   EXPECT_NE(lstat(target.c_str(), &st), 0);
 
   EXPECT_THROW(get_temporary_file(dir+"/missing/x_", ".tmp"), std::runtime_error);
+  // a NUL would cut the name: nothing is made
+  EXPECT_THROW(get_temporary_file(dir+std::string("/cut\0_", 6), ".tmp"), std::runtime_error);
+  EXPECT_THROW(get_temporary_file(dir+"/cut_", std::string(".t\0mp", 5)), std::runtime_error);
+  EXPECT_NE(lstat((dir+"/cut").c_str(), &st), 0);
+  EXPECT_NE(lstat((dir+"/cut_"+pid+".t").c_str(), &st), 0);
 
   for(const std::string &name : { first, second, trap, safe })
     std::remove(name.c_str());
