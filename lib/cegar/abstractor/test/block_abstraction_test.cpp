@@ -3,9 +3,6 @@
 // SAT enumerates where the syntactic step leaves a value unknown.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <utility>
-
 #include <bplang/expr2bp.h>
 #include <cegar/abstractor/abstractor_satqe.h>
 #include <cegar/abstractor/abstractor_wp.h>
@@ -13,6 +10,7 @@
 #include <testing/capture.h>
 #include <testing/expressions.h>
 #include <testing/inlined_program.h>
+#include <testing/predicate_constraints.h>
 #include <util/std_code.h>
 
 using namespace test_expressions;
@@ -22,33 +20,6 @@ namespace
 
 const char *const program = "int x, y, z;\n"
                             "int main() { x = y; x = 5; z = 1; x = y + 1; }\n";
-
-// Truth of a constraint under values of the current ("predicate_symbol")
-// and next ("predicate_next_symbol") predicate leaves.
-bool holds(const exprt &e, const std::map<std::string, bool> &current,
-           const std::map<std::string, bool> &next)
-{
-  if(e.is_true())
-    return true;
-  if(e.is_false())
-    return false;
-  if(e.id() == "predicate_symbol")
-    return current.at(e.get_string("identifier"));
-  if(e.id() == "predicate_next_symbol")
-    return next.at(e.get_string("identifier"));
-  if(e.id() == "not")
-    return !holds(e.op0(), current, next);
-  if(e.id() == "and" || e.id() == "or")
-  {
-    const bool is_and = e.id() == "and";
-    for(const exprt &o : e.operands())
-      if(holds(o, current, next) != is_and)
-        return !is_and;
-    return is_and;
-  }
-  ADD_FAILURE() << "unexpected " << e.pretty();
-  return false;
-}
 
 class block_abstraction: public ::testing::Test
 {
