@@ -41,6 +41,10 @@ class gamecheckert;
 unsigned count_p1_nondet(const qabstract_programt::instructiont &instruction);
 unsigned count_p2_nondet(const qabstract_programt::instructiont &instruction);
 
+// a number as the game's messages print it: the default floating-point
+// form of a stream (six significant digits)
+std::string stringify(double x);
+
 class model2mtbdd: public qloop_componentt
 {
 public:

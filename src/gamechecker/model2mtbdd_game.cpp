@@ -21,24 +21,16 @@ namespace velmira
 namespace
 {
 
-// a number in the default floating-point form of a stream
-std::string as_double(double x)
-{
-  std::ostringstream s;
-  s << x;
-  return s.str();
-}
-
 // the "_minterms", "_nodes" and "_terminals" lines of dd; the node and
 // terminal counts as doubles too when asked
 void print_size(messaget &m, const std::string &key, DdManager *ddman, DdNode *dd, int num_vars,
                 bool counts_as_doubles)
 {
-  m.print(8, key + "_minterms: " + as_double(DD_GetNumMinterms(ddman, dd, num_vars)));
+  m.print(8, key + "_minterms: " + stringify(DD_GetNumMinterms(ddman, dd, num_vars)));
   const int nodes = DD_GetNumNodes(ddman, dd), terminals = DD_GetNumTerminals(ddman, dd);
-  m.print(8, key + "_nodes: " + (counts_as_doubles ? as_double(nodes) : i2string(nodes)));
+  m.print(8, key + "_nodes: " + (counts_as_doubles ? stringify(nodes) : i2string(nodes)));
   m.print(8,
-          key + "_terminals: " + (counts_as_doubles ? as_double(terminals) : i2string(terminals)));
+          key + "_terminals: " + (counts_as_doubles ? stringify(terminals) : i2string(terminals)));
 }
 
 // Copies the data of an explicit transition object into the relation's
@@ -85,6 +77,13 @@ public:
   DdNode *dd;
 };
 
+}
+
+std::string stringify(double x)
+{
+  std::ostringstream s;
+  s << x;
+  return s.str();
 }
 
 game *model2mtbdd::build_game(qabstract_modelt &model, std::ostream &out)

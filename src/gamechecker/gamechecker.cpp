@@ -1,0 +1,520 @@
+// The game checker's pass: the game of the abstract model, both bounds of
+// the probability of reaching a failed assertion with their strategies,
+// the difference of the bounds, the refinable states, and the queries on
+// bounds and strategies that the driver and the refiners make.
+#include "gamechecker.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include <dd/dd.h>
+#include <util/i2string.h>
+
+#include "model2mtbdd.h"
+#include "tw_engines.h"
+
+namespace velmira
+{
+
+namespace
+{
+
+void release(DdManager *ddman, DdNode *&dd)
+{
+  if(dd != nullptr)
+    Cudd_RecursiveDeref(ddman, dd);
+  dd = nullptr;
+}
+
+DdNode *referenced(DdNode *dd)
+{
+  Cudd_Ref(dd);
+  return dd;
+}
+
+// the numbers of the assignments of vars[depth..] on which dd is not 0,
+// the first variable most significant
+void collect_numbers(DdNode *dd, DdNode **vars, int num_vars, int depth, unsigned number,
+                     DdNode *zero, std::set<unsigned> &numbers)
+{
+  if(dd == zero)
+    return;
+  if(depth == num_vars)
+  {
+    numbers.insert(number);
+    return;
+  }
+  const unsigned bit = 1u << (num_vars - depth - 1);
+  if(!Cudd_IsConstant(dd) && dd->index == vars[depth]->index)
+  {
+    collect_numbers(Cudd_E(dd), vars, num_vars, depth + 1, number, zero, numbers);
+    collect_numbers(Cudd_T(dd), vars, num_vars, depth + 1, number + bit, zero, numbers);
+  }
+  else
+  {
+    collect_numbers(dd, vars, num_vars, depth + 1, number, zero, numbers);
+    collect_numbers(dd, vars, num_vars, depth + 1, number + bit, zero, numbers);
+  }
+}
+
+}
+
+gamecheckert::gamecheckert(const loop_componentt::argst &args, velmirat &_driver):
+    qmodelcheckert(args, _driver), mtbdd_construction_time("mtbdd_construction_time"),
+    mtbdd_reachability_time("mtbdd_reachability_time"),
+    mtbdd_lb_precomputation_time("mtbdd_lb_precomputation_time"),
+    mtbdd_lb_value_iteration_time("mtbdd_lb_value_iteration_time"),
+    mtbdd_lb_strategy_generation_time("mtbdd_lb_strategy_generation_time"),
+    mtbdd_ub_precomputation_time("mtbdd_ub_precomputation_time"),
+    mtbdd_ub_value_iteration_time("mtbdd_ub_value_iteration_time"),
+    mtbdd_ub_strategy_generation_time("mtbdd_ub_strategy_generation_time"),
+    abtract_model_ptr(nullptr), ddman(_driver.dd_manager), term_crit(2), epsilon(1e-6),
+    max_iters(1000000), game_ptr(nullptr), lb(nullptr), ub(nullptr), lb_strat(nullptr),
+    lb_strat_trans(nullptr), ub_strat(nullptr), ub_strat_trans(nullptr), strat_kinds(nullptr),
+    refinable_states(nullptr), refinable_state(nullptr), bounds_diff(nullptr)
+{
+}
+
+gamecheckert::~gamecheckert()
+{
+}
+
+void gamecheckert::do_modelchecking(qabstract_modelt &model)
+{
+  game *g = build_game(model);
+  abtract_model_ptr = &model;
+  solve_game(g, driver.bound);
+}
+
+void gamecheckert::solve_game(game *g, boundt bound)
+{
+  if(driver.cmdline.isset("cost"))
+    solve_game_rewards(g, bound);
+  else
+    solve_game_probs(g, bound);
+  solve_game_strats(g, bound);
+}
+
+game *gamecheckert::build_game(qabstract_modelt &model)
+{
+  print(6, "\"contructing mtbdd\"");
+  model2mtbdd converter(args, driver, this, ddman);
+  converter.set_verbosity(get_verbosity());
+  std::ofstream discard("/dev/null");
+  game_ptr = converter.build_game(model, discard);
+  return game_ptr;
+}
+
+void gamecheckert::clean_up()
+{
+  delete game_ptr;
+  game_ptr = nullptr;
+  for(DdNode **dd : {&lb, &ub, &lb_strat, &ub_strat, &lb_strat_trans, &ub_strat_trans, &strat_kinds,
+                     &refinable_states, &refinable_state, &bounds_diff})
+    release(ddman, *dd);
+}
+
+void gamecheckert::solve_game_probs(game *g, boundt bound)
+{
+  const game_variablest &v = g->vars;
+  const bool min2 = bound == velmirat::MIN;
+  const bool pre = !driver.cmdline.isset("no-pre");
+  DdNode *target = driver.cmdline.isset("add-end-states") ? g->end : g->target;
+
+  struct boundt_info
+  {
+    const char *opening;
+    bool min1;
+    qtimert *precomputation, *value_iteration, *strategy_generation;
+    DdNode **vector, **strategy;
+    const char *prefix;
+  };
+  const boundt_info bounds[] = {{"\"computing lowerbound probabilities\"", true,
+                                 &mtbdd_lb_precomputation_time, &mtbdd_lb_value_iteration_time,
+                                 &mtbdd_lb_strategy_generation_time, &lb, &lb_strat, "mtbdd_lb_"},
+                                {"\"computing upperbound probabilities\"", false,
+                                 &mtbdd_ub_precomputation_time, &mtbdd_ub_value_iteration_time,
+                                 &mtbdd_ub_strategy_generation_time, &ub, &ub_strat, "mtbdd_ub_"}};
+
+  for(const boundt_info &b : bounds)
+  {
+    const std::string prefix = b.prefix;
+    print(6, b.opening);
+
+    DdNode *yes = nullptr;
+    if(pre)
+    {
+      b.precomputation->start();
+      const int steps =
+        TW_Prob1(ddman, g->trans01, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars, v.ndvars1,
+                 v.num_ndvars1, v.ndvars2, v.num_ndvars2, g->reach, target, b.min1, min2, yes);
+      b.precomputation->stop();
+      print(8, b.precomputation->output_latest_time());
+      print(8, prefix + "precomputation_iterations: " + i2string(steps));
+      print(8,
+            prefix +
+              "yes_states_minterms: " + stringify(DD_GetNumMinterms(ddman, yes, v.num_rvars)));
+    }
+    else
+      yes = referenced(target);
+
+    b.value_iteration->start();
+    DdNode *vector = nullptr;
+    const int iters =
+      TW_NondetUntil(ddman, g->trans, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
+                     v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, yes, g->reach, b.min1,
+                     min2, vector, int(max_iters), int(term_crit), epsilon);
+    b.value_iteration->stop();
+    print(8, b.value_iteration->output_latest_time());
+    print(8, prefix + "value_iteration_iterations: " + i2string(iters));
+    if(iters == 0)
+    {
+      Cudd_RecursiveDeref(ddman, yes);
+      throw std::runtime_error("value iteration did not converge within " + i2string(max_iters) +
+                               " iterations");
+    }
+    *b.vector = vector;
+
+    b.strategy_generation->start();
+    TW_NondetUntilStrat(ddman, g->trans, g->odd, g->mask, v.rvars, v.num_rvars, v.cvars,
+                        v.num_rvars, v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, vector,
+                        b.min1, min2, *b.strategy, int(term_crit), epsilon);
+    b.strategy_generation->stop();
+    print(8, b.strategy_generation->output_latest_time());
+
+    Cudd_RecursiveDeref(ddman, yes);
+    const int all = v.num_rvars + v.num_ndvars1 + v.num_ndvars2;
+    print(8, prefix + "minterms: " + stringify(DD_GetNumMinterms(ddman, vector, v.num_rvars)));
+    print(8, prefix + "nodes: " + i2string(DD_GetNumNodes(ddman, vector)));
+    print(8, prefix + "terminals: " + i2string(DD_GetNumTerminals(ddman, vector)));
+    print(8,
+          prefix + "strategy_minterms: " + stringify(DD_GetNumMinterms(ddman, *b.strategy, all)));
+    print(8, prefix + "strategy_nodes: " + i2string(DD_GetNumNodes(ddman, *b.strategy)));
+    print(8, prefix + "strategy_terminals: " + i2string(DD_GetNumTerminals(ddman, *b.strategy)));
+  }
+}
+
+void gamecheckert::solve_game_strats(game *g, boundt)
+{
+  const game_variablest &v = g->vars;
+  const bool verbose = get_verbosity() >= 10;
+
+  lb_strat_trans = DD_Apply(ddman, APPLY_TIMES, referenced(g->trans), referenced(lb_strat));
+  ub_strat_trans = DD_Apply(ddman, APPLY_TIMES, referenced(g->trans), referenced(ub_strat));
+
+  print(8, "selecting refinable states");
+
+  bounds_diff = DD_Apply(ddman, APPLY_MINUS, referenced(ub), referenced(lb));
+  DdNode *differ = DD_GreaterThan(ddman, referenced(bounds_diff), 1e-5);
+  bounds_diff = DD_Apply(ddman, APPLY_TIMES, bounds_diff, referenced(differ));
+  if(verbose)
+  {
+    std::cout << "difference in bounds:" << std::endl;
+    DD_PrintTerminalsAndNumbers(ddman, bounds_diff, v.num_rvars);
+  }
+
+  lb_strat = DD_Apply(ddman, APPLY_TIMES, lb_strat, referenced(differ));
+  ub_strat = DD_Apply(ddman, APPLY_TIMES, ub_strat, differ);
+
+  if(verbose)
+  {
+    std::cout << "lower bounds (initial states):" << std::endl;
+    DdNode *at = DD_Apply(ddman, APPLY_TIMES, referenced(lb), referenced(g->init));
+    DD_PrintTerminalsAndNumbers(ddman, at, v.num_rvars);
+    Cudd_RecursiveDeref(ddman, at);
+    std::cout << "upper bounds (initial states):" << std::endl;
+    at = DD_Apply(ddman, APPLY_TIMES, referenced(ub), referenced(g->init));
+    DD_PrintTerminalsAndNumbers(ddman, at, v.num_rvars);
+    Cudd_RecursiveDeref(ddman, at);
+  }
+
+  lb_strat = DD_ThereExists(ddman, lb_strat, v.ndvars2, v.num_ndvars2);
+  ub_strat = DD_ThereExists(ddman, ub_strat, v.ndvars2, v.num_ndvars2);
+
+  strat_kinds = DD_Apply(ddman, APPLY_PLUS, referenced(lb_strat),
+                         DD_Apply(ddman, APPLY_TIMES, DD_Constant(ddman, 2), referenced(ub_strat)));
+
+  // more than one choice of the two together, and one of just one of them
+  DdNode *used = DD_SumAbstract(ddman, DD_Or(ddman, referenced(lb_strat), referenced(ub_strat)),
+                                v.ndvars1, v.num_ndvars1);
+  DdNode *apart = DD_SumAbstract(ddman, DD_Xor(ddman, referenced(lb_strat), referenced(ub_strat)),
+                                 v.ndvars1, v.num_ndvars1);
+  refinable_states = DD_And(ddman, DD_GreaterThan(ddman, used, 1), DD_GreaterThan(ddman, apart, 0));
+  strat_kinds = DD_Apply(ddman, APPLY_TIMES, strat_kinds, referenced(refinable_states));
+
+  print(8,
+        "mtbdd_refinable_states_minterms: " +
+          stringify(DD_GetNumMinterms(ddman, refinable_states, v.num_rvars)));
+  print(8, "mtbdd_refinable_states_nodes: " + stringify(DD_GetNumNodes(ddman, refinable_states)));
+  print(8,
+        "mtbdd_refinable_states_terminals: " +
+          stringify(DD_GetNumTerminals(ddman, refinable_states)));
+
+  if(!driver.cmdline.isset("no-opt-ref"))
+  {
+    DdNode *lb_reach = nullptr, *ub_reach = nullptr;
+    g->restrict_to_reach(lb_strat_trans, lb_reach);
+    g->restrict_to_reach(ub_strat_trans, ub_reach);
+    refinable_states = DD_And(ddman, refinable_states, DD_Or(ddman, lb_reach, ub_reach));
+    strat_kinds = DD_Apply(ddman, APPLY_TIMES, strat_kinds, referenced(refinable_states));
+  }
+
+  if(verbose)
+  {
+    std::cout << "refinable states:" << std::endl;
+    game::print_state_list_sym(ddman, refinable_states, v.rvars, v.num_rvars, v.num_predvars);
+  }
+
+  refinable_state_numbers.clear();
+  collect_numbers(refinable_states, v.rvars, v.num_rvars, 0, 0, Cudd_ReadZero(ddman),
+                  refinable_state_numbers);
+
+  release(ddman, refinable_state);
+  refinable_state = DD_Constant(ddman, 0);
+}
+
+DdNode *gamecheckert::at_init(DdNode *bound, DdNode *other)
+{
+  Cudd_Ref(bound);
+  Cudd_Ref(game_ptr->init);
+  return DD_ITE(ddman, game_ptr->init, bound, other);
+}
+
+double gamecheckert::get_min_init_lb()
+{
+  DdNode *at = at_init(lb, DD_PlusInfinity(ddman));
+  const double m = DD_FindMin(ddman, at);
+  Cudd_RecursiveDeref(ddman, at);
+  return m;
+}
+
+double gamecheckert::get_min_init_ub()
+{
+  DdNode *at = at_init(ub, DD_PlusInfinity(ddman));
+  const double m = DD_FindMin(ddman, at);
+  Cudd_RecursiveDeref(ddman, at);
+  return m;
+}
+
+double gamecheckert::get_max_init_lb()
+{
+  DdNode *at = at_init(lb, DD_Constant(ddman, 0));
+  const double m = DD_FindMax(ddman, at);
+  Cudd_RecursiveDeref(ddman, at);
+  return m;
+}
+
+double gamecheckert::get_max_init_ub()
+{
+  DdNode *at = at_init(ub, DD_Constant(ddman, 0));
+  const double m = DD_FindMax(ddman, at);
+  Cudd_RecursiveDeref(ddman, at);
+  return m;
+}
+
+double gamecheckert::get_max_init_diff()
+{
+  DdNode *d = DD_Apply(ddman, APPLY_MINUS, at_init(ub, DD_Constant(ddman, 0)),
+                       at_init(lb, DD_Constant(ddman, 0)));
+  const double m = DD_FindMax(ddman, d);
+  Cudd_RecursiveDeref(ddman, d);
+  return m;
+}
+
+DdNode *gamecheckert::at_pc(const instructiont &instruction)
+{
+  const game_variablest &v = game_ptr->vars;
+  return DD_SetVectorElement(ddman, DD_Constant(ddman, 0), v.pcrvars, v.num_pcvars,
+                             instruction->location_number, 1);
+}
+
+double gamecheckert::get_max_pc_diff(const instructiont &instruction)
+{
+  DdNode *here = at_pc(instruction);
+  DdNode *d =
+    DD_Apply(ddman, APPLY_MINUS, DD_Apply(ddman, APPLY_TIMES, referenced(ub), referenced(here)),
+             DD_Apply(ddman, APPLY_TIMES, referenced(lb), here));
+  const double m = DD_FindMax(ddman, d);
+  Cudd_RecursiveDeref(ddman, d);
+  return m;
+}
+
+double gamecheckert::get_num_pc_states(const instructiont &instruction)
+{
+  const game_variablest &v = game_ptr->vars;
+  DdNode *here = DD_And(ddman, referenced(game_ptr->reach), at_pc(instruction));
+  here = DD_ThereExists(ddman, here, v.pcrvars, v.num_pcvars);
+  here = DD_SumAbstract(ddman, here, v.predrvars, v.num_predvars);
+  const double n = Cudd_V(here);
+  Cudd_RecursiveDeref(ddman, here);
+  return n;
+}
+
+float gamecheckert::get_bound(approximationt a)
+{
+  DdNode *at =
+    DD_Apply(ddman, APPLY_TIMES, referenced(a == lower ? lb : ub), referenced(refinable_state));
+  const double m = DD_FindMax(ddman, at);
+  Cudd_RecursiveDeref(ddman, at);
+  return float(m);
+}
+
+float gamecheckert::get_bound(const unsigned &state, approximationt a)
+{
+  const game_variablest &v = game_ptr->vars;
+  return float(DD_GetVectorElement(ddman, a == lower ? lb : ub, v.rvars, v.num_rvars, state));
+}
+
+void gamecheckert::lower_and_upper_choice(const std::vector<double> &kinds, int &lower_choice,
+                                          int &upper_choice) const
+{
+  lower_choice = upper_choice = -1;
+  for(std::size_t i = 0; i < kinds.size() && (lower_choice < 0 || upper_choice < 0); i++)
+  {
+    if(kinds[i] == 1 && lower_choice < 0)
+      lower_choice = int(i);
+    else if(kinds[i] == 2 && upper_choice < 0)
+      upper_choice = int(i);
+  }
+  if(lower_choice < 0 && upper_choice < 0)
+    return;
+  // the one not found falls back to a choice of both strategies
+  int &missing = lower_choice < 0 ? lower_choice : upper_choice;
+  if(missing >= 0)
+    return;
+  for(std::size_t i = 0; i < kinds.size(); i++)
+    if(kinds[i] == 3)
+    {
+      missing = int(i);
+      break;
+    }
+}
+
+int gamecheckert::get_adversary(approximationt a)
+{
+  const game_variablest &v = game_ptr->vars;
+  DdNode *m = DD_MaxAbstract(
+    ddman, DD_Apply(ddman, APPLY_TIMES, referenced(strat_kinds), referenced(refinable_state)),
+    v.rvars, v.num_rvars);
+  std::vector<double> kinds(std::size_t(1) << v.num_ndvars1);
+  for(std::size_t i = 0; i < kinds.size(); i++)
+    kinds[i] = std::round(DD_GetVectorElement(ddman, m, v.ndvars1, v.num_ndvars1, i));
+  Cudd_RecursiveDeref(ddman, m);
+
+  int lower_choice, upper_choice;
+  lower_and_upper_choice(kinds, lower_choice, upper_choice);
+  return a == lower ? lower_choice : upper_choice;
+}
+
+int gamecheckert::get_adversary(const unsigned &state, approximationt a)
+{
+  const game_variablest &v = game_ptr->vars;
+  std::vector<double> kinds(std::size_t(1) << v.num_ndvars1);
+  for(std::size_t i = 0; i < kinds.size(); i++)
+    kinds[i] = std::trunc(DD_GetMatrixElement(ddman, strat_kinds, v.rvars, v.num_rvars, v.ndvars1,
+                                              v.num_ndvars1, state, i));
+  int lower_choice, upper_choice;
+  lower_and_upper_choice(kinds, lower_choice, upper_choice);
+  if(lower_choice < 0 && upper_choice < 0)
+    throw "refinable state is unrefinable";
+  return a == lower ? lower_choice : upper_choice;
+}
+
+void gamecheckert::get_adversary(approximationt a, DdNode *&choice)
+{
+  const game_variablest &v = game_ptr->vars;
+  DdNode *lower_choices = DD_ThereExists(
+    ddman, DD_Apply(ddman, APPLY_TIMES, referenced(lb_strat), referenced(refinable_state)), v.rvars,
+    v.num_rvars);
+  DdNode *upper_choices = DD_ThereExists(
+    ddman, DD_Apply(ddman, APPLY_TIMES, referenced(ub_strat), referenced(refinable_state)), v.rvars,
+    v.num_rvars);
+  DdNode *both = DD_And(ddman, referenced(lower_choices), referenced(upper_choices));
+  DdNode *just_lb = DD_And(ddman, lower_choices, DD_Not(ddman, referenced(both)));
+  DdNode *just_ub = DD_And(ddman, upper_choices, DD_Not(ddman, referenced(both)));
+
+  DdNode *f = a == lower ? just_lb : just_ub;
+  if(f == Cudd_ReadZero(ddman))
+    f = both;
+  if(f == Cudd_ReadZero(ddman))
+    throw std::logic_error("no player-1 choice of the strategies at the chosen state");
+  choice = DD_RestrictToFirst(ddman, referenced(f), v.ndvars1, v.num_ndvars1);
+
+  Cudd_RecursiveDeref(ddman, just_lb);
+  Cudd_RecursiveDeref(ddman, just_ub);
+  Cudd_RecursiveDeref(ddman, both);
+}
+
+std::set<unsigned> gamecheckert::states()
+{
+  return refinable_state_numbers;
+}
+
+namespace
+{
+
+struct state_info_walkt
+{
+  const std::map<unsigned, qabstract_programt::const_targett> &at_location;
+  gamecheckert::pc_of_statet &pc_of_state;
+  gamecheckert::preds_of_statet &preds_of_state;
+  DdNode *zero;
+  int num_rvars, num_pcvars;
+  std::vector<bool> preds;
+
+  void walk(ODDNode *node, int depth, std::int64_t index, unsigned location)
+  {
+    if(node == nullptr || node->mtbdd == zero)
+      return;
+    if(depth == num_rvars)
+    {
+      auto instruction = at_location.find(location);
+      if(instruction != at_location.end())
+        pc_of_state[index] = instruction->second;
+      std::map<unsigned, bool> &values = preds_of_state[index];
+      for(std::size_t k = 0; k < preds.size(); k++)
+        values[unsigned(k)] = preds[k];
+      return;
+    }
+    const bool pc_level = depth < num_pcvars;
+    walk(node->else_node, depth + 1, index, location);
+    if(pc_level)
+      walk(node->then_node, depth + 1, index + node->else_count,
+           location + (1u << (num_pcvars - depth - 1)));
+    else
+    {
+      preds[depth - num_pcvars] = true;
+      walk(node->then_node, depth + 1, index + node->else_count, location);
+      preds[depth - num_pcvars] = false;
+    }
+  }
+};
+
+}
+
+void gamecheckert::get_state_info(pc_of_statet &pc_of_state, preds_of_statet &preds_of_state,
+                                  bound_of_statet &, bound_of_statet &)
+{
+  std::map<unsigned, qabstract_programt::const_targett> at_location;
+  for(auto it = abtract_model_ptr->goto_program.instructions.begin();
+      it != abtract_model_ptr->goto_program.instructions.end(); it++)
+    at_location[it->location_number] = it;
+
+  const game_variablest &v = game_ptr->vars;
+  state_info_walkt walk{at_location,
+                        pc_of_state,
+                        preds_of_state,
+                        Cudd_ReadZero(ddman),
+                        v.num_rvars,
+                        v.num_pcvars,
+                        std::vector<bool>(std::size_t(v.num_predvars), false)};
+  walk.walk(game_ptr->odd, 0, 0, 0);
+}
+
+}
