@@ -58,9 +58,10 @@ std::string get_hex(unsigned char d)
 std::string double_to_hex(double v)
 {
   // The low byte of the truncated product, computed in floating point so
-  // that values far out of range (and NaN, which gives 00) are defined.
+  // that values far out of range (and NaN and the infinities, which give
+  // 00) are defined.
   double c = std::trunc(v * 255);
-  double low = std::isnan(c) ? 0 : std::fmod(c, 256.0);
+  double low = std::isfinite(c) ? std::fmod(c, 256.0) : 0;
   if(low < 0)
     low += 256;
   unsigned byte = static_cast<unsigned>(low) & 0xFF;

@@ -62,6 +62,8 @@ TEST(StringHelpers, Colours)
     {-0.5, "81"}, // the low byte of -127
     {0.5 * 0.25 + 0.75, "DF"},
     {NAN, "00"},
+    {INFINITY, "00"},
+    {-INFINITY, "00"},
     {1e300, "00"},
   };
   for(const caset &c : cases)
