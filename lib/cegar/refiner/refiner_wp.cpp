@@ -35,7 +35,7 @@ bool refiner_wpt::refine_prefix_async(predicatest &predicates, abstract_modelt &
   simplify(wp);
 
   const fail_infot::stepst::const_iterator last = std::prev(steps.end());
-  if(last->is_state() && last->has_pc)
+  if(checkable(*last))
     add_predicates(last->pc, predicates, wp, changed, FROM);
 
   // The summaries of the loops the walk is in, innermost last, and per
@@ -74,7 +74,7 @@ bool refiner_wpt::refine_prefix_async(predicatest &predicates, abstract_modelt &
       }
     }
 
-    if(!it->is_state())
+    if(!checkable(*it))
       continue;
 
     if(wp.is_true() && changed)

@@ -110,7 +110,7 @@ bool transition_refinert::check_transitions(predicatest &predicates, abstract_mo
 
   for(fail_infot::stepst::const_iterator it = steps.begin(); it != steps.end();)
   {
-    if(!it->is_state())
+    if(!checkable(*it))
     {
       it++;
       continue;
@@ -128,7 +128,7 @@ bool transition_refinert::check_transitions(predicatest &predicates, abstract_mo
 
     // a state that cannot influence the failure starts no transition: the
     // next state does, unchecked
-    for(it++; it != steps.end() && !it->is_state(); it++)
+    for(it++; it != steps.end() && !checkable(*it); it++)
     {
     }
     if(it == steps.end())

@@ -77,6 +77,10 @@ public:
   transition_cachet transition_cache;
 
 protected:
+  // A state with the instruction it was taken at; the walks over prefixes
+  // pass over anything else, like loop markers.
+  static bool checkable(const abstract_stept &step) { return step.is_state() && step.has_pc; }
+
   // Solves the check of one transition: a feasible one is cached ("Transition
   // is OK", false), an infeasible one is reported ("Transition is spurious,
   // refining", true). Throws "unexpected result from dec_solve()" otherwise.

@@ -255,8 +255,10 @@ TEST_F(transition_refiner, walk_over_states_and_order_of_refinements)
   info.steps = {state(assign)};
   EXPECT_TRUE(refiner.check_transitions(predicates, abstract_model, info));
 
-  // loop markers are passed over; the spurious transition is found
-  info.steps = {state(assign), loop_begin, state(std::next(assign), {false})};
+  // loop markers, and states without an instruction, are passed over; the
+  // spurious transition is found
+  info.steps = {state(assign), loop_begin, abstract_stept(abstract_stept::STATE),
+                state(std::next(assign), {false})};
   EXPECT_FALSE(refiner.check_transitions(predicates, abstract_model, info));
   EXPECT_EQ(relation.constraints.size(), 1u);
 
