@@ -207,6 +207,15 @@ protected:
     converter_testt::TearDown();
   }
 
+  // a new program, the game of the old one released first
+  void restart()
+  {
+    game.reset();
+    converter.reset();
+    checker.reset();
+    model = qabstract_modelt();
+  }
+
   velmira::game &build_game()
   {
     std::ostringstream out;
@@ -232,7 +241,7 @@ TEST_F(ConverterTest, ProgramCounterAndChoiceBits)
   for(const auto &c : cases)
   {
     SCOPED_TRACE(c.skips);
-    model = qabstract_modelt();
+    restart();
     if(c.skips > 1)
       add(ASSERT);
     skips(c.skips - (c.skips > 1 ? 1 : 0));
@@ -246,7 +255,7 @@ TEST_F(ConverterTest, ProgramCounterAndChoiceBits)
   for(unsigned k : {1u, 2u, 3u, 4u})
   {
     SCOPED_TRACE(k);
-    model = qabstract_modelt();
+    restart();
     skips(1);
     rel(0).updates = {std::vector<exprmapt>(k)};
     build(0);
@@ -334,8 +343,7 @@ TEST_F(ConverterTest, UnreachableInstructionsAreSkippedUnlessNoOpt4)
   for(const bool no_opt4 : {false, true})
   {
     SCOPED_TRACE(no_opt4);
-    game.reset();
-    model = qabstract_modelt();
+    restart();
     handler.messages.clear();
     qabstract_programt::targett jump = add(GOTO);
     skips(1);

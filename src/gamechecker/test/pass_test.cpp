@@ -35,7 +35,12 @@ protected:
   std::unique_ptr<velmira::qabstractort> abstractor;
   std::unique_ptr<velmira::gamecheckert> checker;
 
-  void TearDown() override { release(); }
+  void TearDown() override
+  {
+    release();
+    if(driver)
+      EXPECT_EQ(dd_referenced_nodes(driver->dd_manager), 0) << "references left behind";
+  }
 
   void release()
   {
@@ -113,20 +118,28 @@ protected:
 TEST_F(PassTest, BiasedCoinGivesItsProbabilityAsBothBounds)
 {
   VELMIRA_REQUIRE_MARLCC();
-  for(const bool pre : {true, false})
+  // the choice abstracted explicitly and symbolically
+  const std::vector<std::vector<const char *>> runs = {{}, {"--no-pre"}, {"-A", "mtbdd"}};
+  for(const auto &options : runs)
   {
-    SCOPED_TRACE(pre);
+    const bool pre = options.empty() || std::string(options[0]) != "--no-pre";
+    // a symbolic probabilistic choice takes player-2 bits
+    const bool symbolic = !options.empty() && std::string(options[0]) == "-A";
+    SCOPED_TRACE(options.empty() ? "" : options[0]);
     handler.messages.clear();
-    abstract(coin, pre ? std::vector<const char *>{} : std::vector<const char *>{"--no-pre"});
-    checker->do_modelchecking(model());
+    abstract(coin, options);
+    {
+      capture_stdiot io;
+      checker->do_modelchecking(model());
+    }
     EXPECT_NEAR(checker->get_max_init_lb(), 0.3, 1e-6);
     EXPECT_NEAR(checker->get_max_init_ub(), 0.3, 1e-6);
     EXPECT_NEAR(checker->get_min_init_lb(), 0.3, 1e-6);
     EXPECT_LT(checker->get_max_init_diff(), 1e-4);
     EXPECT_TRUE(checker->states().empty());
     EXPECT_EQ(handler.count(6, "\"contructing mtbdd\""), 1u);
-    EXPECT_TRUE(said("mtbdd_num_ndvars2: 0"));
-    EXPECT_TRUE(said("mtbdd_ndvars2: "));
+    EXPECT_EQ(said("mtbdd_num_ndvars2: 0"), !symbolic);
+    EXPECT_EQ(said("mtbdd_ndvars2: "), !symbolic);
     EXPECT_EQ(said_key("mtbdd_lb_yes_states_minterms: "), pre);
     EXPECT_EQ(said_key("mtbdd_ub_precomputation_iterations: "), pre);
     EXPECT_TRUE(said_key("mtbdd_ub_strategy_terminals: "));
@@ -141,7 +154,10 @@ TEST_F(PassTest, PlayerTwoMaximisesOrMinimisesAsTheBoundSettingSays)
   {
     SCOPED_TRACE(min);
     abstract(guarded, min ? std::vector<const char *>{"-b", "min"} : std::vector<const char *>{});
-    checker->do_modelchecking(model());
+    {
+      capture_stdiot io;
+      checker->do_modelchecking(model());
+    }
     const double expected = min ? 0 : 0.5;
     EXPECT_NEAR(checker->get_max_init_lb(), expected, 1e-6);
     EXPECT_NEAR(checker->get_max_init_ub(), expected, 1e-6);
