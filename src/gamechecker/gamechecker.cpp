@@ -337,9 +337,9 @@ DdNode *gamecheckert::at_pc(const instructiont &instruction)
 double gamecheckert::get_max_pc_diff(const instructiont &instruction)
 {
   DdNode *here = at_pc(instruction);
-  DdNode *d =
-    DD_Apply(ddman, APPLY_MINUS, DD_Apply(ddman, APPLY_TIMES, referenced(ub), referenced(here)),
-             DD_Apply(ddman, APPLY_TIMES, referenced(lb), here));
+  DdNode *upper = DD_Apply(ddman, APPLY_TIMES, referenced(ub), referenced(here));
+  DdNode *lower = DD_Apply(ddman, APPLY_TIMES, referenced(lb), here);
+  DdNode *d = DD_Apply(ddman, APPLY_MINUS, upper, lower);
   const double m = DD_FindMax(ddman, d);
   Cudd_RecursiveDeref(ddman, d);
   return m;

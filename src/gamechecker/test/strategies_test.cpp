@@ -213,4 +213,44 @@ TEST_F(StrategiesTest, BoundsWithoutInitialStates)
   EXPECT_EQ(checker->get_max_init_lb(), 0);
 }
 
+TEST_F(StrategiesTest, StatesByIndexWithTheirInstructionsAndPredicates)
+{
+  make();
+  // a second game of one location bit and one predicate: from (0:0)
+  // every choice leads to (1:1), which is absorbing
+  checker->clean_up();
+  std::unique_ptr<velmira::game> made = make_game(1, 0, 1, 1);
+  std::vector<movet> list = {{0, 0, 0, 3, 1}, {0, 1, 0, 3, 1}};
+  absorbing(*made, list, {3});
+  made->trans = moves(*made, list);
+  made->init = states(*made, {0});
+  made->do_reachability();
+  g = made.release();
+  checker->game_ptr = g;
+
+  qabstract_modelt model;
+  model.goto_program.add_instruction(SKIP);
+  model.goto_program.add_instruction(END_FUNCTION);
+  model.goto_program.update();
+  checker->abtract_model_ptr = &model;
+
+  gamecheckert::pc_of_statet pcs;
+  gamecheckert::preds_of_statet preds;
+  gamecheckert::bound_of_statet lbs, ubs;
+  checker->get_state_info(pcs, preds, lbs, ubs);
+  ASSERT_EQ(pcs.size(), 2u);
+  EXPECT_EQ(pcs[0]->location_number, 0u);
+  EXPECT_EQ(pcs[1]->location_number, 1u);
+  EXPECT_EQ(preds[0], (std::map<unsigned, bool>{{0, false}}));
+  EXPECT_EQ(preds[1], (std::map<unsigned, bool>{{0, true}}));
+  EXPECT_TRUE(lbs.empty());
+
+  checker->lb = vector({{3, 0.25}});
+  checker->ub = vector({{0, 0.5}, {3, 1}});
+  const auto end = std::next(model.goto_program.instructions.cbegin());
+  EXPECT_DOUBLE_EQ(checker->get_max_pc_diff(end), 0.75);
+  EXPECT_DOUBLE_EQ(checker->get_max_pc_diff(model.goto_program.instructions.cbegin()), 0.5);
+  EXPECT_EQ(checker->get_num_pc_states(end), 1);
+}
+
 }
