@@ -93,65 +93,81 @@ void simulator_symext::build_equation_prefix(
       continue;
 
     const bool last = std::next(it) == abstract_counterexample.steps.end();
-    const goto_programt::const_targett pc = it->pc->code.concrete_pc;
+    const abstract_stept &step = *it;
 
-    if(last)
-    {
-      if(!pc->is_assert())
-        throw "expected assertion at end of abstract trace";
-      if(it->guard)
-        throw "expected violated assertion at end of abstract trace";
-    }
+    simulate_state_step(prefix, state, it, last,
+                        [&](const goto_programt::instructiont &instruction)
+                        {
+                          switch(instruction.type)
+                          {
+                          case GOTO:
+                            if(step.relevant)
+                              symex.symex_step_goto(state, step.guard);
+                            break;
 
-    state.source.pc = pc;
-    state.source.thread_nr = it->thread_nr;
-    // the executor moves the state on; a location step stays at the step
-    const symex_targett::sourcet source = state.source;
-    const std::size_t size_before = ssa_steps.size();
-    // the step before the ones this abstract step adds
-    const ssa_stept before = ssa_steps.empty() ? ssa_steps.end() : std::prev(ssa_steps.end());
+                          case ASSERT:
+                            if(last && step.relevant)
+                            {
+                              const std::size_t size_before = ssa_steps.size();
+                              symex.symex_step(goto_functions, state);
+                              assert(ssa_steps.size() == size_before + 1);
+                              (void)size_before;
+                            }
+                            break;
 
-    switch(pc->type)
-    {
-    case GOTO:
-      if(it->relevant)
-        symex.symex_step_goto(state, it->guard);
-      break;
+                          case RETURN: symex.symex_step_return(state); break;
 
-    case ASSERT:
-      if(last && it->relevant)
-      {
-        symex.symex_step(goto_functions, state);
-        assert(ssa_steps.size() == size_before + 1);
-      }
-      break;
+                          case SYNC:
+                          case START_THREAD:
+                          case END_THREAD:
+                          case ATOMIC_BEGIN:
+                          case ATOMIC_END: break;
 
-    case RETURN: symex.symex_step_return(state); break;
-
-    case SYNC:
-    case START_THREAD:
-    case END_THREAD:
-    case ATOMIC_BEGIN:
-    case ATOMIC_END: break;
-
-    default:
-      if(it->relevant)
-        symex.symex_step(goto_functions, state);
-    }
-
-    if(ssa_steps.size() == size_before)
-      prefix.equation.location(state.guard, source);
-
-    // Every SSA step of this abstract step maps to it, so that any
-    // candidate of the prefix search finds its abstract step.
-    for(ssa_stept s = before == ssa_steps.end() ? ssa_steps.begin() : std::next(before);
-        s != ssa_steps.end(); s++)
-      prefix.step_map[s] = it;
-    prefix.reverse_step_map[it] = std::prev(ssa_steps.end());
+                          default:
+                            if(step.relevant)
+                              symex.symex_step(goto_functions, state);
+                          }
+                        });
   }
 
   assert(!ssa_steps.empty());
   assert(ssa_steps.back().is_assert());
+}
+
+void simulator_symext::simulate_state_step(
+  prefixt &prefix, goto_symex_statet &state, abstract_step_it it, bool last,
+  const std::function<void(const goto_programt::instructiont &)> &execute)
+{
+  symex_target_equationt::SSA_stepst &ssa_steps = prefix.equation.SSA_steps;
+  const goto_programt::const_targett pc = it->pc->code.concrete_pc;
+
+  if(last)
+  {
+    if(!pc->is_assert())
+      throw "expected assertion at end of abstract trace";
+    if(it->guard)
+      throw "expected violated assertion at end of abstract trace";
+  }
+
+  state.source.pc = pc;
+  state.source.thread_nr = it->thread_nr;
+  // the executor moves the state on; a location step stays at the step
+  const symex_targett::sourcet source = state.source;
+  const std::size_t size_before = ssa_steps.size();
+  // the step before the ones this abstract step adds
+  const ssa_stept before = ssa_steps.empty() ? ssa_steps.end() : std::prev(ssa_steps.end());
+
+  execute(*pc);
+
+  if(ssa_steps.size() == size_before)
+    prefix.equation.location(state.guard, source);
+
+  // Every SSA step of this abstract step maps to it, so that any failing
+  // step finds its abstract step.
+  for(ssa_stept s = before == ssa_steps.end() ? ssa_steps.begin() : std::next(before);
+      s != ssa_steps.end(); s++)
+    prefix.step_map[s] = it;
+  prefix.reverse_step_map[it] = std::prev(ssa_steps.end());
 }
 
 void simulator_symext::convert(prop_convt &prop_conv, symex_target_equationt &equation,
@@ -290,7 +306,7 @@ bool simulator_symext::check_prefix_equation(
 }
 
 void simulator_symext::get_fail_info(const abstract_counterexamplet &abstract_counterexample,
-                                     const simulator_sat_dect &, const prefixt &prefix,
+                                     const decision_proceduret &, const prefixt &prefix,
                                      const_ssa_stept failing, fail_infot &fail_info)
 {
   fail_info.all_steps = abstract_counterexample.steps;

@@ -9,6 +9,7 @@
 #ifndef CEGAR_SIMULATOR_SIMULATOR_SYMEX_H
 #define CEGAR_SIMULATOR_SIMULATOR_SYMEX_H
 
+#include <functional>
 #include <map>
 
 #include <goto-programs/goto_functions.h>
@@ -89,6 +90,15 @@ public:
   void build_equation_prefix(const abstract_counterexamplet &abstract_counterexample,
                              prefixt &prefix, goto_symex_statet &state, bool constant_propagation);
 
+  // One state step of the path into prefix: the step's concrete instruction
+  // becomes the state's pc and execute runs it; a step that adds no SSA
+  // step adds a location step, and every SSA step it adds maps to it. The
+  // path's last step must be a violated assertion (the messages of
+  // build_equation_prefix).
+  void simulate_state_step(prefixt &prefix, goto_symex_statet &state, abstract_step_it it,
+                           bool last,
+                           const std::function<void(const goto_programt::instructiont &)> &execute);
+
   // Hands the SSA steps up to and including last to the decision
   // procedure: the path is one straight line, so every guard is true and
   // branch decisions are assumptions.
@@ -97,7 +107,7 @@ public:
   // The failure at the SSA step failing (the decision procedure is not
   // read).
   void get_fail_info(const abstract_counterexamplet &abstract_counterexample,
-                     const simulator_sat_dect &decision_procedure, const prefixt &prefix,
+                     const decision_proceduret &decision_procedure, const prefixt &prefix,
                      const_ssa_stept failing, fail_infot &fail_info);
 
   // slice the abstract counterexample before simulating it
