@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include <qcegar/qabstractor/transitions.h>
+
 #include <util/expr_util.h>
 
 namespace
@@ -383,6 +385,33 @@ TEST_F(ConverterTest, RelationsWithoutTypeOrMethodAreRejected)
   EXPECT_EQ(error_of([&] { build_game(); }), "abstraction method not set");
   rel(0).method = qabstract_transition_relationt::SYMBOLIC;
   EXPECT_EQ(error_of([&] { build_game(); }), "no symbolic transition set");
+}
+
+TEST_F(ConverterTest, CachedCommandsMoveOntoTheNextGamesChoiceBits)
+{
+  // 0: b0 := false or true (a transition of two choices), 1: skip, 2: end
+  skips(2);
+  build(1);
+  auto *t = new explicit_normal_transitiont(exprmapt());
+  t->guards = {exprmapt()};
+  t->updates = {{map({{0, false}}), map({{0, true}})}};
+  rel(0).set_transition(t);
+  build_game();
+  ASSERT_NE(rel(0).cache, nullptr);
+  const cached_transitiont *cache = rel(0).cache;
+  EXPECT_EQ(game->vars.num_ndvars1, 1);
+
+  // the skip now has four choices, so the next game has three player-1
+  // bits; the cached command keeps its choice numbers
+  rel(1).updates = {std::vector<exprmapt>(4)};
+  velmira::game &g = build_game();
+  EXPECT_EQ(rel(0).cache, cache);
+  ASSERT_EQ(g.vars.num_ndvars1, 3);
+  std::vector<std::string> from_start;
+  for(const std::string &e : entries(g.trans, &g.vars))
+    if(e.rfind("0 ", 0) == 0 || e.rfind("1 ", 0) == 0)
+      from_start.push_back(e);
+  EXPECT_EQ(from_start, (strings{"0 0 0 2: 1", "0 1 0 3: 1", "1 0 0 2: 1", "1 1 0 3: 1"}));
 }
 
 }

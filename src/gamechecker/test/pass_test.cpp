@@ -181,6 +181,9 @@ TEST_F(PassTest, PassesReleaseWhatTheyTookAndAddUpTheirTimes)
     const std::uint64_t first = checker->mtbdd_lb_value_iteration_time.total_time();
 
     checker->do_modelchecking(model());
+    // the same game again, from the cache or built anew
+    EXPECT_NEAR(checker->get_max_init_lb(), 0.3, 1e-6);
+    EXPECT_NEAR(checker->get_max_init_ub(), 0.3, 1e-6);
     const std::uint64_t second = checker->mtbdd_lb_value_iteration_time.latest_time();
     checker->clean_up();
     // the commands cached in the model's relations stay
