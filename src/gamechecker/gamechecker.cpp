@@ -108,6 +108,8 @@ game *gamecheckert::build_game(qabstract_modelt &model)
   converter.set_verbosity(get_verbosity());
   std::ofstream discard("/dev/null");
   game_ptr = converter.build_game(model, discard);
+  if(driver.cmdline.isset("count-transitions"))
+    count_transitions(game_ptr);
   return game_ptr;
 }
 
@@ -127,24 +129,9 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
   const bool pre = !driver.cmdline.isset("no-pre");
   DdNode *target = driver.cmdline.isset("add-end-states") ? g->end : g->target;
 
-  struct boundt_info
+  for(const bound_stepst &b : bound_steps("probabilities"))
   {
-    const char *opening;
-    bool min1;
-    qtimert *precomputation, *value_iteration, *strategy_generation;
-    DdNode **vector, **strategy;
-    const char *prefix;
-  };
-  const boundt_info bounds[] = {{"\"computing lowerbound probabilities\"", true,
-                                 &mtbdd_lb_precomputation_time, &mtbdd_lb_value_iteration_time,
-                                 &mtbdd_lb_strategy_generation_time, &lb, &lb_strat, "mtbdd_lb_"},
-                                {"\"computing upperbound probabilities\"", false,
-                                 &mtbdd_ub_precomputation_time, &mtbdd_ub_value_iteration_time,
-                                 &mtbdd_ub_strategy_generation_time, &ub, &ub_strat, "mtbdd_ub_"}};
-
-  for(const boundt_info &b : bounds)
-  {
-    const std::string prefix = b.prefix;
+    const std::string &prefix = b.prefix;
     print(6, b.opening);
 
     DdNode *yes = nullptr;
@@ -189,15 +176,30 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
     print(8, b.strategy_generation->output_latest_time());
 
     Cudd_RecursiveDeref(ddman, yes);
-    const int all = v.num_rvars + v.num_ndvars1 + v.num_ndvars2;
-    print(8, prefix + "minterms: " + stringify(DD_GetNumMinterms(ddman, vector, v.num_rvars)));
-    print(8, prefix + "nodes: " + i2string(DD_GetNumNodes(ddman, vector)));
-    print(8, prefix + "terminals: " + i2string(DD_GetNumTerminals(ddman, vector)));
-    print(8,
-          prefix + "strategy_minterms: " + stringify(DD_GetNumMinterms(ddman, *b.strategy, all)));
-    print(8, prefix + "strategy_nodes: " + i2string(DD_GetNumNodes(ddman, *b.strategy)));
-    print(8, prefix + "strategy_terminals: " + i2string(DD_GetNumTerminals(ddman, *b.strategy)));
+    print_bound_statistics(v, prefix, vector, *b.strategy);
   }
+}
+
+std::vector<gamecheckert::bound_stepst> gamecheckert::bound_steps(const std::string &objective)
+{
+  return {{"\"computing lowerbound " + objective + "\"", true, &mtbdd_lb_precomputation_time,
+           &mtbdd_lb_value_iteration_time, &mtbdd_lb_strategy_generation_time, &lb, &lb_strat,
+           "mtbdd_lb_"},
+          {"\"computing upperbound " + objective + "\"", false, &mtbdd_ub_precomputation_time,
+           &mtbdd_ub_value_iteration_time, &mtbdd_ub_strategy_generation_time, &ub, &ub_strat,
+           "mtbdd_ub_"}};
+}
+
+void gamecheckert::print_bound_statistics(const game_variablest &v, const std::string &prefix,
+                                          DdNode *vector, DdNode *strategy)
+{
+  const int all = v.num_rvars + v.num_ndvars1 + v.num_ndvars2;
+  print(8, prefix + "minterms: " + stringify(DD_GetNumMinterms(ddman, vector, v.num_rvars)));
+  print(8, prefix + "nodes: " + i2string(DD_GetNumNodes(ddman, vector)));
+  print(8, prefix + "terminals: " + i2string(DD_GetNumTerminals(ddman, vector)));
+  print(8, prefix + "strategy_minterms: " + stringify(DD_GetNumMinterms(ddman, strategy, all)));
+  print(8, prefix + "strategy_nodes: " + i2string(DD_GetNumNodes(ddman, strategy)));
+  print(8, prefix + "strategy_terminals: " + i2string(DD_GetNumTerminals(ddman, strategy)));
 }
 
 void gamecheckert::solve_game_strats(game *g, boundt)

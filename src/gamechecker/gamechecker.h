@@ -21,6 +21,8 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <cudd.h>
 #include <util/qtimer.h>
@@ -119,6 +121,12 @@ public:
   // when there are too many choice variables or the file fails.
   int export_tra_file(DdNode *matrix, const char *file_name);
 
+  // The dot picture of the game in the .tra file `game_file`, with the
+  // strategy games of lb_file and ub_file (when given) coloured in it,
+  // every state labelled with its location, predicate values and bounds.
+  void output_simple_dot(std::ostream &out, const char *game_file, const char *lb_file = nullptr,
+                         const char *ub_file = nullptr);
+
   // the time of each phase, added up over the passes
   qtimert mtbdd_construction_time;
   qtimert mtbdd_reachability_time;
@@ -157,6 +165,32 @@ public:
   std::set<unsigned> refinable_state_numbers;
 
 protected:
+  // The steps of one bound: the opening message, whether player 1
+  // minimises, the three timers, the vector and strategy it fills and the
+  // prefix of its statistics keys; the lower bound first.
+  struct bound_stepst
+  {
+    std::string opening;
+    bool min1;
+    qtimert *precomputation, *value_iteration, *strategy_generation;
+    DdNode **vector, **strategy;
+    std::string prefix;
+  };
+  // `objective` names what is bounded in the opening messages
+  std::vector<bound_stepst> bound_steps(const std::string &objective);
+  // the sizes of a bound's vector and strategy at level 8
+  void print_bound_statistics(const game_variablest &v, const std::string &prefix,
+                              DdNode *vector, DdNode *strategy);
+
+  // With --count-transitions: the game written as a .tra file of the pass,
+  // read back and its states, choices and transitions reported.
+  void count_transitions(game *g);
+  // A strategy's part of trans restricted to the states the strategy
+  // reaches (in place), written to `file` as by export_tra_file.
+  int export_strategy_game(DdNode *&strategy_trans, const std::string &file);
+  // the input file name, ".", the iteration number and `suffix`
+  std::string pass_file_name(const std::string &suffix) const;
+
   // the bound at the initial states, with `other` elsewhere (consumed)
   DdNode *at_init(DdNode *bound, DdNode *other);
   // the 0/1 MTBDD of the instruction's location over the location row bits

@@ -2,18 +2,12 @@
 // marlcc, inlined and abstracted over the predicates of their conditions:
 // the bounds, the messages of the construction, the passes of a run with
 // their clean-up, and a value iteration that runs out of iterations.
-#include <testing/capture.h>
+#include "pass_fixture.h"
+
 #include <testing/dd_fixture.h>
-#include <testing/inlined_program.h>
 
 #include <set>
 #include <stdexcept>
-
-#include <gamechecker/gamechecker.h>
-#include <qcegar/qabstractor/predicates/discover_predicates.h>
-#include <qcegar/qabstractor/qabstractor.h>
-#include <util/replace_expr.h>
-#include <velmira/velmira.h>
 
 namespace
 {
@@ -24,96 +18,6 @@ const char *coin = "void assert(_Bool); _Bool prob_coin(double);\n"
 const char *guarded = "void assert(_Bool); int nondet_int(void); _Bool prob_coin(double);\n"
                       "int main(void){ int x = nondet_int(); _Bool c = prob_coin(0.5);\n"
                       "  if (x > 0 && c) assert(0); return 0; }";
-
-class PassTest: public ::testing::Test
-{
-protected:
-  std::unique_ptr<inlined_programt> program;
-  recording_handlert handler;
-  std::vector<const char *> argv;
-  std::unique_ptr<velmira::velmirat> driver;
-  std::unique_ptr<velmira::qabstractort> abstractor;
-  std::unique_ptr<velmira::gamecheckert> checker;
-
-  void TearDown() override
-  {
-    release();
-    if(driver)
-      EXPECT_EQ(dd_referenced_nodes(driver->dd_manager), 0) << "references left behind";
-  }
-
-  void release()
-  {
-    if(checker)
-      checker->clean_up();
-    checker.reset();
-    abstractor.reset();
-  }
-
-  // Compiles the program and abstracts it over the predicates of its
-  // conditions, each also over the temporary that receives a choice
-  // before the variable gets it, tracked everywhere.
-  void abstract(const char *text, std::vector<const char *> options = {})
-  {
-    release();
-    program = std::make_unique<inlined_programt>();
-    inlined_programt &p = *program;
-    ASSERT_TRUE(p.compile(text)) << p.program.errors;
-    options.insert(options.begin(), "velmira");
-    argv = options;
-    driver = std::make_unique<velmira::velmirat>(int(argv.size()), argv.data());
-    loop_componentt::argst args(handler, p.ns, p.model);
-    abstractor = std::make_unique<velmira::qabstractort>(args, *driver);
-    abstractor->set_verbosity(driver->verbosity);
-    checker = std::make_unique<velmira::gamecheckert>(args, *driver);
-    checker->set_verbosity(driver->verbosity);
-
-    std::set<exprt> found;
-    for(auto &i : p.main().instructions)
-      if((i.is_assert() || i.is_goto()) && !i.guard.is_true())
-        discover_predicates(i.guard, found, p.ns);
-    std::set<exprt> all = found;
-    for(auto &choice : p.main().instructions)
-    {
-      if(!choice.is_assign() || choice.code.op1().id() != "sideeffect")
-        continue;
-      const exprt &temporary = choice.code.op0();
-      for(auto &copy : p.main().instructions)
-        if(copy.is_assign() && copy.code.op1() == temporary)
-          for(exprt predicate : found)
-          {
-            replace_expr(copy.code.op0(), temporary, predicate);
-            discover_predicates(predicate, all, p.ns);
-          }
-    }
-    for(const exprt &predicate : all)
-      abstractor->abstract_model.predicates.lookup(predicate);
-    for(auto &a : abstractor->abstract_model.goto_program.instructions)
-      for(unsigned k = 0; k < all.size(); k++)
-        a.code.transition_relation.local_predicates[k] = true;
-
-    capture_stdiot io;
-    abstractor->do_abstraction();
-  }
-
-  qabstract_modelt &model() { return abstractor->abstract_model; }
-
-  bool said(const std::string &text)
-  {
-    for(const auto &m : handler.messages)
-      if(m.text == text)
-        return true;
-    return false;
-  }
-
-  bool said_key(const std::string &key)
-  {
-    for(const auto &m : handler.messages)
-      if(m.text.rfind(key, 0) == 0)
-        return true;
-    return false;
-  }
-};
 
 TEST_F(PassTest, BiasedCoinGivesItsProbabilityAsBothBounds)
 {
@@ -203,16 +107,7 @@ TEST_F(PassTest, ValueIterationThatDoesNotConvergeEndsThePass)
   VELMIRA_REQUIRE_MARLCC();
   abstract(coin);
   checker->max_iters = 2;
-  std::string error;
-  try
-  {
-    checker->do_modelchecking(model());
-  }
-  catch(const std::runtime_error &e)
-  {
-    error = e.what();
-  }
-  EXPECT_EQ(error, "value iteration did not converge within 2 iterations");
+  EXPECT_EQ(pass_error(), "value iteration did not converge within 2 iterations");
   EXPECT_EQ(checker->lb, nullptr);
   EXPECT_EQ(checker->lb_strat, nullptr);
 }

@@ -1,7 +1,7 @@
 // The strategies, bound differences and refinable states of the game
 // checker on a hand-built game, with bounds and engine strategies set by
 // the test, and the queries on bounds and strategies.
-#include "game_fixture.h"
+#include "checker_fixture.h"
 
 #include <limits>
 
@@ -15,38 +15,15 @@ namespace
 using velmira::gamecheckert;
 using velmira::qresultst;
 
-class StrategiesTest: public game_testt
+class StrategiesTest: public checker_testt
 {
 protected:
-  contextt context;
-  namespacet ns{context};
-  concrete_modelt concrete{ns};
-  recording_handlert handler;
-  std::vector<const char *> argv;
-  std::unique_ptr<velmira::velmirat> driver;
-  std::unique_ptr<gamecheckert> checker;
-  velmira::game *g = nullptr;
-
-  void TearDown() override
-  {
-    if(checker)
-      checker->clean_up();
-    checker.reset();
-    game_testt::TearDown();
-  }
-
   // States 0 (initial) to 3 over 2 location bits, nd1 player-1 bits:
   // from 0 choice 0 leads to 1 and choice 1 to 2; from 1 every choice to
   // 3; 2 and 3 are absorbing.
   void make(int nd1 = 1, std::vector<const char *> options = {})
   {
-    options.insert(options.begin(), "velmira");
-    argv = options;
-    driver = std::make_unique<velmira::velmirat>(int(argv.size()), argv.data());
-    checker =
-      std::make_unique<gamecheckert>(loop_componentt::argst(handler, ns, concrete), *driver);
-    checker->ddman = dd;
-    checker->set_verbosity(8);
+    make_checker(options, 8);
 
     std::unique_ptr<velmira::game> made = make_game(nd1, 0, 2, 0);
     std::vector<movet> list = {{0, 0, 0, 1, 1}, {0, 1, 0, 2, 1}};
