@@ -95,13 +95,13 @@ TEST_F(OutputsTest, WithoutEndStatesNoTargetIsReachedAndTheCostIsInfinite)
 {
   VELMIRA_REQUIRE_MARLCC();
   abstract(rounds, {"--cost"});
-  for(int pass = 1; pass <= 2; pass++)
+  for(unsigned passes = 1; passes <= 2; passes++)
   {
     pass();
     EXPECT_EQ(handler.count(2,
                             "use option \"--add-end-states\" to add all terminating states "
                             "to the reachability target"),
-              unsigned(pass));
+              passes);
     EXPECT_EQ(checker->get_min_init_lb(), INFINITY);
     EXPECT_EQ(checker->get_max_init_ub(), INFINITY);
     checker->clean_up();
