@@ -1,0 +1,225 @@
+// The passes of the strategy refiner and its statistics.
+#include "strategy_refiner.h"
+
+#include <cassert>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include <cegar/simulator/concrete_counterexample.h>
+#include <gamechecker/qresults.h>
+#include <langapi/language_util.h>
+#include <qcegar/qabstractor/predicates/discover_predicates.h>
+#include <qcegar/qabstractor/transitions.h>
+#include <qcegar/qsimulator/qfail_info.h>
+#include <util/simplify_expr.h>
+#include <velmira/velmira.h>
+
+namespace velmira
+{
+
+namespace
+{
+
+// the atomic predicates of e, each simplified and canonicalised, in the
+// order of the set they were collected into
+std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns)
+{
+  std::set<exprt> found;
+  discover_predicates(e, found, ns);
+  std::vector<exprt> result;
+  for(const exprt &p : found)
+  {
+    exprt predicate = p;
+    simplify(predicate);
+    canonicalize(predicate, ns);
+    result.push_back(predicate);
+  }
+  return result;
+}
+
+} // namespace
+
+strategy_refinert::strategy_refinert(const argst &_args, velmirat &_driver,
+                                     qsimulatort &_simulator):
+    qrefinert(_args, _driver, _simulator),
+    simulation_timer("velmira_simulation_time"), path_generation_timer("path_generation_time"),
+    refinements_per_abstraction(1), simulations(0), spurious_traces(0)
+{
+  if(driver.cmdline.isset('r'))
+  {
+    // the whole value must be the number, without a blank after it
+    std::istringstream in(driver.cmdline.getval('r'));
+    char rest;
+    if(!(in >> refinements_per_abstraction) || in.get(rest))
+      refinements_per_abstraction = 1;
+  }
+}
+
+strategy_refinert::~strategy_refinert()
+{
+}
+
+void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &results)
+{
+  const bool no_simulation = driver.cmdline.isset("no-simulation");
+  const bool mix = driver.cmdline.isset("mix");
+
+  unsigned i = 0;
+  while(i < refinements_per_abstraction)
+  {
+    path_generation_timer.start();
+    const int chosen = results.choose_refinement_state();
+    path_generation_timer.stop();
+    if(chosen != 0)
+      return;
+
+    std::unique_ptr<qabstract_counterexamplet> counterexample = results.get_counterexample();
+    assert(counterexample != nullptr && !counterexample->steps.empty());
+    stept step = std::prev(counterexample->steps.end());
+    print(8, path_generation_timer.output_latest_time());
+
+    if(!no_simulation)
+    {
+      concrete_counterexamplet concrete_counterexample;
+      qfail_infot fail_info;
+
+      simulations++;
+      simulation_timer.start();
+      const bool spurious =
+        simulator.do_simulation(model, *counterexample, concrete_counterexample, fail_info);
+      simulation_timer.stop();
+      print(8, simulation_timer.output_latest_time());
+
+      if(!spurious)
+        print(6, "Trace to refinable state is genuine");
+      else
+      {
+        print(6, "Trace to refinable state is spurious");
+        spurious_traces++;
+
+        // the failing step is the last one the failure record copied
+        assert(!fail_info.steps.empty());
+        step = std::next(counterexample->steps.begin(), long(fail_info.steps.size()) - 1);
+
+        for(const exprt &predicate : predicates_of(fail_info.guard, ns))
+        {
+          if(predicate.is_nil() || predicate.is_true())
+            continue;
+          std::cout << "calling trace_propagation from strategy_refiner [c] with "
+                    << from_expr(ns, "", predicate) << std::endl;
+          trace_propagation(model, *counterexample, step, predicate, false);
+        }
+        for(const exprt &predicate : predicates_of(fail_info.constraint, ns))
+          if(!predicate.is_nil() && !predicate.is_true())
+            trace_propagation(model, *counterexample, step, predicate, false);
+
+        i++;
+        if(!mix)
+          continue;
+      }
+    }
+
+    const unsigned pc = results.get_instruction();
+    locationt instr_it = model.goto_program.instructions.begin();
+    while(instr_it != model.goto_program.instructions.end() && instr_it->location_number != pc)
+      ++instr_it;
+    assert(instr_it != model.goto_program.instructions.end());
+
+    candidatest candidates;
+    const qabstract_transition_relationt &relation = instr_it->code.transition_relation;
+    typedef qabstract_transition_relationt relationt;
+
+    if(relation.transition != nullptr)
+    {
+      const transitiont &transition = *relation.transition;
+      switch(transition.method)
+      {
+      case relationt::EXPLICIT:
+        switch(transition.type)
+        {
+        case relationt::NORMAL_ASSIGN:
+          refine_normal_explicit_assign(model, instr_it, results, candidates);
+          break;
+        case relationt::PROB_ASSIGN:
+          refine_prob_assign(model, instr_it, results, candidates);
+          break;
+        case relationt::NONDET_ASSIGN:
+          refine_nondet_assign(model, instr_it, results, candidates);
+          break;
+        default: throw std::runtime_error("unsupported explicit transition type");
+        }
+        break;
+
+      case relationt::SYMBOLIC:
+        if(transition.type != relationt::PROB_ASSIGN && transition.type != relationt::NONDET_ASSIGN)
+          throw std::runtime_error("unsupported symbolic transition type");
+        refine_quant_symbolic_assign(model, instr_it, results, candidates);
+        break;
+
+      default: throw std::runtime_error("unknown abstraction method");
+      }
+    }
+    else
+    {
+      switch(relation.transition_type)
+      {
+      case relationt::ASSUME_TRANSITION:
+      case relationt::ASSERT_TRANSITION:
+      case relationt::GOTO_TRANSITION:
+        refine_conditional(model, instr_it, results, candidates);
+        break;
+      case relationt::NORMAL_ASSIGN:
+        refine_normal_explicit_assign(model, instr_it, results, candidates);
+        break;
+      case relationt::PROB_ASSIGN: refine_prob_assign(model, instr_it, results, candidates); break;
+      case relationt::NONDET_ASSIGN:
+        refine_nondet_assign(model, instr_it, results, candidates);
+        break;
+      default:
+        // a refinable state has more than one player-1 choice, which an
+        // instruction of no kind never offers
+        assert(false);
+      }
+    }
+
+    propagate(model, instr_it, *counterexample, step, candidates);
+    i++;
+  }
+}
+
+void strategy_refinert::propagate(qabstract_modelt &model, locationt instruction,
+                                  qabstract_counterexamplet &counterexample, stept step,
+                                  const candidatest &candidates)
+{
+  const std::string p = option('P');
+  for(const exprt &candidate : candidates)
+    for(const exprt &predicate : predicates_of(candidate, ns))
+    {
+      if(p == "none")
+        no_propagation(model, instruction, predicate);
+      else if(p == "global")
+        global_propagation(model, predicate);
+      else if(p == "trace")
+        trace_propagation(model, counterexample, step, predicate, false);
+      else
+        predecessor_propagation(model, instruction, predicate);
+    }
+}
+
+void strategy_refinert::print_statistics(std::ostream &out)
+{
+  const bool no_simulation = driver.cmdline.isset("no-simulation");
+  if(no_simulation && option('P') != "trace")
+    return;
+  if(get_verbosity() > 7)
+    out << "[end] " << path_generation_timer.output_total_time() << '\n';
+  if(no_simulation)
+    return;
+  out << "[end] " << simulation_timer.output_total_time() << '\n';
+  out << "[end] spurious_traces: " << spurious_traces << " (out of " << simulations << ")\n";
+}
+
+}

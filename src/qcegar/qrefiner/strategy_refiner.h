@@ -1,0 +1,121 @@
+// The refiner of the probabilistic loop. After each game solution it picks
+// a refinable abstract state (one where the lower and the upper bound
+// differ), simulates the shortest abstract path to it on the concrete
+// program and adds predicates: from the failing step when the path is
+// spurious, otherwise from the instruction at the state, where the optimal
+// player-1 strategies of the two bounds choose differently (a conditional's
+// condition, or the weakest precondition of the predicate on whose new
+// value they disagree at an assignment).
+//
+// Player-1 choices of an explicitly abstracted instruction are numbered
+// from 0 in the order of its updates, group by group (for a conditional
+// first those of the condition-true case, then those of the false case);
+// the game numbers its player-1 choices the same way.
+#ifndef VELMIRA_QCEGAR_QREFINER_STRATEGY_REFINER_H
+#define VELMIRA_QCEGAR_QREFINER_STRATEGY_REFINER_H
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <util/exprmap.h>
+#include <util/qtimer.h>
+
+#include "qrefiner.h"
+
+namespace velmira
+{
+
+class strategy_refinert: public qrefinert
+{
+public:
+  // the expressions from which one pass discovers its new predicates
+  typedef std::set<exprt> candidatest;
+
+  // -r gives the number of passes per refinement (1 by default)
+  strategy_refinert(const argst &_args, velmirat &_driver, qsimulatort &_simulator);
+  ~strategy_refinert() override;
+
+  // the closing lines: the time spent choosing states (at verbosity 8 and
+  // above), the simulation time and the count of spurious paths
+  void print_statistics(std::ostream &out) override;
+
+  // Up to refinements_per_abstraction passes, each on a newly chosen
+  // refinable state; returns early when none is left. A spurious path
+  // counts as a pass of its own (with --mix the strategy-based refinement
+  // follows in the same pass and counts again).
+  void do_refinement(qabstract_modelt &model, qresultst &results) override;
+
+  // At a goto, assume or assert: its condition when the two strategies
+  // disagree on whether it holds, otherwise the predicate (with --cube the
+  // cube) on which their choices differ.
+  virtual void refine_conditional(qabstract_modelt &model, locationt &instruction,
+                                  qresultst &results, candidatest &candidates);
+  // At a deterministic assignment: the weakest precondition of the
+  // predicate (or cube) on whose new value the choices differ, and while
+  // no predicate was added since the last clean-up, the preconditions of
+  // the bounds conditions of the array accesses on its left-hand side.
+  virtual void refine_normal_explicit_assign(qabstract_modelt &model, locationt &instruction,
+                                             qresultst &results, candidatest &candidates);
+  virtual void refine_prob_assign(qabstract_modelt &model, locationt &instruction,
+                                  qresultst &results, candidatest &candidates);
+  // At a probabilistic or non-deterministic assignment: the weakest
+  // precondition of the disagreeing predicate (or cube) through the
+  // assignment of the one value for which the choices differ.
+  virtual void refine_explicit_bool_quant(qabstract_modelt &model, locationt &instruction,
+                                          qresultst &results, candidatest &candidates);
+  virtual void refine_nondet_assign(qabstract_modelt &model, locationt &instruction,
+                                    qresultst &results, candidatest &candidates);
+  // The same over the MTBDD of a symbolically abstracted assignment: the
+  // first player-2 value for which the two strategies' successors differ,
+  // and the cube of the predicates on which they differ there.
+  virtual void refine_quant_symbolic_assign(qabstract_modelt &model, locationt &instruction,
+                                            qresultst &results, candidatest &candidates);
+
+  // The condition under which an array access ("index") stays within its
+  // array: index >= 0 unless the index cannot be negative, and index below
+  // the size unless the array is unbounded; true when nothing is to be
+  // checked (no access, "bounds_check" false, a pointer operand). Throws
+  // on an incomplete array or an operand that is no array.
+  void bounds_check(const exprt &access, exprt &out);
+
+  qtimert simulation_timer;
+  qtimert path_generation_timer;
+  unsigned refinements_per_abstraction;
+  unsigned simulations;
+  unsigned spurious_traces;
+
+protected:
+  // the expressions of the predicates of the candidates, each simplified
+  // and canonicalised, spread as -P says
+  void propagate(qabstract_modelt &model, locationt instruction,
+                 qabstract_counterexamplet &counterexample, stept step,
+                 const candidatest &candidates);
+
+  // The two strategies' choices at the chosen state, false (after
+  // "failed to extract adversary" on standard output) when either has
+  // none.
+  bool adversaries(qresultst &results, int &lower, int &upper) const;
+};
+
+// Choice n of the player-1 choices, counted over the groups in order;
+// n must be below their number.
+exprmapt find_p1_choice(const std::vector<std::vector<exprmapt>> &choices, unsigned n);
+// the same with a copy of the guard cube of the choice's group
+std::pair<exprmapt, exprmapt> find_p1_choice_and_guard(
+  const std::vector<std::vector<exprmapt>> &choices, const std::vector<exprmapt> &guards,
+  unsigned n);
+std::pair<std::vector<exprmapt>, exprmapt> find_p1_choice_and_guard(
+  const std::vector<std::vector<std::vector<exprmapt>>> &choices,
+  const std::vector<exprmapt> &guards, unsigned n);
+
+// Inserts into result a small set of predicate numbers at which every map
+// of others differs from valuation (greedily: the predicate that tells the
+// most maps still apart first). Every map of others must assign each
+// predicate of valuation and differ from it somewhere.
+void minimalise_predicates(const exprmapt &valuation, const std::set<exprmapt> &others,
+                           std::set<unsigned> &result);
+
+}
+
+#endif

@@ -1,0 +1,539 @@
+// The candidates of the strategy refiner at the chosen state's
+// instruction: where the lower-bound and the upper-bound strategy pick
+// different player-1 choices, the predicates on which those choices differ
+// (at an assignment, their weakest precondition through it).
+#include "strategy_refiner.h"
+
+#include <cassert>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+
+#include <cegar/simulator/concrete_counterexample.h>
+#include <dd/dd_abstr.h>
+#include <dd/dd_basics.h>
+#include <dd/dd_matrix.h>
+#include <gamechecker/qresults.h>
+#include <gamechecker/variables/game_variables.h>
+#include <goto-symex/basic_symex.h>
+#include <goto-symex/precondition.h>
+#include <langapi/language_util.h>
+#include <mtbdd/traverse.h>
+#include <pointer-analysis/goto_program_dereference.h>
+#include <qcegar/qabstractor/transitions.h>
+#include <solvers/flattening/boolbv_width.h>
+#include <util/expr_util.h>
+#include <util/simplify_expr.h>
+#include <util/std_expr.h>
+#include <util/symbol_finders.h>
+#include <velmira/velmira.h>
+
+namespace velmira
+{
+
+namespace
+{
+
+typedef qabstract_transition_relationt relationt;
+
+// The player-1 choices of an explicitly abstracted instruction: from its
+// explicit transition object where it has one, otherwise from the vectors
+// of the relation (where the game construction also copies them).
+const std::vector<exprmapt> &guards_of(const relationt &relation)
+{
+  if(auto *t = dynamic_cast<const explicit_normal_transitiont *>(relation.transition))
+    return t->guards;
+  if(auto *t = dynamic_cast<const explicit_quant_transitiont *>(relation.transition))
+    return t->guards;
+  return relation.guards;
+}
+
+const relationt::updatest &updates_of(const relationt &relation)
+{
+  if(auto *t = dynamic_cast<const explicit_normal_transitiont *>(relation.transition))
+    return t->updates;
+  return relation.updates;
+}
+
+const relationt::quant_updatest &quant_updates_of(const relationt &relation)
+{
+  if(auto *t = dynamic_cast<const explicit_quant_transitiont *>(relation.transition))
+    return t->quant_updates;
+  return relation.quant_updates;
+}
+
+const std::vector<exprt> &concrete_choices_of(const relationt &relation)
+{
+  if(auto *t = dynamic_cast<const explicit_quant_transitiont *>(relation.transition))
+    return t->concrete_choices;
+  return relation.concrete_choices;
+}
+
+// A conjunction of literals in the order they are added; true while empty.
+class cubet
+{
+public:
+  void add(const exprt &literal)
+  {
+    expr = empty ? literal : gen_and(expr, literal);
+    empty = false;
+  }
+
+  exprt expr = true_exprt();
+  bool empty = true;
+};
+
+// predicate k, negated where the lower choice sets it false
+exprt literal(const qabstract_modelt &model, unsigned k, bool negated)
+{
+  return negated ? gen_not(model.predicates[k]) : model.predicates[k];
+}
+
+// Two choices' maps compared at the predicate numbers keys (ascending):
+// with --cube the cube of the differing predicates as the lower choice
+// sets them, otherwise the smallest differing predicate.
+exprt compare_choices(const qabstract_modelt &model, const exprmapt &lower_exprmap,
+                      const exprmapt &upper_exprmap, const std::vector<unsigned> &keys,
+                      bool as_cube)
+{
+  std::set<unsigned> relevant_predicates;
+  cubet cube;
+  for(unsigned k : keys)
+  {
+    const exprt &l = lower_exprmap.at(k);
+    if(l == upper_exprmap.at(k))
+      continue;
+    relevant_predicates.insert(k);
+    cube.add(literal(model, k, l.is_false()));
+  }
+  if(as_cube)
+    return cube.expr;
+  assert(relevant_predicates.size() > 0);
+  return model.predicates[*relevant_predicates.begin()];
+}
+
+// the keys of two maps with the same keys, walked side by side
+std::vector<unsigned> common_keys(const exprmapt &lower_exprmap, const exprmapt &upper_exprmap)
+{
+  std::vector<unsigned> keys;
+  auto lower_it = lower_exprmap.begin();
+  auto upper_it = upper_exprmap.begin();
+  for(; lower_it != lower_exprmap.end() && upper_it != upper_exprmap.end();
+      ++lower_it, ++upper_it)
+  {
+    assert(lower_it->first == upper_it->first);
+    keys.push_back(lower_it->first);
+  }
+  return keys;
+}
+
+template<typename T> const T &find_choice(const std::vector<std::vector<T>> &choices, unsigned n,
+                                          std::size_t &group)
+{
+  for(group = 0; group < choices.size(); group++)
+  {
+    if(n < choices[group].size())
+      return choices[group][n];
+    n -= unsigned(choices[group].size());
+  }
+  assert(false);
+  throw std::logic_error("player-1 choice out of range");
+}
+
+// The weakest precondition through one statement at a concrete
+// instruction: the statement is dereferenced and executed symbolically
+// once; each precondition is then taken over the steps it gave.
+class wp_stept
+{
+public:
+  wp_stept(const namespacet &_ns, value_setst &_value_sets,
+           goto_programt::const_targett _instruction, const exprt &_code):
+      code(_code),
+      ns(_ns), value_sets(_value_sets), instruction(_instruction), equation(_ns)
+  {
+    assert(code.id() == "code");
+    dereference(instruction, code, ns, value_sets);
+    basic_symex(to_code(code), ns, equation, state);
+  }
+
+  // e, in place, by its precondition, simplified
+  void operator()(exprt &e)
+  {
+    precondition(ns, value_sets, instruction, equation, state, e);
+    simplify(e);
+  }
+
+  // the statement, dereferenced
+  exprt code;
+
+private:
+  const namespacet &ns;
+  value_setst &value_sets;
+  goto_programt::const_targett instruction;
+  goto_symex_statet state;
+  symex_target_equationt equation;
+};
+
+// a copy of the assignment's code with value as its right-hand side
+exprt with_right_hand_side(goto_programt::const_targett instruction, const exprt &value)
+{
+  exprt code = instruction->code;
+  assert(code.id() == "code" && code.operands().size() == 2);
+  code.op1() = value;
+  return code;
+}
+
+} // namespace
+
+exprmapt find_p1_choice(const std::vector<std::vector<exprmapt>> &choices, unsigned n)
+{
+  std::size_t group;
+  return find_choice(choices, n, group);
+}
+
+std::pair<exprmapt, exprmapt> find_p1_choice_and_guard(
+  const std::vector<std::vector<exprmapt>> &choices, const std::vector<exprmapt> &guards,
+  unsigned n)
+{
+  std::size_t group;
+  const exprmapt &choice = find_choice(choices, n, group);
+  assert(group < guards.size());
+  return {choice, guards[group]};
+}
+
+std::pair<std::vector<exprmapt>, exprmapt> find_p1_choice_and_guard(
+  const std::vector<std::vector<std::vector<exprmapt>>> &choices,
+  const std::vector<exprmapt> &guards, unsigned n)
+{
+  std::size_t group;
+  const std::vector<exprmapt> &choice = find_choice(choices, n, group);
+  assert(group < guards.size());
+  return {choice, guards[group]};
+}
+
+bool strategy_refinert::adversaries(qresultst &results, int &lower, int &upper) const
+{
+  lower = results.get_adversary(qresultst::lower);
+  upper = results.get_adversary(qresultst::upper);
+  if(lower != -1 && upper != -1)
+    return true;
+  std::cout << "failed to extract adversary" << std::endl;
+  return false;
+}
+
+void strategy_refinert::refine_conditional(qabstract_modelt &model, locationt &instruction,
+                                           qresultst &results, candidatest &candidates)
+{
+  // Without a choice of one of the strategies there is nothing to compare.
+  int lower_choice, upper_choice;
+  if(!adversaries(results, lower_choice, upper_choice))
+    return;
+  unsigned lower = unsigned(lower_choice), upper = unsigned(upper_choice);
+
+  const relationt &relation = instruction->code.transition_relation;
+  unsigned N = 0;
+  for(const auto &group : relation.updates)
+    N += unsigned(group.size());
+
+  // the strategies disagree on whether the condition holds
+  if((lower < N) != (upper < N))
+  {
+    assert(!instruction->code.concrete_pc->guard.is_nil());
+    candidates.insert(instruction->code.concrete_pc->guard);
+    return;
+  }
+
+  // Both choices lie in the same case; they are compared the same way
+  // whatever -P says.
+  const relationt::updatest *choices = &relation.updates;
+  if(lower >= N)
+  {
+    choices = &relation.neg_updates;
+    lower -= N;
+    upper -= N;
+  }
+  const exprmapt lower_exprmap = find_p1_choice(*choices, lower);
+  const exprmapt upper_exprmap = find_p1_choice(*choices, upper);
+  assert(lower_exprmap.size() == upper_exprmap.size());
+
+  candidates.insert(compare_choices(model, lower_exprmap, upper_exprmap,
+                                    common_keys(lower_exprmap, upper_exprmap),
+                                    driver.cmdline.isset("cube")));
+}
+
+void strategy_refinert::refine_normal_explicit_assign(qabstract_modelt &model,
+                                                      locationt &instruction, qresultst &results,
+                                                      candidatest &candidates)
+{
+  const relationt &transition_relation = instruction->code.transition_relation;
+  assert(transition_relation.transition_type == qabstract_transition_relationt::NORMAL_ASSIGN);
+
+  // Without a choice of one of the strategies the choice numbers are of no
+  // use: this instruction gives no candidate.
+  int lower, upper;
+  const bool found = adversaries(results, lower, upper);
+  if(get_verbosity() > 9)
+    std::cout << "state=?, lower=" << unsigned(lower) << ", upper=" << unsigned(upper)
+              << std::endl;
+  if(!found)
+    return;
+
+  const exprmapt lower_exprmap =
+    find_p1_choice_and_guard(updates_of(transition_relation), guards_of(transition_relation),
+                             unsigned(lower))
+      .first;
+  const exprmapt upper_exprmap =
+    find_p1_choice_and_guard(updates_of(transition_relation), guards_of(transition_relation),
+                             unsigned(upper))
+      .first;
+  assert(lower_exprmap.size() == upper_exprmap.size());
+
+  std::vector<unsigned> keys;
+  for(unsigned k = 0; k < transition_relation.local_predicates.size(); k++)
+    if(lower_exprmap.count(k) != 0 && upper_exprmap.count(k) != 0)
+      keys.push_back(k);
+  exprt pred =
+    compare_choices(model, lower_exprmap, upper_exprmap, keys, driver.cmdline.isset("cube"));
+
+  const goto_programt::const_targett concrete = instruction->code.concrete_pc;
+  if(concrete->is_assign())
+  {
+    wp_stept wp(ns, concrete_model.value_set_analysis, concrete, concrete->code);
+    wp(pred);
+
+    // Nothing was added since the last clean-up: the accesses of the
+    // left-hand side may leave their arrays.
+    if(!progress)
+    {
+      std::set<exprt> accesses;
+      find_array_symbols(wp.code.op0(), accesses);
+      for(const exprt &access : accesses)
+      {
+        exprt b;
+        bounds_check(access, b);
+        wp(b);
+        candidates.insert(b);
+      }
+    }
+  }
+
+  candidates.insert(pred);
+}
+
+void strategy_refinert::refine_prob_assign(qabstract_modelt &model, locationt &instruction,
+                                           qresultst &results, candidatest &candidates)
+{
+  refine_explicit_bool_quant(model, instruction, results, candidates);
+}
+
+void strategy_refinert::refine_nondet_assign(qabstract_modelt &model, locationt &instruction,
+                                             qresultst &results, candidatest &candidates)
+{
+  const relationt &transition_relation = instruction->code.transition_relation;
+  assert(transition_relation.transition_type == qabstract_transition_relationt::NONDET_ASSIGN);
+  assert(!concrete_choices_of(transition_relation).empty());
+  refine_explicit_bool_quant(model, instruction, results, candidates);
+}
+
+void strategy_refinert::refine_explicit_bool_quant(qabstract_modelt &model, locationt &instruction,
+                                                   qresultst &results, candidatest &candidates)
+{
+  const relationt &transition_relation = instruction->code.transition_relation;
+  assert(transition_relation.transition_type == qabstract_transition_relationt::PROB_ASSIGN ||
+         transition_relation.transition_type == qabstract_transition_relationt::NONDET_ASSIGN);
+
+  int lower, upper;
+  if(!adversaries(results, lower, upper))
+    return;
+
+  const std::vector<exprmapt> &guards = guards_of(transition_relation);
+  const relationt::quant_updatest &quant_updates = quant_updates_of(transition_relation);
+  const std::vector<exprt> &concrete_choices = concrete_choices_of(transition_relation);
+  const std::vector<exprmapt> LV =
+    find_p1_choice_and_guard(quant_updates, guards, unsigned(lower)).first;
+  const std::vector<exprmapt> UV =
+    find_p1_choice_and_guard(quant_updates, guards, unsigned(upper)).first;
+
+  // the two choices' new predicate values per concrete value
+  std::map<exprt, exprmapt> lower_exprmaps, upper_exprmaps;
+  for(std::size_t v = 0; v < concrete_choices.size(); v++)
+  {
+    assert(v < LV.size() && v < UV.size());
+    assert(UV[v].size() == LV[v].size());
+    lower_exprmaps[concrete_choices[v]] = LV[v];
+    upper_exprmaps[concrete_choices[v]] = UV[v];
+  }
+
+  std::set<std::pair<unsigned, exprt>> relevant_predicates;
+  std::map<exprt, exprt> concrete_choice_cube_expr;
+  exprt current_expr;
+  current_expr.make_nil();
+  for(const exprt &c : concrete_choices)
+  {
+    auto lower_exprmap = lower_exprmaps.find(c);
+    auto upper_exprmap = upper_exprmaps.find(c);
+    assert(lower_exprmap != lower_exprmaps.end());
+    assert(upper_exprmap != upper_exprmaps.end());
+    const exprmapt &L = lower_exprmap->second, &U = upper_exprmap->second;
+
+    cubet cube;
+    if(!L.empty() && !U.empty())
+      for(unsigned k : common_keys(L, U))
+      {
+        const exprt &l = L.at(k);
+        if(l == U.at(k))
+          continue;
+        relevant_predicates.insert({k, c});
+        cube.add(literal(model, k, l.is_false()));
+      }
+    if(!cube.empty)
+      current_expr = c;
+    concrete_choice_cube_expr[c] = cube.expr;
+  }
+
+  exprt pred, value;
+  if(driver.cmdline.isset("cube"))
+  {
+    auto cube = concrete_choice_cube_expr.find(current_expr);
+    assert(cube != concrete_choice_cube_expr.end());
+    pred = cube->second;
+    value = current_expr;
+  }
+  else
+  {
+    assert(relevant_predicates.size() > 0);
+    pred = model.predicates[relevant_predicates.begin()->first];
+    value = relevant_predicates.begin()->second;
+  }
+
+  const goto_programt::const_targett concrete = instruction->code.concrete_pc;
+  const exprt code = with_right_hand_side(concrete, value);
+  std::cout << "taking wp: " << from_expr(ns, "", code) << std::endl;
+  wp_stept wp(ns, concrete_model.value_set_analysis, concrete, code);
+  wp(pred);
+  candidates.insert(pred);
+}
+
+void strategy_refinert::refine_quant_symbolic_assign(qabstract_modelt &model,
+                                                     locationt &instruction, qresultst &results,
+                                                     candidatest &candidates)
+{
+  const relationt &transition_relation = instruction->code.transition_relation;
+  assert(transition_relation.transition != 0);
+  assert(transition_relation.transition->type == qabstract_transition_relationt::NONDET_ASSIGN ||
+         transition_relation.transition->type == qabstract_transition_relationt::PROB_ASSIGN);
+
+  // The width of the assigned value, before any diagram is taken, so that
+  // an unsupported type leaves nothing behind.
+  const goto_programt::const_targett concrete = instruction->code.concrete_pc;
+  assert(concrete->code.operands().size() == 2);
+  const typet &lhs_type = concrete->code.op0().type();
+  unsigned w;
+  if(lhs_type.id() == "bool")
+    w = 1;
+  else if(lhs_type.id() == "unsignedbv" || lhs_type.id() == "signedbv")
+  {
+    if(boolbv_get_width(lhs_type, w))
+      throw std::runtime_error("error getting bitvector width");
+  }
+  else
+    throw std::runtime_error("error getting width");
+
+  DdManager *ddman = driver.dd_manager;
+  game_variablest &vars = results.get_variables();
+  DdNode *lower_choice, *upper_choice, *state;
+  results.get_adversary(qresultst::lower, lower_choice);
+  results.get_adversary(qresultst::upper, upper_choice);
+  results.get_refinable_state(state);
+
+  // the 0/1 relation with every choice bit free
+  const transitiont *transition = transition_relation.transition;
+  DdNode *T = transition->type == qabstract_transition_relationt::PROB_ASSIGN
+    ? static_cast<const symbolic_prob_transitiont *>(transition)->prob_dd
+    : static_cast<const symbolic_normal_and_nondet_transitiont *>(transition)->dd;
+  assert(T != nullptr);
+  Cudd_Ref(T);
+
+  // out of the chosen state, then under each strategy's choice: for each
+  // player-2 value the successors
+  DdNode *t = DD_MaxAbstract(ddman, DD_Apply(ddman, APPLY_TIMES, T, state), vars.rvars,
+                             vars.num_rvars);
+  Cudd_Ref(t);
+  DdNode *L = DD_MaxAbstract(ddman, DD_Apply(ddman, APPLY_TIMES, t, lower_choice), vars.ndvars1,
+                             vars.num_ndvars1);
+  DdNode *U = DD_MaxAbstract(ddman, DD_Apply(ddman, APPLY_TIMES, t, upper_choice), vars.ndvars1,
+                             vars.num_ndvars1);
+
+  // where exactly one of them has a successor, and the first player-2
+  // value with such a place
+  Cudd_Ref(L);
+  Cudd_Ref(L);
+  Cudd_Ref(U);
+  Cudd_Ref(U);
+  DdNode *d = DD_And(ddman, DD_Not(ddman, DD_And(ddman, L, U)), DD_Or(ddman, L, U));
+  d = DD_ThereExists(ddman, d, vars.predcvars, vars.num_predvars);
+  d = DD_RestrictToFirst(ddman, d, vars.ndvars2, vars.num_ndvars2);
+
+  // The value sits in the last w player-2 bits, its least significant bit
+  // on the variable of the smallest index. Bits the game does not have
+  // are 0.
+  const unsigned bits = std::min(w, unsigned(vars.num_ndvars2));
+  DdNode **value_vars = vars.ndvars2 + (vars.num_ndvars2 - int(bits));
+  exprt value;
+  {
+    get_mintermt minterm(ddman, value_vars, bits);
+    const get_mintermt::resultt result = traverse_mtbdd(ddman, d, minterm);
+    if(lhs_type.id() == "bool")
+    {
+      assert(result.first.size() == 1);
+      value = result.first.begin()->second ? exprt(true_exprt()) : exprt(false_exprt());
+    }
+    else
+    {
+      std::string text(w - bits, '0');
+      for(unsigned k = bits; k-- > 0;)
+      {
+        auto bit = result.first.find(value_vars[k]);
+        text += bit != result.first.end() && bit->second ? '1' : '0';
+      }
+      value = constant_exprt(text, lhs_type);
+    }
+  }
+
+  // the successors under the two strategies for that value
+  Cudd_Ref(d);
+  DdNode *L2 = DD_MaxAbstract(ddman, DD_Apply(ddman, APPLY_TIMES, L, d), vars.ndvars2,
+                              vars.num_ndvars2);
+  Cudd_Ref(d);
+  DdNode *U2 = DD_MaxAbstract(ddman, DD_Apply(ddman, APPLY_TIMES, U, d), vars.ndvars2,
+                              vars.num_ndvars2);
+  Cudd_RecursiveDeref(ddman, d);
+
+  get_mintermt::assignmentt lower_bits, upper_bits;
+  {
+    get_mintermt minterm(ddman, vars.predcvars, unsigned(vars.num_predvars));
+    lower_bits = minterm.get(L2);
+    upper_bits = minterm.get(U2);
+    // the maps' keys stay valid: the game's variables hold them
+  }
+  Cudd_RecursiveDeref(ddman, L2);
+  Cudd_RecursiveDeref(ddman, U2);
+
+  cubet cube;
+  unsigned i = 0;
+  for(auto lower_it = lower_bits.begin(), upper_it = upper_bits.begin();
+      lower_it != lower_bits.end() && upper_it != upper_bits.end(); ++lower_it, ++upper_it, ++i)
+    if(lower_it->second != upper_it->second)
+      cube.add(literal(model, i, !lower_it->second));
+
+  const exprt code = with_right_hand_side(concrete, value);
+  std::cout << "code " << from_expr(ns, "", code) << std::endl;
+  wp_stept wp(ns, concrete_model.value_set_analysis, concrete, code);
+  exprt result = cube.expr;
+  std::cout << "before: " << from_expr(ns, "", result) << std::endl;
+  wp(result);
+  std::cout << "after: " << from_expr(ns, "", result) << std::endl;
+  candidates.insert(result);
+}
+
+}

@@ -1,0 +1,303 @@
+// The passes of the strategy refiner: how many run and on what, the
+// predicates of a spurious path's failure, the dispatch on the kind of
+// transition at the chosen state, the spreading of candidates as -P says,
+// and the statistics lines.
+#include <algorithm>
+#include <sstream>
+
+#include <testing/capture.h>
+
+#include <qcegar/qabstractor/transitions.h>
+
+#include "strategy_fixture.h"
+
+using namespace strategy_test;
+
+namespace
+{
+
+typedef qabstract_transition_relationt relationt;
+
+// 0: x = 1; 1: if(x > 0) goto 3; 2: y = 1; 3: assert(y > 0); 4: end
+class PassTest: public StrategyTest
+{
+protected:
+  void SetUp() override
+  {
+    StrategyTest::SetUp();
+    assign(x, num(1));
+    jump(gt(x, num(0)), 3);
+    assign(y, num(1));
+    add(ASSERT, gt(y, num(0)));
+    finish(false);
+    at(1)->code.transition_relation.transition_type = relationt::GOTO_TRANSITION;
+    script({});
+  }
+
+  // fresh results that choose as given, at the goto along 0, 1, 2
+  void script(std::vector<int> chosen)
+  {
+    results = scripted_resultst{};
+    results.instruction = 1;
+    results.path = [this] { return path({0, 1, 2}); };
+    results.chosen = std::move(chosen);
+  }
+
+  std::size_t count(const std::string &call) const
+  {
+    return std::size_t(std::count(results.calls.begin(), results.calls.end(), call));
+  }
+};
+
+TEST_F(PassTest, PassesRunOnNewlyChosenStatesUntilNoneIsLeft)
+{
+  struct caset
+  {
+    std::vector<std::string> options;
+    std::vector<int> chosen;
+    std::size_t choices, passes;
+  };
+  const caset cases[] = {{{}, {0, 0}, 1, 1},
+                         {{"-r", "3"}, {0, 0, 0, 0}, 3, 3},
+                         {{"-r", "3"}, {0, -1}, 2, 1},
+                         {{"-r", "3"}, {}, 1, 0}};
+  for(const caset &c : cases)
+  {
+    recording_refinert &r = make(c.options);
+    r.scripted = true;
+    script(c.chosen);
+    handler.messages.clear();
+
+    r.do_refinement(model, results);
+    const std::string what = c.options.empty() ? "-r 1" : "-r " + c.options[1];
+    EXPECT_EQ(count("choose"), c.choices) << what;
+    EXPECT_EQ(count("instruction"), c.passes) << what;
+    EXPECT_EQ(simulator->calls, c.passes) << what;
+    EXPECT_EQ(r.log, std::vector<std::string>(c.passes, "refine_conditional 1")) << what;
+    EXPECT_EQ(messages(6),
+              std::vector<std::string>(c.passes, "Trace to refinable state is genuine"))
+      << what;
+    // a timer line for each state chosen and for each simulation
+    const std::vector<std::string> level8 = messages(8);
+    ASSERT_EQ(level8.size(), 2 * c.passes) << what;
+    for(std::size_t k = 0; k < c.passes; k++)
+    {
+      EXPECT_EQ(level8[2 * k].rfind("path_generation_time: ", 0), 0u) << level8[2 * k];
+      EXPECT_EQ(level8[2 * k + 1].rfind("velmira_simulation_time: ", 0), 0u);
+    }
+    EXPECT_EQ(r.simulations, c.passes);
+    EXPECT_EQ(r.spurious_traces, 0u);
+  }
+}
+
+TEST_F(PassTest, SpuriousPathGivesThePredicatesOfItsFailure)
+{
+  // the path fails at its second step; the guard's trivial part and the
+  // constraint's constant are dropped
+  for(const bool mix : {false, true})
+  {
+    std::vector<std::string> options = {"-r", "2", "-P", "trace"};
+    if(mix)
+      options.push_back("--mix");
+    recording_refinert &r = make(options);
+    r.scripted = true;
+    r.candidates_to_give = {gt(n, num(2))};
+    simulator->spurious = {true, true};
+    simulator->failure.steps = path({0, 1}).steps;
+    simulator->failure.guard = gen_and(gt(x, num(0)), bin("=", x, x, bool_typet()));
+    simulator->failure.constraint = gen_and(lnot(gt(y, num(0))), true_exprt());
+    script({0, 0, 0});
+    handler.messages.clear();
+
+    const std::string out = capture_stdout([&] { r.do_refinement(model, results); });
+
+    const std::vector<std::string> failure = {"trace 1 x > 0", "trace 1 y > 0"};
+    std::vector<std::string> expected;
+    if(mix)
+    {
+      // one pass that counts twice: the strategy's candidates follow, from
+      // the failing step
+      expected = failure;
+      expected.push_back("refine_conditional 1");
+      expected.push_back("trace 1 n > 2");
+    }
+    else
+    {
+      // two passes, no strategy-based refinement whatever -P says
+      expected = failure;
+      expected.insert(expected.end(), failure.begin(), failure.end());
+    }
+    EXPECT_EQ(r.log, expected) << mix;
+    // the line of each predicate of a guard, not of a constraint
+    std::string line = "calling trace_propagation from strategy_refiner [c] with x > 0\n";
+    EXPECT_EQ(out, mix ? line : line + line);
+    EXPECT_EQ(r.spurious_traces, mix ? 1u : 2u);
+    EXPECT_EQ(r.simulations, mix ? 1u : 2u);
+    EXPECT_EQ(messages(6), std::vector<std::string>(mix ? 1 : 2,
+                                                    "Trace to refinable state is spurious"));
+  }
+}
+
+TEST_F(PassTest, NoSimulationGoesStraightToTheStrategies)
+{
+  recording_refinert &r = make({"--no-simulation"});
+  r.scripted = true;
+  r.candidates_to_give = {gt(n, num(2))};
+  script({0});
+  r.do_refinement(model, results);
+  EXPECT_EQ(simulator->calls, 0u);
+  EXPECT_EQ(r.simulations, 0u);
+  EXPECT_TRUE(messages(6).empty());
+  EXPECT_EQ(messages(8).size(), 1u);
+  EXPECT_EQ(r.log, (std::vector<std::string>{"refine_conditional 1", "predecessors 1 n > 2"}));
+}
+
+TEST_F(PassTest, CandidatesSpreadAsPSays)
+{
+  struct caset
+  {
+    std::vector<std::string> options;
+    std::string how;
+  };
+  // the last step of the path is at position 2
+  const caset cases[] = {{{}, "predecessors 1 "},
+                         {{"-P", "predecessors"}, "predecessors 1 "},
+                         {{"-P", "none"}, "none 1 "},
+                         {{"-P", "global"}, "global "},
+                         {{"-P", "trace"}, "trace 2 "}};
+  for(const caset &c : cases)
+  {
+    recording_refinert &r = make(c.options);
+    r.scripted = true;
+    // the same candidate twice is one; a conjunction gives each of its
+    // predicates, canonicalised
+    r.candidates_to_give = {gen_and(gt(n, num(2)), gt(x, num(0))), lnot(gt(y, x)),
+                            lnot(gt(y, x))};
+    script({0});
+    r.do_refinement(model, results);
+    ASSERT_FALSE(r.log.empty());
+    EXPECT_EQ(r.log.front(), "refine_conditional 1");
+    std::sort(r.log.begin() + 1, r.log.end());
+    EXPECT_EQ(r.log, (std::vector<std::string>{"refine_conditional 1", c.how + "n > 2",
+                                                c.how + "x > 0", c.how + "x >= y"}))
+      << c.how;
+  }
+}
+
+TEST_F(PassTest, DispatchOnTheKindOfTransition)
+{
+  enum objectt
+  {
+    NONE,
+    EXPLICIT_NORMAL,
+    EXPLICIT_QUANT,
+    SYMBOLIC
+  };
+  struct caset
+  {
+    objectt object;
+    unsigned type;
+    std::string result;
+  };
+  const caset cases[] = {
+    {NONE, relationt::GOTO_TRANSITION, "refine_conditional 1"},
+    {NONE, relationt::ASSUME_TRANSITION, "refine_conditional 1"},
+    {NONE, relationt::ASSERT_TRANSITION, "refine_conditional 1"},
+    {NONE, relationt::NORMAL_ASSIGN, "refine_normal_explicit_assign 1"},
+    {NONE, relationt::PROB_ASSIGN, "refine_prob_assign 1"},
+    {NONE, relationt::NONDET_ASSIGN, "refine_nondet_assign 1"},
+    {EXPLICIT_NORMAL, relationt::NORMAL_ASSIGN, "refine_normal_explicit_assign 1"},
+    {EXPLICIT_QUANT, relationt::PROB_ASSIGN, "refine_prob_assign 1"},
+    {EXPLICIT_QUANT, relationt::NONDET_ASSIGN, "refine_nondet_assign 1"},
+    {EXPLICIT_QUANT, relationt::ASSUME_TRANSITION, "error unsupported explicit transition type"},
+    {SYMBOLIC, relationt::PROB_ASSIGN, "refine_quant_symbolic_assign 1"},
+    {SYMBOLIC, relationt::NONDET_ASSIGN, "refine_quant_symbolic_assign 1"},
+    {SYMBOLIC, relationt::NORMAL_ASSIGN, "error unsupported symbolic transition type"},
+    {SYMBOLIC, relationt::GOTO_TRANSITION, "error unsupported symbolic transition type"},
+  };
+  for(const caset &c : cases)
+  {
+    recording_refinert &r = make();
+    r.scripted = true;
+    script({0});
+    relationt &relation = at(1)->code.transition_relation;
+    // the relation's own type says nothing once there is an object
+    relation.transition_type = c.object == NONE ? relationt::transition_typet(c.type)
+                                                : relationt::GOTO_TRANSITION;
+    const relationt::transition_typet type = relationt::transition_typet(c.type);
+    if(c.object == EXPLICIT_NORMAL)
+      relation.set_transition(new explicit_normal_transitiont(exprmapt()));
+    else if(c.object == EXPLICIT_QUANT)
+      relation.set_transition(new explicit_quant_transitiont(type, exprmapt()));
+    else if(c.object == SYMBOLIC)
+      relation.set_transition(
+        new symbolic_normal_and_nondet_transitiont(nullptr, type, relation.values));
+    if(relation.transition != nullptr)
+      relation.transition->type = type;
+
+    const std::string error = runtime_error_of([&] { r.do_refinement(model, results); });
+    const std::string result =
+      error == "<nothing thrown>" ? (r.log.empty() ? "" : r.log.front()) : "error " + error;
+    EXPECT_EQ(result, c.result) << c.object << " " << c.type;
+    relation = relationt();
+  }
+
+  // an object of no known method
+  recording_refinert &r = make();
+  script({0});
+  relationt &relation = at(1)->code.transition_relation;
+  relation.set_transition(new explicit_normal_transitiont(exprmapt()));
+  relation.transition->method = relationt::METHOD_NOT_SET;
+  EXPECT_EQ(runtime_error_of([&] { r.do_refinement(model, results); }),
+            "unknown abstraction method");
+  relation.transition->method = relationt::EXPLICIT;
+}
+
+TEST_F(PassTest, StatisticsLines)
+{
+  struct caset
+  {
+    std::vector<std::string> options;
+    unsigned verbosity;
+    std::vector<std::string> prefixes;
+  };
+  const std::string paths = "[end] total_path_generation_time: ";
+  const std::string simulation = "[end] total_velmira_simulation_time: ";
+  const std::string spurious = "[end] spurious_traces: 1 (out of 2)";
+  const caset cases[] = {
+    {{"-r", "2"}, 7, {simulation, spurious}},
+    {{"-r", "2"}, 8, {paths, simulation, spurious}},
+    {{"-r", "2", "--no-simulation"}, 10, {}},
+    {{"-r", "2", "--no-simulation", "-P", "trace"}, 8, {paths}},
+    {{"-r", "2", "--no-simulation", "-P", "trace"}, 7, {}},
+  };
+  for(const caset &c : cases)
+  {
+    recording_refinert &r = make(c.options);
+    r.set_verbosity(c.verbosity);
+    r.scripted = true;
+    simulator->spurious = {false, true};
+    simulator->failure.steps = path({0}).steps;
+    simulator->failure.guard = true_exprt();
+    simulator->failure.constraint = true_exprt();
+    script({0, 0});
+    capture_stdout([&] { r.do_refinement(model, results); });
+
+    std::ostringstream out;
+    r.print_statistics(out);
+    std::istringstream lines(out.str());
+    std::vector<std::string> got;
+    for(std::string line; std::getline(lines, line);)
+      got.push_back(line);
+    ASSERT_EQ(got.size(), c.prefixes.size()) << out.str();
+    for(std::size_t k = 0; k < got.size(); k++)
+    {
+      EXPECT_EQ(got[k].rfind(c.prefixes[k], 0), 0u) << got[k];
+      // a time is a number of seconds
+      if(c.prefixes[k] != spurious)
+        EXPECT_NE(got[k].find_first_of("0123456789", c.prefixes[k].size()), std::string::npos);
+    }
+  }
+}
+
+} // namespace
