@@ -132,39 +132,29 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
     const qabstract_transition_relationt &relation = instr_it->code.transition_relation;
     typedef qabstract_transition_relationt relationt;
 
+    // An explicit transition object, or none, leaves the choice to the
+    // kind of transition.
+    transition_typet type = relation.transition_type;
     if(relation.transition != nullptr)
     {
       const transitiont &transition = *relation.transition;
-      switch(transition.method)
+      type = transition.type;
+      if(transition.method == relationt::SYMBOLIC)
       {
-      case relationt::EXPLICIT:
-        switch(transition.type)
-        {
-        case relationt::NORMAL_ASSIGN:
-          refine_normal_explicit_assign(model, instr_it, results, candidates);
-          break;
-        case relationt::PROB_ASSIGN:
-          refine_prob_assign(model, instr_it, results, candidates);
-          break;
-        case relationt::NONDET_ASSIGN:
-          refine_nondet_assign(model, instr_it, results, candidates);
-          break;
-        default: throw std::runtime_error("unsupported explicit transition type");
-        }
-        break;
-
-      case relationt::SYMBOLIC:
-        if(transition.type != relationt::PROB_ASSIGN && transition.type != relationt::NONDET_ASSIGN)
+        if(type != relationt::PROB_ASSIGN && type != relationt::NONDET_ASSIGN)
           throw std::runtime_error("unsupported symbolic transition type");
-        refine_quant_symbolic_assign(model, instr_it, results, candidates);
-        break;
-
-      default: throw std::runtime_error("unknown abstraction method");
       }
+      else if(transition.method != relationt::EXPLICIT)
+        throw std::runtime_error("unknown abstraction method");
+      else if(type != relationt::NORMAL_ASSIGN && type != relationt::PROB_ASSIGN &&
+              type != relationt::NONDET_ASSIGN)
+        throw std::runtime_error("unsupported explicit transition type");
     }
+
+    if(relation.transition != nullptr && relation.transition->method == relationt::SYMBOLIC)
+      refine_quant_symbolic_assign(model, instr_it, results, candidates);
     else
-    {
-      switch(relation.transition_type)
+      switch(type)
       {
       case relationt::ASSUME_TRANSITION:
       case relationt::ASSERT_TRANSITION:
@@ -183,7 +173,6 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
         // instruction of no kind never offers
         assert(false);
       }
-    }
 
     propagate(model, instr_it, *counterexample, step, candidates);
     i++;

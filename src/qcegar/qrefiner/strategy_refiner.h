@@ -102,12 +102,12 @@ protected:
 // n must be below their number.
 exprmapt find_p1_choice(const std::vector<std::vector<exprmapt>> &choices, unsigned n);
 // the same with a copy of the guard cube of the choice's group
-std::pair<exprmapt, exprmapt> find_p1_choice_and_guard(
-  const std::vector<std::vector<exprmapt>> &choices, const std::vector<exprmapt> &guards,
-  unsigned n);
-std::pair<std::vector<exprmapt>, exprmapt> find_p1_choice_and_guard(
-  const std::vector<std::vector<std::vector<exprmapt>>> &choices,
-  const std::vector<exprmapt> &guards, unsigned n);
+std::pair<exprmapt, exprmapt>
+find_p1_choice_and_guard(const std::vector<std::vector<exprmapt>> &choices,
+                         const std::vector<exprmapt> &guards, unsigned n);
+std::pair<std::vector<exprmapt>, exprmapt>
+find_p1_choice_and_guard(const std::vector<std::vector<std::vector<exprmapt>>> &choices,
+                         const std::vector<exprmapt> &guards, unsigned n);
 
 // Inserts into result a small set of predicate numbers at which every map
 // of others differs from valuation (greedily: the predicate that tells the

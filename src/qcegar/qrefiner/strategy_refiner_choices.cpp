@@ -118,8 +118,7 @@ std::vector<unsigned> common_keys(const exprmapt &lower_exprmap, const exprmapt 
   std::vector<unsigned> keys;
   auto lower_it = lower_exprmap.begin();
   auto upper_it = upper_exprmap.begin();
-  for(; lower_it != lower_exprmap.end() && upper_it != upper_exprmap.end();
-      ++lower_it, ++upper_it)
+  for(; lower_it != lower_exprmap.end() && upper_it != upper_exprmap.end(); ++lower_it, ++upper_it)
   {
     assert(lower_it->first == upper_it->first);
     keys.push_back(lower_it->first);
@@ -127,8 +126,8 @@ std::vector<unsigned> common_keys(const exprmapt &lower_exprmap, const exprmapt 
   return keys;
 }
 
-template<typename T> const T &find_choice(const std::vector<std::vector<T>> &choices, unsigned n,
-                                          std::size_t &group)
+template<typename T>
+const T &find_choice(const std::vector<std::vector<T>> &choices, unsigned n, std::size_t &group)
 {
   for(group = 0; group < choices.size(); group++)
   {
@@ -183,6 +182,13 @@ exprt with_right_hand_side(goto_programt::const_targett instruction, const exprt
   return code;
 }
 
+// the product of a and b with vars abstracted away by the maximum
+// (consumes a and b)
+DdNode *product_over(DdManager *ddman, DdNode *a, DdNode *b, DdNode **vars, int num_vars)
+{
+  return DD_MaxAbstract(ddman, DD_Apply(ddman, APPLY_TIMES, a, b), vars, num_vars);
+}
+
 } // namespace
 
 exprmapt find_p1_choice(const std::vector<std::vector<exprmapt>> &choices, unsigned n)
@@ -191,9 +197,9 @@ exprmapt find_p1_choice(const std::vector<std::vector<exprmapt>> &choices, unsig
   return find_choice(choices, n, group);
 }
 
-std::pair<exprmapt, exprmapt> find_p1_choice_and_guard(
-  const std::vector<std::vector<exprmapt>> &choices, const std::vector<exprmapt> &guards,
-  unsigned n)
+std::pair<exprmapt, exprmapt>
+find_p1_choice_and_guard(const std::vector<std::vector<exprmapt>> &choices,
+                         const std::vector<exprmapt> &guards, unsigned n)
 {
   std::size_t group;
   const exprmapt &choice = find_choice(choices, n, group);
@@ -201,9 +207,9 @@ std::pair<exprmapt, exprmapt> find_p1_choice_and_guard(
   return {choice, guards[group]};
 }
 
-std::pair<std::vector<exprmapt>, exprmapt> find_p1_choice_and_guard(
-  const std::vector<std::vector<std::vector<exprmapt>>> &choices,
-  const std::vector<exprmapt> &guards, unsigned n)
+std::pair<std::vector<exprmapt>, exprmapt>
+find_p1_choice_and_guard(const std::vector<std::vector<std::vector<exprmapt>>> &choices,
+                         const std::vector<exprmapt> &guards, unsigned n)
 {
   std::size_t group;
   const std::vector<exprmapt> &choice = find_choice(choices, n, group);
@@ -273,8 +279,7 @@ void strategy_refinert::refine_normal_explicit_assign(qabstract_modelt &model,
   int lower, upper;
   const bool found = adversaries(results, lower, upper);
   if(get_verbosity() > 9)
-    std::cout << "state=?, lower=" << unsigned(lower) << ", upper=" << unsigned(upper)
-              << std::endl;
+    std::cout << "state=?, lower=" << unsigned(lower) << ", upper=" << unsigned(upper) << std::endl;
   if(!found)
     return;
 
@@ -456,13 +461,10 @@ void strategy_refinert::refine_quant_symbolic_assign(qabstract_modelt &model,
 
   // out of the chosen state, then under each strategy's choice: for each
   // player-2 value the successors
-  DdNode *t = DD_MaxAbstract(ddman, DD_Apply(ddman, APPLY_TIMES, T, state), vars.rvars,
-                             vars.num_rvars);
+  DdNode *t = product_over(ddman, T, state, vars.rvars, vars.num_rvars);
   Cudd_Ref(t);
-  DdNode *L = DD_MaxAbstract(ddman, DD_Apply(ddman, APPLY_TIMES, t, lower_choice), vars.ndvars1,
-                             vars.num_ndvars1);
-  DdNode *U = DD_MaxAbstract(ddman, DD_Apply(ddman, APPLY_TIMES, t, upper_choice), vars.ndvars1,
-                             vars.num_ndvars1);
+  DdNode *L = product_over(ddman, t, lower_choice, vars.ndvars1, vars.num_ndvars1);
+  DdNode *U = product_over(ddman, t, upper_choice, vars.ndvars1, vars.num_ndvars1);
 
   // where exactly one of them has a successor, and the first player-2
   // value with such a place
@@ -502,11 +504,9 @@ void strategy_refinert::refine_quant_symbolic_assign(qabstract_modelt &model,
 
   // the successors under the two strategies for that value
   Cudd_Ref(d);
-  DdNode *L2 = DD_MaxAbstract(ddman, DD_Apply(ddman, APPLY_TIMES, L, d), vars.ndvars2,
-                              vars.num_ndvars2);
+  DdNode *L2 = product_over(ddman, L, d, vars.ndvars2, vars.num_ndvars2);
   Cudd_Ref(d);
-  DdNode *U2 = DD_MaxAbstract(ddman, DD_Apply(ddman, APPLY_TIMES, U, d), vars.ndvars2,
-                              vars.num_ndvars2);
+  DdNode *U2 = product_over(ddman, U, d, vars.ndvars2, vars.num_ndvars2);
   Cudd_RecursiveDeref(ddman, d);
 
   get_mintermt::assignmentt lower_bits, upper_bits;

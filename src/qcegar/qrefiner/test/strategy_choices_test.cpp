@@ -93,7 +93,8 @@ TEST_F(ConditionalTest, ChoicesComparedByCaseAndPredicate)
     results.lower = c.lower;
     results.upper = c.upper;
     std::vector<std::string> got;
-    const std::string out = capture_stdout([&] { got = candidates(&refinert::refine_conditional, 0); });
+    const std::string out =
+      capture_stdout([&] { got = candidates(&refinert::refine_conditional, 0); });
     EXPECT_EQ(got, c.candidates) << c.lower << " " << c.upper << " " << c.cube;
     EXPECT_EQ(out, c.lower == -1 ? "failed to extract adversary\n" : "");
   }
@@ -194,8 +195,8 @@ TEST_F(AssignTest, DeterministicAssignmentTakesThePrecondition)
     refinert &r = make(c.cube ? std::vector<std::string>{"--cube"} : std::vector<std::string>{});
     r.progress = c.progress;
     normal(c.instruction, valuation({1}), valuation({3}));
-    std::vector<std::string> got = candidates(&refinert::refine_normal_explicit_assign,
-                                              c.instruction);
+    std::vector<std::string> got =
+      candidates(&refinert::refine_normal_explicit_assign, c.instruction);
     std::vector<std::string> expected = c.candidates;
     std::sort(got.begin(), got.end());
     std::sort(expected.begin(), expected.end());
@@ -215,13 +216,12 @@ TEST_F(AssignTest, MissingAdversaryGivesNoCandidate)
     const std::string out =
       capture_stdout([&] { got = candidates(&refinert::refine_normal_explicit_assign, 0); });
     EXPECT_TRUE(got.empty());
-    EXPECT_EQ(out, verbosity == 10
-                     ? "failed to extract adversary\nstate=?, lower=4294967295, upper=1\n"
-                     : "failed to extract adversary\n");
+    EXPECT_EQ(out,
+              verbosity == 10 ? "failed to extract adversary\nstate=?, lower=4294967295, upper=1\n"
+                              : "failed to extract adversary\n");
 
     // the same at a probabilistic assignment
-    quant(relationt::PROB_ASSIGN, {valuation({}), valuation({})},
-          {valuation({}), valuation({3})});
+    quant(relationt::PROB_ASSIGN, {valuation({}), valuation({})}, {valuation({}), valuation({3})});
     results.upper = -1;
     EXPECT_EQ(capture_stdout([&] { got = candidates(&refinert::refine_prob_assign, 1); }),
               "failed to extract adversary\n");
@@ -252,9 +252,17 @@ TEST_F(AssignTest, QuantifiedAssignmentTakesThePreconditionThroughOneValue)
     {relationt::NONDET_ASSIGN, false, {same, same}, {same, valuation({3})}, "x = 1;", "y > 1"},
     // both values differ: the last value's cube, or the smallest predicate
     // with the smaller value
-    {relationt::PROB_ASSIGN, true, {valuation({2}), valuation({3})}, {same, same}, "x = 1;",
+    {relationt::PROB_ASSIGN,
+     true,
+     {valuation({2}), valuation({3})},
+     {same, same},
+     "x = 1;",
      "!(y > 1)"},
-    {relationt::NONDET_ASSIGN, false, {valuation({3}), valuation({3})}, {same, same}, "x = 0;",
+    {relationt::NONDET_ASSIGN,
+     false,
+     {valuation({3}), valuation({3})},
+     {same, same},
+     "x = 0;",
      "y > 0"},
   };
   for(const caset &c : cases)
@@ -262,11 +270,13 @@ TEST_F(AssignTest, QuantifiedAssignmentTakesThePreconditionThroughOneValue)
     make(c.cube ? std::vector<std::string>{"--cube"} : std::vector<std::string>{});
     quant(c.type, c.lower, c.upper);
     std::vector<std::string> got;
-    const std::string out = capture_stdout([&] {
-      got = candidates(c.type == relationt::PROB_ASSIGN ? &refinert::refine_prob_assign
-                                                        : &refinert::refine_nondet_assign,
-                       1);
-    });
+    const std::string out = capture_stdout(
+      [&]
+      {
+        got = candidates(c.type == relationt::PROB_ASSIGN ? &refinert::refine_prob_assign
+                                                          : &refinert::refine_nondet_assign,
+                         1);
+      });
     EXPECT_EQ(out, "taking wp:   " + c.wp_line + "\n") << c.candidate;
     EXPECT_EQ(got, std::vector<std::string>{c.candidate});
   }
@@ -466,8 +476,7 @@ TEST_F(SymbolicTest, EightBitValueAndTheCubeOfItsSuccessors)
     make();
     build(8, 5, type);
     std::vector<std::string> got;
-    EXPECT_EQ(refine(got),
-              "code   v = 5;\nbefore: !(y > v) && v > x\nafter: 5 > x && !(y > 5)\n");
+    EXPECT_EQ(refine(got), "code   v = 5;\nbefore: !(y > v) && v > x\nafter: 5 > x && !(y > 5)\n");
     EXPECT_EQ(got, std::vector<std::string>{"5 > x && !(y > 5)"});
     EXPECT_EQ(results.calls,
               (std::vector<std::string>{"variables", "lower dd", "upper dd", "state dd"}));

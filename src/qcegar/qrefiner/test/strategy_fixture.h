@@ -178,14 +178,14 @@ public:
     log.push_back("predecessors " + std::to_string(location->location_number) + " " + c_text(e));
   }
 
-#define VELMIRA_SCRIPTED_REFINE(name)                                                            \
-  void name(qabstract_modelt &model, locationt &instruction, velmira::qresultst &results,        \
-            candidatest &candidates) override                                                    \
-  {                                                                                              \
-    if(!scripted)                                                                                \
-      return strategy_refinert::name(model, instruction, results, candidates);                   \
-    log.push_back(#name " " + std::to_string(instruction->location_number));                     \
-    candidates.insert(candidates_to_give.begin(), candidates_to_give.end());                     \
+#define VELMIRA_SCRIPTED_REFINE(name)                                                              \
+  void name(qabstract_modelt &model, locationt &instruction, velmira::qresultst &results,          \
+            candidatest &candidates) override                                                      \
+  {                                                                                                \
+    if(!scripted)                                                                                  \
+      return strategy_refinert::name(model, instruction, results, candidates);                     \
+    log.push_back(#name " " + std::to_string(instruction->location_number));                       \
+    candidates.insert(candidates_to_give.begin(), candidates_to_give.end());                       \
   }
   VELMIRA_SCRIPTED_REFINE(refine_conditional)
   VELMIRA_SCRIPTED_REFINE(refine_normal_explicit_assign)
@@ -213,10 +213,10 @@ protected:
   }
 
   // the candidates one refine operation gives at instruction k, as C text
-  std::vector<std::string> candidates(void (velmira::strategy_refinert::*op)(
-                                        qabstract_modelt &, locationt &, velmira::qresultst &,
-                                        velmira::strategy_refinert::candidatest &),
-                                      unsigned k)
+  std::vector<std::string> candidates(
+    void (velmira::strategy_refinert::*op)(qabstract_modelt &, locationt &, velmira::qresultst &,
+                                           velmira::strategy_refinert::candidatest &),
+    unsigned k)
   {
     velmira::strategy_refinert::candidatest found;
     locationt l = at(k);

@@ -133,8 +133,8 @@ TEST_F(PassTest, SpuriousPathGivesThePredicatesOfItsFailure)
     EXPECT_EQ(out, mix ? line : line + line);
     EXPECT_EQ(r.spurious_traces, mix ? 1u : 2u);
     EXPECT_EQ(r.simulations, mix ? 1u : 2u);
-    EXPECT_EQ(messages(6), std::vector<std::string>(mix ? 1 : 2,
-                                                    "Trace to refinable state is spurious"));
+    EXPECT_EQ(messages(6),
+              std::vector<std::string>(mix ? 1 : 2, "Trace to refinable state is spurious"));
   }
 }
 
@@ -171,15 +171,15 @@ TEST_F(PassTest, CandidatesSpreadAsPSays)
     r.scripted = true;
     // the same candidate twice is one; a conjunction gives each of its
     // predicates, canonicalised
-    r.candidates_to_give = {gen_and(gt(n, num(2)), gt(x, num(0))), lnot(gt(y, x)),
-                            lnot(gt(y, x))};
+    r.candidates_to_give = {gen_and(gt(n, num(2)), gt(x, num(0))), lnot(gt(y, x)), lnot(gt(y, x))};
     script({0});
     r.do_refinement(model, results);
     ASSERT_FALSE(r.log.empty());
     EXPECT_EQ(r.log.front(), "refine_conditional 1");
     std::sort(r.log.begin() + 1, r.log.end());
-    EXPECT_EQ(r.log, (std::vector<std::string>{"refine_conditional 1", c.how + "n > 2",
-                                                c.how + "x > 0", c.how + "x >= y"}))
+    EXPECT_EQ(r.log,
+              (std::vector<std::string>{"refine_conditional 1", c.how + "n > 2", c.how + "x > 0",
+                                        c.how + "x >= y"}))
       << c.how;
   }
 }
@@ -222,8 +222,8 @@ TEST_F(PassTest, DispatchOnTheKindOfTransition)
     script({0});
     relationt &relation = at(1)->code.transition_relation;
     // the relation's own type says nothing once there is an object
-    relation.transition_type = c.object == NONE ? relationt::transition_typet(c.type)
-                                                : relationt::GOTO_TRANSITION;
+    relation.transition_type =
+      c.object == NONE ? relationt::transition_typet(c.type) : relationt::GOTO_TRANSITION;
     const relationt::transition_typet type = relationt::transition_typet(c.type);
     if(c.object == EXPLICIT_NORMAL)
       relation.set_transition(new explicit_normal_transitiont(exprmapt()));
@@ -295,7 +295,9 @@ TEST_F(PassTest, StatisticsLines)
       EXPECT_EQ(got[k].rfind(c.prefixes[k], 0), 0u) << got[k];
       // a time is a number of seconds
       if(c.prefixes[k] != spurious)
+      {
         EXPECT_NE(got[k].find_first_of("0123456789", c.prefixes[k].size()), std::string::npos);
+      }
     }
   }
 }
