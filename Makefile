@@ -4,7 +4,7 @@
 #   make test-sanitize  the tests again under AddressSanitizer + UndefinedBehaviorSanitizer
 #   make bench          build the benchmark targets
 
-PACKAGES := cmake ninja-build g++ make libgtest-dev libbenchmark-dev bison flex libcadical-dev graphviz gcc-multilib depqbf cvc4 boolector
+PACKAGES := cmake ninja-build g++ make libgtest-dev libbenchmark-dev bison flex libcadical-dev graphviz gcc-multilib depqbf cvc4 boolector spin
 BUILD ?= build
 BUILD_SAN ?= build-sanitize
 BUILD_BENCH ?= build-bench

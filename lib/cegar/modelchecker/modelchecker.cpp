@@ -3,9 +3,15 @@
 
 #include <cassert>
 #include <cctype>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
 #include <utility>
 
+#include <sys/wait.h>
+
 #include <util/i2string.h>
+#include <util/shell_command.h>
 #include <util/std_code.h>
 #include <util/substitute.h>
 
@@ -166,4 +172,94 @@ bool modelcheckert::inlinedt::has_assertion() const
     if(instruction.abstract_it->is_assert())
       return true;
   return false;
+}
+
+void modelcheckert::read_lines(std::istream &in, std::vector<std::string> &lines)
+{
+  std::string line;
+  int ch;
+  while((ch = in.get()) != std::char_traits<char>::eof())
+  {
+    if(ch == '\n')
+    {
+      lines.push_back(line);
+      line.clear();
+    }
+    else if(ch != '\r')
+      line += char(ch);
+  }
+}
+
+unsigned long modelcheckert::leading_number(const std::string &text)
+{
+  if(text.empty() || !isdigit(static_cast<unsigned char>(text[0])))
+    return 0;
+  return std::strtoul(text.c_str(), nullptr, 10);
+}
+
+void modelcheckert::declare_variables(const abstract_modelt &abstract_model, int var_class,
+                                     const std::string &head, const std::string &tail,
+                                     const std::string &comment_start, std::ostream &out) const
+{
+  auto declared = [&](std::size_t i)
+  { return var_class == 0 || abstract_model.variables[i].var_class == var_class; };
+
+  std::size_t width = 0;
+  for(std::size_t i = 0; i < abstract_model.variables.size(); i++)
+    if(declared(i) && variable_names[i].size() > width)
+      width = variable_names[i].size();
+
+  for(std::size_t i = 0; i < abstract_model.variables.size(); i++)
+  {
+    if(!declared(i))
+      continue;
+    const std::string &name = variable_names[i];
+    const std::string &description = abstract_model.variables[i].description;
+    out << head << name << tail;
+    if(!description.empty())
+      out << std::string(width - name.size() + 1, ' ') << comment_start << " " << description;
+    out << "\n";
+  }
+  out << "\n";
+}
+
+void modelcheckert::rename_leaves(exprt &expr, bool rename_next, bool choice_as_nondet) const
+{
+  for(exprt &op : expr.operands())
+    rename_leaves(op, rename_next, choice_as_nondet);
+
+  const irep_idt &id = expr.id();
+  if(id == "predicate_symbol" || (rename_next && id == "predicate_next_symbol"))
+  {
+    const std::string &number = expr.get_string("identifier");
+    char *end = nullptr;
+    const unsigned long nr = std::strtoul(number.c_str(), &end, 10);
+    if(number.empty() || *end != 0 || nr >= variable_names.size())
+      throw "invalid predicate in abstract expression: " + number;
+    expr.id(id == "predicate_symbol" ? "symbol" : "next_symbol");
+    expr.set("identifier", variable_names[nr]);
+  }
+  else if(id == "nondet_symbol")
+  {
+    if(choice_as_nondet)
+    {
+      exprt nondet("nondet_bool", expr.type());
+      expr.swap(nondet);
+      return;
+    }
+    auto choice = nondet_symbols.find(static_cast<const exprt &>(expr.find("expression")));
+    if(choice == nondet_symbols.end())
+      throw "failed to find nondet_symbol";
+    exprt symbol("symbol", expr.type());
+    symbol.set("identifier", choice->second);
+    expr.swap(symbol);
+  }
+}
+
+void modelcheckert::run(const std::string &command, const std::string &model,
+                        const std::string &out, const std::string &err)
+{
+  const int status = run_shell_command(command + " " + model + " >" + out + " 2>" + err);
+  if(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 127)
+    throw "model checker not found: " + command;
 }

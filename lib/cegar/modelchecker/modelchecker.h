@@ -8,6 +8,7 @@
 #ifndef CEGAR_MODELCHECKER_MODELCHECKER_H
 #define CEGAR_MODELCHECKER_MODELCHECKER_H
 
+#include <iosfwd>
 #include <map>
 #include <set>
 #include <string>
@@ -92,6 +93,39 @@ public:
   std::set<irep_idt> events;
   // the choice's expression -> "nondet" and its number
   std::map<exprt, std::string> nondet_symbols;
+
+  // The lines of a reply file: a line ends at a line end, which is not
+  // part of it; carriage returns are dropped, and a last line without a
+  // line end is not taken.
+  static void read_lines(std::istream &in, std::vector<std::string> &lines);
+
+  // the decimal number at the start of text; 0 when text does not begin
+  // with a digit
+  static unsigned long leading_number(const std::string &text);
+
+  // One line per variable of the class var_class (every variable for 0):
+  // head + name + tail, then, for a variable with a description,
+  // comment_start and the description one blank after the longest name of
+  // the lines written; one more line end after them.
+  void declare_variables(const abstract_modelt &abstract_model, int var_class,
+                         const std::string &head, const std::string &tail,
+                         const std::string &comment_start, std::ostream &out) const;
+
+protected:
+  // Rewrites the leaves of an abstract expression for a model file, operands
+  // first: "predicate_symbol" i becomes the "symbol" named after variable i,
+  // and with rename_next "predicate_next_symbol" i the "next_symbol" of it;
+  // a "nondet_symbol" becomes with choice_as_nondet a "nondet_bool", else
+  // the "symbol" of its choice variable (throws "failed to find
+  // nondet_symbol" for a choice the frame did not collect).
+  void rename_leaves(exprt &expr, bool rename_next, bool choice_as_nondet) const;
+
+  // Runs command + " " + model + " >" + out + " 2>" + err through the
+  // shell in the working directory and waits for it. The exit status is not examined except for
+  // 127, the shell's answer for a command it cannot find, which throws
+  // "model checker not found: " + command.
+  void run(const std::string &command, const std::string &model, const std::string &out,
+           const std::string &err);
 };
 
 #endif

@@ -1,0 +1,14 @@
+// The refiner of the CEGAR mode named by "--refiner" (default "wp").
+#ifndef CEGAR_SELECT_REFINER_H
+#define CEGAR_SELECT_REFINER_H
+
+#include <cegar/refiner/refiner.h>
+#include <util/cmdline.h>
+
+// A new refiner for the caller to delete: "wp" or "lifter", refining the
+// prefix first with "--prefix-first". Throws "support for IPP not linked
+// in" for "ipp" and "unknown refiner: " followed by the value for anything
+// else.
+refinert *select_refiner(const cmdlinet &cmdline, const loop_componentt::argst &args);
+
+#endif
