@@ -130,7 +130,9 @@ TEST(simulator_loop_detection, loop_summarised_then_unwound)
   EXPECT_EQ(l.visits(8), 4u);
   for(const abstract_stept &step : l.s.counterexample.steps)
     if(step.pc->location_number == 12)
+    {
       EXPECT_TRUE(step.guard);
+    }
   EXPECT_FALSE(l.s.fail_info.use_invariants);
   ASSERT_FALSE(l.s.concrete.goto_trace.steps.empty());
   EXPECT_TRUE(l.s.concrete.goto_trace.steps.back().is_assert());
@@ -323,7 +325,9 @@ TEST(simulator_loop_detection, induction_variables_must_be_unsigned)
                                 std::next(l.first_at(12)), loop);
     EXPECT_EQ(loop.parameter_is_variable, is_unsigned);
     if(is_unsigned)
+    {
       EXPECT_EQ(loop.parameter, variable);
+    }
     else
     {
       // a fresh parameter, which the minimiser takes, and v is summarised
