@@ -214,10 +214,11 @@ TEST_F(OutputsTest, GamePicturesRenderAndLeaveTheirLists)
   VELMIRA_REQUIRE_MARLCC();
   abstract(coin, {"--full", input().c_str()});
   pass();
+  driver->iteration = 2;
   std::ostringstream full, lower;
   checker->output_dot(full);
   checker->output_lb_dot(lower);
-  for(const char *suffix : {".0.tra", ".0.lb.tra", ".0.ub.tra"})
+  for(const char *suffix : {".2.tra", ".2.lb.tra", ".2.ub.tra"})
     EXPECT_TRUE(std::filesystem::exists(input() + suffix)) << suffix;
   EXPECT_EQ(full.str().rfind("digraph G {\n", 0), 0u);
   EXPECT_NE(full.str().find("subgraph cluster_pc_0 {"), std::string::npos);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include <gamechecker/gamechecker.h>
+#include <testing/capture.h>
 #include <testing/recording_handler.h>
 
 namespace
@@ -98,7 +99,11 @@ TEST_F(ResultsTest, CoarsestTakesTheLargestDifferenceAndTheFirstOfATie)
 TEST_F(ResultsTest, NearestFollowsAShortestPathThatTheRefinerTakesOver)
 {
   make({}, 0.5, 0.5);
-  ASSERT_EQ(checker->choose_refinement_state(), 0);
+  int result = 1;
+  const std::string listing = capture_stdout([&] { result = checker->choose_refinement_state(); });
+  ASSERT_EQ(result, 0);
+  EXPECT_NE(listing.find("\nShortest-path refinable states:\n(5:0)\n"), std::string::npos)
+    << listing;
   EXPECT_EQ(handler.count(10, "\"choosing nearest refinable state\""), 1u);
   EXPECT_EQ(chosen(), 10u);
 
