@@ -1,5 +1,7 @@
 // Feeds arbitrary text to the C parser, as a translation unit and as a
-// single expression, in GCC and in MSC mode, and cleans up the result.
+// single expression, in GCC and in MSC mode, cleans up the result and
+// prints it: the parse tree's listing and the C text of every value and
+// type.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -7,8 +9,10 @@
 
 #include <ansi-c/ansi_c_convert.h>
 #include <ansi-c/ansi_c_parser.h>
+#include <ansi-c/expr2c.h>
 #include <util/config.h>
 #include <util/message.h>
+#include <util/namespace.h>
 
 namespace {
 
@@ -32,6 +36,13 @@ void parse_once(const std::string &text, int grammar, int mode)
       ansi_c_parse_treet tree;
       tree.swap(ansi_c_parser.parse_tree);
       ansi_c_convert(tree, "", handler);
+
+      const contextt context;
+      const namespacet ns(context);
+      std::ostringstream out;
+      tree.output(out);
+      for(const ansi_c_declarationt &declaration : tree.items)
+        out << expr2c(declaration.value(), ns) << type2c(declaration.type(), ns);
     }
   }
   catch(const char *)

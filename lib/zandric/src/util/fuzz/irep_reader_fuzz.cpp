@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the tree reader: every input must end in a
 // tree or a thrown failure, never in a crash, a hang or a huge table.
+// Every tree read is printed in both forms, which walk it in full.
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
@@ -14,7 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   (void)quiet;
 
   std::istringstream in(std::string(reinterpret_cast<const char *>(data), size));
+  std::ostringstream out;
   irep_serializationt::ireps_containert container;
+  // far below the reader's own bound, so that each printed tree is small
+  container.max_nodes_read=1<<20;
   irep_serializationt reader(container);
 
   try
@@ -24,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     {
       irept tree;
       reader.reference_convert(in, tree);
+      out << tree.pretty() << tree.to_string();
     }
   }
   catch(const char *)
