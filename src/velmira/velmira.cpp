@@ -147,19 +147,6 @@ void velmirat::write_full_info_graph(std::ostream &out, goto_programt &program,
   write_annotated_graph(out, program, model, annotations, options, ns);
 }
 
-int velmirat::run()
-{
-  std::optional<int> early_end = preprocess();
-  if(early_end)
-    return *early_end;
-
-  preprocessing_time.stop();
-  message_handler.print(8, preprocessing_time.output_latest_time());
-
-  message_handler.print(0, "the abstraction-refinement loop is not built yet");
-  return 0;
-}
-
 std::optional<int> velmirat::preprocess()
 {
   total_time.start();

@@ -15,6 +15,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iostream>
 #include <memory>
@@ -34,6 +35,7 @@
 #include <util/replace_expr.h>
 
 #include "concrete_model.h"
+#include "loop_component.h"
 #include "qmessage_handler.h"
 
 class predicatest;
@@ -43,6 +45,10 @@ namespace velmira
 {
 
 struct graph_annotationst;
+class qabstractort;
+class gamecheckert;
+class qrefinert;
+class qsimulatort;
 
 // Reads a number from the whole of text: leading white space is skipped,
 // nothing at all may follow the number. False on success, true when
@@ -159,6 +165,37 @@ protected:
   // the input file, the preprocessing pipeline, and the printouts that end
   // the run early (with the exit status they give).
   std::optional<int> preprocess();
+
+  // the body of the concrete "main"
+  goto_programt &concrete_body();
+
+  // Makes the refiner of the loop, over the simulator; the strategy
+  // refiner when it is not set (tests set another one).
+  std::function<std::unique_ptr<qrefinert>(const loop_componentt::argst &, qsimulatort &)>
+    refiner_factory;
+
+  // The first predicates: the guards of the assertions (with --guards
+  // also of the branches and assumptions), each at its instruction.
+  void seed_predicates(qabstract_modelt &model, qrefinert &refiner);
+
+  // The loop from its first iteration: 0 after convergence (with the
+  // report) and at the iteration limit of -t, 1 when a refinement added
+  // no predicate.
+  int abstraction_refinement(qabstractort &abstractor, gamecheckert &gamechecker,
+                             qrefinert &refiner);
+
+  // the game and its two strategy graphs as the options ask, with the
+  // iteration in the file names when numbered
+  void output_games(gamecheckert &gamechecker, bool numbered);
+
+  // The annotated control-flow graph of the abstraction; with a refiner,
+  // the location chosen for refinement and the locations it refined are
+  // marked.
+  void write_diagnostic_graph(const std::string &file_name, qabstract_modelt &model,
+                              gamecheckert &gamechecker, qrefinert *refiner);
+
+  // the "[end] " report and the final output files
+  void report(qabstractort &abstractor, gamecheckert &gamechecker, qrefinert &refiner);
 
   // the messages of the pipeline, at their level, enclosed in quotes
   void status(unsigned level, const std::string &text)

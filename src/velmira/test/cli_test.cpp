@@ -3,9 +3,6 @@
 // control-flow graph.
 #include "program_fixture.h"
 
-#include <map>
-
-#include <testing/marlcc_program.h>
 #include <util/std_types.h>
 
 namespace
@@ -43,22 +40,6 @@ const char *const function_pointer_program = "int nondet_int(void);\n"
                                              "  assert(x != 0);\n"
                                              "  return 0;\n"
                                              "}\n";
-
-// C source compiled by marlcc into the goto binary `name` in `dir`;
-// each source is compiled once for all tests
-void compile(const temp_dirt &dir, const std::string &name, const char *source)
-{
-  static std::map<const char *, std::vector<char>> binaries;
-  auto b = binaries.find(source);
-  if(b == binaries.end())
-  {
-    marlcc_programt program;
-    ASSERT_TRUE(program.compile(source)) << program.errors;
-    std::string bytes = read_file(program.path() + "/out.gb");
-    b = binaries.emplace(source, std::vector<char>(bytes.begin(), bytes.end())).first;
-  }
-  std::ofstream(dir / name, std::ios::binary).write(b->second.data(), b->second.size());
-}
 
 // The same claims in a program built by hand, with one claim at a
 // location without function: global int x, y; main: x = nondet; c::f();
@@ -382,12 +363,13 @@ TEST_F(CliTest, ControlFlowGraph)
   EXPECT_EQ(missing.err, "");
 }
 
-TEST_F(CliTest, RunWithoutPrintout)
+TEST_F(CliTest, ProgramWithoutAssertionsHasTheBoundZero)
 {
   VELMIRA_REQUIRE_MARLCC();
   compile(dir, "prog.gb", pointer_program);
-  run_resultt r = run_velmira(dir, {"-v", "0", "prog.gb"});
+  run_resultt r = run_velmira(dir, {"-v", "4", "prog.gb"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "[0] the abstraction-refinement loop is not built yet\n");
+  EXPECT_NE(r.out.find("[end] maximum_bound: [0,0]\n[end] predicates: \n"), std::string::npos)
+    << r.out;
   EXPECT_EQ(r.err, "");
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,8 @@
 #include <util/shell_command.h>
 #include <util/std_code.h>
 #include <util/std_expr.h>
+
+#include <testing/marlcc_program.h>
 
 #include "temp_dir.h"
 
@@ -154,6 +157,22 @@ inline run_resultt run_velmira(const temp_dirt &dir, const std::vector<std::stri
   std::filesystem::remove(dir / ".out");
   std::filesystem::remove(dir / ".err");
   return r;
+}
+
+// C source compiled by marlcc into the goto binary `name` in `dir`;
+// each source is compiled once for all tests
+inline void compile(const temp_dirt &dir, const std::string &name, const char *source)
+{
+  static std::map<const char *, std::vector<char>> binaries;
+  auto b = binaries.find(source);
+  if(b == binaries.end())
+  {
+    marlcc_programt program;
+    ASSERT_TRUE(program.compile(source)) << program.errors;
+    std::string bytes = read_file(program.path() + "/out.gb");
+    b = binaries.emplace(source, std::vector<char>(bytes.begin(), bytes.end())).first;
+  }
+  std::ofstream(dir / name, std::ios::binary).write(b->second.data(), b->second.size());
 }
 
 #endif

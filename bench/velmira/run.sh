@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Whole runs of velmira: the shipped examples and generated programs of
+# growing size (a retry loop of N attempts and a fair random walk on
+# 0..N), each with both abstraction engines. Prints one Markdown table
+# row per run: the bound, the time of the loop and of its three phases
+# (from the "[end] " report), the iterations, the predicates and the peak
+# memory (GNU time). A run that reports no bound shows its exit status.
+#
+#   bench/velmira/run.sh [build folder] [sizes...]
+set -euo pipefail
+build=${1:-build}
+shift || true
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(4 8 16 32 64)
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+marlcc="$build/src/marlcc/marlcc"
+velmira="$build/src/velmira/velmira"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# a sender that tries n times, each attempt lost with probability 0.5
+retry() {
+  cat <<C
+_Bool prob_flip(double bias);
+int main(void)
+{
+  int attempts = 0;
+  _Bool delivered = 0;
+  while(!delivered && attempts < $1)
+  {
+    delivered = prob_flip(0.5);
+    attempts++;
+  }
+  assert(delivered);
+  return 0;
+}
+C
+}
+
+# a fair walk from the middle of 0..n until it reaches an end; the
+# assertion fails at the upper end (probability 1/2)
+walk() {
+  cat <<C
+_Bool prob_flip(double bias);
+int main(void)
+{
+  int x = $(($1 / 2));
+  while(x > 0 && x < $1)
+  {
+    if(prob_flip(0.5))
+      x = x + 1;
+    else
+      x = x - 1;
+  }
+  assert(x == 0);
+  return 0;
+}
+C
+}
+
+programs=()
+for source in "$root"/examples/*.c; do
+  name=$(basename "$source" .c)
+  cp "$source" "$work/$name.c"
+  programs+=("$name")
+done
+for n in "${sizes[@]}"; do
+  retry "$n" > "$work/retry$n.c"
+  walk "$n" > "$work/walk$n.c"
+  programs+=("retry$n" "walk$n")
+done
+
+field() { sed -n "s/^\[end\] $1: //p" "$2" | head -1; }
+
+echo "| program | engine | bound | loop s | abstraction s | model checking s | refining s | iterations | predicates | peak MB |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
+for name in "${programs[@]}"; do
+  "$marlcc" "$work/$name.c" -o "$work/$name.gb"
+  options=()
+  [ "$name" = cost ] && options=(--cost)
+  for engine in sat mtbdd; do
+    out="$work/$name.$engine.out"
+    status=0
+    /usr/bin/time -f "%M" -o "$work/mem" "$velmira" -A "$engine" "${options[@]}" "$work/$name.gb" \
+      > "$out" 2>&1 < /dev/null || status=$?
+    bound=$(field maximum_bound "$out")
+    [ -n "$bound" ] || bound="exit $status"
+    memory=$(( $(tail -1 "$work/mem") / 1024 ))
+    echo "| $name | $engine | $bound | $(field total_velmira_time "$out") |" \
+      "$(field total_velmira_abstraction_time "$out") | $(field total_velmira_modelchecking_time "$out") |" \
+      "$(field total_velmira_refining_time "$out") | $(field velmira_cegar_iterations "$out") |" \
+      "$(field velmira_predicates "$out") | $memory |"
+  done
+done

@@ -1,0 +1,253 @@
+// Whole verification runs: the loop and its report, the iteration limits
+// and the pause, the report of an experiment, predicate files, the output
+// files, a refinement that makes no progress, and the bounds of the
+// shipped examples.
+#include "program_fixture.h"
+
+#include <qcegar/qrefiner/qrefiner.h>
+#include <velmira/velmira.h>
+
+namespace
+{
+
+// The examples' coin: one predicate (heads) decides the bound, so the
+// first abstraction is exact.
+const char *const biased_coin = "_Bool prob_flip(double bias);\n"
+                                "_Bool heads;\n"
+                                "int main(void)\n"
+                                "{\n"
+                                "  heads = prob_flip(0.3);\n"
+                                "  assert(heads);\n"
+                                "  return 0;\n"
+                                "}\n";
+
+// A coin whose assertion's predicate is not known where the coin is
+// tossed: the loop needs more than one iteration.
+const char *const coin = "void assert(_Bool); _Bool prob_coin(double); int x; int main(void){ "
+                         "if (prob_coin(0.5)) x = 1; else x = 2; assert(x != 1); return 0; }";
+
+// The report lines of text, from their "[end] " on: the abstractor's
+// debugging output on standard output may leave a line unfinished before
+// the report begins.
+std::vector<std::string> report_lines(const std::string &text)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while(std::getline(in, line))
+  {
+    std::string::size_type end = line.find("[end] ");
+    if(end != std::string::npos)
+      lines.push_back(line.substr(end));
+  }
+  return lines;
+}
+
+// the names before ": " of the report lines
+std::vector<std::string> report_keys(const std::string &text)
+{
+  std::vector<std::string> keys;
+  for(const std::string &line : report_lines(text))
+    keys.push_back(line.substr(6, line.find(": ") - 6));
+  return keys;
+}
+
+std::string report_value(const std::string &text, const std::string &key)
+{
+  for(const std::string &line : report_lines(text))
+    if(line.rfind("[end] " + key + ": ", 0) == 0)
+      return line.substr(key.size() + 8);
+  return "<none>";
+}
+
+class LoopTest: public ::testing::Test
+{
+protected:
+  temp_dirt dir;
+
+  void SetUp() override { VELMIRA_REQUIRE_MARLCC(); }
+};
+
+}
+
+TEST_F(LoopTest, ReportOfAConvergedRun)
+{
+  compile(dir, "coin.gb", biased_coin);
+  run_resultt r = run_velmira(dir, {"coin.gb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0.7,0.7]");
+  std::vector<std::string> keys = report_keys(r.out);
+  std::vector<std::string> expected = {"maximum_bound",
+                                       "total_preprocessing_time",
+                                       "total_velmira_time",
+                                       "total_velmira_abstraction_time",
+                                       "total_velmira_modelchecking_time",
+                                       "total_velmira_refining_time",
+                                       "velmira_predicates",
+                                       "velmira_avg_predicates",
+                                       "velmira_cegar_iterations"};
+  ASSERT_GT(keys.size(), expected.size()) << r.out;
+  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + long(expected.size())), expected);
+  EXPECT_EQ(keys.back(), "predicates");
+  EXPECT_EQ(report_value(r.out, "predicates").rfind("heads", 0), 0u) << r.out;
+  EXPECT_EQ(report_value(r.out, "velmira_cegar_iterations"), "1");
+
+  r = run_velmira(dir, {"-b", "min", "-v", "4", "coin.gb"});
+  EXPECT_EQ(report_lines(r.out).front(), "[end] minimum_bound: [0.7,0.7]");
+  EXPECT_EQ(report_keys(r.out), (std::vector<std::string>{"minimum_bound", "predicates"}));
+
+  // below level 4 nothing of the report
+  r = run_velmira(dir, {"-v", "3", "coin.gb"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(report_lines(r.out).empty()) << r.out;
+}
+
+TEST_F(LoopTest, ExperimentReportGoesToItsFile)
+{
+  compile(dir, "coin.gb", biased_coin);
+  run_resultt r = run_velmira(dir, {"-v", "3", "-e", "rep.txt", "coin.gb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(report_lines(r.out).empty()) << r.out;
+  const std::string report = read_file(dir / "rep.txt");
+  EXPECT_EQ(report_keys(report),
+            (std::vector<std::string>{"experiment_command", "experiment_end", "experiment_start",
+                                      "experiment_time"}));
+  const std::string command = report_value(report, "experiment_command");
+  const std::string typed = " -v 3 -e rep.txt coin.gb ";
+  EXPECT_EQ(command.substr(command.size() - typed.size()), typed);
+  EXPECT_EQ(command.find("--no-path-slicing"), std::string::npos);
+
+  // the messages go there too
+  r = run_velmira(dir, {"-e", "rep.txt", "coin.gb"});
+  EXPECT_EQ(r.out.find("[1] "), std::string::npos) << r.out;
+  EXPECT_TRUE(report_lines(r.out).empty());
+  EXPECT_NE(read_file(dir / "rep.txt").find("[1] \"model checking abstraction\"\n"),
+            std::string::npos);
+}
+
+TEST_F(LoopTest, IterationLimitsEndTheRunWithoutReport)
+{
+  compile(dir, "coin.gb", biased_coin);
+  struct caset
+  {
+    const char *limit;
+    bool model_checked;
+  } cases[] = {{"a1", false}, {"1", true}, {"m1", true}};
+  for(const caset &c : cases)
+  {
+    run_resultt r = run_velmira(dir, {"-t", c.limit, "coin.gb"});
+    EXPECT_EQ(r.status, 0) << c.limit;
+    EXPECT_NE(r.out.find("[1] \"computing abstraction\""), std::string::npos) << c.limit;
+    EXPECT_EQ(r.out.find("[1] \"model checking abstraction\"") != std::string::npos,
+              c.model_checked)
+      << c.limit;
+  }
+}
+
+TEST_F(LoopTest, PredicateFiles)
+{
+  compile(dir, "coin.gb", biased_coin);
+  struct caset
+  {
+    const char *text, *error;
+  } cases[] = {
+    {"# c\n// c\n\nheads == 1\n", ""},
+    {"heads + 1\n", "error: predicate 'heads + 1' is not a bool but a int rather than bool\n"},
+    {" #c\n", "error: failed to parse predicate ' #c'\n"},
+  };
+  for(const caset &c : cases)
+  {
+    std::ofstream(dir / "p.txt") << c.text;
+    run_resultt r = run_velmira(dir, {"-v", "4", "--predicates", "p.txt", "coin.gb"});
+    EXPECT_EQ(r.err, c.error) << c.text;
+    EXPECT_EQ(r.status, *c.error ? 1 : 0) << c.text;
+    if(!*c.error)
+    {
+      EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0.7,0.7]") << r.out;
+    }
+  }
+
+  run_resultt r = run_velmira(dir, {"--predicates", "missing.txt", "coin.gb"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "error: predicate-file cannot be read\n");
+}
+
+TEST_F(LoopTest, FinalOutputFiles)
+{
+  compile(dir, "coin.gb", biased_coin);
+  run_resultt r =
+    run_velmira(dir, {"-v", "6", "--cfg-final", "f.dot", "--varex-output", "m.vx", "coin.gb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("[1] \"writing varex output (m.vx)\"\n[1] \"writing diagnostic "
+                       "control-flow graph (f.dot)\"\n"),
+            std::string::npos)
+    << r.out;
+  const std::string varex = read_file(dir / "m.vx");
+  EXPECT_EQ(varex.rfind("// varex file generated by velmira\n", 0), 0u);
+  EXPECT_EQ(varex.substr(varex.size() - 22), "// end of varex file\n\n");
+  const std::string graph = read_file(dir / "f.dot");
+  EXPECT_NE(graph.find("Node_0 [shape=Mrecord,fontsize=22,label=\"0|"), std::string::npos) << graph;
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{"coin.gb", "f.dot", "m.vx"}));
+}
+
+namespace
+{
+
+// A refiner that adds nothing.
+class idle_refinert: public velmira::qrefinert
+{
+public:
+  using qrefinert::qrefinert;
+  void do_refinement(qabstract_modelt &, velmira::qresultst &) override { }
+};
+
+// a driver with that refiner
+class stuck_drivert: public velmira::velmirat
+{
+public:
+  stuck_drivert(int argc, const char **argv): velmirat(argc, argv)
+  {
+    refiner_factory = [this](const loop_componentt::argst &args, velmira::qsimulatort &simulator)
+    { return std::make_unique<idle_refinert>(args, *this, simulator); };
+  }
+};
+
+}
+
+TEST_F(LoopTest, ARefinementWithoutProgressFailsWithoutReport)
+{
+  compile(dir, "coin.gb", coin);
+  const std::string program = dir / "coin.gb", report = dir / "rep.txt";
+  const char *argv[] = {"velmira", "-v", "0", "-e", report.c_str(), program.c_str()};
+  int status;
+  {
+    stuck_drivert driver(6, argv);
+    status = driver.run();
+  }
+  EXPECT_EQ(status, 1);
+  // the seeding counts as the progress of the first iteration
+  EXPECT_EQ(read_file(report), "[2] error: no progress\n");
+}
+
+TEST_F(LoopTest, BoundsOfTheShippedExamples)
+{
+  struct caset
+  {
+    const char *example, *bound;
+    std::vector<std::string> options;
+  } cases[] = {
+    {"coin", "[0.7,0.7]", {}},
+  };
+  for(const caset &c : cases)
+  {
+    marlcc_programt program;
+    ASSERT_TRUE(program.compile(read_file(std::string(VELMIRA_EXAMPLES) + "/" + c.example + ".c")))
+      << program.errors;
+    std::filesystem::copy_file(program.path() + "/out.gb", dir / (std::string(c.example) + ".gb"));
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"-v", "4", std::string(c.example) + ".gb"});
+    run_resultt r = run_velmira(dir, arguments);
+    EXPECT_EQ(r.status, 0) << c.example << r.err;
+    EXPECT_EQ(report_value(r.out, "maximum_bound"), c.bound) << c.example;
+  }
+}

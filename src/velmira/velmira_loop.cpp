@@ -1,0 +1,364 @@
+/*******************************************************************\
+ The driver's run after preprocessing: the components of the loop and
+ its first predicates, the abstraction-refinement loop until the
+ bounds at the initial states meet, the "[end] " report and the final
+ output files.
+\*******************************************************************/
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include <gamechecker/gamechecker.h>
+#include <langapi/language_util.h>
+#include <qcegar/qabstractor/qabstractor.h>
+#include <qcegar/qrefiner/qrefiner.h>
+#include <qcegar/qsimulator/qsimulator_symex.h>
+#include <util/i2string.h>
+#include <util/shell_command.h>
+#include <util/string_helpers.h>
+
+#include "graph_writer.h"
+#include "output_files.h"
+#include "velmira.h"
+
+namespace velmira
+{
+
+namespace
+{
+
+// the bounds of two iterations closer than this have met
+const double convergence_bound = 1e-4;
+
+// the average number of predicates tracked per instruction
+double average_local_predicates(const qabstract_modelt &model)
+{
+  const qabstract_programt &program = model.goto_program;
+  if(program.instructions.empty())
+    return 0;
+  unsigned total = 0;
+  for(const qabstract_programt::instructiont &i : program.instructions)
+    total += count_locals(i.code.transition_relation.local_predicates);
+  return double(total) / double(program.instructions.size());
+}
+
+// Stands in for the strategy refiner until it is built: the predicates
+// of the seeding and of a predicate file are placed, but a refinement
+// ends the run.
+class pending_refinert: public qrefinert
+{
+public:
+  using qrefinert::qrefinert;
+
+  void do_refinement(qabstract_modelt &, qresultst &) override
+  {
+    throw std::runtime_error("the strategy refiner is not available yet");
+  }
+};
+
+std::string double_text(double d)
+{
+  std::ostringstream s;
+  s << d;
+  return s.str();
+}
+
+}
+
+goto_programt &velmirat::concrete_body()
+{
+  return concrete_model.goto_functions.function_map["main"].body;
+}
+
+int velmirat::run()
+{
+  std::optional<int> early_end = preprocess();
+  if(early_end)
+    return *early_end;
+
+  // The components of the loop.
+  const loop_componentt::argst args(message_handler, ns, concrete_model);
+  qabstractort abstractor(args, *this);
+  abstractor.set_verbosity(verbosity);
+  gamecheckert gamechecker(args, *this);
+  gamechecker.set_verbosity(verbosity);
+  qsimulator_symext simulator(args, *this);
+  simulator.path_slicing = false;
+  simulator.shortest_prefix = true;
+  simulator.set_verbosity(verbosity);
+  std::unique_ptr<qrefinert> refiner = refiner_factory
+    ? refiner_factory(args, simulator)
+    : std::make_unique<pending_refinert>(args, *this, simulator);
+  refiner->set_verbosity(verbosity);
+
+  preprocessing_time.stop();
+  message_handler.print(8, preprocessing_time.output_latest_time());
+
+  predicatest predicate_table;
+  if(cmdline.isset("predicates"))
+  {
+    const std::string file_name = cmdline.getval("predicates");
+    std::ifstream in(file_name);
+    if(!in)
+      throw std::runtime_error("predicate-file cannot be read");
+    status(6, "reading '" + file_name + "'");
+    read_predicates(in, predicate_table);
+  }
+
+  tembix_time.start();
+  if(cmdline.isset('e'))
+    experiment_start = std::time(nullptr);
+
+  qabstract_modelt &model = abstractor.abstract_model;
+
+  if(cmdline.isset("tembix"))
+    throw std::runtime_error("the CEGAR mode (--tembix) is not available yet");
+  else if(cmdline.isset("predicates"))
+    for(unsigned k = 0; k < predicate_table.size(); k++)
+      refiner->global_propagation(model, predicate_table[k]);
+
+  seed_predicates(model, *refiner);
+
+  tembix_time.stop();
+  if(cmdline.isset("tembix"))
+    message_handler.print(4, tembix_time.output_latest_time());
+
+  velmira_time.start();
+  iteration = 1;
+  if(cmdline.isset("tembix"))
+    status(6, "switching to velmira for probabilistic reachability");
+
+  return abstraction_refinement(abstractor, gamechecker, *refiner);
+}
+
+void velmirat::seed_predicates(qabstract_modelt &model, qrefinert &refiner)
+{
+  const bool guards = cmdline.isset("guards");
+  qabstract_programt &program = model.goto_program;
+  for(qabstract_programt::targett it = program.instructions.begin();
+      it != program.instructions.end(); ++it)
+    if(it->is_assert() || (guards && (it->is_goto() || it->is_assume())))
+      refiner.custom_propagation(model, it, it->code.concrete_pc->guard);
+}
+
+int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gamechecker,
+                                     qrefinert &refiner)
+{
+  qabstract_modelt &model = abstractor.abstract_model;
+  const bool terminate = cmdline.isset('t');
+  const bool all = cmdline.isset("all");
+  bool no_progress = false;
+
+  while(true)
+  {
+    if(terminate && term_mode == 'r' && iteration > term_iteration)
+      return 0;
+
+    status(6, "computing abstraction");
+    model.goto_program.update();
+
+    velmira_abstraction_time.start();
+    abstractor.do_abstraction();
+    velmira_abstraction_time.stop();
+
+    if(terminate && term_mode == 'a' && iteration >= term_iteration)
+      return 0;
+
+    message_handler.print(6, velmira_abstraction_time.output_latest_time());
+    status(6, "model checking abstraction");
+
+    velmira_modelchecking_time.start();
+    gamechecker.do_modelchecking(model);
+    velmira_modelchecking_time.stop();
+    message_handler.print(8, velmira_modelchecking_time.output_latest_time());
+
+    if(all && cmdline.isset("varex-output"))
+      output_varex(abstractor, message_handler,
+                   insert_iteration(cmdline.getval("varex-output"), iteration));
+
+    // a difference that is not a number has not converged
+    if(gamechecker.get_max_init_diff() <= convergence_bound)
+      break;
+
+    if(all)
+      output_games(gamechecker, true);
+
+    if(terminate && term_mode == 'm' && iteration >= term_iteration)
+    {
+      gamechecker.clean_up();
+      return 0;
+    }
+
+    std::cout << "refining abstraction ... " << std::endl;
+
+    velmira_refining_time.start();
+    refiner.do_refinement(model, gamechecker);
+    refiner.postprocess_model(model);
+    velmira_refining_time.stop();
+
+    if(all && cmdline.isset("cfg-output"))
+    {
+      const std::string dot_file = "cfg." + i2string(iteration) + ".dot";
+      const std::string png_file = "cfg." + i2string(iteration) + ".png";
+      write_diagnostic_graph(dot_file, model, gamechecker, &refiner);
+      run_shell_command("dot -Tpng " + dot_file + " -o " + png_file);
+    }
+
+    message_handler.print(7, velmira_refining_time.output_latest_time());
+    message_handler.print(8,
+                          "number of predicates is " + i2string(unsigned(model.predicates.size())));
+    message_handler.print(
+      8, "predicates per location is on average " + double_text(average_local_predicates(model)));
+
+    if(!refiner.progress)
+    {
+      message_handler.print(0, "error: no progress");
+      no_progress = true;
+    }
+
+    gamechecker.clean_up();
+    refiner.clean_up();
+
+    if(cmdline.isset('i') && iteration >= pause_iteration)
+    {
+      std::cout << "press <enter> to continue... " << std::flush;
+      std::cin.get();
+    }
+
+    iteration++;
+    // The refinement found nothing to add: the bounds can never meet, and
+    // the run fails without a report.
+    if(no_progress)
+      return 1;
+  }
+
+  report(abstractor, gamechecker, refiner);
+  return 0;
+}
+
+void velmirat::output_games(gamecheckert &gamechecker, bool numbered)
+{
+  static const char *const outputs[][2] = {
+    {"game-output", "game"}, {"lb-output", "lb"}, {"ub-output", "ub"}};
+  for(const auto &[option, word] : outputs)
+  {
+    if(!cmdline.isset(option))
+      continue;
+    const std::string name = numbered ? insert_iteration(cmdline.getval(option), iteration)
+                                      : std::string(cmdline.getval(option));
+    const std::string what = word;
+    write_output_file(
+      message_handler, name, what,
+      [&gamechecker, &what](std::ostream &out)
+      {
+        if(what == "game")
+          gamechecker.output_dot(out);
+        else if(what == "lb")
+          gamechecker.output_lb_dot(out);
+        else
+          gamechecker.output_ub_dot(out);
+      },
+      &cmdline);
+  }
+}
+
+void velmirat::write_diagnostic_graph(const std::string &file_name, qabstract_modelt &model,
+                                      gamecheckert &gamechecker, qrefinert *refiner)
+{
+  std::ofstream out(file_name, std::ios::out | std::ios::trunc);
+  status(6, "writing diagnostic control-flow graph (" + file_name + ")");
+  if(!out)
+  {
+    std::cout << "Cannot open output file." << std::endl;
+    return;
+  }
+
+  const bool cost = cmdline.isset("cost");
+  graph_annotationst annotations;
+  const unsigned chosen = refiner ? gamechecker.get_instruction() : 0;
+  const qabstract_programt &program = model.goto_program;
+  for(qabstract_programt::const_targett a = program.instructions.begin();
+      a != program.instructions.end(); ++a)
+  {
+    const goto_programt::const_targett c = a->code.concrete_pc;
+    const double d = gamechecker.get_max_pc_diff(a);
+    annotations.difference[c] = cost ? 1 - std::exp(-d) : d;
+    annotations.states[c] = unsigned(gamechecker.get_num_pc_states(a));
+    annotations.chosen[c] = refiner && a->location_number == chosen;
+    annotations.unreachable[c] = a->code.transition_relation.reach.is_false();
+  }
+  if(refiner)
+    for(const qrefinert::locationt &l : refiner->refined_locations)
+      annotations.refined.push_back(l->code.concrete_pc);
+
+  write_full_info_graph(out, concrete_body(), model, annotations);
+}
+
+void velmirat::report(qabstractort &abstractor, gamecheckert &gamechecker, qrefinert &refiner)
+{
+  qabstract_modelt &model = abstractor.abstract_model;
+  std::ostream &out = experiment_stream ? *experiment_stream : std::cout;
+
+  velmira_time.stop();
+  message_handler.print(8, velmira_time.output_latest_time());
+  total_time.stop();
+  message_handler.print(8, total_time.output_latest_time());
+  experiment_end = std::time(nullptr);
+
+  if(verbosity >= 4)
+  {
+    if(bound == MAX)
+      out << "[end] maximum_bound: [" << gamechecker.get_max_init_lb() << ","
+          << gamechecker.get_max_init_ub() << "]" << std::endl;
+    else
+      out << "[end] minimum_bound: [" << gamechecker.get_min_init_lb() << ","
+          << gamechecker.get_min_init_ub() << "]" << std::endl;
+  }
+
+  if(cmdline.isset('e'))
+  {
+    out << "[end] experiment_command: " << experiment_command << std::endl;
+    out << "[end] experiment_end: " << std::ctime(&experiment_end);
+    out << "[end] experiment_start: " << std::ctime(&experiment_start);
+    out << "[end] experiment_time: " << total_time << std::endl;
+  }
+
+  if(verbosity >= 8)
+  {
+    out << "[end] " << preprocessing_time.output_total_time() << std::endl;
+    if(cmdline.isset("tembix"))
+      out << "[end] " << tembix_time.output_total_time() << std::endl;
+    out << "[end] " << velmira_time.output_total_time() << std::endl;
+    out << "[end] " << velmira_abstraction_time.output_total_time() << std::endl;
+    out << "[end] " << velmira_modelchecking_time.output_total_time() << std::endl;
+    out << "[end] " << velmira_refining_time.output_total_time() << std::endl;
+    out << "[end] velmira_predicates: " << model.predicates.size() << std::endl;
+    out << "[end] velmira_avg_predicates: " << average_local_predicates(model) << std::endl;
+    out << "[end] velmira_cegar_iterations: " << iteration << std::endl;
+    abstractor.print_statistics(out);
+    gamechecker.print_statistics(out);
+    refiner.print_statistics(out);
+  }
+
+  if(verbosity >= 4)
+  {
+    out << "[end] predicates: ";
+    for(unsigned k = 0; k < model.predicates.size(); k++)
+      out << (k > 0 ? ", " : "") << from_expr(ns, "", model.predicates[k]);
+    out << std::endl;
+  }
+
+  output_games(gamechecker, false);
+  if(cmdline.isset("varex-output"))
+    output_varex(abstractor, message_handler, cmdline.getval("varex-output"));
+  if(cmdline.isset("cfg-final"))
+    write_diagnostic_graph(cmdline.getval("cfg-final"), model, gamechecker, nullptr);
+
+  gamechecker.clean_up();
+}
+
+}
