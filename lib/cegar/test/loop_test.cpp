@@ -53,8 +53,8 @@ public:
       return false;
     args = std::make_unique<loop_componentt::argst>(handler, p.ns, p.model);
     options.insert(options.begin(), "velmira");
-    EXPECT_FALSE(
-      cmdline.parse(int(options.size()), options.data(), "(modelchecker):(abstractor):(refiner):"));
+    EXPECT_FALSE(cmdline.parse(int(options.size()), options.data(),
+                               "(modelchecker):(abstractor):(refiner):(loop-detection)"));
     if(real)
     {
       refiner.reset(select_refiner(cmdline, *args));
@@ -243,6 +243,25 @@ TEST_F(loop, given_predicates)
   EXPECT_EQ(go(out), 0);
   EXPECT_EQ(handler.count(6, "Using provided set of initial predicates"), 1u);
   EXPECT_EQ(cegar->predicates.size(), 1u);
+}
+
+TEST_F(loop, loop_detection_finds_the_count_of_a_real_counterexample)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  // fenzo marks the first iteration; phase I finds the count, phase II
+  // replays the loop three times
+  ASSERT_TRUE(build("int main() { unsigned i = 0, x = 0;\n"
+                    "  while(i < 3) { i = i + 1; x = x + 2; }\n"
+                    "  assert(x != 6); }\n",
+                    {"--modelchecker", "fenzo", "--loop-detection"}, true))
+    << p.program.errors;
+  checker_directoryt dir;
+  std::string out;
+  EXPECT_EQ(go(out), 10);
+  EXPECT_EQ(handler.count(6, "Loop Simulation Phase I"), 1u);
+  EXPECT_EQ(handler.count(6, "Loop Simulation Phase II"), 1u);
+  EXPECT_NE(out.find("::x=6 ("), std::string::npos) << out;
+  EXPECT_EQ(texts(4), (std::vector<std::string>{"Counterexample:", "VERIFICATION FAILED"}));
 }
 
 } // namespace
