@@ -2,12 +2,8 @@
 
 #include <string>
 
-#include <cegar/simulator/simulator_symex.h>
-
-#if __has_include(<cegar/simulator/simulator_loop_detection.h>)
 #include <cegar/simulator/simulator_loop_detection.h>
-#define CEGAR_HAS_LOOP_DETECTION 1
-#endif
+#include <cegar/simulator/simulator_symex.h>
 
 simulatort *select_simulator(const cmdlinet &cmdline, const loop_componentt::argst &args,
                              contextt &shadow_context)
@@ -22,10 +18,5 @@ simulatort *select_simulator(const cmdlinet &cmdline, const loop_componentt::arg
   if(!cmdline.isset("loop-detection"))
     return new simulator_symext(args, path_slicing, shortest_prefix);
 
-#ifdef CEGAR_HAS_LOOP_DETECTION
   return new simulator_loop_detectiont(args, path_slicing, shortest_prefix, shadow_context);
-#else
-  (void)shadow_context;
-  throw "the loop-detecting simulator is not part of this build";
-#endif
 }

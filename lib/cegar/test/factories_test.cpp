@@ -17,9 +17,7 @@
 #include <cegar/abstractor/abstractor_satqe.h>
 #include <cegar/abstractor/abstractor_wp.h>
 #include <cegar/refiner/refiner_wp.h>
-#if __has_include(<cegar/simulator/simulator_loop_detection.h>)
 #include <cegar/simulator/simulator_loop_detection.h>
-#endif
 
 namespace
 {
@@ -113,11 +111,12 @@ TEST_F(factories, simulators)
         select_simulator(command_line({"--simulator", "x", "--shortest-prefix"}), args, shadow);
       }),
     "unknown simulator: x");
-#if __has_include(<cegar/simulator/simulator_loop_detection.h>)
-  std::unique_ptr<simulatort> looping(
-    select_simulator(command_line({"--loop-detection"}), args, shadow));
-  EXPECT_NE(dynamic_cast<simulator_loop_detectiont *>(looping.get()), nullptr);
-#endif
+  std::unique_ptr<simulatort> looping(select_simulator(
+    command_line({"--loop-detection", "--no-path-slicing"}), args, shadow));
+  auto *loops = dynamic_cast<simulator_loop_detectiont *>(looping.get());
+  ASSERT_NE(loops, nullptr);
+  EXPECT_FALSE(loops->path_slicing);
+  EXPECT_EQ(&loops->context, &shadow);
 }
 
 TEST_F(factories, abstractors_and_refiners)
