@@ -111,8 +111,8 @@ TEST_F(factories, simulators)
         select_simulator(command_line({"--simulator", "x", "--shortest-prefix"}), args, shadow);
       }),
     "unknown simulator: x");
-  std::unique_ptr<simulatort> looping(select_simulator(
-    command_line({"--loop-detection", "--no-path-slicing"}), args, shadow));
+  std::unique_ptr<simulatort> looping(
+    select_simulator(command_line({"--loop-detection", "--no-path-slicing"}), args, shadow));
   auto *loops = dynamic_cast<simulator_loop_detectiont *>(looping.get());
   ASSERT_NE(loops, nullptr);
   EXPECT_FALSE(loops->path_slicing);
