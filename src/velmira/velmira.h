@@ -40,6 +40,8 @@
 
 class predicatest;
 class qabstract_modelt;
+class abstract_modelt;
+class cegar_loopt;
 
 namespace velmira
 {
@@ -173,6 +175,17 @@ protected:
   // refiner when it is not set (tests set another one).
   std::function<std::unique_ptr<qrefinert>(const loop_componentt::argst &, qsimulatort &)>
     refiner_factory;
+
+  // The CEGAR phase of --tembix: the CEGAR loop runs, and the predicates
+  // it found before each instruction are placed at that instruction of
+  // the probabilistic abstraction.
+  void cegar_phase(cegar_loopt &cegar_loop, abstract_modelt &cegar_model, qabstract_modelt &model,
+                   qrefinert &refiner);
+  // the lines of its figures for the report
+  std::vector<std::string> tembix_report;
+
+  // with -i, from its iteration on: waits for a character of standard input
+  void pause();
 
   // The first predicates: the guards of the assertions (with --guards
   // also of the branches and assumptions), each at its instruction.

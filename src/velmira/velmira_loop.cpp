@@ -12,6 +12,11 @@
 #include <memory>
 #include <sstream>
 
+#include <cegar/cegar_loop.h>
+#include <cegar/select_abstractor.h>
+#include <cegar/select_modelchecker.h>
+#include <cegar/select_refiner.h>
+#include <cegar/select_simulator.h>
 #include <gamechecker/gamechecker.h>
 #include <langapi/language_util.h>
 #include <qcegar/qabstractor/qabstractor.h>
@@ -113,10 +118,34 @@ int velmirat::run()
   if(cmdline.isset('e'))
     experiment_start = std::time(nullptr);
 
+  // The components of the CEGAR mode and its loop, built on every run.
+  std::unique_ptr<::refinert> cegar_refiner(select_refiner(cmdline, args));
+  std::unique_ptr<::abstractort> cegar_abstractor(select_abstractor(cmdline, args));
+  std::unique_ptr<::modelcheckert> cegar_modelchecker(select_modelchecker(cmdline, args));
+  contextt shadow_context;
+  std::unique_ptr<::simulatort> cegar_simulator(select_simulator(cmdline, args, shadow_context));
+  std::vector<exprt> initial_predicates;
+  for(unsigned k = 0; k < predicate_table.size(); k++)
+    initial_predicates.push_back(predicate_table[k]);
+
+  cegar_loopt cegar_loop(message_handler, concrete_model, initial_predicates, context,
+                         shadow_context);
+  cegar_loop.set_verbosity(verbosity);
+  cegar_loop.refiner = cegar_refiner.get();
+  cegar_loop.abstractor = cegar_abstractor.get();
+  cegar_loop.modelchecker = cegar_modelchecker.get();
+  cegar_loop.simulator = cegar_simulator.get();
+  cegar_loop.show_last_trace = cmdline.isset("show-last-trace");
+  cegar_loop.max_iterations = 100;
+  cegar_refiner->set_verbosity(verbosity);
+  cegar_abstractor->set_verbosity(verbosity);
+  cegar_modelchecker->set_verbosity(verbosity);
+  cegar_simulator->set_verbosity(verbosity);
+
   qabstract_modelt &model = abstractor.abstract_model;
 
   if(cmdline.isset("tembix"))
-    throw std::runtime_error("the CEGAR mode (--tembix) is not available yet");
+    cegar_phase(cegar_loop, cegar_abstractor->abstract_model, model, *refiner);
   else if(cmdline.isset("predicates"))
     for(unsigned k = 0; k < predicate_table.size(); k++)
       refiner->global_propagation(model, predicate_table[k]);
@@ -133,6 +162,52 @@ int velmirat::run()
     status(6, "switching to velmira for probabilistic reachability");
 
   return abstraction_refinement(abstractor, gamechecker, *refiner);
+}
+
+void velmirat::cegar_phase(cegar_loopt &cegar_loop, abstract_modelt &cegar_model,
+                           qabstract_modelt &model, qrefinert &refiner)
+{
+  status(6, "using tembix for non-probabilistic reachability");
+  cegar_loop.go();
+
+  // Both abstract programs mirror the concrete body instruction by
+  // instruction.
+  abstract_programt &cegar_program = cegar_model.goto_functions.function_map["main"].body;
+  qabstract_programt &program = model.goto_program;
+  std::cout << program.instructions.size() << ", " << cegar_program.instructions.size()
+            << std::endl;
+  std::cout << cegar_model.goto_functions.function_map.size() << std::endl;
+
+  pause();
+
+  status(6, "analysing abstract model provided by tembix");
+  qabstract_programt::targett q = program.instructions.begin();
+  abstract_programt::targett c = cegar_program.instructions.begin();
+  for(; q != program.instructions.end() && c != cegar_program.instructions.end(); ++q, ++c)
+    for(unsigned nr : c->code.transition_relation.from_predicates)
+      refiner.custom_propagation(model, q, cegar_loop.predicates[nr]);
+
+  status(6, "post processing predicates");
+  refiner.postprocess_model(model);
+
+  // the CEGAR phase's lines of the report
+  auto seconds = [](fine_timet milliseconds) { return double_text(double(milliseconds) / 1000.0); };
+  tembix_report = {"total_tembix_abstraction_time: " + seconds(cegar_loop.abstractor_time),
+                   "total_tembix_modelchecking_time: " + seconds(cegar_loop.modelchecker_time),
+                   "total_tembix_simulation_time: " + seconds(cegar_loop.simulator_time),
+                   "total_tembix_refining_time: " + seconds(cegar_loop.refiner_time),
+                   "tembix_predicates: " + i2string(unsigned(cegar_loop.predicates.size())),
+                   "tembix_avg_predicates: " + double_text(average_local_predicates(model)),
+                   "tembix_cegar_iterations: " + i2string(cegar_loop.iterations)};
+}
+
+void velmirat::pause()
+{
+  if(cmdline.isset('i') && iteration >= pause_iteration)
+  {
+    std::cout << "press <enter> to continue... " << std::flush;
+    std::cin.get();
+  }
 }
 
 void velmirat::seed_predicates(qabstract_modelt &model, qrefinert &refiner)
@@ -223,11 +298,7 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
     gamechecker.clean_up();
     refiner.clean_up();
 
-    if(cmdline.isset('i') && iteration >= pause_iteration)
-    {
-      std::cout << "press <enter> to continue... " << std::flush;
-      std::cin.get();
-    }
+    pause();
 
     iteration++;
     // The refinement found nothing to add: the bounds can never meet, and
@@ -333,6 +404,8 @@ void velmirat::report(qabstractort &abstractor, gamecheckert &gamechecker, qrefi
     if(cmdline.isset("tembix"))
       out << "[end] " << tembix_time.output_total_time() << std::endl;
     out << "[end] " << velmira_time.output_total_time() << std::endl;
+    for(const std::string &line : tembix_report)
+      out << "[end] " << line << std::endl;
     out << "[end] " << velmira_abstraction_time.output_total_time() << std::endl;
     out << "[end] " << velmira_modelchecking_time.output_total_time() << std::endl;
     out << "[end] " << velmira_refining_time.output_total_time() << std::endl;

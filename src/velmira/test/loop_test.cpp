@@ -144,6 +144,59 @@ TEST_F(LoopTest, IterationLimitsEndTheRunWithoutReport)
   }
 }
 
+#ifdef CEGAR_TOOL_DIR
+TEST_F(LoopTest, CegarPhaseBeforeTheLoop)
+{
+  compile(dir, "coin.gb", biased_coin);
+  setenv("PATH", (std::string(CEGAR_TOOL_DIR) + ":" + getenv("PATH")).c_str(), 1);
+  run_resultt plain = run_velmira(dir, {"-e", "plain.txt", "--modelchecker", "nusmv", "coin.gb"});
+  run_resultt r =
+    run_velmira(dir, {"-e", "rep.txt", "--tembix", "--modelchecker", "nusmv", "coin.gb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+
+  // the sizes of the two abstract programs, which mirror the concrete one,
+  // and the number of functions of the CEGAR one, on standard output
+  std::istringstream out(r.out);
+  std::string line;
+  unsigned probabilistic = 0, cegar = 1, functions = 0;
+  while(std::getline(out, line))
+    if(std::sscanf(line.c_str(), "%u, %u", &probabilistic, &cegar) == 2)
+    {
+      std::getline(out, line);
+      functions = unsigned(std::stoul(line));
+      break;
+    }
+  EXPECT_EQ(probabilistic, cegar) << r.out;
+  EXPECT_EQ(functions, 1u);
+
+  const std::string report = read_file(dir / "rep.txt");
+  EXPECT_NE(report.find("[0] \"using tembix for non-probabilistic reachability\"\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("[1] \"switching to velmira for probabilistic reachability\"\n"),
+            std::string::npos);
+  EXPECT_EQ(report_value(report, "maximum_bound"), "[0.7,0.7]");
+  std::vector<std::string> keys = report_keys(report),
+                           plain_keys = report_keys(read_file(dir / "plain.txt"));
+  // the total of the CEGAR phase and its seven figures
+  EXPECT_EQ(keys.size(), plain_keys.size() + 8);
+  EXPECT_EQ(report_value(report, "tembix_cegar_iterations"), "1");
+  EXPECT_EQ(report_value(report, "tembix_predicates"), "1");
+  const std::vector<std::string> order = {"total_velmira_time",
+                                          "total_tembix_abstraction_time",
+                                          "total_tembix_modelchecking_time",
+                                          "total_tembix_simulation_time",
+                                          "total_tembix_refining_time",
+                                          "tembix_predicates",
+                                          "tembix_avg_predicates",
+                                          "tembix_cegar_iterations",
+                                          "total_velmira_abstraction_time"};
+  auto first = std::find(keys.begin(), keys.end(), order.front());
+  ASSERT_LE(first + long(order.size()), keys.end());
+  EXPECT_EQ(std::vector<std::string>(first, first + long(order.size())), order);
+  EXPECT_EQ(*(first - 1), "total_tembix_time");
+}
+#endif
+
 TEST_F(LoopTest, PredicateFiles)
 {
   compile(dir, "coin.gb", biased_coin);
