@@ -2,7 +2,7 @@
 # Runs the project's main job on the shipped examples: each probabilistic
 # program of examples/ is compiled into a goto binary with marlcc and
 # verified; the bound and the predicates of each report are shown (cost.c
-# with --cost, the expected cost). A run that fails shows its error and
+# with --cost, the expected cost until termination). A run that fails shows its error and
 # the demo goes on with the next example.
 set -euo pipefail
 build=${1:-build}
@@ -17,7 +17,7 @@ for source in "$root"/examples/*.c; do
   "$marlcc" "$source" -o "$out/$name.gb"
   echo "marlcc: examples/$name.c -> $out/$name.gb ($(wc -c < "$out/$name.gb") bytes)"
   options=()
-  [ "$name" = cost ] && options=(--cost)
+  [ "$name" = cost ] && options=(--cost --add-end-states --guards)
   status=0
   "$velmira" -v 4 "${options[@]}" "$out/$name.gb" > "$out/$name.out" 2> "$out/$name.err" \
     < /dev/null || status=$?

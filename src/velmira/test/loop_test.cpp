@@ -241,6 +241,16 @@ TEST_F(LoopTest, FinalOutputFiles)
   const std::string graph = read_file(dir / "f.dot");
   EXPECT_NE(graph.find("Node_0 [shape=Mrecord,fontsize=22,label=\"0|"), std::string::npos) << graph;
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"coin.gb", "f.dot", "m.vx"}));
+
+  // a game file that cannot be opened is reported, the run goes on
+  r = run_velmira(
+    dir, {"-v", "6", "--game-output", "missing-dir/g.dot", "--lb-output", "lb.dot", "coin.gb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("[1] \"writing game (missing-dir/g.dot)\"\n[1] \"cannot open output file "
+                       "(missing-dir/g.dot)\"\n[1] \"writing lb (lb.dot)\"\n"),
+            std::string::npos)
+    << r.out;
+  EXPECT_EQ(read_file(dir / "lb.dot").rfind("digraph G {\n", 0), 0u);
 }
 
 namespace
@@ -290,6 +300,8 @@ TEST_F(LoopTest, BoundsOfTheShippedExamples)
     std::vector<std::string> options;
   } cases[] = {
     {"coin", "[0.7,0.7]", {}},
+    // the expected number of tosses, termination being the target
+    {"cost", "[2,2]", {"--cost", "--add-end-states", "--guards"}},
   };
   for(const caset &c : cases)
   {
