@@ -23,6 +23,8 @@
 #include <cegar/abstractor/initial_abstraction.h>
 #include <cegar/refiner/refiner_wp.h>
 #include <langapi/mode.h>
+
+#include "global_program.h"
 #include <qcegar/qabstractor/predicates/build_equation.h>
 #include <util/arith_tools.h>
 #include <util/config.h>
@@ -66,42 +68,11 @@ exprt binary(const char *id, const typet &type, const exprt &a, const exprt &b)
 }
 
 // A program over the globals c::x0 ... in "main", its abstract twin.
-struct programt
+struct programt: global_programt
 {
-  contextt context;
-  namespacet ns{context};
-  concrete_modelt model{ns};
   abstract_modelt abstract_model;
 
-  explicit programt(unsigned variables)
-  {
-    if(languages.empty())
-      register_language(new_ansi_c_language);
-    config.ansi_c.set_32();
-    for(unsigned i = 0; i < variables; i++)
-    {
-      symbolt symbol;
-      symbol.name = "c::x" + std::to_string(i);
-      symbol.base_name = "x" + std::to_string(i);
-      symbol.mode = "C";
-      symbol.type = int_type();
-      symbol.lvalue = true;
-      symbol.static_lifetime = true;
-      context.add(symbol);
-    }
-    model.goto_functions.function_map["main"].body_available = true;
-  }
-
-  exprt x(unsigned i) const { return symbol_exprt("c::x" + std::to_string(i), int_type()); }
-  exprt number(long value) const { return from_integer(value, int_type()); }
-  goto_programt &body() { return model.goto_functions.function_map["main"].body; }
-
-  goto_programt::targett assign(const exprt &lhs, const exprt &rhs)
-  {
-    goto_programt::targett it = body().add_instruction(ASSIGN);
-    it->code = code_assignt(lhs, rhs);
-    return it;
-  }
+  explicit programt(unsigned variables): global_programt(variables) { }
 
   abstract_programt &abstract_body()
   {

@@ -500,6 +500,60 @@ TEST_F(backends, smv_replies)
   }
 }
 
+TEST_F(backends, smv_threads)
+{
+  // 0 start a thread at 2; 1 end the thread; 2 assert b0; 3 end
+  goto_programt &main = function("main");
+  goto_programt::targett start = main.add_instruction(START_THREAD);
+  main.add_instruction(END_THREAD);
+  start->targets.push_back(main.add_instruction(ASSERT));
+  main.add_instruction(END_FUNCTION);
+  abstract({"p"});
+  at("main", 2)->guard = P(0);
+
+  modelchecker_smvt nusmv(args, modelchecker_smvt::NUSMV);
+  checker_directoryt dir;
+  nusmv.save(model, 0);
+  const std::string smv = contents("tembix.0.smv");
+  const char *const parts[] = {
+    "-- threads: 2\n\nMODULE main\n\n",
+    "VAR t0: thread(0, b0_p);\nVAR t1: thread(0, b0_p);\n\n",
+    "    t1.runs: atomic; -- thread has no atomic section\n  esac;\n",
+    "TRANS (t1.runs & next(atomic))->next(t1.runs)\n",
+    "ASSIGN init(t0.started):=1;\nASSIGN next(t0.started):=1;\n"
+    "ASSIGN init(t1.started):=0;\nASSIGN next(t1.started):=case\n"
+    "    t1.end_thread: 0; -- thread ends\n    t1.started: 1; -- already running\n"
+    "    1: t0.start_thread_1+t1.start_thread_1>=1;\n  esac;\n",
+    "INVAR t0.runs+t1.runs=1\n\n--\n-- Thread Module\n--\n\nMODULE thread(initial_PC, b0_p)\n\n"
+    "VAR runs: boolean;\nVAR started: boolean;\nINVAR !started -> !runs\n",
+    "ASSIGN init(PC):=initial_PC;\n",
+    "    PC=0: case initial_PC=0: 1; 1: 2; esac; -- start_thread\n",
+    "    PC=1: initial_PC; -- end_thread\n",
+    "DEFINE start_thread_1:=(PC=0 & runs);\nDEFINE end_thread:=(PC=1 & runs);\n\n",
+  };
+  for(const char *part : parts)
+    EXPECT_NE(smv.find(part), std::string::npos) << part;
+
+  modelchecker_smvt::threadst threads;
+  nusmv.prepare(model, threads);
+  ASSERT_EQ(threads.size(), 2u);
+  auto read = [&](const std::string &trace, abstract_counterexamplet &ce)
+  {
+    std::istringstream out("-- specification AG x is false\n" + trace), err, result;
+    return nusmv.read_result(out, err, result, model, threads, ce);
+  };
+  abstract_counterexamplet ce;
+  EXPECT_FALSE(read("-> State: 1.1 <-\n  t0.runs = 0\n  t1.runs = 1\n  t1.PC = 2\n"
+                    "  t1.guard2 = 0\n  b0_p = 0\n",
+                    ce));
+  ASSERT_EQ(ce.steps.size(), 1u);
+  EXPECT_EQ(ce.steps.front().thread_nr, 1u);
+  EXPECT_EQ(ce.steps.front().pc, at("main", 2));
+  EXPECT_FALSE(ce.steps.front().guard);
+  EXPECT_EQ(thrown([&] { read("-> State: 1.1 <-\n  t0.PC = 0\n", ce); }),
+            "found no thread running");
+}
+
 // --- Promela, with Debian's spin
 
 TEST_F(backends, promela)
