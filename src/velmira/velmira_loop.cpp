@@ -21,6 +21,7 @@
 #include <langapi/language_util.h>
 #include <qcegar/qabstractor/qabstractor.h>
 #include <qcegar/qrefiner/qrefiner.h>
+#include <qcegar/qrefiner/strategy_refiner.h>
 #include <qcegar/qsimulator/qsimulator_symex.h>
 #include <util/i2string.h>
 #include <util/shell_command.h>
@@ -50,20 +51,6 @@ double average_local_predicates(const qabstract_modelt &model)
     total += count_locals(i.code.transition_relation.local_predicates);
   return double(total) / double(program.instructions.size());
 }
-
-// Stands in for the strategy refiner until it is built: the predicates
-// of the seeding and of a predicate file are placed, but a refinement
-// ends the run.
-class pending_refinert: public qrefinert
-{
-public:
-  using qrefinert::qrefinert;
-
-  void do_refinement(qabstract_modelt &, qresultst &) override
-  {
-    throw std::runtime_error("the strategy refiner is not available yet");
-  }
-};
 
 std::string double_text(double d)
 {
@@ -97,7 +84,7 @@ int velmirat::run()
   simulator.set_verbosity(verbosity);
   std::unique_ptr<qrefinert> refiner = refiner_factory
     ? refiner_factory(args, simulator)
-    : std::make_unique<pending_refinert>(args, *this, simulator);
+    : std::make_unique<strategy_refinert>(args, *this, simulator);
   refiner->set_verbosity(verbosity);
 
   preprocessing_time.stop();

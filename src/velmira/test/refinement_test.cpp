@@ -1,0 +1,88 @@
+// Whole runs that converge only through the strategy refiner: programs
+// whose assertion alone gives too coarse an abstraction, the refiner's
+// progress messages and its lines of the report.
+#include <cstdio>
+
+#include "program_fixture.h"
+
+namespace
+{
+
+// The coin decides x, which the assertion reads.
+const char *const coin_decides =
+  "void assert(_Bool); int nondet_int(void); _Bool prob_coin(double); int main(void){ int x = "
+  "nondet_int(); _Bool c = prob_coin(0.5); if (c) x = 1; else x = 2; assert(x == 1); return 0; }";
+
+// The assertion fails when the coin and the non-deterministic x agree.
+const char *const coin_and_choice =
+  "void assert(_Bool); int nondet_int(void); _Bool prob_coin(double); int main(void){ int x = "
+  "nondet_int(); _Bool c = prob_coin(0.5); if (x > 0 && c) assert(0); return 0; }";
+
+// the value of the report line "[end] key: value", "<none>" without one
+std::string report_value(const std::string &text, const std::string &key)
+{
+  std::istringstream in(text);
+  for(std::string line; std::getline(in, line);)
+  {
+    const std::string::size_type at = line.find("[end] " + key + ": ");
+    if(at != std::string::npos)
+      return line.substr(at + key.size() + 8);
+  }
+  return "<none>";
+}
+
+bool is_seconds(const std::string &text)
+{
+  std::istringstream in(text);
+  double seconds;
+  return in >> seconds && seconds >= 0 && in.peek() == std::char_traits<char>::eof();
+}
+
+class RefinementTest: public ::testing::Test
+{
+protected:
+  temp_dirt dir;
+
+  void SetUp() override { VELMIRA_REQUIRE_MARLCC(); }
+
+  run_resultt run(const char *program, std::vector<std::string> options)
+  {
+    compile(dir, "prog.gb", program);
+    options.insert(options.begin(), "prog.gb");
+    run_resultt r = run_velmira(dir, options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r;
+  }
+};
+
+} // namespace
+
+TEST_F(RefinementTest, CoinThatDecidesTheAssertedVariable)
+{
+  run_resultt r = run(coin_decides, {});
+  EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0.5,0.5]");
+  unsigned iterations = 0;
+  std::istringstream(report_value(r.out, "velmira_cegar_iterations")) >> iterations;
+  EXPECT_GT(iterations, 1u);
+  EXPECT_NE(r.out.find("[1] Trace to refinable state is genuine\n"), std::string::npos);
+
+  EXPECT_TRUE(is_seconds(report_value(r.out, "total_path_generation_time")));
+  EXPECT_TRUE(is_seconds(report_value(r.out, "total_velmira_simulation_time")));
+  unsigned spurious = 0, simulations = 0;
+  const std::string traces = report_value(r.out, "spurious_traces");
+  char end = 0;
+  EXPECT_EQ(std::sscanf(traces.c_str(), "%u (out of %u%c", &spurious, &simulations, &end), 3)
+    << traces;
+  EXPECT_EQ(end, ')');
+  EXPECT_LE(spurious, simulations);
+  EXPECT_GT(simulations, 0u);
+
+  r = run(coin_decides, {"-b", "min"});
+  EXPECT_EQ(report_value(r.out, "minimum_bound"), "[0.5,0.5]");
+}
+
+TEST_F(RefinementTest, CoinAndChoiceWithoutGuards)
+{
+  EXPECT_EQ(report_value(run(coin_and_choice, {}).out, "maximum_bound"), "[0.5,0.5]");
+  EXPECT_EQ(report_value(run(coin_and_choice, {"-b", "min"}).out, "minimum_bound"), "[0,0]");
+}
