@@ -121,7 +121,7 @@ TEST_F(recurrence, closed_forms_of_one_assignment)
      [](recurrence &t) {
        return t.plus({t.x0, t.times(num(2, t.u), t.N)});
      },
-     false, "x#1 + 2 * (N * (N + 1)) / 2", "*"},
+     false, "x#1 + 2 * ((N * (N + 1)) / 2)", "*"},
     {"x + 1 + N",
      [](recurrence &t) {
        return t.plus({t.x0, num(1, t.u), t.N});
@@ -138,7 +138,7 @@ TEST_F(recurrence, closed_forms_of_one_assignment)
      [](recurrence &t) {
        return t.plus({t.x0, t.times(t.N, num(2, t.u))});
      },
-     false, "x#1 + 2 * (N * (N + 1)) / 2"},
+     false, "x#1 + 2 * ((N * (N + 1)) / 2)"},
     {"x + 2*N + 3*N (two factors)",
      [](recurrence &t) {
        return t.plus({t.x0, t.times(num(2, t.u), t.N), t.times(num(3, t.u), t.N)});

@@ -162,12 +162,19 @@ void expr2ct::convert_binary(
 
   for(const exprt &operand : src.operands())
   {
+    // C groups operators of one precedence from the left, so a later
+    // operand of equal precedence but another operator is parenthesised
+    // too: a * (b / c) must not read back as (a * b) / c
+    bool regroups=false;
     if(first)
       first=false;
     else
+    {
       dest.text(separator);
+      regroups=operand.id()!=src.id();
+    }
 
-    dest.expr(operand, full_parentheses?precedence+1:precedence);
+    dest.expr(operand, full_parentheses || regroups?precedence+1:precedence);
   }
 }
 

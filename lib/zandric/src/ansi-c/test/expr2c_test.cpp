@@ -170,6 +170,14 @@ TEST_F(Expr2cTest, OperatorsParenthesiseByPrecedence)
     {"left-nested sum", binary("+", binary("+", a, b), c), "a + b + c"},
     {"product of a sum", binary("*", binary("+", a, b), c), "(a + b) * c"},
     {"quotient of quotients", binary("/", a, binary("/", b, c)), "a / (b / c)"},
+    // C groups from the left: a later operand with another operator of the
+    // same precedence keeps its parentheses, a first one needs none
+    {"product of a quotient", binary("*", a, binary("/", b, c)), "a * (b / c)"},
+    {"product of a remainder", binary("*", a, binary("mod", b, c)), "a * (b % c)"},
+    {"quotient times", binary("*", binary("/", a, b), c), "a / b * c"},
+    {"sum of a difference", binary("+", a, binary("-", b, c)), "a + (b - c)"},
+    {"right-nested sum", binary("+", a, binary("+", b, c)), "a + b + c"},
+    {"equality of an inequality", equality_exprt(a, binary("notequal", b, c)), "a == (b != c)"},
     {"remainder and shift", binary("shl", binary("mod", a, b), c), "a % b << c"},
     {"relation of sums", binary_relation_exprt(binary("+", a, b), "<=", c), "a + b <= c"},
     {"equality", equality_exprt(a, b), "a == b"},
