@@ -114,6 +114,56 @@ void read_functions(
   }
 }
 
+// A decimal number of at most nine digits, or nothing.
+bool small_number(const std::string &text, unsigned &value)
+{
+  if(text.empty() || text.size()>9 ||
+     text.find_first_not_of("0123456789")!=std::string::npos)
+    return false;
+  value=static_cast<unsigned>(std::stoul(text));
+  return true;
+}
+
+// Bit-vector types are taken on trust by their readers (the simplifier,
+// the float and fixed-point arithmetic, the solvers), which assume a
+// width and a division of it that the type checker gives: a file's
+// types are checked for it as they are read. The bounds are far above
+// what C gives (the widest format has 15 exponent bits) and keep the
+// arithmetic on constants of such types small.
+void check_bit_vector_type(const irept &node)
+{
+  // a node without named children is a name or a value (a variable
+  // may be called bv)
+  const irep_idt &id=node.id();
+  if(node.get_named_sub().empty() ||
+     (id!="signedbv" && id!="unsignedbv" && id!="bv" && id!="floatbv" && id!="fixedbv"))
+    return;
+
+  constexpr unsigned max_width=1u<<24;
+  constexpr unsigned max_exponent_bits=20;
+  const std::string kind="type `"+id.as_string()+"'";
+
+  unsigned width;
+  if(!small_number(node.get_string("width"), width) || width==0 || width>max_width)
+    throw kind+" has width `"+node.get_string("width")+"'";
+
+  if(id=="floatbv")
+  {
+    unsigned f;
+    if(!small_number(node.get_string("f"), f) || f==0 || f+1>=width ||
+       width-f-1>max_exponent_bits)
+      throw kind+" of width "+std::to_string(width)+" has "+node.get_string("f")+
+        " fraction bits";
+  }
+  else if(id=="fixedbv")
+  {
+    unsigned integer_bits;
+    if(!small_number(node.get_string("integer_bits"), integer_bits) || integer_bits>width)
+      throw kind+" of width "+std::to_string(width)+" has "+
+        node.get_string("integer_bits")+" integer bits";
+  }
+}
+
 // The bytes left in the stream, where it can tell, or 0.
 std::uint64_t bytes_left(std::istream &in)
 {
@@ -170,6 +220,7 @@ bool read_bin_goto_object(
     irep_serializationt::ireps_containert ireps_container;
     symbol_serializationt symbol_serializer(ireps_container);
     goto_function_serializationt function_serializer(ireps_container);
+    ireps_container.check_node=check_bit_vector_type;
     const std::uint64_t bytes=bytes_left(in);
     ireps_container.max_nodes_read=std::max(ireps_container.max_nodes_read, bytes*nodes_per_byte);
     const std::uint64_t max_instructions=std::max(max_instructions_read, bytes*instructions_per_byte);

@@ -5,7 +5,10 @@
  A goto binary is outside input. A file that is not a goto binary, has
  another version or is damaged is reported through the message handler
  and the reader returns true; it never reads past the end of the
- stream or trusts a count it has read.
+ stream or trusts a count it has read. A file whose trees or bodies
+ would expand, copied out in full, beyond a generous bound, or whose
+ bit-vector types are malformed (a width out of range, more fraction
+ or integer bits than the width holds), is refused too.
 \*******************************************************************/
 #ifndef ZANDRIC_GOTO_PROGRAMS_READ_GOTO_BINARY_H
 #define ZANDRIC_GOTO_PROGRAMS_READ_GOTO_BINARY_H

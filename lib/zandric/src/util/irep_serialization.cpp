@@ -291,6 +291,8 @@ std::uint64_t irep_serializationt::read_body(
 
       framet done=frame;
       stack.pop_back();
+      if(ireps_container.check_node)
+        ireps_container.check_node(*done.tree);
       if(done.filed)
         insert_on_read(done.number, *done.tree, done.size);
       if(stack.empty())

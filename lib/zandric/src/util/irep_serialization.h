@@ -20,6 +20,7 @@
 #define ZANDRIC_UTIL_IREP_SERIALIZATION_H
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <unordered_map>
@@ -71,6 +72,11 @@ public:
     std::uint64_t nodes_read=0;
     std::uint64_t max_nodes_read=default_max_nodes_read;
     static constexpr std::uint64_t default_max_nodes_read=100000000;
+
+    // Called with every node read in full, once its children are read
+    // (a shared node once); it throws a std::string that tells what is
+    // wrong with a node that its readers could not take.
+    std::function<void(const irept &)> check_node;
 
     // the trees written so far, by hash; each entry holds a shared
     // copy of the tree and its number

@@ -57,6 +57,22 @@ irept instruction_tree(const char *type)
   return i;
 }
 
+// a file that holds one symbol c::v and no function
+std::string file_with_symbol(const typet &type, const exprt &value, const char *base_name="v")
+{
+  contextt context;
+  symbolt s;
+  s.name="c::v";
+  s.base_name=base_name;
+  s.type=type;
+  s.value=value;
+  context.add(s);
+  goto_functionst functions;
+  std::ostringstream out;
+  write_goto_binary(out, context, functions);
+  return out.str();
+}
+
 TEST(GotoBinary, RejectedInput)
 {
   struct caset
@@ -137,30 +153,16 @@ TEST(GotoBinary, SharingBeyondBounds)
     }
     return e;
   };
-  auto file_with_value=[](const exprt &value)
-  {
-    contextt context;
-    symbolt s;
-    s.name="c::v";
-    s.base_name="v";
-    s.type=bool_typet();
-    s.value=value;
-    context.add(s);
-    goto_functionst functions;
-    std::ostringstream out;
-    write_goto_binary(out, context, functions);
-    return out.str();
-  };
 
   {
     // 2^20 operands are well within the bounds
     read_resultt r;
-    read(file_with_value(dag(20)), "small.gb", r);
+    read(file_with_symbol(bool_typet(), dag(20)), "small.gb", r);
     EXPECT_FALSE(r.failed);
     EXPECT_EQ(r.context.symbols.count("c::v"), 1u);
   }
   {
-    const std::string bytes=file_with_value(dag(200));
+    const std::string bytes=file_with_symbol(bool_typet(), dag(200));
     EXPECT_LT(bytes.size(), 8000u);
     read_resultt r;
     read(bytes, "dag.gb", r);
@@ -197,6 +199,58 @@ TEST(GotoBinary, SharingBeyondBounds)
             "`shared.gb' is a malformed goto-binary: the function bodies hold more than 10000000 "
             "instructions");
   EXPECT_TRUE(r.functions.function_map.empty());
+}
+
+// Bit-vector types that their readers could not take (the float and
+// fixed-point arithmetic asserts on them, huge widths and exponents make
+// constant folding hang) are refused as the file is read.
+TEST(GotoBinary, MalformedBitVectorTypes)
+{
+  auto type=[](const char *id, const char *width, const char *name="", const char *value="")
+  {
+    typet t(id);
+    t.set("width", width);
+    if(*name!=0)
+      t.set(name, value);
+    return t;
+  };
+  const struct
+  {
+    typet type;
+    const char *error;
+  } cases[]={
+    {type("floatbv", "32", "f", "40"), "type `floatbv' of width 32 has 40 fraction bits"},
+    {type("floatbv", "32", "f", "31"), "type `floatbv' of width 32 has 31 fraction bits"},
+    {type("floatbv", "32"), "type `floatbv' of width 32 has  fraction bits"},
+    {type("floatbv", "1000", "f", "900"), "type `floatbv' of width 1000 has 900 fraction bits"},
+    {type("fixedbv", "32", "integer_bits", "33"), "type `fixedbv' of width 32 has 33 integer bits"},
+    {type("signedbv", "0"), "type `signedbv' has width `0'"},
+    {type("unsignedbv", "-8"), "type `unsignedbv' has width `-8'"},
+    {type("bv", "99999999999"), "type `bv' has width `99999999999'"},
+    {type("unsignedbv", "16777217"), "type `unsignedbv' has width `16777217'"},
+  };
+  for(const auto &c : cases)
+  {
+    // the type is that of a constant inside the value
+    exprt value("+", bool_typet());
+    value.copy_to_operands(exprt("constant", c.type));
+    read_resultt r;
+    read(file_with_symbol(bool_typet(), value), "types.gb", r);
+    EXPECT_TRUE(r.failed) << c.error;
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].text, std::string("`types.gb' is a malformed goto-binary: ")+c.error);
+  }
+
+  // the formats of C, and names that are spelt like types
+  for(const typet &t : {type("floatbv", "128", "f", "112"), type("floatbv", "16", "f", "10"),
+                        type("fixedbv", "64", "integer_bits", "64"), type("unsignedbv", "1"),
+                        typet("bv")})
+  {
+    read_resultt r;
+    read(file_with_symbol(t, exprt("nil"), "bv"), "good.gb", r);
+    EXPECT_FALSE(r.failed) << t.pretty();
+    EXPECT_TRUE(r.messages.empty());
+  }
 }
 
 TEST(GotoBinary, EmptyTablesAndBodies)
