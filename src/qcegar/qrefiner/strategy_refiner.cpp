@@ -102,6 +102,7 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
 
         // the failing step is the last one the failure record copied
         assert(!fail_info.steps.empty());
+        assert(fail_info.steps.size() <= counterexample->steps.size());
         step = std::next(counterexample->steps.begin(), long(fail_info.steps.size()) - 1);
 
         for(const exprt &predicate : predicates_of(fail_info.guard, ns))
