@@ -14,6 +14,7 @@
 #include <string>
 #include <tuple>
 #include <vector>
+#include <testing/temp_directory.h>
 
 namespace
 {
@@ -103,7 +104,7 @@ public:
   // a file of the test, removed at its end
   std::string file(const std::string &name)
   {
-    std::string dir = ::testing::TempDir();
+    std::string dir = test_temp_directory();
     files.push_back(dir + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
                     name);
     return files.back();

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <testing/temp_directory.h>
 
 namespace
 {
@@ -35,7 +36,7 @@ public:
 
   std::string base()
   {
-    return ::testing::TempDir() + "/explicit-" +
+    return test_temp_directory() + "/explicit-" +
       ::testing::UnitTest::GetInstance()->current_test_info()->name();
   }
 
@@ -109,7 +110,7 @@ TEST_F(explicit_testt, BrokenListsFail)
   }
   explicit_gamet g;
   EXPECT_TRUE(explicit_gamet::import_tra_file(g, base() + ".missing.tra"));
-  EXPECT_TRUE(explicit_gamet::import_tra_file(g, ::testing::TempDir()));
+  EXPECT_TRUE(explicit_gamet::import_tra_file(g, test_temp_directory()));
 }
 
 TEST_F(explicit_testt, PrintedForm)

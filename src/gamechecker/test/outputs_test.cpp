@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include <dd/dd.h>
+#include <testing/temp_directory.h>
 
 namespace
 {
@@ -36,7 +37,7 @@ protected:
 
   void SetUp() override
   {
-    dir = ::testing::TempDir() + "/outputs-" +
+    dir = test_temp_directory() + "/outputs-" +
       ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

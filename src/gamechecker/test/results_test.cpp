@@ -9,6 +9,7 @@
 #include <gamechecker/gamechecker.h>
 #include <testing/capture.h>
 #include <testing/recording_handler.h>
+#include <testing/temp_directory.h>
 
 namespace
 {
@@ -143,7 +144,7 @@ TEST_F(ResultsTest, ChoosingBeforeAnyPassIsAnError)
 
 TEST_F(ResultsTest, TransitionFilesTakeAtMostSixtyFourChoiceBits)
 {
-  const std::string file = ::testing::TempDir() + "/results-choice-bits.tra";
+  const std::string file = test_temp_directory() + "/results-choice-bits.tra";
   for(int nd1 : {32, 33})
   {
     SCOPED_TRACE(nd1);

@@ -16,6 +16,7 @@
 #include <testing/thrown.h>
 
 #include "trace_fixture.h"
+#include <testing/temp_directory.h>
 
 using namespace symex_test;
 
@@ -56,7 +57,7 @@ protected:
   // a trace file with that text; its name
   std::string trace_file(const std::string &text)
   {
-    std::string name = ::testing::TempDir() + "slice_by_trace_" +
+    std::string name = test_temp_directory() + "slice_by_trace_" +
       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
       std::to_string(files.size()) + ".trace";
     std::ofstream(name) << text;
@@ -381,7 +382,7 @@ TEST_F(SliceByTraceTest, positions_with_values)
 
 TEST_F(SliceByTraceTest, unreadable_files_and_malformed_lines)
 {
-  EXPECT_EQ(thrown([&] { run(::testing::TempDir() + "no_such_dir/missing.trace"); }),
+  EXPECT_EQ(thrown([&] { run(test_temp_directory() + "no_such_dir/missing.trace"); }),
             "Failed to read from trace file.");
 
   struct
