@@ -274,8 +274,11 @@ void gamecheckert::solve_game_strats(game *g, boundt)
   }
 
   refinable_state_numbers.clear();
-  collect_numbers(refinable_states, v.rvars, v.num_rvars, 0, 0, Cudd_ReadZero(ddman),
-                  refinable_state_numbers);
+  // state numbers are unsigned: a game with more row variables than an
+  // unsigned has bits cannot number its states, and gets no numbers
+  if(v.num_rvars <= std::numeric_limits<unsigned>::digits)
+    collect_numbers(refinable_states, v.rvars, v.num_rvars, 0, 0, Cudd_ReadZero(ddman),
+                    refinable_state_numbers);
 
   release(ddman, refinable_state);
   refinable_state = DD_Constant(ddman, 0);
