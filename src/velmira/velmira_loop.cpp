@@ -78,6 +78,13 @@ int velmirat::run()
   abstractor.set_verbosity(verbosity);
   gamecheckert gamechecker(args, *this);
   gamechecker.set_verbosity(verbosity);
+  // The game of the last pass is released however the run ends, also by
+  // an error (a second clean-up releases nothing).
+  struct game_releaset
+  {
+    gamecheckert &gamechecker;
+    ~game_releaset() { gamechecker.clean_up(); }
+  } game_release{gamechecker};
   qsimulator_symext simulator(args, *this);
   simulator.path_slicing = false;
   simulator.shortest_prefix = true;
