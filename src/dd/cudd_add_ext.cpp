@@ -197,7 +197,7 @@ DdNode *Cudd_addNotEquals(DdManager *dd, DdNode **f, DdNode **g)
 
 // Shared shape of the ordering comparisons: `same` is the answer for one
 // node against itself, `cmp` decides two different leaves.
-template <typename Cmp>
+template<typename Cmp>
 static DdNode *ordering(DdManager *dd, DdNode *F, DdNode *G, bool same, Cmp cmp)
 {
   if(F == G)

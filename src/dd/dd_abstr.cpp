@@ -5,8 +5,8 @@
 using abstractiont = DdNode *(*)(DdManager *, DdNode *, DdNode *);
 
 // Builds the positive cube of the variables and abstracts `dd` over it.
-static DdNode *abstract(DdManager *ddman, DdNode *dd, DdNode **vars, int num_vars,
-                        abstractiont op, const char *name)
+static DdNode *abstract(DdManager *ddman, DdNode *dd, DdNode **vars, int num_vars, abstractiont op,
+                        const char *name)
 {
   DdNode *cube = dd_keep(ddman, Cudd_addComputeCube(ddman, vars, nullptr, num_vars), name, {dd});
   return dd_take(ddman, op(ddman, dd, cube), name, {dd, cube});

@@ -51,8 +51,8 @@ DdNode *DD_And(DdManager *ddman, DdNode *dd1, DdNode *dd2)
   Cudd_RecursiveDeref(ddman, dd2);
   DdNode *not1 = dd_keep(ddman, Cudd_addCmpl(ddman, dd1), "DD_And", {dd1, not2});
   Cudd_RecursiveDeref(ddman, dd1);
-  DdNode *either = dd_take(ddman, Cudd_addApply(ddman, Cudd_addOr, not1, not2), "DD_And",
-                           {not1, not2});
+  DdNode *either =
+    dd_take(ddman, Cudd_addApply(ddman, Cudd_addOr, not1, not2), "DD_And", {not1, not2});
   return dd_take(ddman, Cudd_addCmpl(ddman, either), "DD_And", {either});
 }
 
@@ -65,8 +65,7 @@ DdNode *DD_Implies(DdManager *ddman, DdNode *dd1, DdNode *dd2)
 {
   DdNode *not1 = dd_keep(ddman, Cudd_addCmpl(ddman, dd1), "DD_Implies", {dd1, dd2});
   Cudd_RecursiveDeref(ddman, dd1);
-  return dd_take(ddman, Cudd_addApply(ddman, Cudd_addOr, not1, dd2), "DD_Implies",
-                 {not1, dd2});
+  return dd_take(ddman, Cudd_addApply(ddman, Cudd_addOr, not1, dd2), "DD_Implies", {not1, dd2});
 }
 
 // The package operator of a two-operand code, or null for an unknown code.

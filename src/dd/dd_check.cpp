@@ -29,15 +29,14 @@ void dd_release(DdManager *ddman, std::initializer_list<DdNode *> nodes)
   if(code == CUDD_MEMORY_OUT || code == CUDD_MAX_MEM_EXCEEDED || code == CUDD_TOO_MANY_NODES)
   {
     unsigned long kb = Cudd_ReadMaxMemory(ddman) / 1024;
-    throw std::runtime_error("out of decision-diagram memory in " + std::string(op) +
-                             " (limit " + std::to_string(kb) +
-                             " kilobytes; raise it with --cudd-memory)");
+    throw std::runtime_error("out of decision-diagram memory in " + std::string(op) + " (limit " +
+                             std::to_string(kb) + " kilobytes; raise it with --cudd-memory)");
   }
-  const char *reason = code == CUDD_INVALID_ARG        ? "invalid argument"
-                       : code == CUDD_INTERNAL_ERROR   ? "internal error"
-                                                       : "no result";
-  throw std::runtime_error("decision-diagram operation " + std::string(op) + " failed (" +
-                           reason + ")");
+  const char *reason = code == CUDD_INVALID_ARG ? "invalid argument"
+    : code == CUDD_INTERNAL_ERROR               ? "internal error"
+                                                : "no result";
+  throw std::runtime_error("decision-diagram operation " + std::string(op) + " failed (" + reason +
+                           ")");
 }
 
 DdNode *dd_take(DdManager *ddman, DdNode *result, const char *op,

@@ -19,7 +19,7 @@ namespace
 class output_filet
 {
 public:
-  explicit output_filet(const char *filename) : fp(fopen(filename, "w")) {}
+  explicit output_filet(const char *filename): fp(fopen(filename, "w")) { }
   ~output_filet()
   {
     if(fp != nullptr)
@@ -34,11 +34,8 @@ public:
 class ownedt
 {
 public:
-  ownedt(DdManager *ddman, DdNode *node) : ddman(ddman), node(node) {}
-  ~ownedt()
-  {
-    Cudd_RecursiveDeref(ddman, node);
-  }
+  ownedt(DdManager *ddman, DdNode *node): ddman(ddman), node(node) { }
+  ~ownedt() { Cudd_RecursiveDeref(ddman, node); }
   ownedt(const ownedt &) = delete;
   ownedt &operator=(const ownedt &) = delete;
   DdManager *ddman;
@@ -130,8 +127,8 @@ using entry_visitort = std::function<void(std::int64_t, std::int64_t, double)>;
 // on (row i, column i) pairs and visiting the four parts in the order
 // (0,0), (0,1), (1,0), (1,1).
 static void visit_entries(DdManager *ddman, DdNode *dd, DdNode **rvars, int num_rvars,
-                          DdNode **cvars, int num_cvars, int i, std::int64_t row,
-                          std::int64_t col, const entry_visitort &visit)
+                          DdNode **cvars, int num_cvars, int i, std::int64_t row, std::int64_t col,
+                          const entry_visitort &visit)
 {
   if(dd == Cudd_ReadZero(ddman))
     return;
@@ -149,8 +146,7 @@ static void visit_entries(DdManager *ddman, DdNode *dd, DdNode **rvars, int num_
     {
       ownedt c(ddman, split_col ? cofactor(ddman, r.node, cvars[i], cb) : referenced(r.node));
       std::int64_t cnext = col + (cb ? std::int64_t(1) << (num_cvars - 1 - i) : 0);
-      visit_entries(ddman, c.node, rvars, num_rvars, cvars, num_cvars, i + 1, rnext, cnext,
-                    visit);
+      visit_entries(ddman, c.node, rvars, num_rvars, cvars, num_cvars, i + 1, rnext, cnext, visit);
     }
   }
 }
@@ -176,9 +172,8 @@ void DD_ExportVectorToMatlabFile(DdManager *ddman, DdNode *dd, DdNode **vars, in
   check_index_width(num_vars, 0);
   fprintf(fp, "%s = sparse(1, %lld);\n", name, (long long)pow2(num_vars));
   visit_entries(ddman, dd, vars, num_vars, nullptr, 0, 0, 0, 0,
-                [&](std::int64_t i, std::int64_t, double x) {
-                  fprintf(fp, "%s(1, %lld) = %f;\n", name, (long long)(i + 1), x);
-                });
+                [&](std::int64_t i, std::int64_t, double x)
+                { fprintf(fp, "%s(1, %lld) = %f;\n", name, (long long)(i + 1), x); });
 }
 
 void DD_ExportVectorToMatlabFile(DdManager *ddman, DdNode *dd, DdNode **vars, int num_vars,
@@ -195,11 +190,10 @@ void DD_ExportMatrixToMatlabFile(DdManager *ddman, DdNode *dd, DdNode **rvars, i
   check_index_width(num_rvars, num_cvars);
   fprintf(fp, "%s = sparse(%lld, %lld);\n", name, (long long)pow2(num_rvars),
           (long long)pow2(num_cvars));
-  visit_entries(ddman, dd, rvars, num_rvars, cvars, num_cvars, 0, 0, 0,
-                [&](std::int64_t r, std::int64_t c, double x) {
-                  fprintf(fp, "%s(%lld, %lld) = %f;\n", name, (long long)(r + 1),
-                          (long long)(c + 1), x);
-                });
+  visit_entries(
+    ddman, dd, rvars, num_rvars, cvars, num_cvars, 0, 0, 0,
+    [&](std::int64_t r, std::int64_t c, double x)
+    { fprintf(fp, "%s(%lld, %lld) = %f;\n", name, (long long)(r + 1), (long long)(c + 1), x); });
 }
 
 void DD_ExportMatrixToMatlabFile(DdManager *ddman, DdNode *dd, DdNode **rvars, int num_rvars,
@@ -217,9 +211,8 @@ void DD_ExportMatrixToPPFile(DdManager *ddman, DdNode *dd, DdNode **rvars, int n
   check_index_width(num_rvars, num_cvars);
   fprintf(fp, "%lld\n", (long long)pow2(num_rvars));
   visit_entries(ddman, dd, rvars, num_rvars, cvars, num_cvars, 0, 0, 0,
-                [&](std::int64_t r, std::int64_t c, double x) {
-                  fprintf(fp, "%lld %lld %f\n", (long long)r, (long long)c, x);
-                });
+                [&](std::int64_t r, std::int64_t c, double x)
+                { fprintf(fp, "%lld %lld %f\n", (long long)r, (long long)c, x); });
 }
 
 void DD_ExportMatrixToPPFile(DdManager *ddman, DdNode *dd, DdNode **rvars, int num_rvars,
@@ -274,9 +267,8 @@ void DD_ExportMatrixToSpyFile(DdManager *ddman, DdNode *dd, DdNode **rvars, int 
     }
     ownedt owned_row(ddman, row);
     visit_entries(ddman, row, cvars, depth, nullptr, 0, 0, 0, 0,
-                  [&](std::int64_t c, std::int64_t, double) {
-                    line[std::size_t(c) / 8] |= (unsigned char)(1u << (c % 8));
-                  });
+                  [&](std::int64_t c, std::int64_t, double)
+                  { line[std::size_t(c) / 8] |= (unsigned char)(1u << (c % 8)); });
     fwrite(line.data(), 1, line.size(), fp);
   }
 }

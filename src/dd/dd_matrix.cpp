@@ -28,7 +28,7 @@ namespace
 class assignmentt
 {
 public:
-  explicit assignmentt(DdManager *ddman) : ddman(ddman)
+  explicit assignmentt(DdManager *ddman): ddman(ddman)
   {
     std::size_t size = std::size_t(Cudd_ReadSize(ddman));
     if(buffer().size() < size)
@@ -52,10 +52,7 @@ public:
     if(std::find(arrays.begin(), arrays.end(), array) == arrays.end())
       arrays.push_back(array);
   }
-  double eval(DdNode *dd) const
-  {
-    return Cudd_V(Cudd_Eval(ddman, dd, buffer().data()));
-  }
+  double eval(DdNode *dd) const { return Cudd_V(Cudd_Eval(ddman, dd, buffer().data())); }
 
 private:
   static std::vector<int> &buffer()
@@ -77,8 +74,7 @@ double DD_GetVectorElement(DdManager *ddman, DdNode *dd, DdNode **vars, int num_
 }
 
 double DD_GetMatrixElement(DdManager *ddman, DdNode *dd, DdNode **rvars, int num_rvars,
-                           DdNode **cvars, int num_cvars, std::int64_t rindex,
-                           std::int64_t cindex)
+                           DdNode **cvars, int num_cvars, std::int64_t rindex, std::int64_t cindex)
 {
   assignmentt a(ddman);
   a.set(rvars, num_rvars, rindex);
@@ -141,11 +137,10 @@ DdNode *DD_SetVectorElement(DdManager *ddman, DdNode *dd, DdNode **vars, int num
 }
 
 DdNode *DD_SetMatrixElement(DdManager *ddman, DdNode *dd, DdNode **rvars, int num_rvars,
-                            DdNode **cvars, int num_cvars, std::int64_t rindex,
-                            std::int64_t cindex, double value)
+                            DdNode **cvars, int num_cvars, std::int64_t rindex, std::int64_t cindex,
+                            double value)
 {
-  return set_element(ddman, dd, {{rvars, num_rvars}, {cvars, num_cvars}}, {rindex, cindex},
-                     value);
+  return set_element(ddman, dd, {{rvars, num_rvars}, {cvars, num_cvars}}, {rindex, cindex}, value);
 }
 
 DdNode *DD_Set3DMatrixElement(DdManager *ddman, DdNode *dd, DdNode **rvars, int num_rvars,
@@ -164,8 +159,7 @@ DdNode *DD_Identity(DdManager *ddman, DdNode **rvars, DdNode **cvars, int num_va
   return dd_take(ddman, Cudd_addXeqy(ddman, num_vars, rvars, cvars), "DD_Identity", {});
 }
 
-DdNode *DD_Transpose(DdManager *ddman, DdNode *dd, DdNode **rvars, DdNode **cvars,
-                     int num_vars)
+DdNode *DD_Transpose(DdManager *ddman, DdNode *dd, DdNode **rvars, DdNode **cvars, int num_vars)
 {
   std::vector<int> permutation(std::size_t(Cudd_ReadSize(ddman)));
   for(std::size_t i = 0; i < permutation.size(); i++)
@@ -178,8 +172,8 @@ DdNode *DD_Transpose(DdManager *ddman, DdNode *dd, DdNode **rvars, DdNode **cvar
   return dd_take(ddman, Cudd_addPermute(ddman, dd, permutation.data()), "DD_Transpose", {dd});
 }
 
-DdNode *DD_MatrixMultiply(DdManager *ddman, DdNode *dd1, DdNode *dd2, DdNode **vars,
-                          int num_vars, int method)
+DdNode *DD_MatrixMultiply(DdManager *ddman, DdNode *dd1, DdNode *dd2, DdNode **vars, int num_vars,
+                          int method)
 {
   return DD_FastMatrixMultiply(ddman, dd1, dd2, vars, num_vars, Cudd_ReadSize(ddman), method);
 }
@@ -244,8 +238,8 @@ DdNode *DD_RestrictToFirst(DdManager *ddman, DdNode *dd, DdNode **vars, int num_
 // The digits of the index split as i/8 and its three low bits: "i/8:b2b1b0".
 static void print_split_index(std::int64_t i)
 {
-  printf("%lld(%lld:%d%d%d)", (long long)i, (long long)(i / 8), index_bit(i, 2),
-         index_bit(i, 1), index_bit(i, 0));
+  printf("%lld(%lld:%d%d%d)", (long long)i, (long long)(i / 8), index_bit(i, 2), index_bit(i, 1),
+         index_bit(i, 0));
 }
 
 // One entry of modes 1 to 4 to dd_out; nothing for other modes.
@@ -314,8 +308,8 @@ void DD_PrintVectorFiltered(DdManager *ddman, DdNode *dd, DdNode *filter, DdNode
   fputc('\n', dd_out);
 }
 
-void DD_PrintMatrix(DdManager *ddman, DdNode *dd, DdNode **rvars, int num_rvars,
-                    DdNode **cvars, int num_cvars, int mode)
+void DD_PrintMatrix(DdManager *ddman, DdNode *dd, DdNode **rvars, int num_rvars, DdNode **cvars,
+                    int num_cvars, int mode)
 {
   std::int64_t rows = index_count(num_rvars);
   std::int64_t cols = index_count(num_cvars);

@@ -14,15 +14,14 @@
 double DD_GetVectorElement(DdManager *ddman, DdNode *dd, DdNode **vars, int num_vars,
                            std::int64_t index);
 double DD_GetMatrixElement(DdManager *ddman, DdNode *dd, DdNode **rvars, int num_rvars,
-                           DdNode **cvars, int num_cvars, std::int64_t rindex,
-                           std::int64_t cindex);
+                           DdNode **cvars, int num_cvars, std::int64_t rindex, std::int64_t cindex);
 
 // `dd` with one entry replaced by `value` (consumes dd).
 DdNode *DD_SetVectorElement(DdManager *ddman, DdNode *dd, DdNode **vars, int num_vars,
                             std::int64_t index, double value);
 DdNode *DD_SetMatrixElement(DdManager *ddman, DdNode *dd, DdNode **rvars, int num_rvars,
-                            DdNode **cvars, int num_cvars, std::int64_t rindex,
-                            std::int64_t cindex, double value);
+                            DdNode **cvars, int num_cvars, std::int64_t rindex, std::int64_t cindex,
+                            double value);
 DdNode *DD_Set3DMatrixElement(DdManager *ddman, DdNode *dd, DdNode **rvars, int num_rvars,
                               DdNode **cvars, int num_cvars, DdNode **lvars, int num_lvars,
                               std::int64_t rindex, std::int64_t cindex, std::int64_t lindex,
@@ -31,8 +30,7 @@ DdNode *DD_Set3DMatrixElement(DdManager *ddman, DdNode *dd, DdNode **rvars, int 
 // 0/1 ADD of rows = columns (the constant 1 for no variables).
 DdNode *DD_Identity(DdManager *ddman, DdNode **rvars, DdNode **cvars, int num_vars);
 // `dd` with each row variable exchanged with its column partner (consumes dd).
-DdNode *DD_Transpose(DdManager *ddman, DdNode *dd, DdNode **rvars, DdNode **cvars,
-                     int num_vars);
+DdNode *DD_Transpose(DdManager *ddman, DdNode *dd, DdNode **rvars, DdNode **cvars, int num_vars);
 
 // Product of a and b summed over `vars` (consumes a and b).  Method 1 uses
 // the package's times-plus, method 2 its matrix multiplication; other
@@ -40,8 +38,8 @@ DdNode *DD_Transpose(DdManager *ddman, DdNode *dd, DdNode **rvars, DdNode **cvar
 // DD_FastMatrixMultiply considers
 // only summation variables with index <= limit (pass the index of the last
 // summation variable to avoid scanning the whole manager).
-DdNode *DD_MatrixMultiply(DdManager *ddman, DdNode *dd1, DdNode *dd2, DdNode **vars,
-                          int num_vars, int method);
+DdNode *DD_MatrixMultiply(DdManager *ddman, DdNode *dd1, DdNode *dd2, DdNode **vars, int num_vars,
+                          int method);
 DdNode *DD_FastMatrixMultiply(DdManager *ddman, DdNode *dd1, DdNode *dd2, DdNode **vars,
                               int num_vars, int limit, int method);
 
@@ -58,7 +56,7 @@ void DD_PrintVector(DdManager *ddman, DdNode *dd, DdNode **vars, int num_vars, i
 // prints "position:value " for them.
 void DD_PrintVectorFiltered(DdManager *ddman, DdNode *dd, DdNode *filter, DdNode **vars,
                             int num_vars, int mode = 3);
-void DD_PrintMatrix(DdManager *ddman, DdNode *dd, DdNode **rvars, int num_rvars,
-                    DdNode **cvars, int num_cvars, int mode = 3);
+void DD_PrintMatrix(DdManager *ddman, DdNode *dd, DdNode **rvars, int num_rvars, DdNode **cvars,
+                    int num_cvars, int mode = 3);
 
 #endif

@@ -34,8 +34,7 @@ static DdNode *threshold_to_add(DdManager *ddman, DdNode *dd, DdNode *bdd, const
 
 DdNode *DD_Interval(DdManager *ddman, DdNode *dd, double lower, double upper)
 {
-  return threshold_to_add(ddman, dd, Cudd_addBddInterval(ddman, dd, lower, upper),
-                          "DD_Interval");
+  return threshold_to_add(ddman, dd, Cudd_addBddInterval(ddman, dd, lower, upper), "DD_Interval");
 }
 
 DdNode *DD_Equals(DdManager *ddman, DdNode *dd, double value)
@@ -45,8 +44,7 @@ DdNode *DD_Equals(DdManager *ddman, DdNode *dd, double value)
 
 DdNode *DD_Threshold(DdManager *ddman, DdNode *dd, double threshold)
 {
-  return threshold_to_add(ddman, dd, Cudd_addBddThreshold(ddman, dd, threshold),
-                          "DD_Threshold");
+  return threshold_to_add(ddman, dd, Cudd_addBddThreshold(ddman, dd, threshold), "DD_Threshold");
 }
 
 DdNode *DD_StrictThreshold(DdManager *ddman, DdNode *dd, double threshold)

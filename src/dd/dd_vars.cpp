@@ -40,7 +40,7 @@ std::vector<DdNode *> bdd_vars(DdManager *ddman, DdNode **vars, int n, const cha
 
 // The package relation `build` over the BDD variables of x and y, as a
 // referenced 0/1 ADD.
-template <class buildt>
+template<class buildt>
 DdNode *relation(DdManager *ddman, DdNode **x, DdNode **y, int n, const char *op, buildt build)
 {
   std::vector<DdNode *> bx = bdd_vars(ddman, x, n, op), by = bdd_vars(ddman, y, n, op);

@@ -12,8 +12,8 @@ namespace
 class odd_buildert
 {
 public:
-  odd_buildert(DdManager *ddman, DdNode **vars, int num_vars)
-    : zero(Cudd_ReadZero(ddman)), vars(vars), num_vars(num_vars),
+  odd_buildert(DdManager *ddman, DdNode **vars, int num_vars):
+      zero(Cudd_ReadZero(ddman)), vars(vars), num_vars(num_vars),
       heads(std::size_t(num_vars) + 1, nullptr), index(std::size_t(num_vars) + 1)
   {
   }

@@ -179,8 +179,8 @@ protected:
   // `objective` names what is bounded in the opening messages
   std::vector<bound_stepst> bound_steps(const std::string &objective);
   // the sizes of a bound's vector and strategy at level 8
-  void print_bound_statistics(const game_variablest &v, const std::string &prefix,
-                              DdNode *vector, DdNode *strategy);
+  void print_bound_statistics(const game_variablest &v, const std::string &prefix, DdNode *vector,
+                              DdNode *strategy);
 
   // With --count-transitions: the game written as a .tra file of the pass,
   // read back and its states, choices and transitions reported.

@@ -198,8 +198,8 @@ unsigned long modelcheckert::leading_number(const std::string &text)
 }
 
 void modelcheckert::declare_variables(const abstract_modelt &abstract_model, int var_class,
-                                     const std::string &head, const std::string &tail,
-                                     const std::string &comment_start, std::ostream &out) const
+                                      const std::string &head, const std::string &tail,
+                                      const std::string &comment_start, std::ostream &out) const
 {
   auto declared = [&](std::size_t i)
   { return var_class == 0 || abstract_model.variables[i].var_class == var_class; };

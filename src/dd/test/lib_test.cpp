@@ -105,14 +105,17 @@ TEST_F(lib_testt, InvalidOperationCodesEndTheRun)
   {
     std::ostringstream err;
     int status = 0;
-    std::string out = capture_stdout([&] {
-      status = run_reporting_errors(
-        [&] {
-          c.call();
-          return 0;
-        },
-        err);
-    });
+    std::string out = capture_stdout(
+      [&]
+      {
+        status = run_reporting_errors(
+          [&]
+          {
+            c.call();
+            return 0;
+          },
+          err);
+      });
     EXPECT_EQ(status, 1) << c.name;
     EXPECT_EQ(out, c.message) << c.name;
     EXPECT_EQ(err.str(), "") << c.name;
@@ -152,12 +155,9 @@ TEST_F(lib_testt, ThresholdsAndEquality)
     double value;
     std::vector<double> expected;
   } rows[] = {
-    {DD_Threshold, 1, {0, 0, 1, 1}},
-    {DD_StrictThreshold, 1, {0, 0, 0, 1}},
-    {DD_GreaterThan, 0.5, {0, 0, 1, 1}},
-    {DD_GreaterThanEquals, 0.5, {0, 1, 1, 1}},
-    {DD_LessThan, 1, {1, 1, 0, 0}},
-    {DD_LessThanEquals, 1, {1, 1, 1, 0}},
+    {DD_Threshold, 1, {0, 0, 1, 1}},     {DD_StrictThreshold, 1, {0, 0, 0, 1}},
+    {DD_GreaterThan, 0.5, {0, 0, 1, 1}}, {DD_GreaterThanEquals, 0.5, {0, 1, 1, 1}},
+    {DD_LessThan, 1, {1, 1, 0, 0}},      {DD_LessThanEquals, 1, {1, 1, 1, 0}},
     {DD_Equals, 0.5, {0, 1, 0, 0}},
   };
   for(const row &r : rows)
@@ -214,8 +214,8 @@ TEST_F(lib_testt, VectorAndMatrixElements)
   DdNode *tr = DD_Transpose(dd, ref(m), rows.data(), cols.data(), 2);
   EXPECT_EQ(DD_GetMatrixElement(dd, tr, rows.data(), 2, cols.data(), 2, 1, 2), 9);
   EXPECT_EQ(DD_GetMatrixElement(dd, tr, rows.data(), 2, cols.data(), 2, 2, 1), 0);
-  DdNode *m3 = DD_Set3DMatrixElement(dd, ref(m), rows.data(), 2, cols.data(), 2, lays.data(), 1,
-                                     3, 3, 1, 4);
+  DdNode *m3 =
+    DD_Set3DMatrixElement(dd, ref(m), rows.data(), 2, cols.data(), 2, lays.data(), 1, 3, 3, 1, 4);
   int in3[6] = {1, 1, 1, 1, 1, 0};
   EXPECT_EQ(Cudd_V(Cudd_Eval(dd, m3, in3)), 4);
   // Identity over the pairs: 1 exactly on the diagonal.
@@ -329,7 +329,8 @@ TEST_F(lib_testt, RandomDiagramsAgreeWithDenseEvaluation)
         abs.push_back(x[k]);
         mask |= std::size_t(1) << (n - 1 - k);
       }
-    auto fold = [&](const std::vector<double> &t, std::size_t i, double start, auto combine) {
+    auto fold = [&](const std::vector<double> &t, std::size_t i, double start, auto combine)
+    {
       double acc = start;
       for(std::size_t j = 0; j < size; j++)
         if((i & ~mask) == (j & ~mask))

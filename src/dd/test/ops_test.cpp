@@ -16,7 +16,7 @@ namespace
 {
 const double inf = std::numeric_limits<double>::infinity();
 
-class ops_testt : public dd_testt
+class ops_testt: public dd_testt
 {
 protected:
   // Applies a two-operand package operator to two constants.
@@ -142,13 +142,20 @@ TEST_F(ops_testt, ComparisonOperators)
     DD_AOP op;
     double a, b, expected;
   } rows[] = {
-    {Cudd_addEquals, 1, 2, 0},          {Cudd_addNotEquals, 1, 2, 1},
-    {Cudd_addGreaterThan, 2, 1, 1},     {Cudd_addGreaterThan, 1, 2, 0},
-    {Cudd_addGreaterThanEquals, 1, 2, 0}, {Cudd_addGreaterThanEquals, 2, 1, 1},
-    {Cudd_addLessThan, 1, 2, 1},        {Cudd_addLessThan, inf, 2, 0},
-    {Cudd_addLessThanEquals, -inf, 2, 1}, {Cudd_addLessThanEquals, 3, 2, 0},
-    {Cudd_addGreaterThan, NAN, 1, 0},   {Cudd_addLessThan, 1, NAN, 0},
-    {Cudd_addEquals, NAN, NAN, 0},      {Cudd_addGreaterThanEquals, NAN, NAN, 0},
+    {Cudd_addEquals, 1, 2, 0},
+    {Cudd_addNotEquals, 1, 2, 1},
+    {Cudd_addGreaterThan, 2, 1, 1},
+    {Cudd_addGreaterThan, 1, 2, 0},
+    {Cudd_addGreaterThanEquals, 1, 2, 0},
+    {Cudd_addGreaterThanEquals, 2, 1, 1},
+    {Cudd_addLessThan, 1, 2, 1},
+    {Cudd_addLessThan, inf, 2, 0},
+    {Cudd_addLessThanEquals, -inf, 2, 1},
+    {Cudd_addLessThanEquals, 3, 2, 0},
+    {Cudd_addGreaterThan, NAN, 1, 0},
+    {Cudd_addLessThan, 1, NAN, 0},
+    {Cudd_addEquals, NAN, NAN, 0},
+    {Cudd_addGreaterThanEquals, NAN, NAN, 0},
   };
   for(const row &r : rows)
     EXPECT_EQ(apply_leaves(r.op, r.a, r.b), r.expected) << r.a << " vs " << r.b;
@@ -261,7 +268,7 @@ TEST_F(ops_testt, SupNormSuccessesAreRememberedPerTolerance)
 // ---------------------------------------------------------------------------
 // Matrix multiplication
 
-class mm_testt : public ops_testt
+class mm_testt: public ops_testt
 {
 protected:
   // n random entries from a small pool, about `zero_share` of them 0.
@@ -381,7 +388,7 @@ TEST_F(mm_testt, ManyUnrelatedVariablesInTheManager)
 // ---------------------------------------------------------------------------
 // Randomised differential test of every operator on random diagrams
 
-class random_testt : public ops_testt
+class random_testt: public ops_testt
 {
 protected:
   std::vector<double> random_table(std::mt19937 &rng, std::size_t n)
@@ -446,8 +453,7 @@ TEST_F(random_testt, OperatorsAgreeWithDenseEvaluation)
       auto got = dense(R, vs);
       for(std::size_t i = 0; i < got.size(); i++)
         ASSERT_TRUE(same_value(got[i], reference_apply(code, ta[i], tb[i])))
-          << "code " << code << " at " << i << ": " << ta[i] << ", " << tb[i] << " gave "
-          << got[i];
+          << "code " << code << " at " << i << ": " << ta[i] << ", " << tb[i] << " gave " << got[i];
       release(R);
     }
 
@@ -565,8 +571,7 @@ void check_failures_release_everything(const std::function<DdNode *(operandst &)
     }
     catch(const std::runtime_error &e)
     {
-      EXPECT_EQ(std::string(e.what()).rfind("out of decision-diagram memory", 0), 0u)
-        << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("out of decision-diagram memory", 0), 0u) << e.what();
       failures++;
     }
     EXPECT_EQ(dd_referenced_nodes(o.dd), baseline) << "with " << blocks << " steps";
@@ -578,33 +583,36 @@ void check_failures_release_everything(const std::function<DdNode *(operandst &)
 
 TEST(ops_memory, FailingMaxAbstractionReleasesItsIntermediateResults)
 {
-  check_failures_release_everything([](operandst &o) {
-    Cudd_RecursiveDeref(o.dd, o.B);
-    return DD_MaxAbstract(o.dd, o.A, o.sums.data(), 5);
-  });
+  check_failures_release_everything(
+    [](operandst &o)
+    {
+      Cudd_RecursiveDeref(o.dd, o.B);
+      return DD_MaxAbstract(o.dd, o.A, o.sums.data(), 5);
+    });
 }
 
 TEST(ops_memory, FailingMatrixMultiplyReleasesItsIntermediateResults)
 {
-  check_failures_release_everything([](operandst &o) {
-    return DD_FastMatrixMultiply(o.dd, o.A, o.B, o.sums.data(), 5, 13, 2);
-  });
+  check_failures_release_everything(
+    [](operandst &o) { return DD_FastMatrixMultiply(o.dd, o.A, o.B, o.sums.data(), 5, 13, 2); });
 }
 
 TEST(ops_memory, FailingComparisonReleasesItsIntermediateResults)
 {
-  check_failures_release_everything(
-    [](operandst &o) { return DD_Apply(o.dd, APPLY_GREATERTHAN, o.A, o.B); });
+  check_failures_release_everything([](operandst &o)
+                                    { return DD_Apply(o.dd, APPLY_GREATERTHAN, o.A, o.B); });
 }
 
 TEST(ops_memory, FailingFirstFilterReleasesItsIntermediateResults)
 {
-  check_failures_release_everything([](operandst &o) {
-    Cudd_RecursiveDeref(o.dd, o.B);
-    DdNode *cube = dd_keep(o.dd, Cudd_addComputeCube(o.dd, o.sums.data(), nullptr, 5),
-                           "Cudd_addComputeCube", {o.A});
-    return dd_take(o.dd, Cudd_addFirstFilter(o.dd, o.A, cube), "Cudd_addFirstFilter",
-                   {o.A, cube});
-  });
+  check_failures_release_everything(
+    [](operandst &o)
+    {
+      Cudd_RecursiveDeref(o.dd, o.B);
+      DdNode *cube = dd_keep(o.dd, Cudd_addComputeCube(o.dd, o.sums.data(), nullptr, 5),
+                             "Cudd_addComputeCube", {o.A});
+      return dd_take(o.dd, Cudd_addFirstFilter(o.dd, o.A, cube), "Cudd_addFirstFilter",
+                     {o.A, cube});
+    });
 }
 } // namespace

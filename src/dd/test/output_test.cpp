@@ -98,9 +98,8 @@ TEST_F(output_testt, DenseVectorPrintouts)
             "0.000000 2.000000 0.000000 0.500000 \n");
   // Mode 5 lists the positive entries on standard output.
   std::string out5;
-  std::string nl = capture_file(dd_out, [&] {
-    out5 = capture_stdout([&] { DD_PrintVector(dd, f, x.data(), 2, 5); });
-  });
+  std::string nl = capture_file(
+    dd_out, [&] { out5 = capture_stdout([&] { DD_PrintVector(dd, f, x.data(), 2, 5); }); });
   EXPECT_EQ(out5, "1(0:001): 2\n3(0:011): 0.5\n");
   EXPECT_EQ(nl, "\n");
 
@@ -122,10 +121,13 @@ TEST_F(output_testt, DenseMatrixPrintouts)
             "01\n10\n");
   EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintMatrix(dd, m, rows.data(), 1, cols.data(), 1); }),
             "0.000000 1.000000 \n2.500000 0.000000 \n");
-  std::string out5 = capture_stdout([&] {
-    EXPECT_EQ(capture_file(dd_out, [&] { DD_PrintMatrix(dd, m, rows.data(), 1, cols.data(), 1, 5); }),
-              "");
-  });
+  std::string out5 = capture_stdout(
+    [&]
+    {
+      EXPECT_EQ(
+        capture_file(dd_out, [&] { DD_PrintMatrix(dd, m, rows.data(), 1, cols.data(), 1, 5); }),
+        "");
+    });
   EXPECT_EQ(out5, "0(0:000) -> 1(0:001) 1\n1(0:001) -> 0(0:000) 2.5\n");
   release(m);
 }
@@ -140,10 +142,11 @@ TEST_F(output_testt, MatlabAndPPExports)
   m = DD_SetMatrixElement(dd, m, rows.data(), 2, cols.data(), 2, 2, 0, 2);
   m = DD_SetMatrixElement(dd, m, rows.data(), 2, cols.data(), 2, 1, 1, 0.25);
   DD_ExportMatrixToMatlabFile(dd, m, rows.data(), 2, cols.data(), 2, "A", "m.m");
-  EXPECT_EQ(read_file("m.m"), "A = sparse(4, 4);\n"
-                              "A(2, 2) = 0.250000;\n"
-                              "A(1, 4) = 1.500000;\n"
-                              "A(3, 1) = 2.000000;\n");
+  EXPECT_EQ(read_file("m.m"),
+            "A = sparse(4, 4);\n"
+            "A(2, 2) = 0.250000;\n"
+            "A(1, 4) = 1.500000;\n"
+            "A(3, 1) = 2.000000;\n");
   DD_ExportMatrixToPPFile(dd, m, rows.data(), 2, cols.data(), 2, "m.pp");
   EXPECT_EQ(read_file("m.pp"), "4\n1 1 0.250000\n0 3 1.500000\n2 0 2.000000\n");
 
@@ -163,9 +166,8 @@ TEST_F(output_testt, ColumnsBeforeRowsAreCofactoredCorrectly)
   auto v = vars({0, 1});
   std::vector<DdNode *> rows = {v[1]}, cols = {v[0]};
   DdNode *m = DD_SetMatrixElement(dd, DD_Create(dd), rows.data(), 1, cols.data(), 1, 1, 0, 4);
-  std::string pp = capture_file(dd_out, [&] {
-    DD_ExportMatrixToPPFile(dd, m, rows.data(), 1, cols.data(), 1, dd_out);
-  });
+  std::string pp = capture_file(
+    dd_out, [&] { DD_ExportMatrixToPPFile(dd, m, rows.data(), 1, cols.data(), 1, dd_out); });
   EXPECT_EQ(pp, "2\n1 0 4.000000\n");
   release(m);
 }
@@ -214,9 +216,8 @@ TEST_F(output_testt, DotAndDDFiles)
   char *names[] = {n0, n1};
   DD_ExportDDToDotFileLabelled(dd, f, "g.dot", names);
   EXPECT_NE(read_file("g.dot").find("1: second"), std::string::npos);
-  std::string titled = capture_file(dd_out, [&] {
-    DD_ExportDDToDotFileLabelled(dd, f, dd_out, "Title", names);
-  });
+  std::string titled =
+    capture_file(dd_out, [&] { DD_ExportDDToDotFileLabelled(dd, f, dd_out, "Title", names); });
   EXPECT_NE(titled.find("Title"), std::string::npos);
 
   // The DD file: the node count, then the node table.

@@ -46,8 +46,7 @@ DdNode *expr2mtbddt::convert(const exprt &expr, std::string &text)
   return result;
 }
 
-DdNode *expr2mtbddt::convert_binary(const exprt &expr, std::string &text,
-                                    const std::string &symbol)
+DdNode *expr2mtbddt::convert_binary(const exprt &expr, std::string &text, const std::string &symbol)
 {
   const exprt::operandst &operands = expr.operands();
   if(operands.size() < 2)
@@ -96,8 +95,7 @@ DdNode *expr2mtbddt::convert_binary(const exprt &expr, std::string &text,
   return result;
 }
 
-DdNode *expr2mtbddt::convert_unary(const exprt &expr, std::string &text,
-                                   const std::string &symbol)
+DdNode *expr2mtbddt::convert_unary(const exprt &expr, std::string &text, const std::string &symbol)
 {
   if(expr.operands().size() != 1)
   {

@@ -19,8 +19,8 @@ class expr2mtbddt
 {
 public:
   // vars[i] is the variable of predicate i, for i < num_vars.
-  expr2mtbddt(DdManager *ddman, DdNode **vars, int num_vars)
-    : ddman(ddman), vars(vars), num_vars(num_vars)
+  expr2mtbddt(DdManager *ddman, DdNode **vars, int num_vars):
+      ddman(ddman), vars(vars), num_vars(num_vars)
   {
   }
 

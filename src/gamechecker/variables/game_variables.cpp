@@ -43,19 +43,18 @@ std::vector<DdNode *> concat(const mtbdd_var_sett &a, const mtbdd_var_sett &b)
 }
 } // namespace
 
-game_variablest::game_variablest(DdManager *ddman)
-  : game_variablest(ddman, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0,
-                    nullptr, 0, nullptr, 0, nullptr, 0)
+game_variablest::game_variablest(DdManager *ddman):
+    game_variablest(ddman, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr,
+                    0, nullptr, 0, nullptr, 0)
 {
 }
 
-game_variablest::game_variablest(DdManager *ddman, DdNode **rvars, DdNode **cvars,
-                                 int num_rvars, DdNode **pcrvars, DdNode **pccvars,
-                                 int num_pcvars, DdNode **predrvars, DdNode **predcvars,
-                                 int num_predvars, DdNode **ndvars1, int num_ndvars1,
-                                 DdNode **ndvars2, int num_ndvars2, DdNode **ndvars,
-                                 int num_ndvars)
-  : ddman(ddman)
+game_variablest::game_variablest(DdManager *ddman, DdNode **rvars, DdNode **cvars, int num_rvars,
+                                 DdNode **pcrvars, DdNode **pccvars, int num_pcvars,
+                                 DdNode **predrvars, DdNode **predcvars, int num_predvars,
+                                 DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2,
+                                 int num_ndvars2, DdNode **ndvars, int num_ndvars):
+    ddman(ddman)
 {
   take_copies(rvars, cvars, num_rvars, pcrvars, pccvars, num_pcvars, predrvars, predcvars,
               num_predvars, ndvars1, num_ndvars1, ndvars2, num_ndvars2, ndvars, num_ndvars);
@@ -64,8 +63,8 @@ game_variablest::game_variablest(DdManager *ddman, DdNode **rvars, DdNode **cvar
 game_variablest::game_variablest(DdManager *ddman, mtbdd_var_sett &_pcrvars,
                                  mtbdd_var_sett &_pccvars, mtbdd_var_sett &_predrvars,
                                  mtbdd_var_sett &_predcvars, mtbdd_var_sett &_ndvars1,
-                                 mtbdd_var_sett &_ndvars2)
-  : ddman(ddman)
+                                 mtbdd_var_sett &_ndvars2):
+    ddman(ddman)
 {
   assert(_pcrvars.size() == _pccvars.size());
   assert(_predrvars.size() == _predcvars.size());
@@ -79,7 +78,7 @@ game_variablest::game_variablest(DdManager *ddman, mtbdd_var_sett &_pcrvars,
               nd2.data(), int(nd2.size()), nd.data(), int(nd.size()));
 }
 
-game_variablest::game_variablest(const game_variablest &other) : game_variablest(other.ddman)
+game_variablest::game_variablest(const game_variablest &other): game_variablest(other.ddman)
 {
   *this = other;
 }
@@ -90,9 +89,8 @@ game_variablest &game_variablest::operator=(const game_variablest &other)
     return *this;
   release();
   take_copies(other.rvars, other.cvars, other.num_rvars, other.pcrvars, other.pccvars,
-              other.num_pcvars, other.predrvars, other.predcvars, other.num_predvars,
-              other.ndvars1, other.num_ndvars1, other.ndvars2, other.num_ndvars2,
-              other.ndvars, other.num_ndvars);
+              other.num_pcvars, other.predrvars, other.predcvars, other.num_predvars, other.ndvars1,
+              other.num_ndvars1, other.ndvars2, other.num_ndvars2, other.ndvars, other.num_ndvars);
   return *this;
 }
 
@@ -143,7 +141,8 @@ void game_variablest::print() const
 {
   printf("nd1=%d, nd2=%d, r/c=%d (pc=%d, pred=%d)\n", num_ndvars1, num_ndvars2, num_rvars,
          num_pcvars, num_predvars);
-  auto line = [](const char *name, DdNode *const *vars, int n) {
+  auto line = [](const char *name, DdNode *const *vars, int n)
+  {
     printf("%s", name);
     for(int i = 0; i < n; i++)
       printf(" %d", int(vars[i]->index));
@@ -160,7 +159,8 @@ void game_variablest::print_ptrs() const
   printf("nd1=%d, nd2=%d, r/c=%d (pc=%d, pred=%d)\n", num_ndvars1, num_ndvars2, num_rvars,
          num_pcvars, num_predvars);
   printf("nd1:");
-  auto lines = [](const char *name, DdNode *const *vars, int n) {
+  auto lines = [](const char *name, DdNode *const *vars, int n)
+  {
     for(int i = 0; i < n; i++)
       std::cout << name << "[" << i << "]=" << static_cast<const void *>(vars[i]) << std::endl;
   };
@@ -181,7 +181,8 @@ DdNode *permute_game_variables(DdManager *ddman, DdNode *dd, game_variablest &cu
   assert(new_vars.num_predvars >= current_vars.num_predvars);
 
   std::vector<DdNode *> from, to;
-  auto pair = [&](DdNode *f, DdNode *t) {
+  auto pair = [&](DdNode *f, DdNode *t)
+  {
     from.push_back(f);
     to.push_back(t);
   };

@@ -46,15 +46,15 @@ public:
   explicit game_variablest(DdManager *ddman);
   // Copies of the arrays (consistent arrays are the caller's concern); the
   // caller keeps its own arrays and references.
-  game_variablest(DdManager *ddman, DdNode **rvars, DdNode **cvars, int num_rvars,
-                  DdNode **pcrvars, DdNode **pccvars, int num_pcvars, DdNode **predrvars,
-                  DdNode **predcvars, int num_predvars, DdNode **ndvars1, int num_ndvars1,
-                  DdNode **ndvars2, int num_ndvars2, DdNode **ndvars, int num_ndvars);
+  game_variablest(DdManager *ddman, DdNode **rvars, DdNode **cvars, int num_rvars, DdNode **pcrvars,
+                  DdNode **pccvars, int num_pcvars, DdNode **predrvars, DdNode **predcvars,
+                  int num_predvars, DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2,
+                  int num_ndvars2, DdNode **ndvars, int num_ndvars);
   // From sets of variables, each array in index order; the program-counter
   // sets and the predicate sets must have equal sizes.
   game_variablest(DdManager *ddman, mtbdd_var_sett &_pcrvars, mtbdd_var_sett &_pccvars,
-                  mtbdd_var_sett &_predrvars, mtbdd_var_sett &_predcvars,
-                  mtbdd_var_sett &_ndvars1, mtbdd_var_sett &_ndvars2);
+                  mtbdd_var_sett &_predrvars, mtbdd_var_sett &_predcvars, mtbdd_var_sett &_ndvars1,
+                  mtbdd_var_sett &_ndvars2);
   game_variablest(const game_variablest &other);
   // Keeps this object's manager (the run has one).
   game_variablest &operator=(const game_variablest &other);
@@ -68,10 +68,9 @@ public:
 private:
   // Sets the counts, copies the arrays and references the variables.
   void take_copies(DdNode **_rvars, DdNode **_cvars, int _num_rvars, DdNode **_pcrvars,
-                   DdNode **_pccvars, int _num_pcvars, DdNode **_predrvars,
-                   DdNode **_predcvars, int _num_predvars, DdNode **_ndvars1,
-                   int _num_ndvars1, DdNode **_ndvars2, int _num_ndvars2, DdNode **_ndvars,
-                   int _num_ndvars);
+                   DdNode **_pccvars, int _num_pcvars, DdNode **_predrvars, DdNode **_predcvars,
+                   int _num_predvars, DdNode **_ndvars1, int _num_ndvars1, DdNode **_ndvars2,
+                   int _num_ndvars2, DdNode **_ndvars, int _num_ndvars);
   void release();
 };
 

@@ -11,7 +11,7 @@
 
 namespace
 {
-class expr2mtbdd_testt : public dd_testt
+class expr2mtbdd_testt: public dd_testt
 {
 protected:
   static void SetUpTestSuite()

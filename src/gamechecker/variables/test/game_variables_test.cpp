@@ -15,11 +15,12 @@ TEST_F(game_variables_testt, SetsGiveArraysInIndexOrder)
 {
   game_variablest g = game_vars(2, 1, 1, 2);
   std::string out = capture_stdout([&] { g.print(); });
-  EXPECT_EQ(out, "nd1=2, nd2=1, r/c=3 (pc=1, pred=2)\n"
-                 "nd1: 0 1\n"
-                 "nd2: 2\n"
-                 "r: 3 5 7\n"
-                 "c: 4 6 8\n");
+  EXPECT_EQ(out,
+            "nd1=2, nd2=1, r/c=3 (pc=1, pred=2)\n"
+            "nd1: 0 1\n"
+            "nd2: 2\n"
+            "r: 3 5 7\n"
+            "c: 4 6 8\n");
   EXPECT_EQ(g.num_ndvars, 3);
   EXPECT_EQ(g.ndvars[2], g.ndvars2[0]);
   EXPECT_EQ(g.rvars[1], g.predrvars[0]);
@@ -33,9 +34,10 @@ TEST_F(game_variables_testt, SetsGiveArraysInIndexOrder)
 TEST_F(game_variables_testt, EveryObjectHoldsOneReferencePerVariable)
 {
   game_variablest g = game_vars(1, 1, 1, 1);
-  std::vector<DdNode *> all{g.ndvars1[0], g.ndvars2[0], g.rvars[0], g.rvars[1], g.cvars[0],
-                            g.cvars[1]};
-  auto refs = [&] {
+  std::vector<DdNode *> all{g.ndvars1[0], g.ndvars2[0], g.rvars[0],
+                            g.rvars[1],   g.cvars[0],   g.cvars[1]};
+  auto refs = [&]
+  {
     std::vector<DdHalfWord> r;
     for(DdNode *v : all)
       r.push_back(v->ref);
@@ -59,8 +61,8 @@ TEST_F(game_variables_testt, EveryObjectHoldsOneReferencePerVariable)
   EXPECT_EQ(refs(), one);
 
   // The array constructor copies and references; the caller keeps its own.
-  game_variablest arrays(dd, g.rvars, g.cvars, 2, g.pcrvars, g.pccvars, 1, g.predrvars,
-                         g.predcvars, 1, g.ndvars1, 1, g.ndvars2, 1, g.ndvars, 2);
+  game_variablest arrays(dd, g.rvars, g.cvars, 2, g.pcrvars, g.pccvars, 1, g.predrvars, g.predcvars,
+                         1, g.ndvars1, 1, g.ndvars2, 1, g.ndvars, 2);
   EXPECT_NE(arrays.rvars, g.rvars);
   EXPECT_EQ(arrays.rvars[1], g.rvars[1]);
   for(std::size_t i = 0; i < all.size(); i++)
@@ -74,14 +76,13 @@ TEST_F(game_variables_testt, PermuteAlignsChoiceBitsAtTheEnd)
   // The two index ranges overlap.
   game_variablest current = game_vars(1, 0, 1, 1);
   game_variablest next = game_vars(3, 1, 1, 2);
-  DdNode *dd_over_current = DD_And(
-    dd, DD_And(dd, ref(current.ndvars1[0]), ref(current.pcrvars[0])),
-    DD_And(dd, DD_Not(dd, ref(current.pccvars[0])),
-           DD_Or(dd, ref(current.predrvars[0]), ref(current.predcvars[0]))));
-  DdNode *expected = DD_And(
-    dd, DD_And(dd, ref(next.ndvars1[2]), ref(next.pcrvars[0])),
-    DD_And(dd, DD_Not(dd, ref(next.pccvars[0])),
-           DD_Or(dd, ref(next.predrvars[0]), ref(next.predcvars[0]))));
+  DdNode *dd_over_current =
+    DD_And(dd, DD_And(dd, ref(current.ndvars1[0]), ref(current.pcrvars[0])),
+           DD_And(dd, DD_Not(dd, ref(current.pccvars[0])),
+                  DD_Or(dd, ref(current.predrvars[0]), ref(current.predcvars[0]))));
+  DdNode *expected = DD_And(dd, DD_And(dd, ref(next.ndvars1[2]), ref(next.pcrvars[0])),
+                            DD_And(dd, DD_Not(dd, ref(next.pccvars[0])),
+                                   DD_Or(dd, ref(next.predrvars[0]), ref(next.predcvars[0]))));
   DdNode *moved = permute_game_variables(dd, dd_over_current, current, next);
   EXPECT_EQ(moved, expected);
   release(moved);
@@ -117,8 +118,7 @@ void unequal_program_counter_sets()
 
 TEST(game_variables_death_test, InconsistentSetsAreInternalErrors)
 {
-  EXPECT_DEATH(move_onto_fewer_player1_bits(),
-               "new_vars.num_ndvars1 >= current_vars.num_ndvars1");
+  EXPECT_DEATH(move_onto_fewer_player1_bits(), "new_vars.num_ndvars1 >= current_vars.num_ndvars1");
   EXPECT_DEATH(unequal_program_counter_sets(), "_pcrvars.size\\(\\) == _pccvars.size\\(\\)");
 }
 } // namespace
