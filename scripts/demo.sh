@@ -17,7 +17,7 @@ for source in "$root"/examples/*.c; do
   "$marlcc" "$source" -o "$out/$name.gb"
   echo "marlcc: examples/$name.c -> $out/$name.gb ($(wc -c < "$out/$name.gb") bytes)"
   options=()
-  [ "$name" = cost ] && options=(--cost --add-end-states --guards)
+  [ "$name" = cost ] && options=(--cost --add-end-states)
   status=0
   "$velmira" -v 4 "${options[@]}" "$out/$name.gb" > "$out/$name.out" 2> "$out/$name.err" \
     < /dev/null || status=$?

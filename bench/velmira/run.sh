@@ -78,7 +78,7 @@ echo "|---|---|---|---|---|---|---|---|---|---|"
 for name in "${programs[@]}"; do
   "$marlcc" "$work/$name.c" -o "$work/$name.gb"
   options=()
-  [ "$name" = cost ] && options=(--cost --add-end-states --guards)
+  [ "$name" = cost ] && options=(--cost --add-end-states)
   for engine in sat mtbdd; do
     out="$work/$name.$engine.out"
     status=0

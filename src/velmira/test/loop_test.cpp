@@ -14,6 +14,7 @@ namespace
 // first abstraction is exact.
 const char *const biased_coin = "_Bool prob_flip(double bias);\n"
                                 "_Bool heads;\n"
+                                "int x;\n"
                                 "int main(void)\n"
                                 "{\n"
                                 "  heads = prob_flip(0.3);\n"
@@ -102,6 +103,21 @@ TEST_F(LoopTest, ReportOfAConvergedRun)
   EXPECT_TRUE(report_lines(r.out).empty()) << r.out;
 }
 
+TEST_F(LoopTest, ReportOfARefinedRun)
+{
+  compile(dir, "coin.gb", coin);
+  run_resultt r = run_velmira(dir, {"coin.gb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0.5,0.5]") << r.out;
+  EXPECT_GT(std::stoi(report_value(r.out, "velmira_cegar_iterations")), 1);
+  // the assertion's predicate in canonical form comes first
+  EXPECT_EQ(report_value(r.out, "predicates").rfind("x == 1", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("refining abstraction ... \n"), std::string::npos);
+
+  r = run_velmira(dir, {"-b", "min", "coin.gb"});
+  EXPECT_EQ(report_value(r.out, "minimum_bound"), "[0.5,0.5]") << r.out;
+}
+
 TEST_F(LoopTest, ExperimentReportGoesToItsFile)
 {
   compile(dir, "coin.gb", biased_coin);
@@ -117,22 +133,34 @@ TEST_F(LoopTest, ExperimentReportGoesToItsFile)
   EXPECT_EQ(command.substr(command.size() - typed.size()), typed);
   EXPECT_EQ(command.find("--no-path-slicing"), std::string::npos);
 
-  // the messages go there too
-  r = run_velmira(dir, {"-e", "rep.txt", "coin.gb"});
+  // the messages go there too, the refinement's line not
+  compile(dir, "refined.gb", coin);
+  r = run_velmira(dir, {"-e", "rep.txt", "refined.gb"});
+  EXPECT_NE(r.out.find("refining abstraction ... \n"), std::string::npos);
   EXPECT_EQ(r.out.find("[1] "), std::string::npos) << r.out;
   EXPECT_TRUE(report_lines(r.out).empty());
   EXPECT_NE(read_file(dir / "rep.txt").find("[1] \"model checking abstraction\"\n"),
             std::string::npos);
 }
 
-TEST_F(LoopTest, IterationLimitsEndTheRunWithoutReport)
+// the number of times part occurs in text
+std::size_t occurrences(const std::string &text, const std::string &part)
 {
-  compile(dir, "coin.gb", biased_coin);
+  std::size_t n = 0;
+  for(std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1))
+    n++;
+  return n;
+}
+
+TEST_F(LoopTest, IterationLimitsAndThePause)
+{
+  compile(dir, "coin.gb", coin);
   struct caset
   {
     const char *limit;
     bool model_checked;
-  } cases[] = {{"a1", false}, {"1", true}, {"m1", true}};
+    std::size_t refinements;
+  } cases[] = {{"a1", false, 0}, {"1", true, 0}, {"m1", true, 0}, {"r1", true, 1}};
   for(const caset &c : cases)
   {
     run_resultt r = run_velmira(dir, {"-t", c.limit, "coin.gb"});
@@ -141,7 +169,15 @@ TEST_F(LoopTest, IterationLimitsEndTheRunWithoutReport)
     EXPECT_EQ(r.out.find("[1] \"model checking abstraction\"") != std::string::npos,
               c.model_checked)
       << c.limit;
+    EXPECT_EQ(occurrences(r.out, "refining abstraction ... \n"), c.refinements) << c.limit;
+    EXPECT_TRUE(report_lines(r.out).empty()) << c.limit;
   }
+
+  // the pause reads a character of standard input (none here) and goes on
+  run_resultt r = run_velmira(dir, {"-i", "1", "coin.gb"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_GE(occurrences(r.out, "press <enter> to continue... "), 1u);
+  EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0.5,0.5]");
 }
 
 #ifdef CEGAR_TOOL_DIR
@@ -204,7 +240,7 @@ TEST_F(LoopTest, PredicateFiles)
   {
     const char *text, *error;
   } cases[] = {
-    {"# c\n// c\n\nheads == 1\n", ""},
+    {"# c\n// c\n\nheads == 1\nx == 1\n", ""},
     {"heads + 1\n", "error: predicate 'heads + 1' is not a bool but a int rather than bool\n"},
     {" #c\n", "error: failed to parse predicate ' #c'\n"},
   };
@@ -223,6 +259,28 @@ TEST_F(LoopTest, PredicateFiles)
   run_resultt r = run_velmira(dir, {"--predicates", "missing.txt", "coin.gb"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "error: predicate-file cannot be read\n");
+}
+
+TEST_F(LoopTest, OutputFilesOfEveryIteration)
+{
+  compile(dir, "coin.gb", coin);
+  run_resultt r = run_velmira(
+    dir, {"-v", "6", "--all", "--game-output", "g.dot", "--lb-output", "lb.dot", "coin.gb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("[1] \"writing game (g.1.dot)\"\n"), std::string::npos) << r.out;
+  const std::vector<std::string> files = dir.files();
+  for(const char *f : {"g.1.dot", "lb.1.dot", "g.dot", "lb.dot"})
+    EXPECT_NE(std::find(files.begin(), files.end(), f), files.end()) << f;
+  // the iteration that converges writes only the final files
+  const std::string last = report_value(r.out, "velmira_cegar_iterations");
+  EXPECT_EQ(std::find(files.begin(), files.end(), "g." + last + ".dot"), files.end());
+
+  r = run_velmira(dir, {"-v", "6", "--all", "--cfg-output", "coin.gb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("[1] \"writing diagnostic control-flow graph (cfg.1.dot)\"\n"),
+            std::string::npos);
+  EXPECT_EQ(read_file(dir / "cfg.1.dot").rfind("digraph G {\n", 0), 0u);
+  EXPECT_EQ(read_file(dir / "cfg.1.png").substr(1, 3), "PNG");
 }
 
 TEST_F(LoopTest, FinalOutputFiles)
@@ -300,19 +358,25 @@ TEST_F(LoopTest, BoundsOfTheShippedExamples)
     std::vector<std::string> options;
   } cases[] = {
     {"coin", "[0.7,0.7]", {}},
+    {"retry", "[0.001,0.001]", {}},
+    {"choice", "[0.5,0.5]", {}},
+    {"choice", "[0.1,0.1]", {"-b", "min"}},
     // the expected number of tosses, termination being the target
-    {"cost", "[2,2]", {"--cost", "--add-end-states", "--guards"}},
+    {"cost", "[2,2]", {"--cost", "--add-end-states"}},
   };
   for(const caset &c : cases)
   {
     marlcc_programt program;
     ASSERT_TRUE(program.compile(read_file(std::string(VELMIRA_EXAMPLES) + "/" + c.example + ".c")))
       << program.errors;
-    std::filesystem::copy_file(program.path() + "/out.gb", dir / (std::string(c.example) + ".gb"));
+    std::filesystem::copy_file(program.path() + "/out.gb", dir / (std::string(c.example) + ".gb"),
+                               std::filesystem::copy_options::overwrite_existing);
     std::vector<std::string> arguments = c.options;
     arguments.insert(arguments.end(), {"-v", "4", std::string(c.example) + ".gb"});
     run_resultt r = run_velmira(dir, arguments);
     EXPECT_EQ(r.status, 0) << c.example << r.err;
-    EXPECT_EQ(report_value(r.out, "maximum_bound"), c.bound) << c.example;
+    const std::string bound =
+      c.options.size() > 1 && c.options[1] == "min" ? "minimum_bound" : "maximum_bound";
+    EXPECT_EQ(report_value(r.out, bound), c.bound) << c.example;
   }
 }
