@@ -166,6 +166,19 @@ void ansi_c_convertt::walk(const stept &first)
       convert_code_node(static_cast<codet &>(*step.node), steps);
       break;
 
+    case stept::BLOCK_REST:
+    {
+      // the statements of a block one at a time, so that the work list
+      // holds no entry per statement of a long block
+      exprt::operandst &ops=static_cast<exprt &>(*step.node).operands();
+      if(step.next<ops.size())
+      {
+        steps.push_back({stept::BLOCK_REST, step.node, nullptr, nullptr, step.next+1});
+        steps.push_back({stept::CODE, &ops[step.next], nullptr, nullptr});
+      }
+      break;
+    }
+
     case stept::FOR_INCREMENT:
     {
       // the converted increment of a for loop becomes a statement
@@ -188,9 +201,28 @@ void ansi_c_convertt::convert_expr_node(
 
   if(id=="symbol")
   {
+    // the scanner shares the tree of an identifier that recurs on a
+    // line: its copies share the converted tree too
+    const bool shared=expr.read().ref_count>1;
+    if(shared)
+    {
+      auto it=converted_symbols.find(&expr.read());
+      if(it!=converted_symbols.end())
+      {
+        expr=it->second.second;
+        return;
+      }
+    }
+    const exprt original=expr;
     expr.set("identifier", final_prefix+expr.get_string("identifier"));
     expr.remove("#id_class");
     expr.remove("#base_name");
+    if(shared)
+    {
+      if(converted_symbols.size()>=64)
+        converted_symbols.clear();
+      converted_symbols.emplace(&original.read(), std::make_pair(original, expr));
+    }
   }
   else if(id=="sizeof")
   {
@@ -335,9 +367,8 @@ void ansi_c_convertt::convert_code_node(codet &code, std::vector<stept> &steps)
   }
   else if(statement=="block" || statement=="decl-block")
   {
-    if(code.has_operands())
-      for(auto &op : ops)
-        sub_code(op);
+    if(code.has_operands() && !ops.empty())
+      parts.push_back({stept::BLOCK_REST, &code, nullptr, nullptr, 0});
   }
   else if(statement=="ifthenelse")
   {

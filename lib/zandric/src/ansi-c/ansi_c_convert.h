@@ -9,6 +9,8 @@
 
 #include <deque>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <util/message_stream.h>
@@ -50,7 +52,8 @@ protected:
   {
     enum kindt
     {
-      EXPR, EXPR_NODE, TYPE, TYPE_AFTER_SUBTYPE, ARGUMENT_CHECK, ARGUMENT, CODE, FOR_INCREMENT
+      EXPR, EXPR_NODE, TYPE, TYPE_AFTER_SUBTYPE, ARGUMENT_CHECK, ARGUMENT, CODE, BLOCK_REST,
+      FOR_INCREMENT
     };
     kindt kind;
     irept *node;
@@ -58,6 +61,8 @@ protected:
     // type's, and the subtype's in sub_storage
     c_storage_spect *storage;
     c_storage_spect *sub_storage;
+    // BLOCK_REST: the statement of the block that comes next
+    std::size_t next=0;
   };
 
   // Nested expressions, declarator chains and statements are converted
@@ -68,6 +73,11 @@ protected:
     typet &type, c_storage_spect &storage, std::vector<stept> &steps, std::deque<c_storage_spect> &storages);
   void convert_arguments(irept &arguments, std::vector<stept> &steps);
   void convert_code_node(codet &code, std::vector<stept> &steps);
+
+  // Symbols converted lately whose tree was shared, by the node they
+  // had, with a copy of it that keeps the node alive (so that no other
+  // node takes its address) and the converted tree.
+  std::unordered_map<const void *, std::pair<exprt, exprt>> converted_symbols;
 };
 
 // true when an error was reported

@@ -165,6 +165,37 @@ TEST(CleanUp, Errors)
 // member accesses, calls and array suffixes by left recursion, so their
 // depth has no bound in the parser, and the clean-up walks them without
 // recursion.
+// The scanner shares one tree among the occurrences of an identifier on
+// a line that resolve alike, and the clean-up converts it once; names
+// that resolve differently on the line stay apart.
+TEST(CleanUp, IdentifiersRecurringOnALine)
+{
+  config_guardt guard;
+  converted_unitt unit("int v; void f(void) { v = v + v; { int v; v = v; } v = v; v++; }");
+  ASSERT_FALSE(unit.parse_error);
+  ASSERT_FALSE(unit.convert_error);
+
+  std::vector<std::string> identifiers;
+  std::vector<const irept *> work{&unit.item("c::f").value()};
+  while(!work.empty())
+  {
+    const irept &node=*work.back();
+    work.pop_back();
+    if(node.id()=="symbol")
+    {
+      identifiers.push_back(node.get_string("identifier"));
+      EXPECT_TRUE(node.find("#id_class").is_nil());
+      EXPECT_TRUE(node.find("#base_name").is_nil());
+    }
+    for(auto it=node.get_sub().rbegin(); it!=node.get_sub().rend(); ++it)
+      work.push_back(&*it);
+    if(node.find("operands").is_not_nil())
+      work.push_back(&node.find("operands"));
+  }
+  EXPECT_EQ(identifiers, (std::vector<std::string>{"c::v", "c::v", "c::v", "c::f::1::1::v",
+                                                   "c::f::1::1::v", "c::f::1::1::v", "c::v", "c::v", "c::v"}));
+}
+
 TEST(CleanUp, DeepInput)
 {
   const int depth=100000, shorter=20000;
