@@ -1,7 +1,11 @@
 /* Cubes and the abstractions by or, product and sum. */
+#include <algorithm>
+
 #include "cuddInt.h"
 
-DdNode *Cudd_addComputeCube(DdManager *dd, DdNode **vars, int *phase, int n) {
+/* The cube as a chain of ITEs, for variables that are not all projection
+ * nodes: vars[i] or its complement times the cube of the later ones. */
+static DdNode *addComputeCubeByIte(DdManager *dd, DdNode **vars, int *phase, int n) {
   DdNode *cube = dd->one;
   cuddRef(cube);
   for (int i = n - 1; i >= 0; i--) {
@@ -15,6 +19,51 @@ DdNode *Cudd_addComputeCube(DdManager *dd, DdNode **vars, int *phase, int n) {
     Cudd_RecursiveDeref(dd, cube);
     cube = fn;
   }
+  cuddDeref(cube);
+  return cube;
+}
+
+namespace {
+struct CubeLiteral {
+  DdHalfWord index;
+  int positive;
+};
+}  // namespace
+
+/* The product of the literals, whatever order the variables come in: the
+ * literals are sorted by level and the chain is built from the deepest one
+ * up, one node per variable.  A variable given twice counts once; given in
+ * both phases, it makes the cube zero. */
+DdNode *Cudd_addComputeCube(DdManager *dd, DdNode **vars, int *phase, int n) {
+  if (n <= 0) return dd->one;
+  for (int i = 0; i < n; i++) {
+    DdNode *v = vars[i];
+    if (Cudd_IsComplement(v) || cuddIsConstant(v) || cuddT(v) != dd->one || cuddE(v) != dd->zero)
+      return addComputeCubeByIte(dd, vars, phase, n);
+  }
+  CubeLiteral *lits = ALLOC(CubeLiteral, n);
+  if (!lits) {
+    dd->errorCode = CUDD_MEMORY_OUT;
+    return NULL;
+  }
+  for (int i = 0; i < n; i++) lits[i] = CubeLiteral{vars[i]->index, phase == NULL || phase[i] != 0};
+  std::sort(lits, lits + n,
+            [dd](const CubeLiteral &a, const CubeLiteral &b) { return cuddI(dd, a.index) < cuddI(dd, b.index); });
+  DdNode *cube = dd->one;
+  cuddRef(cube);
+  for (int i = n - 1; i >= 0; i--) {
+    if (i + 1 < n && lits[i + 1].index == lits[i].index) {
+      if (lits[i + 1].positive == lits[i].positive) continue;
+      Cudd_RecursiveDeref(dd, cube);
+      free(lits);
+      return dd->zero;
+    }
+    if (!cuddCubeExtend(dd, &cube, (int)lits[i].index, lits[i].positive)) {
+      free(lits);
+      return NULL;
+    }
+  }
+  free(lits);
   cuddDeref(cube);
   return cube;
 }

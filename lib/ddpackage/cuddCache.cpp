@@ -8,7 +8,11 @@ DdNode *cuddCacheLookup(DdManager *dd, ptruint tag, DdNode *f, DdNode *g, DdNode
   ptruint ft = cuddCacheTaggedF(dd, tag, f);
   DdCacheEntry *e = &dd->cache[cuddCacheSlot(dd, ft, g, h)];
   if (e->f == ft && e->g == g && e->h == h && e->data && ft) {
-    DdNode *r = e->data;
+    if (!cuddCacheEntryLive(dd, e)) {
+      e->data = NULL; /* a node of it was freed since */
+      return NULL;
+    }
+    DdNode *r = cuddCacheEntryData(e);
     if (cuddIsDead(Cudd_Regular(r))) cuddReclaim(dd, r);
     dd->cacheHits++;
     return r;
@@ -19,7 +23,7 @@ DdNode *cuddCacheLookup(DdManager *dd, ptruint tag, DdNode *f, DdNode *g, DdNode
 void cuddCacheInsert(DdManager *dd, ptruint tag, DdNode *f, DdNode *g, DdNode *h, DdNode *data) {
   ptruint ft = cuddCacheTaggedF(dd, tag, f);
   if (!ft) return;
-  cuddCacheInsertEntry(dd, ft, g, h, data);
+  cuddCacheInsertEntry(dd, ft, g, h, (DdNode *)((ptruint)data | ((ptruint)dd->epoch << DD_PTR_BITS)));
 }
 
 void cuddCacheInsertEntry(DdManager *dd, ptruint ft, DdNode *g, DdNode *h, DdNode *data) {
@@ -60,7 +64,7 @@ unsigned int Cudd_ReadCacheSlots(DdManager *dd) { return dd->cacheSlots; }
 
 double Cudd_ReadCacheUsedSlots(DdManager *dd) {
   unsigned long used = 0;
-  for (unsigned int i = 0; i < dd->cacheSlots; i++) used += dd->cache[i].data != NULL;
+  for (unsigned int i = 0; i < dd->cacheSlots; i++) used += cuddCacheEntryLive(dd, &dd->cache[i]);
   return (double)used / (double)dd->cacheSlots;
 }
 

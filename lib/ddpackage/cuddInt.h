@@ -36,6 +36,28 @@
 #define cuddDeref(n) cuddSatDec(Cudd_Regular(n)->ref)
 #define cuddIsDead(n) ((n)->ref == DD_DEADREF)
 
+/* ---- node birth and chain link ----------------------------------------- *
+ * A node's `next` holds two things: the link of its unique-table chain (or
+ * of the free list) in the low 48 bits, and in the top 16 bits its birth,
+ * the garbage-collection epoch in which the node was last taken from the
+ * free list (DD_FREED while it lies on the free list).  Computed-table
+ * entries carry the epoch of their insertion, so an entry whose nodes were
+ * freed, or freed and reused, since then is recognised by a birth later than
+ * the entry, without sweeping the table at each collection.  Node storage
+ * lies below 2^48 (checked when a block is allocated). */
+#define DD_PTR_BITS 48
+#define DD_PTR_MASK (((ptruint)1 << DD_PTR_BITS) - 1)
+#define DD_FREED 0xFFFFu
+#define DD_MAX_EPOCH (DD_FREED - 1)
+static inline DdNode *cuddNext(const DdNode *n) { return (DdNode *)((ptruint)n->next & DD_PTR_MASK); }
+static inline void cuddSetNext(DdNode *n, DdNode *next) {
+  n->next = (DdNode *)(((ptruint)n->next & ~DD_PTR_MASK) | (ptruint)next);
+}
+static inline unsigned int cuddBirth(const DdNode *n) { return (unsigned int)((ptruint)n->next >> DD_PTR_BITS); }
+static inline void cuddSetBirth(DdNode *n, unsigned int birth) {
+  n->next = (DdNode *)(((ptruint)n->next & DD_PTR_MASK) | ((ptruint)birth << DD_PTR_BITS));
+}
+
 /* ---- node access (no regularisation) ---------------------------------- */
 #define cuddIsConstant(node) ((node)->index == CUDD_CONST_INDEX)
 #define cuddT(node) ((node)->type.kids.T)
@@ -80,7 +102,9 @@ typedef DdSubtable DdLeafTable;
 
 /* One slot of the direct-mapped computed table: 32 bytes, two per cache
  * line.  The operation is stored as a small tag number in the top 16 bits of
- * f (user-space addresses fit in 48 bits); cuddCacheEntryF gives f back. */
+ * f (user-space addresses fit in 48 bits); cuddCacheEntryF gives f back.
+ * The top 16 bits of data hold the epoch of the insertion (see node birth
+ * above); cuddCacheEntryData gives the result back. */
 struct DdCacheEntry {
   ptruint f;
   DdNode *g;
@@ -90,6 +114,8 @@ struct DdCacheEntry {
 #define DD_CACHE_TAG_SHIFT 48
 #define DD_TAG_SLOTS 1024
 #define cuddCacheEntryF(e) ((DdNode *)((e)->f & (((ptruint)1 << DD_CACHE_TAG_SHIFT) - 1)))
+#define cuddCacheEntryData(e) ((DdNode *)((ptruint)(e)->data & DD_PTR_MASK))
+#define cuddCacheEntryEpoch(e) ((unsigned int)((ptruint)(e)->data >> DD_PTR_BITS))
 
 struct DdManager {
   /* The fixed leaves, created by Cudd_Init and referenced for ever. */
@@ -138,10 +164,18 @@ struct DdManager {
   ptruint callSerial; /* distinguishes the cache entries of calls whose
                          parameters are not cache keys (permutations) */
 
+  unsigned int epoch; /* garbage-collection epoch: grows with each
+                         collection that frees nodes */
+
   /* Memory accounting. */
   unsigned long memused;
   unsigned long maxmemHard;
   int garbageCollections;
+
+  /* Prefix counts of the summed levels of matrix multiplication, kept
+   * between calls. */
+  int *mmPrefix;
+  int mmPrefixCap;
 
   /* Scratch stack of the iterative walks. */
   DdNode **stack;
@@ -161,8 +195,8 @@ DdNode *cuddUniqueInter(DdManager *dd, int index, DdNode *T, DdNode *E);
 DdNode *cuddUniqueConst(DdManager *dd, CUDD_VALUE_TYPE value);
 /* Brings a dead node back to life (count 0, children referenced again). */
 void cuddReclaim(DdManager *dd, DdNode *n);
-/* Frees every dead node after removing the cache entries that mention one.
- * Returns the number of nodes freed.  clearCache != 0 empties the cache. */
+/* Frees every dead node; the cache entries that mention one are dead from
+ * then on (never returned).  Returns the number of nodes freed.  clearCache != 0 empties the cache. */
 int cuddGarbageCollect(DdManager *dd, int clearCache);
 /* Makes sure variables 0..index exist; 0 on memory-out. */
 int cuddEnsureVariable(DdManager *dd, int index);
@@ -170,7 +204,8 @@ int cuddEnsureVariable(DdManager *dd, int index);
 /* ---- computed table ----------------------------------------------------- */
 /* Lossy direct-mapped memo keyed by (tag, f, g, h).  Results are not
  * referenced by the cache; a dead result is resurrected by the look-up.
- * Entries that mention a node that garbage collection frees are removed.
+ * Entries that mention a node that garbage collection frees are never
+ * returned again (see cuddCacheEntryLive).
  *
  * The third key h is either a node pointer (or NULL), or an arbitrary word
  * made with cuddCacheWordKey / cuddCacheDoubleKey (low bit set, so it is
@@ -182,8 +217,22 @@ void cuddCacheInsert2(DdManager *dd, DD_CTFP tag, DdNode *f, DdNode *g, DdNode *
 DdNode *cuddCacheLookup1(DdManager *dd, DD_CTFP1 tag, DdNode *f);
 void cuddCacheInsert1(DdManager *dd, DD_CTFP1 tag, DdNode *f, DdNode *data);
 void cuddCacheFlush(DdManager *dd);
-/* Re-inserts an entry as stored (f already tagged); used when resizing. */
+/* Stores an entry (f already tagged, data with its epoch); used when
+ * resizing. */
 void cuddCacheInsertEntry(DdManager *dd, ptruint taggedF, DdNode *g, DdNode *h, DdNode *data);
+/* Whether a stored entry still stands for what it says: none of its nodes
+ * was freed since it was inserted (their births are not later than the
+ * entry's epoch).  Operands with the low bit set are word keys, no nodes. */
+static inline int cuddCacheEntryLive(const DdManager *dd, const DdCacheEntry *e) {
+  if (!e->data) return 0;
+  unsigned int epoch = cuddCacheEntryEpoch(e);
+  if (epoch == dd->epoch) return 1; /* nothing was freed since */
+  const DdNode *f = Cudd_Regular(cuddCacheEntryF(e));
+  if (f && cuddBirth(f) > epoch) return 0;
+  if (e->g && !((ptruint)e->g & 1) && cuddBirth(e->g) > epoch) return 0;
+  if (e->h && !((ptruint)e->h & 1) && cuddBirth(e->h) > epoch) return 0;
+  return cuddBirth(Cudd_Regular(cuddCacheEntryData(e))) <= epoch;
+}
 /* Allocates a cache array of `slots` entries, line-aligned and empty. */
 DdCacheEntry *cuddCacheAlloc(unsigned int slots);
 
@@ -275,9 +324,16 @@ static inline void cuddOrderOperands(DdNode **f, DdNode **g) {
  * over different sets never share entries.  NULL on memory-out (error code
  * CUDD_MEMORY_OUT). */
 DdNode *cuddAddMatrixMultiplyUpTo(DdManager *dd, DdNode *A, DdNode *B, DdNode **z, int nz, int limit);
-/*   prefix[l] = number of summed variables at levels < l (l = 0..size),
- *   topP      = level of the caller's split (-1 at the start). */
-DdNode *addMMRecur(DdManager *dd, DdNode *A, DdNode *B, int topP, const int *prefix, DdNode *key);
+/* The summed variables of one multiplication: prefix[l] is the number of
+ * them at levels < l for l < len (len = deepest summed level + 2), total
+ * their number (the count at every deeper level). */
+struct DdMMSums {
+  const int *prefix;
+  int len;
+  int total;
+};
+/* topP = level of the caller's split (-1 at the start). */
+DdNode *addMMRecur(DdManager *dd, DdNode *A, DdNode *B, int topP, const DdMMSums *sums, DdNode *key);
 
 /* The sup-norm walk of Cudd_EqualSupNorm (relative == 0: every pair of
  * corresponding leaves has |f - g| < tol) and Cudd_EqualSupNormRel
@@ -311,6 +367,18 @@ static inline DdNode *cuddApplyFromRefs(DdManager *dd, DD_AOP op, DdNode *T, DdN
   Cudd_RecursiveDeref(dd, E);
   if (res) cuddDeref(res);
   return res;
+}
+
+/* Puts the literal of variable `index` (positive or negative) on top of the
+ * referenced cube *cube, whose variables all lie below it: *cube becomes the
+ * new cube, referenced, and the old one is released.  0 on memory-out, with
+ * *cube released. */
+static inline int cuddCubeExtend(DdManager *dd, DdNode **cube, int index, int positive) {
+  DdNode *next = positive ? cuddUniqueInter(dd, index, *cube, dd->zero) : cuddUniqueInter(dd, index, dd->zero, *cube);
+  if (next) cuddRef(next);
+  Cudd_RecursiveDeref(dd, *cube);
+  *cube = next;
+  return next != NULL;
 }
 
 /* f (unreferenced) times the leaf c; f is released when that fails. */

@@ -88,7 +88,7 @@ inline unsigned int leafSlot(const DdLeafTable &t, uint64_t key) {
 
 /* Scans one bucket for the leaf nearest to v within eps. */
 inline void scanLeafBucket(DdNode *n, double v, double eps, DdNode **best, double *bestDist) {
-  for (; n; n = n->next) {
+  for (; n; n = cuddNext(n)) {
     double d = fabs(n->type.value - v);
     if (n->type.value == v) d = -1.0;
     if (d < eps && d < *bestDist) {
@@ -106,9 +106,9 @@ bool rehashLeaves(DdManager *dd, unsigned int slots) {
   for (unsigned int i = 0; i < t.slots; i++) {
     DdNode *n = t.nodelist[i];
     while (n) {
-      DdNode *next = n->next;
+      DdNode *next = cuddNext(n);
       unsigned int pos = (unsigned int)((leafKey(n->type.value, dd->epsilon) * 0xFF51AFD7ED558CCDULL) >> shift);
-      n->next = list[pos];
+      cuddSetNext(n, list[pos]);
       list[pos] = n;
       n = next;
     }
@@ -124,6 +124,12 @@ bool rehashLeaves(DdManager *dd, unsigned int slots) {
 }
 
 /* ---- node storage ------------------------------------------------------ */
+/* Puts n on the free list, born nowhere until it is taken again. */
+inline void pushFree(DdManager *dd, DdNode *n) {
+  n->next = (DdNode *)((ptruint)dd->freeList | ((ptruint)DD_FREED << DD_PTR_BITS));
+  dd->freeList = n;
+}
+
 bool addBlock(DdManager *dd) {
   if (dd->numBlocks == dd->capBlocks) {
     int cap = dd->capBlocks ? 2 * dd->capBlocks : 64;
@@ -135,15 +141,17 @@ bool addBlock(DdManager *dd) {
   size_t bytes = sizeof(DdNode) * kBlockNodes;
   if (!reserveBytes(dd, bytes)) return false;
   DdNode *block = (DdNode *)malloc(bytes);
+  /* The top bits of node links hold births, so nodes must lie below 2^48. */
+  if (block && ((ptruint)(block + kBlockNodes) & ~DD_PTR_MASK) != 0) {
+    free(block);
+    block = NULL;
+  }
   if (!block) {
     releaseBytes(dd, bytes);
     return false;
   }
   dd->blocks[dd->numBlocks++] = block;
-  for (int i = kBlockNodes - 1; i >= 0; i--) {
-    block[i].next = dd->freeList;
-    dd->freeList = &block[i];
-  }
+  for (int i = kBlockNodes - 1; i >= 0; i--) pushFree(dd, &block[i]);
   dd->allocated += kBlockNodes;
   return true;
 }
@@ -166,7 +174,7 @@ void maybeGrowCache(DdManager *dd) {
     dd->cacheSlots = slots;
     dd->cacheShift = 64 - log2u(slots);
     for (unsigned int i = 0; i < oldSlots; i++) {
-      if (old[i].data) cuddCacheInsertEntry(dd, old[i].f, old[i].g, old[i].h, old[i].data);
+      if (cuddCacheEntryLive(dd, &old[i])) cuddCacheInsertEntry(dd, old[i].f, old[i].g, old[i].h, old[i].data);
     }
     free(old);
     releaseBytes(dd, (size_t)oldSlots * sizeof(DdCacheEntry));
@@ -194,7 +202,8 @@ DdNode *allocNode(DdManager *dd) {
     }
   }
   DdNode *n = dd->freeList;
-  dd->freeList = n->next;
+  dd->freeList = cuddNext(n);
+  cuddSetBirth(n, dd->epoch);
   return n;
 }
 
@@ -210,9 +219,9 @@ bool growSubtable(DdManager *dd, DdSubtable *sub, unsigned int slots) {
   for (unsigned int i = 0; i < sub->slots; i++) {
     DdNode *n = sub->nodelist[i];
     while (n) {
-      DdNode *next = n->next;
+      DdNode *next = cuddNext(n);
       unsigned int pos = subHash(n->type.kids.T, n->type.kids.E, shift);
-      n->next = list[pos];
+      cuddSetNext(n, list[pos]);
       list[pos] = n;
       n = next;
     }
@@ -240,7 +249,7 @@ void insertLeaf(DdManager *dd, DdNode *n) {
   DdLeafTable &t = dd->constants;
   if (t.keys >= 2 * t.slots) rehashLeaves(dd, t.slots * 2); /* soft: may stay dense */
   unsigned int pos = leafSlot(t, leafKey(n->type.value, dd->epsilon));
-  n->next = t.nodelist[pos];
+  cuddSetNext(n, t.nodelist[pos]);
   t.nodelist[pos] = n;
   t.keys++;
   noteNewKey(dd);
@@ -286,7 +295,8 @@ DdManager *Cudd_Init(unsigned int numVars, unsigned int numVarsZ, unsigned int n
     insertLeaf(dd, dd->zero);
     insertLeaf(dd, dd->one);
     /* The infinities live outside the leaf table: they equal only themselves. */
-    dd->plusinfinity->next = dd->minusinfinity->next = NULL;
+    cuddSetNext(dd->plusinfinity, NULL);
+    cuddSetNext(dd->minusinfinity, NULL);
     dd->keys += 2;
     dd->peakKeys = dd->keys;
     dd->zero->ref = dd->one->ref = DD_MAXREF;
@@ -310,6 +320,7 @@ void Cudd_Quit(DdManager *dd) {
   free(dd->perm);
   free(dd->invperm);
   free(dd->cache);
+  free(dd->mmPrefix);
   free(dd->stack);
   free(dd);
 }
@@ -389,16 +400,16 @@ void Cudd_SetEpsilon(DdManager *dd, CUDD_VALUE_TYPE ep) {
     for (unsigned int i = 0; i < t.slots; i++) {
       while (t.nodelist[i]) {
         DdNode *n = t.nodelist[i];
-        t.nodelist[i] = n->next;
-        n->next = all;
+        t.nodelist[i] = cuddNext(n);
+        cuddSetNext(n, all);
         all = n;
       }
     }
     while (all) {
       DdNode *n = all;
-      all = n->next;
+      all = cuddNext(n);
       unsigned int pos = leafSlot(t, leafKey(n->type.value, dd->epsilon));
-      n->next = t.nodelist[pos];
+      cuddSetNext(n, t.nodelist[pos]);
       t.nodelist[pos] = n;
     }
   }
@@ -418,7 +429,7 @@ DdNode *cuddUniqueInter(DdManager *dd, int index, DdNode *T, DdNode *E) {
   assert(cuddI(dd, Cudd_Regular(T)->index) > index && cuddI(dd, Cudd_Regular(E)->index) > index);
   DdSubtable *sub = &dd->subtables[index];
   if (sub->slots) {
-    for (DdNode *n = sub->nodelist[subHash(T, E, sub->shift)]; n; n = n->next) {
+    for (DdNode *n = sub->nodelist[subHash(T, E, sub->shift)]; n; n = cuddNext(n)) {
       if (n->type.kids.T == T && n->type.kids.E == E) {
         if (cuddIsDead(n)) cuddReclaim(dd, n);
         return n;
@@ -433,8 +444,7 @@ DdNode *cuddUniqueInter(DdManager *dd, int index, DdNode *T, DdNode *E) {
   if (!n) return NULL;
   if (sub->slots == 0) {
     if (!growSubtable(dd, sub, dd->initSlots)) {
-      n->next = dd->freeList;
-      dd->freeList = n;
+      pushFree(dd, n);
       dd->errorCode = CUDD_MEMORY_OUT;
       return NULL;
     }
@@ -448,7 +458,7 @@ DdNode *cuddUniqueInter(DdManager *dd, int index, DdNode *T, DdNode *E) {
   cuddRef(T);
   cuddRef(E);
   unsigned int pos = subHash(T, E, sub->shift);
-  n->next = sub->nodelist[pos];
+  cuddSetNext(n, sub->nodelist[pos]);
   sub->nodelist[pos] = n;
   sub->keys++;
   noteNewKey(dd);
@@ -461,7 +471,7 @@ DdNode *cuddUniqueConst(DdManager *dd, CUDD_VALUE_TYPE value) {
       DdNode *n = newLeaf(dd, value);
       if (!n) return NULL;
       n->ref = DD_MAXREF;
-      n->next = NULL;
+      cuddSetNext(n, NULL);
       dd->nanLeaf = n;
       noteNewKey(dd);
     }
@@ -478,7 +488,7 @@ DdNode *cuddUniqueConst(DdManager *dd, CUDD_VALUE_TYPE value) {
   int64_t cell;
   if (gridCell(value, eps, &cell)) {
     /* Exact hit first, in the value's own cell. */
-    for (DdNode *n = t.nodelist[leafSlot(t, leafKeyGrid(cell))]; n; n = n->next) {
+    for (DdNode *n = t.nodelist[leafSlot(t, leafKeyGrid(cell))]; n; n = cuddNext(n)) {
       if (n->type.value == value) {
         if (cuddIsDead(n)) cuddReclaim(dd, n);
         return n;
@@ -499,7 +509,7 @@ DdNode *cuddUniqueConst(DdManager *dd, CUDD_VALUE_TYPE value) {
       }
     }
   } else {
-    for (DdNode *n = t.nodelist[leafSlot(t, leafKeyBits(value))]; n; n = n->next) {
+    for (DdNode *n = t.nodelist[leafSlot(t, leafKeyBits(value))]; n; n = cuddNext(n)) {
       if (n->type.value == value) {
         if (cuddIsDead(n)) cuddReclaim(dd, n);
         return n;
@@ -613,17 +623,21 @@ static long sweepDead(DdManager *dd, DdSubtable *t) {
   if (t->dead == 0) return 0;
   long freed = 0;
   for (unsigned int i = 0; i < t->slots; i++) {
-    DdNode **link = &t->nodelist[i];
-    while (*link) {
-      DdNode *n = *link;
+    DdNode *prev = NULL; /* last kept node of the chain */
+    DdNode *n = t->nodelist[i];
+    while (n) {
+      DdNode *next = cuddNext(n);
       if (cuddIsDead(n)) {
-        *link = n->next;
-        n->next = dd->freeList;
-        dd->freeList = n;
+        if (prev)
+          cuddSetNext(prev, next);
+        else
+          t->nodelist[i] = next;
+        pushFree(dd, n);
         freed++;
       } else {
-        link = &n->next;
+        prev = n;
       }
+      n = next;
     }
   }
   t->keys -= t->dead;
@@ -631,25 +645,32 @@ static long sweepDead(DdManager *dd, DdSubtable *t) {
   return freed;
 }
 
-static inline bool deadKey(const DdNode *p) { return p && !((ptruint)p & 1) && cuddIsDead(p); }
+/* Starts a new epoch after a collection freed nodes.  When the epochs run
+ * out, the computed table is emptied and every node is born again in epoch 0. */
+static void nextEpoch(DdManager *dd) {
+  if (dd->epoch < DD_MAX_EPOCH) {
+    dd->epoch++;
+    return;
+  }
+  cuddCacheFlush(dd);
+  for (int b = 0; b < dd->numBlocks; b++)
+    for (int i = 0; i < kBlockNodes; i++)
+      if (cuddBirth(&dd->blocks[b][i]) != DD_FREED) cuddSetBirth(&dd->blocks[b][i], 0);
+  dd->epoch = 0;
+}
 
 int cuddGarbageCollect(DdManager *dd, int clearCache) {
-  if (clearCache) {
-    cuddCacheFlush(dd);
-  } else if (dd->dead > 0) {
-    for (unsigned int i = 0; i < dd->cacheSlots; i++) {
-      DdCacheEntry *e = &dd->cache[i];
-      if (e->data &&
-          (deadKey(cuddCacheEntryF(e)) || deadKey(e->g) || deadKey(e->h) || cuddIsDead(Cudd_Regular(e->data))))
-        e->data = NULL;
-    }
-  }
+  /* The computed table needs no sweep: the freed nodes are marked DD_FREED
+   * and, once reused, born in a later epoch than every entry that could
+   * mention their former selves (see cuddCacheEntryLive). */
+  if (clearCache) cuddCacheFlush(dd);
   long freed = 0;
   for (int v = 0; v < dd->size; v++) freed += sweepDead(dd, &dd->subtables[v]);
   freed += sweepDead(dd, &dd->constants);
   dd->keys -= freed;
   dd->dead -= freed;
   assert(dd->dead == 0);
+  if (freed > 0) nextEpoch(dd);
   dd->garbageCollections++;
   return (int)freed;
 }
@@ -659,7 +680,7 @@ int Cudd_CheckZeroRef(DdManager *dd) {
   for (int v = 0; v < dd->size; v++) {
     DdSubtable *sub = &dd->subtables[v];
     for (unsigned int i = 0; i < sub->slots; i++)
-      for (DdNode *n = sub->nodelist[i]; n; n = n->next)
+      for (DdNode *n = sub->nodelist[i]; n; n = cuddNext(n))
         if (n->ref != 0 && !cuddIsDead(n)) count++;
   }
   return count;

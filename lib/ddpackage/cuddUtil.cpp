@@ -109,15 +109,7 @@ DdNode *Cudd_Support(DdManager *dd, DdNode *f) {
   DdNode *cube = dd->one;
   cuddRef(cube);
   for (int i = dd->size - 1; i >= 0; i--) {
-    if (!in[(size_t)i]) continue;
-    DdNode *next = cuddUniqueInter(dd, i, cube, dd->zero);
-    if (!next) {
-      Cudd_RecursiveDeref(dd, cube);
-      return NULL;
-    }
-    cuddRef(next);
-    Cudd_RecursiveDeref(dd, cube);
-    cube = next;
+    if (in[(size_t)i] && !cuddCubeExtend(dd, &cube, i, 1)) return NULL;
   }
   cuddDeref(cube);
   return cube;

@@ -25,7 +25,7 @@ inline int dd_referenced_nodes(DdManager *dd)
   int count = Cudd_CheckZeroRef(dd);
   const DdLeafTable &leaves = dd->constants;
   for(unsigned i = 0; i < leaves.slots; i++)
-    for(DdNode *n = leaves.nodelist[i]; n != nullptr; n = n->next)
+    for(DdNode *n = leaves.nodelist[i]; n != nullptr; n = cuddNext(n))
     {
       bool fixed = n == dd->zero || n == dd->one || n == dd->plusinfinity ||
         n == dd->minusinfinity || n == dd->nanLeaf;

@@ -135,10 +135,10 @@ TEST_F(dd_testt, GarbageCollectionFreesDeadNodesOnlyAndPurgesTheCache) {
   EXPECT_EQ(Cudd_ReadNodeCount(dd), before);
   for (unsigned int i = 0; i < dd->cacheSlots; i++) {
     const DdCacheEntry &e = dd->cache[i];
-    if (!e.data) continue;
-    DdNode *f = cuddCacheEntryF(&e);
-    EXPECT_TRUE(f != doomed && e.g != doomed && e.h != doomed && e.data != doomed);
-    EXPECT_TRUE(f != sum && e.g != sum && e.data != sum);
+    if (!cuddCacheEntryLive(dd, &e)) continue;
+    DdNode *f = cuddCacheEntryF(&e), *data = cuddCacheEntryData(&e);
+    EXPECT_TRUE(f != doomed && e.g != doomed && e.h != doomed && data != doomed);
+    EXPECT_TRUE(f != sum && e.g != sum && data != sum);
   }
   /* The fresh node survived and is still the canonical one. */
   EXPECT_EQ(Cudd_addApply(dd, Cudd_addPlus, x, z), fresh);
@@ -147,6 +147,82 @@ TEST_F(dd_testt, GarbageCollectionFreesDeadNodesOnlyAndPurgesTheCache) {
   DdNode *rebuilt = keep(Cudd_addApply(dd, Cudd_addTimes, x, y));
   EXPECT_EQ(at(rebuilt, vars_by_bit({0, 1}), 3), 1.0);
   EXPECT_EQ(at(rebuilt, vars_by_bit({0, 1}), 1), 0.0);
+}
+
+/* Garbage collection leaves the computed table as it is; its entries over
+ * freed nodes must never answer, also once the freed nodes are reused for
+ * other diagrams: an operand's (x*y, freed) and a result's (x*y + z, freed
+ * while its operands live).  Also when the collection epochs run out and
+ * start again. */
+TEST_F(dd_testt, CacheNeverAnswersWithFreedOrReusedNodes) {
+  DdNode *x = var(0), *y = var(1);
+  dd->epoch = DD_MAX_EPOCH - 1;
+  for (int round = 0; round < 4; round++) {
+    bool operandDies = round % 2 == 0;
+    SCOPED_TRACE(operandDies ? "operand freed" : "result freed");
+    SCOPED_TRACE(dd->epoch);
+    DdNode *z = var(2 + round); /* a new sum each round */
+    std::vector<DdNode *> vs = vars_by_bit({0, 1, 2 + round});
+    DdNode *a = Cudd_addApply(dd, Cudd_addTimes, x, y);
+    Cudd_Ref(a);
+    DdNode *r = Cudd_addApply(dd, Cudd_addPlus, a, z);
+    Cudd_Ref(r);
+    DdNode *gone = operandDies ? a : r;
+    Cudd_RecursiveDeref(dd, r);
+    if (operandDies) Cudd_RecursiveDeref(dd, a);
+    EXPECT_GT(cuddGarbageCollect(dd, 0), 0);
+    /* New diagrams until one lands where the freed node was. */
+    bool reused = false;
+    for (int k = 0; k < 64 && !reused; k++) {
+      DdNode *c = leaf(10 + 100 * round + k);
+      DdNode *n = keep(Cudd_addIte(dd, y, c, z));
+      reused = c == gone || n == gone;
+    }
+    EXPECT_TRUE(reused);
+    DdNode *operand = operandDies ? gone : a;
+    DdNode *sum = keep(Cudd_addApply(dd, Cudd_addPlus, operand, z));
+    for (unsigned long m = 0; m < 8; m++)
+      EXPECT_EQ(at(sum, vs, m), at(operand, vs, m) + at(z, vs, m)) << "assignment " << m;
+    if (!operandDies) Cudd_RecursiveDeref(dd, a);
+  }
+}
+
+/* A cube is the product of its literals whatever the order of the variables:
+ * one node per distinct variable, a repeated literal counts once, both
+ * phases of one variable give zero; variables that are not projection nodes
+ * are multiplied in as they are. */
+TEST_F(dd_testt, CubeOfLiteralsInAnyOrder) {
+  std::vector<DdNode *> v = vars({0, 1, 2, 3, 4, 5});
+  DdNode *xy = keep(Cudd_addApply(dd, Cudd_addTimes, v[0], v[1]));
+  struct Case {
+    std::vector<DdNode *> vars;
+    std::vector<int> phase;
+  } cases[] = {
+      {{v[0], v[2], v[5]}, {1, 0, 1}},
+      {{v[5], v[2], v[0]}, {1, 0, 1}},
+      {{v[3], v[0], v[5], v[1]}, {0, 1, 0, 0}},
+      {{v[4], v[4], v[1]}, {0, 0, 1}},
+      {{v[4], v[1], v[4]}, {1, 1, 0}},
+      {{v[2], xy}, {1, 1}},
+      {{}, {}},
+  };
+  for (Case &c : cases) {
+    DdNode *expected = leaf(1);
+    for (size_t i = 0; i < c.vars.size(); i++) {
+      DdNode *lit = c.phase[i] ? c.vars[i] : keep(Cudd_addCmpl(dd, c.vars[i]));
+      expected = keep(Cudd_addApply(dd, Cudd_addTimes, expected, lit));
+    }
+    EXPECT_EQ(Cudd_addComputeCube(dd, c.vars.data(), c.phase.data(), (int)c.vars.size()), expected)
+        << "case " << (&c - cases);
+  }
+  /* Many variables from the bottom up: a chain of one node per variable. */
+  std::vector<DdNode *> many;
+  for (int i = 299; i >= 0; i--) many.push_back(var(i));
+  DdNode *cube = keep(Cudd_addComputeCube(dd, many.data(), NULL, (int)many.size()));
+  EXPECT_EQ(Cudd_DagSize(cube), 302); /* with the two leaves */
+  EXPECT_TRUE(addCheckPositiveCube(dd, cube));
+  std::reverse(many.begin(), many.end());
+  EXPECT_EQ(Cudd_addComputeCube(dd, many.data(), NULL, (int)many.size()), cube);
 }
 
 TEST_F(dd_testt, ArithmeticRules) {
