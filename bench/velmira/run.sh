@@ -4,13 +4,16 @@
 # 0..N), each with both abstraction engines. Prints one Markdown table
 # row per run: the bound, the time of the loop and of its three phases
 # (from the "[end] " report), the iterations, the predicates and the peak
-# memory (GNU time). A run that reports no bound shows its exit status.
+# memory (GNU time). A run that reports no bound shows its exit status;
+# one that takes longer than VELMIRA_BENCH_TIMEOUT seconds (default 300)
+# is stopped and shows "timeout".
 #
 #   bench/velmira/run.sh [build folder] [sizes...]
 set -euo pipefail
 build=${1:-build}
 shift || true
 sizes=("$@")
+limit=${VELMIRA_BENCH_TIMEOUT:-300}
 [ ${#sizes[@]} -gt 0 ] || sizes=(4 8 16 32 64)
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -82,10 +85,11 @@ for name in "${programs[@]}"; do
   for engine in sat mtbdd; do
     out="$work/$name.$engine.out"
     status=0
-    /usr/bin/time -f "%M" -o "$work/mem" "$velmira" -A "$engine" "${options[@]}" "$work/$name.gb" \
-      > "$out" 2>&1 < /dev/null || status=$?
+    /usr/bin/time -f "%M" -o "$work/mem" timeout "$limit" "$velmira" -A "$engine" "${options[@]}" \
+      "$work/$name.gb" > "$out" 2>&1 < /dev/null || status=$?
     bound=$(field maximum_bound "$out")
     [ -n "$bound" ] || bound="exit $status"
+    [ "$status" -ne 124 ] || bound="timeout ($limit s)"
     memory=$(( $(tail -1 "$work/mem") / 1024 ))
     echo "| $name | $engine | $bound | $(field total_velmira_time "$out") |" \
       "$(field total_velmira_abstraction_time "$out") | $(field total_velmira_modelchecking_time "$out") |" \
