@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include <gamechecker/gamechecker.h>
 #include <qcegar/qabstractor/qabstractor.h>
 #include <util/cmdline.h>
 #include <varex/model2varex.h>
@@ -30,6 +31,28 @@ void write_output_file(qmessage_handlert &handler, const std::string &file_name,
     if(pictures->isset("pdf"))
       output_pdf(handler, file_name);
   }
+}
+
+void output_game(gamecheckert &gamechecker, qmessage_handlert &handler,
+                 const std::string &file_name)
+{
+  write_output_file(
+    handler, file_name, "game", [&gamechecker](std::ostream &out) { gamechecker.output_dot(out); },
+    &gamechecker.driver.cmdline);
+}
+
+void output_lb(gamecheckert &gamechecker, qmessage_handlert &handler, const std::string &file_name)
+{
+  write_output_file(
+    handler, file_name, "lb", [&gamechecker](std::ostream &out) { gamechecker.output_lb_dot(out); },
+    &gamechecker.driver.cmdline);
+}
+
+void output_ub(gamecheckert &gamechecker, qmessage_handlert &handler, const std::string &file_name)
+{
+  write_output_file(
+    handler, file_name, "ub", [&gamechecker](std::ostream &out) { gamechecker.output_ub_dot(out); },
+    &gamechecker.driver.cmdline);
 }
 
 void output_varex(qabstractort &abstractor, qmessage_handlert &handler,

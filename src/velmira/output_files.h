@@ -20,6 +20,7 @@ namespace velmira
 {
 
 class qabstractort;
+class gamecheckert;
 
 // The file handling shared by the outputs: "writing " + word, then the
 // content, or the level-2 notice; with pictures, --png and --pdf of the
@@ -27,6 +28,13 @@ class qabstractort;
 void write_output_file(qmessage_handlert &handler, const std::string &file_name,
                        const std::string &word, const std::function<void(std::ostream &)> &content,
                        const cmdlinet *pictures);
+
+// the game of the current abstraction, and the games of its lower-bound
+// and upper-bound strategies, as dot graphs (rendered with --png, --pdf)
+void output_game(gamecheckert &gamechecker, qmessage_handlert &handler,
+                 const std::string &file_name);
+void output_lb(gamecheckert &gamechecker, qmessage_handlert &handler, const std::string &file_name);
+void output_ub(gamecheckert &gamechecker, qmessage_handlert &handler, const std::string &file_name);
 
 // the abstractor's abstract model as a varex model
 void output_varex(qabstractort &abstractor, qmessage_handlert &handler,

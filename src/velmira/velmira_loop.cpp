@@ -307,28 +307,14 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
 
 void velmirat::output_games(gamecheckert &gamechecker, bool numbered)
 {
-  static const char *const outputs[][2] = {
-    {"game-output", "game"}, {"lb-output", "lb"}, {"ub-output", "ub"}};
-  for(const auto &[option, word] : outputs)
-  {
-    if(!cmdline.isset(option))
-      continue;
-    const std::string name = numbered ? insert_iteration(cmdline.getval(option), iteration)
-                                      : std::string(cmdline.getval(option));
-    const std::string what = word;
-    write_output_file(
-      message_handler, name, what,
-      [&gamechecker, &what](std::ostream &out)
-      {
-        if(what == "game")
-          gamechecker.output_dot(out);
-        else if(what == "lb")
-          gamechecker.output_lb_dot(out);
-        else
-          gamechecker.output_ub_dot(out);
-      },
-      &cmdline);
-  }
+  typedef void (*outputt)(gamecheckert &, qmessage_handlert &, const std::string &);
+  static const std::pair<const char *, outputt> outputs[] = {
+    {"game-output", output_game}, {"lb-output", output_lb}, {"ub-output", output_ub}};
+  for(const auto &[option, output] : outputs)
+    if(cmdline.isset(option))
+      output(gamechecker, message_handler,
+             numbered ? insert_iteration(cmdline.getval(option), iteration)
+                      : std::string(cmdline.getval(option)));
 }
 
 void velmirat::write_diagnostic_graph(const std::string &file_name, qabstract_modelt &model,
