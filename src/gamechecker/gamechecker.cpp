@@ -5,6 +5,7 @@
 #include "gamechecker.h"
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -376,29 +377,54 @@ float gamecheckert::get_bound(const unsigned &state, approximationt a)
   return float(DD_GetVectorElement(ddman, a == lower ? lb : ub, v.rvars, v.num_rvars, state));
 }
 
-void gamecheckert::lower_and_upper_choice(const std::vector<double> &kinds, int &lower_choice,
-                                          int &upper_choice) const
+namespace
 {
-  lower_choice = upper_choice = -1;
-  for(std::size_t i = 0; i < kinds.size() && (lower_choice < 0 || upper_choice < 0); i++)
+
+// The smallest choice number (the first variable most significant) at
+// which the kinds, whole numbers, have the value `kind`; -1 when there is
+// none or it does not fit an int.
+int first_choice_of_kind(DdManager *ddman, DdNode *kinds, DdNode **vars, int num_vars, int kind)
+{
+  DdNode *with_kind = DD_Interval(ddman, referenced(kinds), kind - 0.25, kind + 0.25);
+  DdNode *const zero = Cudd_ReadZero(ddman);
+  long long number = with_kind == zero ? -1 : 0;
+  DdNode *node = with_kind;
+  for(int i = 0; i < num_vars && number >= 0; i++)
   {
-    if(kinds[i] == 1 && lower_choice < 0)
-      lower_choice = int(i);
-    else if(kinds[i] == 2 && upper_choice < 0)
-      upper_choice = int(i);
-  }
-  if(lower_choice < 0 && upper_choice < 0)
-    return;
-  // the one not found falls back to a choice of both strategies
-  int &missing = lower_choice < 0 ? lower_choice : upper_choice;
-  if(missing >= 0)
-    return;
-  for(std::size_t i = 0; i < kinds.size(); i++)
-    if(kinds[i] == 3)
+    // Variables are never reordered: a node at or above the variable's
+    // index decides it, any other node is the same for both values.
+    const bool decides = !Cudd_IsConstant(node) && node->index <= vars[i]->index;
+    DdNode *const else_child = decides ? Cudd_E(node) : node;
+    number *= 2;
+    if(else_child != zero)
+      node = else_child;
+    else
     {
-      missing = int(i);
-      break;
+      number++;
+      node = decides ? Cudd_T(node) : node;
     }
+    if(number > std::numeric_limits<int>::max())
+      number = -1;
+  }
+  Cudd_RecursiveDeref(ddman, with_kind);
+  return int(number);
+}
+
+}
+
+void gamecheckert::lower_and_upper_choice(DdNode *kinds, int &lower_choice, int &upper_choice) const
+{
+  const game_variablest &v = game_ptr->vars;
+  lower_choice = first_choice_of_kind(ddman, kinds, v.ndvars1, v.num_ndvars1, 1);
+  upper_choice = first_choice_of_kind(ddman, kinds, v.ndvars1, v.num_ndvars1, 2);
+  // the one not found falls back to a choice of both strategies
+  if(lower_choice >= 0 || upper_choice >= 0)
+  {
+    int &missing = lower_choice < 0 ? lower_choice : upper_choice;
+    if(missing < 0)
+      missing = first_choice_of_kind(ddman, kinds, v.ndvars1, v.num_ndvars1, 3);
+  }
+  Cudd_RecursiveDeref(ddman, kinds);
 }
 
 int gamecheckert::get_adversary(approximationt a)
@@ -407,25 +433,28 @@ int gamecheckert::get_adversary(approximationt a)
   DdNode *m = DD_MaxAbstract(
     ddman, DD_Apply(ddman, APPLY_TIMES, referenced(strat_kinds), referenced(refinable_state)),
     v.rvars, v.num_rvars);
-  std::vector<double> kinds(std::size_t(1) << v.num_ndvars1);
-  for(std::size_t i = 0; i < kinds.size(); i++)
-    kinds[i] = std::round(DD_GetVectorElement(ddman, m, v.ndvars1, v.num_ndvars1, i));
-  Cudd_RecursiveDeref(ddman, m);
-
   int lower_choice, upper_choice;
-  lower_and_upper_choice(kinds, lower_choice, upper_choice);
+  lower_and_upper_choice(m, lower_choice, upper_choice);
   return a == lower ? lower_choice : upper_choice;
 }
 
 int gamecheckert::get_adversary(const unsigned &state, approximationt a)
 {
   const game_variablest &v = game_ptr->vars;
-  std::vector<double> kinds(std::size_t(1) << v.num_ndvars1);
-  for(std::size_t i = 0; i < kinds.size(); i++)
-    kinds[i] = std::trunc(DD_GetMatrixElement(ddman, strat_kinds, v.rvars, v.num_rvars, v.ndvars1,
-                                              v.num_ndvars1, state, i));
+  // the row of the state: one literal per row variable, the first most
+  // significant
+  DdNode *row = DD_Constant(ddman, 1);
+  for(int i = 0; i < v.num_rvars; i++)
+  {
+    const bool bit = (std::uint64_t(state) >> (v.num_rvars - 1 - i)) & 1;
+    DdNode *literal = referenced(v.rvars[i]);
+    row = DD_And(ddman, row, bit ? literal : DD_Not(ddman, literal));
+  }
+  // the kinds are whole numbers: truncating them changes nothing
+  DdNode *m = DD_MaxAbstract(ddman, DD_Apply(ddman, APPLY_TIMES, referenced(strat_kinds), row),
+                             v.rvars, v.num_rvars);
   int lower_choice, upper_choice;
-  lower_and_upper_choice(kinds, lower_choice, upper_choice);
+  lower_and_upper_choice(m, lower_choice, upper_choice);
   if(lower_choice < 0 && upper_choice < 0)
     throw "refinable state is unrefinable";
   return a == lower ? lower_choice : upper_choice;

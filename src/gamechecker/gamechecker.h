@@ -195,9 +195,11 @@ protected:
   DdNode *at_init(DdNode *bound, DdNode *other);
   // the 0/1 MTBDD of the instruction's location over the location row bits
   DdNode *at_pc(const instructiont &instruction);
-  // the kinds of strat_kinds at the chosen state, per player-1 choice
-  // number, and the lower and upper choice found among them
-  void lower_and_upper_choice(const std::vector<double> &kinds, int &lower, int &upper) const;
+  // The lower and the upper choice among the kinds (an MTBDD over the
+  // player-1 choice variables, consumed) of the choices at one state. The
+  // choices are searched in the MTBDD, never enumerated: without the
+  // player-1 compression a game can have 2^32 choice numbers and more.
+  void lower_and_upper_choice(DdNode *kinds, int &lower, int &upper) const;
 };
 
 }

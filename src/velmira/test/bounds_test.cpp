@@ -1,0 +1,114 @@
+// Whole runs on small probabilistic programs whose exact probability of a
+// failing assertion is known (worked out by enumerating every coin and
+// every choice of the environment): the reported bound must be that
+// number, under the options that change how the game is built and solved.
+#include "program_fixture.h"
+
+#include <sstream>
+
+namespace
+{
+
+const char *const header = "void assert(_Bool); _Bool prob_coin(double); int nondet_int(void);\n"
+                           "void __ZANDRIC_assume(_Bool);\n";
+
+// The environment picks y before the coin c is tossed: the maximum takes
+// the better of 0.5 (the second coin) and 0.3 (c), the minimum the worse.
+const char *const choice_before_coin =
+  "int main(void){ int y = nondet_int(); _Bool c = prob_coin(0.3);\n"
+  "  if(y){ _Bool d = prob_coin(0.5); assert(!d); } else assert(!c); return 0; }\n";
+
+// The environment sees c before it picks y: 0.3 * 1 + 0.7 * 0.5 = 0.65 at
+// most and 0.3 * 0.5 + 0.7 * 0 = 0.15 at least.
+const char *const choice_after_coin =
+  "int main(void){ _Bool c = prob_coin(0.3); int y = nondet_int();\n"
+  "  if(y){ _Bool d = prob_coin(0.5); assert(!d); } else assert(!c); return 0; }\n";
+
+// An assumption limits the choice to 0, 1 or 2; only 1 reaches the coin.
+const char *const assumed_choice =
+  "int main(void){ int x = nondet_int(); __ZANDRIC_assume(x >= 0 && x <= 2);\n"
+  "  _Bool c = prob_coin(0.5); if(x == 1) assert(!c); return 0; }\n";
+
+// In each of two rounds the environment picks the coin that is tossed:
+// 1 - 0.4 * 0.4 = 0.84 at most, 1 - 0.8 * 0.8 = 0.36 at least.
+const char *const two_rounds =
+  "int main(void){ int i; for(i = 0; i < 2; i++){\n"
+  "  _Bool c = nondet_int() ? prob_coin(0.2) : prob_coin(0.6); assert(!c); } return 0; }\n";
+
+// An unsigned char wraps: 250 + 10 is 4, so the assertion fails with the
+// coin.
+const char *const byte_wraps =
+  "int main(void){ unsigned char x = 250; if(prob_coin(0.5)) x += 10;\n"
+  "  assert(x > 5); return 0; }\n";
+
+// The first line of `text` that begins with `prefix`, "<none>" without one.
+std::string line_with(const std::string &text, const std::string &prefix)
+{
+  std::istringstream in(text);
+  for(std::string line; std::getline(in, line);)
+    if(line.rfind(prefix, 0) == 0)
+      return line;
+  return "<none>";
+}
+
+struct bound_caset
+{
+  const char *program;
+  std::vector<std::string> options;
+  const char *bound;
+};
+
+class BoundsTest: public ::testing::Test
+{
+protected:
+  temp_dirt dir;
+
+  void SetUp() override { VELMIRA_REQUIRE_MARLCC(); }
+
+  void check(const std::vector<bound_caset> &cases)
+  {
+    for(const bound_caset &c : cases)
+    {
+      const std::string source = std::string(header) + c.program;
+      // compile() keeps one binary per source text
+      static std::map<std::string, std::string> sources;
+      const char *text = sources.emplace(source, source).first->second.c_str();
+      compile(dir, "prog.gb", text);
+      std::vector<std::string> arguments = c.options;
+      arguments.push_back("prog.gb");
+      run_resultt r = run_velmira(dir, arguments);
+      std::string options;
+      for(const std::string &o : c.options)
+        options += " " + o;
+      EXPECT_EQ(r.status, 0) << options << "\n" << r.out << r.err;
+      const std::string wanted = c.bound;
+      EXPECT_EQ(line_with(r.out, wanted.substr(0, wanted.find(": ["))), wanted) << options << "\n"
+                                                                                << r.err;
+    }
+  }
+};
+
+} // namespace
+
+TEST_F(BoundsTest, ChoicesBeforeAndAfterACoin)
+{
+  check({
+    {choice_before_coin, {}, "[end] maximum_bound: [0.5,0.5]"},
+    {choice_before_coin, {"-b", "min"}, "[end] minimum_bound: [0.3,0.3]"},
+    {choice_after_coin, {}, "[end] maximum_bound: [0.65,0.65]"},
+    {choice_after_coin, {"-b", "min", "-A", "mtbdd"}, "[end] minimum_bound: [0.15,0.15]"},
+    {byte_wraps, {"-A", "mtbdd"}, "[end] maximum_bound: [0.5,0.5]"},
+  });
+}
+
+// Without the compression of player 1's choices, every bit of the chosen
+// int is a choice variable of the game: the refiner's search for the two
+// strategies' choices must not enumerate the 2^32 choice numbers.
+TEST_F(BoundsTest, UncompressedPlayerOneChoicesAreRefined)
+{
+  check({
+    {assumed_choice, {"--no-opt5"}, "[end] maximum_bound: [0.5,0.5]"},
+    {assumed_choice, {"--no-opt5", "-b", "min"}, "[end] minimum_bound: [0,0]"},
+    {two_rounds, {"--no-opt5", "-b", "min"}, "[end] minimum_bound: [0.36,0.36]"},
+  });
+}
