@@ -19,13 +19,11 @@
 #include "ansi_c_parse_tree.h"
 #include "c_storage_spec.h"
 
-class ansi_c_convertt:public message_streamt
+class ansi_c_convertt: public message_streamt
 {
 public:
   ansi_c_convertt(const std::string &_module, message_handlert &_message_handler):
-    message_streamt(_message_handler),
-    final_prefix("c::"),
-    module(_module)
+      message_streamt(_message_handler), final_prefix("c::"), module(_module)
   {
   }
 
@@ -38,8 +36,7 @@ public:
 
   // runs a conversion, turning the exceptions that end it into a
   // reported error; true when an error was reported
-  template<typename F>
-  bool guarded(F f);
+  template<typename F> bool guarded(F f);
 
 protected:
   std::string final_prefix;
@@ -52,7 +49,14 @@ protected:
   {
     enum kindt
     {
-      EXPR, EXPR_NODE, TYPE, TYPE_AFTER_SUBTYPE, ARGUMENT_CHECK, ARGUMENT, CODE, BLOCK_REST,
+      EXPR,
+      EXPR_NODE,
+      TYPE,
+      TYPE_AFTER_SUBTYPE,
+      ARGUMENT_CHECK,
+      ARGUMENT,
+      CODE,
+      BLOCK_REST,
       FOR_INCREMENT
     };
     kindt kind;
@@ -62,15 +66,16 @@ protected:
     c_storage_spect *storage;
     c_storage_spect *sub_storage;
     // BLOCK_REST: the statement of the block that comes next
-    std::size_t next=0;
+    std::size_t next = 0;
   };
 
   // Nested expressions, declarator chains and statements are converted
   // by one walk with a work list, in the order a recursive walk takes.
   void walk(const stept &first);
-  void convert_expr_node(exprt &expr, std::vector<stept> &steps, std::deque<c_storage_spect> &storages);
-  void convert_type_node(
-    typet &type, c_storage_spect &storage, std::vector<stept> &steps, std::deque<c_storage_spect> &storages);
+  void convert_expr_node(exprt &expr, std::vector<stept> &steps,
+                         std::deque<c_storage_spect> &storages);
+  void convert_type_node(typet &type, c_storage_spect &storage, std::vector<stept> &steps,
+                         std::deque<c_storage_spect> &storages);
   void convert_arguments(irept &arguments, std::vector<stept> &steps);
   void convert_code_node(codet &code, std::vector<stept> &steps);
 
@@ -81,14 +86,9 @@ protected:
 };
 
 // true when an error was reported
-bool ansi_c_convert(
-  ansi_c_parse_treet &parse_tree,
-  const std::string &module,
-  message_handlert &message_handler);
+bool ansi_c_convert(ansi_c_parse_treet &parse_tree, const std::string &module,
+                    message_handlert &message_handler);
 
-bool ansi_c_convert(
-  exprt &expr,
-  const std::string &module,
-  message_handlert &message_handler);
+bool ansi_c_convert(exprt &expr, const std::string &module, message_handlert &message_handler);
 
 #endif

@@ -13,11 +13,11 @@
 #include "c_qualifiers.h"
 #include "c_storage_spec.h"
 
-class ansi_c_convert_typet:public message_streamt
+class ansi_c_convert_typet: public message_streamt
 {
 public:
   explicit ansi_c_convert_typet(message_handlert &_message_handler):
-    message_streamt(_message_handler)
+      message_streamt(_message_handler)
   {
   }
 
@@ -30,11 +30,10 @@ public:
   // with the type left cleared
   void write(typet &type);
 
-  unsigned unsigned_cnt=0, signed_cnt=0, char_cnt=0, int_cnt=0,
-           short_cnt=0, long_cnt=0, double_cnt=0, float_cnt=0,
-           bool_cnt=0, ptr32_cnt=0, ptr64_cnt=0;
+  unsigned unsigned_cnt = 0, signed_cnt = 0, char_cnt = 0, int_cnt = 0, short_cnt = 0, long_cnt = 0,
+           double_cnt = 0, float_cnt = 0, bool_cnt = 0, ptr32_cnt = 0, ptr64_cnt = 0;
   // int_n_cnt[n-1] counts the word for n bits, n from 1 to 64
-  unsigned int_n_cnt[64]={};
+  unsigned int_n_cnt[64] = {};
 
   c_storage_spect c_storage_spec;
   c_qualifierst c_qualifiers;

@@ -17,7 +17,7 @@
 
 const std::string &ansi_c_builtin_declarations()
 {
-  static const std::string text=
+  static const std::string text =
     "void __ZANDRIC_assume(_Bool assumption);\n"
     "void assert(_Bool assertion);\n"
     "void __ZANDRIC_assert(_Bool assertion, const char *description);\n"
@@ -104,20 +104,16 @@ languaget *new_ansi_c_language()
 }
 
 // Sets the global parser up for one parse of the text in 'in'.
-static void start_parse(
-  std::istream &in,
-  const irep_idt &filename,
-  message_handlert &message_handler,
-  int grammar,
-  int mode)
+static void start_parse(std::istream &in, const irep_idt &filename,
+                        message_handlert &message_handler, int grammar, int mode)
 {
   ansi_c_parser.clear();
-  ansi_c_parser.filename=filename;
-  ansi_c_parser.function=irep_idt();
-  ansi_c_parser.in=&in;
+  ansi_c_parser.filename = filename;
+  ansi_c_parser.function = irep_idt();
+  ansi_c_parser.in = &in;
   ansi_c_parser.set_message_handler(&message_handler);
-  ansi_c_parser.grammar=grammar;
-  ansi_c_parser.mode=mode;
+  ansi_c_parser.grammar = grammar;
+  ansi_c_parser.mode = mode;
   ansi_c_scanner_init();
 }
 
@@ -126,13 +122,14 @@ static void start_parse(
 static void end_parse()
 {
   ansi_c_parser.clear();
-  ansi_c_parser.in=nullptr;
+  ansi_c_parser.in = nullptr;
   ansi_c_parser.set_message_handler(nullptr);
 }
 
 static bool has_suffix(const std::string &s, const std::string &suffix)
 {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return s.size() >= suffix.size() &&
+    s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool ansi_c_languaget::preprocess(std::istream &instream, const std::string &path,
@@ -228,13 +225,14 @@ bool ansi_c_languaget::to_expr(const std::string &code, const std::string &, exp
   std::istringstream in(code);
   start_parse(in, irep_idt(), message_handler, ansi_c_parsert::EXPRESSION, ansi_c_parsert::GCC);
 
-  bool result=ansi_c_parser.parse() || ansi_c_parser.parse_tree.items.empty();
+  bool result = ansi_c_parser.parse() || ansi_c_parser.parse_tree.items.empty();
 
   if(!result)
   {
     // the first item holds the parsed expression
     expr.swap(ansi_c_parser.parse_tree.items.front());
-    result=ansi_c_convert(expr, "", message_handler) || ansi_c_typecheck(expr, message_handler, ns);
+    result =
+      ansi_c_convert(expr, "", message_handler) || ansi_c_typecheck(expr, message_handler, ns);
   }
 
   end_parse();
@@ -248,12 +246,12 @@ void ansi_c_languaget::show_parse(std::ostream &out)
 
 bool ansi_c_languaget::from_expr(const exprt &expr, std::string &code, const namespacet &ns)
 {
-  code=expr2c(expr, ns);
+  code = expr2c(expr, ns);
   return false;
 }
 
 bool ansi_c_languaget::from_type(const typet &type, std::string &code, const namespacet &ns)
 {
-  code=type2c(type, ns);
+  code = type2c(type, ns);
   return false;
 }

@@ -12,7 +12,7 @@
 
 #include "ansi_c_parse_tree.h"
 
-class ansi_c_languaget:public languaget
+class ansi_c_languaget: public languaget
 {
 public:
   // a file ending in ".i" is taken as preprocessed already

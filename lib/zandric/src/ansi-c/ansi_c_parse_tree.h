@@ -14,10 +14,10 @@
 
 // One declaration; everything is held in named children: "name",
 // "base_name", "type", "value", "#location" and the boolean flags.
-class ansi_c_declarationt:public exprt
+class ansi_c_declarationt: public exprt
 {
 public:
-  ansi_c_declarationt():exprt("declaration") { }
+  ansi_c_declarationt(): exprt("declaration") { }
 
   exprt &value() { return static_cast<exprt &>(add("value")); }
   const exprt &value() const { return static_cast<const exprt &>(find("value")); }
@@ -43,13 +43,13 @@ public:
 
 inline ansi_c_declarationt &to_ansi_c_declaration(exprt &expr)
 {
-  assert(expr.id()=="declaration");
+  assert(expr.id() == "declaration");
   return static_cast<ansi_c_declarationt &>(expr);
 }
 
 inline const ansi_c_declarationt &to_ansi_c_declaration(const exprt &expr)
 {
-  assert(expr.id()=="declaration");
+  assert(expr.id() == "declaration");
   return static_cast<const ansi_c_declarationt &>(expr);
 }
 

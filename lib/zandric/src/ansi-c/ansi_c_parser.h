@@ -21,33 +21,42 @@
 // the class of an identifier as the scopes record it
 enum id_classt
 {
-  ID_CLASS_UNKNOWN=0,
-  ID_CLASS_ORDINARY=1,
-  ID_CLASS_TYPEDEF=2,
-  ID_CLASS_TAG=3
+  ID_CLASS_UNKNOWN = 0,
+  ID_CLASS_ORDINARY = 1,
+  ID_CLASS_TYPEDEF = 2,
+  ID_CLASS_TAG = 3
 };
 
-class ansi_c_parsert:public parsert
+class ansi_c_parsert: public parsert
 {
 public:
   ansi_c_parse_treet parse_tree;
 
   // set by the scanner after "struct", "union" and "enum": the next
   // identifier is looked up as a tag
-  bool tag_following=false;
+  bool tag_following = false;
   // parentheses of a skipped attribute or declspec argument list
-  unsigned parenthesis_counter=0;
+  unsigned parenthesis_counter = 0;
 
-  enum grammart { LANGUAGE=0, EXPRESSION=1 };
-  int grammar=LANGUAGE;
+  enum grammart
+  {
+    LANGUAGE = 0,
+    EXPRESSION = 1
+  };
+  int grammar = LANGUAGE;
 
-  enum modet { MODE_NONE=0, GCC=1, MSC=2 };
-  int mode=MODE_NONE;
+  enum modet
+  {
+    MODE_NONE = 0,
+    GCC = 1,
+    MSC = 2
+  };
+  int mode = MODE_NONE;
 
   class identifiert
   {
   public:
-    id_classt id_class=ID_CLASS_UNKNOWN;
+    id_classt id_class = ID_CLASS_UNKNOWN;
   };
 
   class scopet
@@ -56,8 +65,8 @@ public:
     typedef std::unordered_map<irep_idt, identifiert, dstring_hash> name_mapt;
     name_mapt name_map;
     std::string prefix;
-    unsigned compound_counter=0;
-    unsigned anon_counter=0;
+    unsigned compound_counter = 0;
+    unsigned anon_counter = 0;
 
     void print(std::ostream &out) const;
   };
@@ -69,15 +78,15 @@ public:
   // the line number counts lines as they begin, so that the tokens of
   // a line carry its number also when the line arrives in pieces or
   // ends the input without a line feed
-  bool at_line_start=true;
+  bool at_line_start = true;
 
   // the scanner reported an error that does not stop the grammar (the
   // input could not be read, a constant too large for any type); the
   // parse fails all the same
-  bool scanner_failed=false;
+  bool scanner_failed = false;
   // the input stream failed: what the grammar finds wrong afterwards is
   // a consequence and is not reported
-  bool read_failed=false;
+  bool read_failed = false;
 
   ~ansi_c_parsert() override { }
 
@@ -102,19 +111,12 @@ public:
   id_classt lookup(std::string &name, bool tag) const;
 
   // the declaration of one declarator with its specifiers
-  void new_declaration(
-    const typet &type,
-    irept &declarator,
-    exprt &dest,
-    bool is_tag,
-    bool put_into_scope);
+  void new_declaration(const typet &type, irept &declarator, exprt &dest, bool is_tag,
+                       bool put_into_scope);
 
   // puts the type into the innermost place of the declarator and
   // hands back the declared identifier ("nil" when there is none)
-  static void convert_declarator(
-    irept &declarator,
-    const typet &type,
-    irept &identifier);
+  static void convert_declarator(irept &declarator, const typet &type, irept &identifier);
 
   static id_classt get_class(const typet &type);
 };

@@ -12,12 +12,8 @@
 
 // Splits a decimal floating constant: its value is
 // significand * 10^exponent; the suffix letters set the flags.
-void parse_float(
-  const std::string &src,
-  BigInt &significand,
-  BigInt &exponent,
-  bool &is_float,
-  bool &is_long);
+void parse_float(const std::string &src, BigInt &significand, BigInt &exponent, bool &is_float,
+                 bool &is_long);
 
 // dest becomes the typed floating constant ("floatbv", or "fixedbv"
 // when the target represents floating types as fixed point)

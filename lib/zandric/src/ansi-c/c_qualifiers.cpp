@@ -6,11 +6,11 @@
 void c_qualifierst::read(const typet &type)
 {
   if(type.get_bool("#constant"))
-    is_constant=true;
+    is_constant = true;
   if(type.get_bool("#volatile"))
-    is_volatile=true;
+    is_volatile = true;
   if(type.get_bool("#restricted"))
-    is_restricted=true;
+    is_restricted = true;
 }
 
 static void write_flag(typet &type, const char *name, bool flag)
@@ -39,10 +39,10 @@ std::string c_qualifierst::as_string() const
 {
   std::string result;
   if(is_constant)
-    result+="const ";
+    result += "const ";
   if(is_volatile)
-    result+="volatile ";
+    result += "volatile ";
   if(is_restricted)
-    result+="restricted ";
+    result += "restricted ";
   return result;
 }

@@ -12,9 +12,9 @@
 class c_qualifierst
 {
 public:
-  bool is_constant=false;
-  bool is_volatile=false;
-  bool is_restricted=false;
+  bool is_constant = false;
+  bool is_volatile = false;
+  bool is_restricted = false;
 
   // sets the flags of the qualifiers present on the type; flags that
   // are set already stay set

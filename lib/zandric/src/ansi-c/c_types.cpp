@@ -84,7 +84,7 @@ typet build_float_type(unsigned width)
   {
     fixedbv_typet result;
     result.set_width(width);
-    result.set_integer_bits(width/2);
+    result.set_integer_bits(width / 2);
     return result;
   }
 
@@ -92,9 +92,9 @@ typet build_float_type(unsigned width)
   result.set_width(width);
 
   // only the IEEE single and double formats are supported
-  if(width==32)
+  if(width == 32)
     result.set_f(23);
-  else if(width==64)
+  else if(width == 64)
     result.set_f(52);
   else
     assert(false);

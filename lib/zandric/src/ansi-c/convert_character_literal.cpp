@@ -17,18 +17,18 @@ static void convert_quoted(const std::string &src, std::string &dest, char q)
 {
   dest.clear();
 
-  assert(src.size()>=2);
-  assert(src[0]==q || src[0]=='L');
-  assert(src[src.size()-1]==q);
+  assert(src.size() >= 2);
+  assert(src[0] == q || src[0] == 'L');
+  assert(src[src.size() - 1] == q);
 
   std::string body;
-  if(src[0]=='L')
+  if(src[0] == 'L')
   {
-    assert(src.size()>=3);
-    body=src.substr(2, src.size()-3);
+    assert(src.size() >= 3);
+    body = src.substr(2, src.size() - 3);
   }
   else
-    body=src.substr(1, src.size()-2);
+    body = src.substr(1, src.size() - 2);
 
   unescape_string(body, dest);
 }
@@ -51,25 +51,25 @@ void convert_character_literal(const std::string &src, exprt &dest)
   if(value.empty())
     throw "empty character literal";
 
-  if(value.size()==1)
+  if(value.size() == 1)
   {
     // the character as a signed byte: its eight bits are the value
-    signed char c=static_cast<signed char>(value[0]);
-    dest=from_integer(BigInt(static_cast<int>(c)), char_type());
+    signed char c = static_cast<signed char>(value[0]);
+    dest = from_integer(BigInt(static_cast<int>(c)), char_type());
   }
-  else if(value.size()<=4)
+  else if(value.size() <= 4)
   {
     BigInt x(0);
-    for(std::size_t i=0; i<value.size(); i++)
+    for(std::size_t i = 0; i < value.size(); i++)
     {
-      x*=BigInt(256);
-      x+=BigInt(static_cast<unsigned>(static_cast<unsigned char>(value[i])));
+      x *= BigInt(256);
+      x += BigInt(static_cast<unsigned>(static_cast<unsigned char>(value[i])));
     }
-    dest=from_integer(x, int_type());
+    dest = from_integer(x, int_type());
   }
   else
-    throw "literals with "+i2string(static_cast<unsigned>(value.size()))+
-          " characters are not supported";
+    throw "literals with " + i2string(static_cast<unsigned>(value.size())) +
+      " characters are not supported";
 }
 
 void convert_string_literal(const std::string &src, exprt &dest)

@@ -37,28 +37,28 @@
 // The precedences of the printed forms, on the scale of C.
 enum : unsigned
 {
-  PREC_COMMA=1,
-  PREC_ASSIGN=2,
-  PREC_CONDITIONAL=3,
-  PREC_OR=4,
-  PREC_AND=5,
-  PREC_BITOR=6,
-  PREC_BITXOR=7,
-  PREC_BITAND=8,
-  PREC_EQUALITY=9,
-  PREC_RELATION=10,
-  PREC_SHIFT=11,
-  PREC_ADDITIVE=12,
-  PREC_MULTIPLICATIVE=13,
-  PREC_TYPECAST=14,
-  PREC_PREFIX=15,
-  PREC_ATOM=16
+  PREC_COMMA = 1,
+  PREC_ASSIGN = 2,
+  PREC_CONDITIONAL = 3,
+  PREC_OR = 4,
+  PREC_AND = 5,
+  PREC_BITOR = 6,
+  PREC_BITXOR = 7,
+  PREC_BITAND = 8,
+  PREC_EQUALITY = 9,
+  PREC_RELATION = 10,
+  PREC_SHIFT = 11,
+  PREC_ADDITIVE = 12,
+  PREC_MULTIPLICATIVE = 13,
+  PREC_TYPECAST = 14,
+  PREC_PREFIX = 15,
+  PREC_ATOM = 16
 };
 
 class expr2ct
 {
 public:
-  explicit expr2ct(const namespacet &_ns):name_space(_ns) { }
+  explicit expr2ct(const namespacet &_ns): name_space(_ns) { }
   virtual ~expr2ct() { }
 
   virtual std::string convert(const typet &src);
@@ -89,9 +89,9 @@ protected:
   class layoutt
   {
   public:
-    layoutt():items(&own_items), actions(&own_actions), begin(0), actions_begin(0) { }
-    layoutt(const layoutt &)=delete;
-    layoutt &operator=(const layoutt &)=delete;
+    layoutt(): items(&own_items), actions(&own_actions), begin(0), actions_begin(0) { }
+    layoutt(const layoutt &) = delete;
+    layoutt &operator=(const layoutt &) = delete;
 
     void text(std::string text);
     // an operand as convert(expr) prints it
@@ -111,14 +111,24 @@ protected:
     // for decisions that depend on the length of what came before
     void action(std::function<void(std::string &)> action);
     // prints this form as the expression, with its precedence
-    void same_as(const exprt &expr) { same=&expr; }
+    void same_as(const exprt &expr) { same = &expr; }
 
   protected:
     friend class expr2ct;
 
     struct itemt
     {
-      enum kindt { TEXT, EXPR, EXPR_PRECEDENCE, TYPE, TYPE_QUALIFIED, CODE, BLOCK, ACTION };
+      enum kindt
+      {
+        TEXT,
+        EXPR,
+        EXPR_PRECEDENCE,
+        TYPE,
+        TYPE_QUALIFIED,
+        CODE,
+        BLOCK,
+        ACTION
+      };
       kindt kind;
       // the bound of EXPR_PRECEDENCE, the indentation of CODE and BLOCK,
       // the number of an ACTION
@@ -130,8 +140,10 @@ protected:
 
     // a layout above the ones in the vectors of the first
     explicit layoutt(layoutt &first):
-      items(first.items), actions(first.actions), begin(first.items->size()),
-      actions_begin(first.actions->size()) { }
+        items(first.items), actions(first.actions), begin(first.items->size()),
+        actions_begin(first.actions->size())
+    {
+    }
     // drops the pieces of this layout
     void clear();
 
@@ -141,14 +153,14 @@ protected:
     std::vector<std::function<void(std::string &)>> *actions;
     // where the pieces and the actions of this layout begin
     std::size_t begin, actions_begin;
-    const exprt *same=nullptr;
+    const exprt *same = nullptr;
   };
 
   // prints a layout
   std::string print(layoutt &layout);
   // prints what a member lays out
   template<typename... argsT, typename... valuesT>
-  std::string print_from(void (expr2ct::*lay_out)(layoutt &, argsT...), valuesT &&... values);
+  std::string print_from(void (expr2ct::*lay_out)(layoutt &, argsT...), valuesT &&...values);
 
   // the layout twins of the virtual operations
   void convert(layoutt &dest, const exprt &src, unsigned &precedence);
@@ -171,10 +183,20 @@ protected:
   // How the dispatcher prints one kind of expression or side effect:
   // the precedence it stores, and the form with its operator text, its
   // function name or its fixed text.
-  using printert=void (*)(expr2ct &, layoutt &, const exprt &, unsigned &precedence);
+  using printert = void (*)(expr2ct &, layoutt &, const exprt &, unsigned &precedence);
   struct formt
   {
-    enum shapet { INFIX, PREFIX, POSTFIX, FUNCTION, TEXT, CONDITIONAL, QUANTIFIER, PRINTER };
+    enum shapet
+    {
+      INFIX,
+      PREFIX,
+      POSTFIX,
+      FUNCTION,
+      TEXT,
+      CONDITIONAL,
+      QUANTIFIER,
+      PRINTER
+    };
     shapet shape;
     unsigned precedence;
     const char *text;
@@ -183,7 +205,7 @@ protected:
     // PRINTER: the printer of the kind
     printert print;
   };
-  using formst=std::unordered_map<irep_idt, formt, dstring_hash>;
+  using formst = std::unordered_map<irep_idt, formt, dstring_hash>;
 
   static const formst &expression_forms();
   static const formst &side_effect_forms();
@@ -195,18 +217,18 @@ protected:
   void convert_norep(layoutt &dest, const exprt &src, unsigned &precedence);
 
   // the generic printers; each works on its own copy of the precedence
-  void convert_unary(layoutt &dest, const exprt &src, const std::string &symbol, unsigned precedence);
-  void convert_unary_post(
-    layoutt &dest, const exprt &src, const std::string &symbol, unsigned precedence);
-  void convert_binary(
-    layoutt &dest, const exprt &src, const std::string &symbol, unsigned precedence,
-    bool full_parentheses);
-  void convert_trinary(
-    layoutt &dest, const exprt &src, const std::string &symbol1, const std::string &symbol2,
-    unsigned precedence);
-  void convert_function(layoutt &dest, const exprt &src, const std::string &name, unsigned precedence);
-  void convert_quantifier(
-    layoutt &dest, const exprt &src, const std::string &symbol, unsigned precedence);
+  void convert_unary(layoutt &dest, const exprt &src, const std::string &symbol,
+                     unsigned precedence);
+  void convert_unary_post(layoutt &dest, const exprt &src, const std::string &symbol,
+                          unsigned precedence);
+  void convert_binary(layoutt &dest, const exprt &src, const std::string &symbol,
+                      unsigned precedence, bool full_parentheses);
+  void convert_trinary(layoutt &dest, const exprt &src, const std::string &symbol1,
+                       const std::string &symbol2, unsigned precedence);
+  void convert_function(layoutt &dest, const exprt &src, const std::string &name,
+                        unsigned precedence);
+  void convert_quantifier(layoutt &dest, const exprt &src, const std::string &symbol,
+                          unsigned precedence);
   void convert_cond(layoutt &dest, const exprt &src, unsigned precedence);
 
   // symbols, constants and values
@@ -275,10 +297,10 @@ private:
   bool prints_parts_itself() const;
   // the answer, once known: 1 yes, 0 no, -1 not asked yet (the dynamic
   // type is not known in the constructor)
-  mutable int parts_itself=-1;
+  mutable int parts_itself = -1;
   // how many layouts of a derived printer are being printed one inside
   // the other; past a limit, parts print in the fallback form
-  unsigned nesting=0;
+  unsigned nesting = 0;
 
   // the operands joined by ", "
   void convert_list(layoutt &dest, const exprt::operandst &operands);
@@ -290,9 +312,11 @@ private:
   // well-formed tree never has) prints in the fallback form
   void convert_sub_code(layoutt &dest, const exprt &src, unsigned indent);
   // "I<keyword>(<operand>);" of the statements with one operand
-  void convert_code_call_like(layoutt &dest, const codet &src, unsigned indent, const char *keyword);
+  void convert_code_call_like(layoutt &dest, const codet &src, unsigned indent,
+                              const char *keyword);
   // "<name>(<type of operand 0>, <operand 0>, <operand 1>)"
-  void convert_pointer_binary(layoutt &dest, const exprt &src, const char *name, unsigned &precedence);
+  void convert_pointer_binary(layoutt &dest, const exprt &src, const char *name,
+                              unsigned &precedence);
   static formt infix(const char *symbol, unsigned precedence, bool full_parentheses);
   static formt prefix(const char *symbol);
   static formt function(const char *name);
@@ -306,19 +330,20 @@ private:
   // printer gives
   template<void (expr2ct::*layout)(layoutt &, const exprt &, unsigned &),
            std::string (expr2ct::*print)(const exprt &, unsigned &)>
-  static void print_virtual(expr2ct &printer, layoutt &dest, const exprt &src, unsigned &precedence);
+  static void print_virtual(expr2ct &printer, layoutt &dest, const exprt &src,
+                            unsigned &precedence);
   template<auto print>
   static void print_statement(expr2ct &printer, layoutt &dest, const codet &src, unsigned indent);
 
   // the statements, by their "statement"
-  using statement_printert=void (*)(expr2ct &, layoutt &, const codet &, unsigned indent);
+  using statement_printert = void (*)(expr2ct &, layoutt &, const codet &, unsigned indent);
   static const std::unordered_map<irep_idt, statement_printert, dstring_hash> &statement_forms();
 
   // The elements of an array value: element(i) lays out element i;
   // each but the last is followed by ", " and, when it is longer than
   // 40 characters with those two, by a line break.
-  static void append_elements(
-    layoutt &dest, std::size_t count, const std::function<void(std::size_t)> &element);
+  static void append_elements(layoutt &dest, std::size_t count,
+                              const std::function<void(std::size_t)> &element);
 };
 
 #endif

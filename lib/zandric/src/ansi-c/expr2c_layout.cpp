@@ -7,12 +7,13 @@
 #include "expr2c.h"
 #include "expr2c_class.h"
 
-namespace {
+namespace
+{
 
 // Past this many layouts of a derived printer printed one inside the
 // other (each through its virtual operations, on the stack), the parts
 // print in the fallback form.
-const unsigned max_nesting=1000;
+const unsigned max_nesting = 1000;
 
 } // namespace
 
@@ -28,7 +29,8 @@ void expr2ct::layoutt::expr(const exprt &expr)
 
 void expr2ct::layoutt::expr(const exprt &expr, unsigned parenthesise_below)
 {
-  items->push_back({itemt::EXPR_PRECEDENCE, parenthesise_below, &expr, c_qualifierst(), std::string()});
+  items->push_back(
+    {itemt::EXPR_PRECEDENCE, parenthesise_below, &expr, c_qualifierst(), std::string()});
 }
 
 void expr2ct::layoutt::type(const typet &type)
@@ -54,7 +56,7 @@ void expr2ct::layoutt::block(const codet &code, unsigned indent)
 void expr2ct::layoutt::action(std::function<void(std::string &)> action)
 {
   items->push_back({itemt::ACTION, static_cast<unsigned>(actions->size()), nullptr, c_qualifierst(),
-    std::string()});
+                    std::string()});
   actions->push_back(std::move(action));
 }
 
@@ -62,27 +64,27 @@ void expr2ct::layoutt::clear()
 {
   items->resize(begin);
   actions->resize(actions_begin);
-  same=nullptr;
+  same = nullptr;
 }
 
 bool expr2ct::prints_parts_itself() const
 {
-  if(parts_itself<0)
-    parts_itself=typeid(*this)==typeid(expr2ct);
-  return parts_itself!=0;
+  if(parts_itself < 0)
+    parts_itself = typeid(*this) == typeid(expr2ct);
+  return parts_itself != 0;
 }
 
 std::string expr2ct::print(layoutt &layout)
 {
-  const bool itself=prints_parts_itself();
+  const bool itself = prints_parts_itself();
 
   struct nestingt
   {
     unsigned &count;
-    explicit nestingt(unsigned &_count):count(_count) { count++; }
+    explicit nestingt(unsigned &_count): count(_count) { count++; }
     ~nestingt() { count--; }
   } nested(nesting);
-  const bool too_deep=!itself && nesting>max_nesting;
+  const bool too_deep = !itself && nesting > max_nesting;
 
   // The layouts being printed, one above the other in the vectors of
   // the first: a frame is the range of pieces of one, and the next one
@@ -93,8 +95,8 @@ std::string expr2ct::print(layoutt &layout)
     bool close_parenthesis;
   };
 
-  std::vector<layoutt::itemt> &items=*layout.items;
-  std::vector<std::function<void(std::string &)>> &actions=*layout.actions;
+  std::vector<layoutt::itemt> &items = *layout.items;
+  std::vector<std::function<void(std::string &)>> &actions = *layout.actions;
 
   std::string out;
   std::vector<framet> stack;
@@ -102,12 +104,12 @@ std::string expr2ct::print(layoutt &layout)
 
   while(!stack.empty())
   {
-    framet &frame=stack.back();
+    framet &frame = stack.back();
 
-    if(frame.next==frame.end)
+    if(frame.next == frame.end)
     {
       if(frame.close_parenthesis)
-        out+=')';
+        out += ')';
       // the pieces of the layouts above this one are gone already
       items.resize(frame.begin);
       actions.resize(frame.actions_begin);
@@ -116,26 +118,22 @@ std::string expr2ct::print(layoutt &layout)
     }
 
     // the planning below adds to the vectors, so the piece is copied
-    const layoutt::itemt item=items[frame.next++];
+    const layoutt::itemt item = items[frame.next++];
     layoutt part(layout);
-    bool close_parenthesis=false;
+    bool close_parenthesis = false;
 
     switch(item.kind)
     {
-    case layoutt::itemt::TEXT:
-      out+=item.text;
-      continue;
+    case layoutt::itemt::TEXT: out += item.text; continue;
 
-    case layoutt::itemt::ACTION:
-      actions[item.number](out);
-      continue;
+    case layoutt::itemt::ACTION: actions[item.number](out); continue;
 
     case layoutt::itemt::EXPR:
     case layoutt::itemt::EXPR_PRECEDENCE:
     {
-      const exprt &expr=static_cast<const exprt &>(*item.tree);
-      const unsigned bound=item.kind==layoutt::itemt::EXPR?0:item.number;
-      unsigned precedence=PREC_ATOM;
+      const exprt &expr = static_cast<const exprt &>(*item.tree);
+      const unsigned bound = item.kind == layoutt::itemt::EXPR ? 0 : item.number;
+      unsigned precedence = PREC_ATOM;
 
       if(itself)
         convert(part, expr, precedence);
@@ -143,23 +141,23 @@ std::string expr2ct::print(layoutt &layout)
       {
         std::string text;
         if(too_deep)
-          text=convert_norep(expr, precedence);
-        else if(item.kind==layoutt::itemt::EXPR)
-          text=convert(expr);
+          text = convert_norep(expr, precedence);
+        else if(item.kind == layoutt::itemt::EXPR)
+          text = convert(expr);
         else
-          text=convert(expr, precedence);
+          text = convert(expr, precedence);
 
-        if(precedence<bound)
-          out+="("+text+")";
+        if(precedence < bound)
+          out += "(" + text + ")";
         else
-          out+=text;
+          out += text;
         continue;
       }
 
-      if(precedence<bound)
+      if(precedence < bound)
       {
-        out+='(';
-        close_parenthesis=true;
+        out += '(';
+        close_parenthesis = true;
       }
       break;
     }
@@ -167,17 +165,17 @@ std::string expr2ct::print(layoutt &layout)
     case layoutt::itemt::TYPE:
     case layoutt::itemt::TYPE_QUALIFIED:
     {
-      const typet &type=static_cast<const typet &>(*item.tree);
+      const typet &type = static_cast<const typet &>(*item.tree);
       if(itself)
         convert_rec(part, type, item.qualifiers);
       else
       {
         if(too_deep)
-          out+=norep_text(type);
-        else if(item.kind==layoutt::itemt::TYPE)
-          out+=convert(type);
+          out += norep_text(type);
+        else if(item.kind == layoutt::itemt::TYPE)
+          out += convert(type);
         else
-          out+=convert_rec(type, item.qualifiers);
+          out += convert_rec(type, item.qualifiers);
         continue;
       }
       break;
@@ -185,12 +183,12 @@ std::string expr2ct::print(layoutt &layout)
 
     case layoutt::itemt::CODE:
     {
-      const codet &code=static_cast<const codet &>(*item.tree);
+      const codet &code = static_cast<const codet &>(*item.tree);
       if(itself)
         convert_code(part, code, item.number);
       else
       {
-        out+=too_deep?norep_text(code):convert_code(code, item.number);
+        out += too_deep ? norep_text(code) : convert_code(code, item.number);
         continue;
       }
       break;
@@ -210,7 +208,7 @@ std::string expr2ct::print(layoutt &layout)
 }
 
 template<typename... argsT, typename... valuesT>
-std::string expr2ct::print_from(void (expr2ct::*lay_out)(layoutt &, argsT...), valuesT &&... values)
+std::string expr2ct::print_from(void (expr2ct::*lay_out)(layoutt &, argsT...), valuesT &&...values)
 {
   layoutt layout;
   (this->*lay_out)(layout, std::forward<valuesT>(values)...);

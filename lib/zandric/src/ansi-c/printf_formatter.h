@@ -32,7 +32,7 @@ protected:
   std::string format_text;
   std::list<exprt> argument_values;
   std::list<exprt>::const_iterator next_operand;
-  unsigned format_pos=0;
+  unsigned format_pos = 0;
 
   char next_char();
   void process_format(std::ostream &out);

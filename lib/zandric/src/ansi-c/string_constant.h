@@ -7,7 +7,7 @@
 
 #include <util/expr.h>
 
-class string_constantt:public exprt
+class string_constantt: public exprt
 {
 public:
   // the value is empty and the size is unset until set_value

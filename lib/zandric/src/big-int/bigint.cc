@@ -21,9 +21,8 @@ const unsigned digit_bits = 32;
 class scratcht
 {
 public:
-  explicit scratcht(unsigned n)
-    : heap(n > local_size ? new onedig_t[n] : nullptr),
-      data(heap ? heap : local)
+  explicit scratcht(unsigned n):
+      heap(n > local_size ? new onedig_t[n] : nullptr), data(heap ? heap : local)
   {
   }
   ~scratcht() { delete[] heap; }
@@ -128,40 +127,38 @@ unsigned BigInt::split(ullong_t x, onedig_t d[2])
   return d[1] != 0 ? 2 : d[0] != 0 ? 1 : 0;
 }
 
-BigInt::BigInt()
-  : capacity(0), length(0), digit_array(nullptr), nonnegative(true)
+BigInt::BigInt(): capacity(0), length(0), digit_array(nullptr), nonnegative(true)
 {
   allocate(0);
 }
 
-BigInt::BigInt(int x) : BigInt(static_cast<llong_t>(x))
+BigInt::BigInt(int x): BigInt(static_cast<llong_t>(x))
 {
 }
 
-BigInt::BigInt(long x) : BigInt(static_cast<llong_t>(x))
+BigInt::BigInt(long x): BigInt(static_cast<llong_t>(x))
 {
 }
 
-BigInt::BigInt(long long x) : BigInt()
-{
-  assign(x);
-}
-
-BigInt::BigInt(unsigned int x) : BigInt(static_cast<ullong_t>(x))
-{
-}
-
-BigInt::BigInt(unsigned long x) : BigInt(static_cast<ullong_t>(x))
-{
-}
-
-BigInt::BigInt(unsigned long long x) : BigInt()
+BigInt::BigInt(long long x): BigInt()
 {
   assign(x);
 }
 
-BigInt::BigInt(const BigInt &other)
-  : capacity(0), length(0), digit_array(nullptr), nonnegative(true)
+BigInt::BigInt(unsigned int x): BigInt(static_cast<ullong_t>(x))
+{
+}
+
+BigInt::BigInt(unsigned long x): BigInt(static_cast<ullong_t>(x))
+{
+}
+
+BigInt::BigInt(unsigned long long x): BigInt()
+{
+  assign(x);
+}
+
+BigInt::BigInt(const BigInt &other): capacity(0), length(0), digit_array(nullptr), nonnegative(true)
 {
   allocate(other.length);
   std::copy(other.digit_array, other.digit_array + other.length, digit_array);
@@ -169,7 +166,7 @@ BigInt::BigInt(const BigInt &other)
   nonnegative = other.nonnegative;
 }
 
-BigInt::BigInt(const char *text, unsigned int base) : BigInt()
+BigInt::BigInt(const char *text, unsigned int base): BigInt()
 {
   scan(text, base);
 }
@@ -249,11 +246,7 @@ void BigInt::swap(BigInt &other)
 
 // Comparison
 
-int BigInt::compare_magnitude(
-  const onedig_t *a,
-  unsigned alen,
-  const onedig_t *b,
-  unsigned blen)
+int BigInt::compare_magnitude(const onedig_t *a, unsigned alen, const onedig_t *b, unsigned blen)
 {
   if(alen != blen)
     return alen < blen ? -1 : 1;
@@ -570,8 +563,7 @@ unsigned BigInt::digits(unsigned int base) const
   return static_cast<unsigned>((bits + l - 1) / l);
 }
 
-char *BigInt::as_string(char *buffer, unsigned int size, unsigned int base)
-  const
+char *BigInt::as_string(char *buffer, unsigned int size, unsigned int base) const
 {
   assert(base >= 2 && base <= 36);
   if(size < 2)
@@ -683,8 +675,7 @@ bool BigInt::dump(unsigned char *bytes, unsigned count) const
   if(needed > count)
     return false;
   for(unsigned pos = 0; pos < needed; ++pos)
-    bytes[count - 1 - pos] =
-      static_cast<unsigned char>(digit_array[pos / 4] >> (8 * (pos % 4)));
+    bytes[count - 1 - pos] = static_cast<unsigned char>(digit_array[pos / 4] >> (8 * (pos % 4)));
   return true;
 }
 
@@ -751,8 +742,7 @@ void BigInt::shift_left(ullong_t bits)
   for(unsigned i = length + 1; i-- > 0;)
   {
     onedig_t hi = digit_array[i] << part;
-    onedig_t lo =
-      (part != 0 && i > 0) ? digit_array[i - 1] >> (digit_bits - part) : 0u;
+    onedig_t lo = (part != 0 && i > 0) ? digit_array[i - 1] >> (digit_bits - part) : 0u;
     digit_array[i + whole] = hi | lo;
   }
   std::fill(digit_array, digit_array + whole, 0u);
@@ -777,9 +767,8 @@ void BigInt::shift_right(ullong_t bits)
   for(unsigned i = 0; i < n; ++i)
   {
     onedig_t lo = digit_array[i + w] >> part;
-    onedig_t hi = (part != 0 && i + w + 1 < length)
-                    ? digit_array[i + w + 1] << (digit_bits - part)
-                    : 0u;
+    onedig_t hi =
+      (part != 0 && i + w + 1 < length) ? digit_array[i + w + 1] << (digit_bits - part) : 0u;
     digit_array[i] = lo | hi;
   }
   length = n;
@@ -788,12 +777,7 @@ void BigInt::shift_right(ullong_t bits)
 
 // Division
 
-void digit_div(
-  unsigned *u,
-  const unsigned *v,
-  unsigned n,
-  unsigned *q,
-  unsigned m)
+void digit_div(unsigned *u, const unsigned *v, unsigned n, unsigned *q, unsigned m)
 {
   assert(n >= 2);
   const twodig_t base = twodig_t(1) << digit_bits;
@@ -810,8 +794,7 @@ void digit_div(
 
     // Correct the estimate against the top two divisor digits (a 96-bit
     // comparison).
-    const unsigned __int128 top3 =
-      (static_cast<unsigned __int128>(u[j + n]) << 64) |
+    const unsigned __int128 top3 = (static_cast<unsigned __int128>(u[j + n]) << 64) |
       (static_cast<unsigned __int128>(u[j + n - 1]) << 32) | u[j + n - 2];
     const unsigned __int128 v2 = (vtop << digit_bits) | vnext;
     while(static_cast<unsigned __int128>(qhat) * v2 > top3)
@@ -932,8 +915,8 @@ void BigInt::divide(const BigInt &a, const BigInt &b, BigInt *q, BigInt *r)
 
   // Long division on scratch copies.
   const unsigned n = b.length;
-  const onedig_t f = static_cast<onedig_t>(
-    (twodig_t(1) << digit_bits) / (twodig_t(b.digit_array[n - 1]) + 1));
+  const onedig_t f =
+    static_cast<onedig_t>((twodig_t(1) << digit_bits) / (twodig_t(b.digit_array[n - 1]) + 1));
 
   scratcht vs(n), us(a.length + 2);
   onedig_t *v = vs.get(), *u = us.get();

@@ -30,8 +30,8 @@ private:
   bool nonnegative;
 
   // A value that borrows the given digits (capacity 0).
-  BigInt(onedig_t *digits, unsigned len, bool nonneg)
-    : capacity(0), length(len), digit_array(digits), nonnegative(nonneg)
+  BigInt(onedig_t *digits, unsigned len, bool nonneg):
+      capacity(0), length(len), digit_array(digits), nonnegative(nonneg)
   {
   }
 
@@ -42,8 +42,7 @@ private:
   void trim();
   void mul_digit(onedig_t d);
   static unsigned split(ullong_t x, onedig_t d[2]);
-  static int compare_magnitude(
-    const onedig_t *a, unsigned alen, const onedig_t *b, unsigned blen);
+  static int compare_magnitude(const onedig_t *a, unsigned alen, const onedig_t *b, unsigned blen);
   int compare(const onedig_t *d, unsigned len, bool nonneg) const;
 
   // Quotient and remainder of a by a non-zero b; either output may be null.
@@ -67,8 +66,7 @@ public:
   BigInt &operator=(const BigInt &other);
   BigInt &operator=(llong_t x);
   BigInt &operator=(ullong_t x);
-  template <std::integral T>
-  BigInt &operator=(T x)
+  template<std::integral T> BigInt &operator=(T x)
   {
     if constexpr(std::is_signed_v<T>)
       return *this = static_cast<llong_t>(x);
@@ -86,8 +84,7 @@ public:
   int compare(const BigInt &x) const;
   int compare(llong_t x) const;
   int compare(ullong_t x) const;
-  template <std::integral T>
-  int compare(T x) const
+  template<std::integral T> int compare(T x) const
   {
     if constexpr(std::is_signed_v<T>)
       return compare(static_cast<llong_t>(x));
@@ -120,14 +117,13 @@ public:
   BigInt &operator%=(llong_t x);
   BigInt &operator%=(ullong_t x);
 
-#define BIGINT_MACHINE_FORM(op)                                                \
-  template <std::integral T>                                                   \
-  BigInt &operator op(T x)                                                     \
-  {                                                                            \
-    if constexpr(std::is_signed_v<T>)                                          \
-      return *this op static_cast<llong_t>(x);                                 \
-    else                                                                       \
-      return *this op static_cast<ullong_t>(x);                                \
+#define BIGINT_MACHINE_FORM(op)                                                                    \
+  template<std::integral T> BigInt &operator op(T x)                                               \
+  {                                                                                                \
+    if constexpr(std::is_signed_v<T>)                                                              \
+      return *this op static_cast<llong_t>(x);                                                     \
+    else                                                                                           \
+      return *this op static_cast<ullong_t>(x);                                                    \
   }
   BIGINT_MACHINE_FORM(+=)
   BIGINT_MACHINE_FORM(-=)
@@ -162,9 +158,18 @@ public:
   llong_t to_long() const;
   ullong_t to_ulong() const;
 
-  bool is_zero() const { return length == 0; }
-  bool is_negative() const { return !nonnegative; }
-  bool is_positive() const { return nonnegative && length != 0; }
+  bool is_zero() const
+  {
+    return length == 0;
+  }
+  bool is_negative() const
+  {
+    return !nonnegative;
+  }
+  bool is_positive() const
+  {
+    return nonnegative && length != 0;
+  }
   void negate()
   {
     if(length != 0)
@@ -193,13 +198,11 @@ public:
   {
     return a.compare(b) <=> 0;
   }
-  template <std::integral T>
-  friend bool operator==(const BigInt &a, T b)
+  template<std::integral T> friend bool operator==(const BigInt &a, T b)
   {
     return a.compare(b) == 0;
   }
-  template <std::integral T>
-  friend std::strong_ordering operator<=>(const BigInt &a, T b)
+  template<std::integral T> friend std::strong_ordering operator<=>(const BigInt &a, T b)
   {
     return a.compare(b) <=> 0;
   }
@@ -211,29 +214,26 @@ typedef BigInt mp_integer;
 // digits of v (n >= 2), leaving the remainder in the low n digits of u and,
 // when q is not null, the m quotient digits in q.  The caller has normalised
 // v (top digit at least 2^31) and made the top digit of u lower than v's.
-void digit_div(unsigned *u, const unsigned *v, unsigned n, unsigned *q,
-               unsigned m);
+void digit_div(unsigned *u, const unsigned *v, unsigned n, unsigned *q, unsigned m);
 
-#define BIGINT_BINARY_OPERATOR(op)                                             \
-  inline BigInt operator op(const BigInt &a, const BigInt &b)                  \
-  {                                                                            \
-    BigInt r(a);                                                               \
-    r op## = b;                                                                \
-    return r;                                                                  \
-  }                                                                            \
-  template <std::integral T>                                                   \
-  BigInt operator op(const BigInt &a, T b)                                     \
-  {                                                                            \
-    BigInt r(a);                                                               \
-    r op## = b;                                                                \
-    return r;                                                                  \
-  }                                                                            \
-  template <std::integral T>                                                   \
-  BigInt operator op(T a, const BigInt &b)                                     \
-  {                                                                            \
-    BigInt r(a);                                                               \
-    r op## = b;                                                                \
-    return r;                                                                  \
+#define BIGINT_BINARY_OPERATOR(op)                                                                 \
+  inline BigInt operator op(const BigInt &a, const BigInt &b)                                      \
+  {                                                                                                \
+    BigInt r(a);                                                                                   \
+    r op## = b;                                                                                    \
+    return r;                                                                                      \
+  }                                                                                                \
+  template<std::integral T> BigInt operator op(const BigInt &a, T b)                               \
+  {                                                                                                \
+    BigInt r(a);                                                                                   \
+    r op## = b;                                                                                    \
+    return r;                                                                                      \
+  }                                                                                                \
+  template<std::integral T> BigInt operator op(T a, const BigInt &b)                               \
+  {                                                                                                \
+    BigInt r(a);                                                                                   \
+    r op## = b;                                                                                    \
+    return r;                                                                                      \
   }
 BIGINT_BINARY_OPERATOR(+)
 BIGINT_BINARY_OPERATOR(-)

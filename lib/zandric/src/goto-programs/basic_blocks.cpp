@@ -10,9 +10,9 @@ void basic_blocks(goto_programt &goto_program, unsigned limit)
       for(const goto_programt::targett &t : i.targets)
         targets.insert(t);
 
-  goto_programt::instructionst &instructions=goto_program.instructions;
+  goto_programt::instructionst &instructions = goto_program.instructions;
 
-  for(goto_programt::targett it=instructions.begin(); it!=instructions.end();)
+  for(goto_programt::targett it = instructions.begin(); it != instructions.end();)
   {
     // RETURN and unset instructions are left alone like the other kinds
     // that do not start a block
@@ -23,16 +23,14 @@ void basic_blocks(goto_programt &goto_program, unsigned limit)
     }
 
     codet block("block");
-    goto_programt::targett start=it;
+    goto_programt::targett start = it;
     block.operands().push_back(codet());
     block.operands().back().swap(it->code);
-    unsigned count=1;
+    unsigned count = 1;
     it++;
 
-    while(it!=instructions.end() &&
-          (it->is_other() || it->is_assign()) &&
-          targets.find(it)==targets.end() &&
-          (limit==0 || count<limit))
+    while(it != instructions.end() && (it->is_other() || it->is_assign()) &&
+          targets.find(it) == targets.end() && (limit == 0 || count < limit))
     {
       if(it->code.is_not_nil())
       {
@@ -40,7 +38,7 @@ void basic_blocks(goto_programt &goto_program, unsigned limit)
         block.operands().back().swap(it->code);
       }
       count++;
-      it=instructions.erase(it);
+      it = instructions.erase(it);
     }
 
     start->code.swap(block);

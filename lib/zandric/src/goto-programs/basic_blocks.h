@@ -7,6 +7,6 @@
 #include "goto_program.h"
 
 // merges runs of at most limit OTHER/ASSIGN instructions (0: no limit)
-void basic_blocks(goto_programt &goto_program, unsigned limit=0);
+void basic_blocks(goto_programt &goto_program, unsigned limit = 0);
 
 #endif

@@ -50,7 +50,7 @@ protected:
     std::size_t hash;
     bool operator==(const claim_conditiont &other) const
     {
-      return hash==other.hash && condition==other.condition;
+      return hash == other.hash && condition == other.condition;
     }
   };
   struct claim_condition_hasht
@@ -87,24 +87,14 @@ protected:
   void nan_check(const exprt &expr, const guard_termst &guard);
   void pointer_rel_check(const exprt &expr, const guard_termst &guard);
 
-  void add_guarded_claim(
-    const exprt &expr,
-    const std::string &comment,
-    const std::string &property,
-    const locationt &location,
-    const guard_termst &guard);
+  void add_guarded_claim(const exprt &expr, const std::string &comment, const std::string &property,
+                         const locationt &location, const guard_termst &guard);
 
   std::string array_name(const exprt &expr);
 };
 
-void goto_check(
-  const namespacet &ns,
-  const optionst &options,
-  goto_programt &goto_program);
+void goto_check(const namespacet &ns, const optionst &options, goto_programt &goto_program);
 
-void goto_check(
-  const namespacet &ns,
-  const optionst &options,
-  goto_functionst &goto_functions);
+void goto_check(const namespacet &ns, const optionst &options, goto_functionst &goto_functions);
 
 #endif

@@ -17,19 +17,12 @@
 // converts one statement into dest, with its jumps resolved, its skips
 // removed and its instructions numbered; temporaries are created in
 // the symbol table
-void goto_convert(
-  const codet &code,
-  contextt &context,
-  const optionst &options,
-  goto_programt &dest,
-  message_handlert &message_handler);
+void goto_convert(const codet &code, contextt &context, const optionst &options,
+                  goto_programt &dest, message_handlert &message_handler);
 
 // converts the body of the symbol "main" into dest; throws the C string
 // "failed to find main symbol" when there is none
-void goto_convert(
-  contextt &context,
-  const optionst &options,
-  goto_programt &dest,
-  message_handlert &message_handler);
+void goto_convert(contextt &context, const optionst &options, goto_programt &dest,
+                  message_handlert &message_handler);
 
 #endif

@@ -31,13 +31,10 @@
 
 #include "goto_program.h"
 
-class goto_convertt:public message_streamt
+class goto_convertt: public message_streamt
 {
 public:
-  goto_convertt(
-    contextt &_context,
-    const optionst &_options,
-    message_handlert &_message_handler);
+  goto_convertt(contextt &_context, const optionst &_options, message_handlert &_message_handler);
 
   ~goto_convertt() override { }
 
@@ -58,33 +55,21 @@ public:
   // the call's parts and dispatches on the form of the callee.
   virtual void do_cpp_new(exprt &lhs, exprt &rhs, goto_programt &dest);
 
-  virtual void do_function_call(
-    const exprt &lhs,
-    const exprt &function,
-    const exprt::operandst &arguments,
-    goto_programt &dest);
+  virtual void do_function_call(const exprt &lhs, const exprt &function,
+                                const exprt::operandst &arguments, goto_programt &dest);
 
-  virtual void do_function_call_if(
-    const exprt &lhs,
-    const exprt &function,
-    const exprt::operandst &arguments,
-    goto_programt &dest);
+  virtual void do_function_call_if(const exprt &lhs, const exprt &function,
+                                   const exprt::operandst &arguments, goto_programt &dest);
 
-  virtual void do_function_call_symbol(
-    const exprt &lhs,
-    const exprt &function,
-    const exprt::operandst &arguments,
-    goto_programt &dest);
+  virtual void do_function_call_symbol(const exprt &lhs, const exprt &function,
+                                       const exprt::operandst &arguments, goto_programt &dest);
 
   // called with the callee's symbol just before an ordinary call is
   // emitted
   virtual void do_function_call_symbol(const symbolt &) { }
 
-  virtual void do_function_call_dereference(
-    const exprt &lhs,
-    const exprt &function,
-    const exprt::operandst &arguments,
-    goto_programt &dest);
+  virtual void do_function_call_dereference(const exprt &lhs, const exprt &function,
+                                            const exprt::operandst &arguments, goto_programt &dest);
 
   // the jump context of the statement being converted
   struct targetst
@@ -95,16 +80,16 @@ public:
     typedef std::set<targett, goto_programt::target_less> pending_gotost;
 
     targett break_target;
-    bool break_set=false;
+    bool break_set = false;
     targett continue_target;
-    bool continue_set=false;
+    bool continue_set = false;
     targett default_target;
-    bool default_set=false;
+    bool default_set = false;
     // for each instruction with case labels of the current switch, its
     // case values in the order met
     casest cases;
-    bool return_set=false;
-    bool has_return_value=false;
+    bool return_set = false;
+    bool has_return_value = false;
     label_mapt label_map;
     pending_gotost pending_gotos;
   };
@@ -129,7 +114,7 @@ public:
 
   // Side-effect removal: every side effect in expr becomes instructions
   // appended to dest, and is replaced by the value it yields.
-  void remove_sideeffects(exprt &expr, goto_programt &dest, bool result_is_used=true);
+  void remove_sideeffects(exprt &expr, goto_programt &dest, bool result_is_used = true);
   void remove_sideeffects(exprt &expr, guardt &guard, goto_programt &dest, bool result_is_used);
 
   static bool has_sideeffect(const exprt &expr);
@@ -195,20 +180,14 @@ protected:
 
   // continues at target_true when the guard holds, at target_false
   // otherwise
-  void generate_conditional_branch(
-    const exprt &guard,
-    goto_programt::targett target_true,
-    goto_programt::targett target_false,
-    const locationt &location,
-    goto_programt &dest);
+  void generate_conditional_branch(const exprt &guard, goto_programt::targett target_true,
+                                   goto_programt::targett target_false, const locationt &location,
+                                   goto_programt &dest);
 
   // jumps to target_true when the guard holds, otherwise falls through
   // to a SKIP at the end of the code
-  void generate_conditional_branch(
-    const exprt &guard,
-    goto_programt::targett target_true,
-    const locationt &location,
-    goto_programt &dest);
+  void generate_conditional_branch(const exprt &guard, goto_programt::targett target_true,
+                                   const locationt &location, goto_programt &dest);
 
   // the parts of side-effect removal
   void remove_assignment(exprt &expr, guardt &guard, goto_programt &dest);
@@ -216,8 +195,10 @@ protected:
   void remove_post(exprt &expr, guardt &guard, goto_programt &dest, bool result_is_used);
   void remove_function_call(exprt &expr, guardt &guard, goto_programt &dest, bool result_is_used);
   void remove_cpp_new(exprt &expr, guardt &guard, goto_programt &dest, bool result_is_used);
-  void remove_temporary_object(exprt &expr, guardt &guard, goto_programt &dest, bool result_is_used);
-  void remove_statement_expression(exprt &expr, guardt &guard, goto_programt &dest, bool result_is_used);
+  void remove_temporary_object(exprt &expr, guardt &guard, goto_programt &dest,
+                               bool result_is_used);
+  void remove_statement_expression(exprt &expr, guardt &guard, goto_programt &dest,
+                                   bool result_is_used);
   void remove_gcc_conditional_expression(exprt &expr, guardt &guard, goto_programt &dest);
 
   // converts a statement built by a removal under the guard into dest
@@ -241,8 +222,9 @@ protected:
   // cost built-ins, and the library functions with a meaning of their
   // own. Each gets the call's left-hand side (nil when the result is not
   // used), callee, arguments and the program to append to.
-#define ZANDRIC_BUILTIN(name) \
-  void name(const exprt &lhs, const exprt &function, const exprt::operandst &arguments, goto_programt &dest)
+#define ZANDRIC_BUILTIN(name)                                                                      \
+  void name(const exprt &lhs, const exprt &function, const exprt::operandst &arguments,            \
+            goto_programt &dest)
   ZANDRIC_BUILTIN(do_assume);
   ZANDRIC_BUILTIN(do_assert);
   ZANDRIC_BUILTIN(do_described_assert);
@@ -273,8 +255,8 @@ protected:
 
   // an ASSERT of the user, at the callee's location, with the
   // description as its comment unless that is empty
-  void add_user_assertion(const exprt &condition, const exprt &function, const irep_idt &description,
-                          goto_programt &dest);
+  void add_user_assertion(const exprt &condition, const exprt &function,
+                          const irep_idt &description, goto_programt &dest);
 
   // lhs := the prob or nondet side effect, at the side effect's location
   void assign_choice(const exprt &lhs, const exprt &choice, goto_programt &dest);

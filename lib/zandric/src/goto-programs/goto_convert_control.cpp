@@ -12,7 +12,8 @@
 #include "destructor.h"
 #include "goto_convert_class.h"
 
-namespace {
+namespace
+{
 
 typedef goto_programt::targett targett;
 
@@ -26,28 +27,26 @@ struct saved_loop_targetst
   bool break_set, continue_set;
 
   explicit saved_loop_targetst(goto_convertt::targetst &_targets):
-    targets(_targets),
-    break_target(_targets.break_target),
-    continue_target(_targets.continue_target),
-    break_set(_targets.break_set),
-    continue_set(_targets.continue_set)
+      targets(_targets), break_target(_targets.break_target),
+      continue_target(_targets.continue_target), break_set(_targets.break_set),
+      continue_set(_targets.continue_set)
   {
   }
 
   void set(targett _break_target, targett _continue_target)
   {
-    targets.break_target=_break_target;
-    targets.break_set=true;
-    targets.continue_target=_continue_target;
-    targets.continue_set=true;
+    targets.break_target = _break_target;
+    targets.break_set = true;
+    targets.continue_target = _continue_target;
+    targets.continue_set = true;
   }
 
   void restore()
   {
-    targets.break_target=break_target;
-    targets.break_set=break_set;
-    targets.continue_target=continue_target;
-    targets.continue_set=continue_set;
+    targets.break_target = break_target;
+    targets.break_set = break_set;
+    targets.continue_target = continue_target;
+    targets.continue_set = continue_set;
   }
 };
 
@@ -55,8 +54,8 @@ struct saved_loop_targetst
 // when it has none
 locationt own_location(const exprt &expr)
 {
-  const irept &location=expr.find(exprt::ID_location());
-  return location.is_nil()?locationt():static_cast<const locationt &>(location);
+  const irept &location = expr.find(exprt::ID_location());
+  return location.is_nil() ? locationt() : static_cast<const locationt &>(location);
 }
 
 const codet &operand_code(const codet &code, unsigned n)
@@ -72,21 +71,19 @@ void add_local_variables(const std::list<irep_idt> &locals, goto_programt &progr
 
 } // namespace
 
-void goto_convertt::generate_conditional_branch(
-  const exprt &guard,
-  goto_programt::targett target_true,
-  goto_programt::targett target_false,
-  const locationt &location,
-  goto_programt &dest)
+void goto_convertt::generate_conditional_branch(const exprt &guard,
+                                                goto_programt::targett target_true,
+                                                goto_programt::targett target_false,
+                                                const locationt &location, goto_programt &dest)
 {
-  if(guard.id()=="not")
+  if(guard.id() == "not")
   {
-    assert(guard.operands().size()==1);
+    assert(guard.operands().size() == 1);
     generate_conditional_branch(guard.op0(), target_false, target_true, location, dest);
     return;
   }
 
-  if(guard.id()=="and")
+  if(guard.id() == "and")
   {
     std::list<exprt> operands;
     collect_operands(guard, "and", operands);
@@ -94,13 +91,13 @@ void goto_convertt::generate_conditional_branch(
     for(const exprt &op : operands)
       generate_conditional_branch(gen_not(op), target_false, location, dest);
 
-    targett t=dest.add_instruction();
+    targett t = dest.add_instruction();
     t->make_goto(target_true);
-    t->location=location;
+    t->location = location;
     return;
   }
 
-  if(guard.id()=="or")
+  if(guard.id() == "or")
   {
     std::list<exprt> operands;
     collect_operands(guard, "or", operands);
@@ -108,33 +105,31 @@ void goto_convertt::generate_conditional_branch(
     for(const exprt &op : operands)
       generate_conditional_branch(op, target_true, location, dest);
 
-    targett t=dest.add_instruction();
+    targett t = dest.add_instruction();
     t->make_goto(target_false);
-    t->location=guard.location();
+    t->location = guard.location();
     return;
   }
 
-  exprt cond=guard;
+  exprt cond = guard;
   remove_sideeffects(cond, dest);
 
-  targett t_true=dest.add_instruction();
+  targett t_true = dest.add_instruction();
   t_true->make_goto(target_true);
-  t_true->guard=cond;
-  t_true->location=guard.location();
+  t_true->guard = cond;
+  t_true->location = guard.location();
 
-  targett t_false=dest.add_instruction();
+  targett t_false = dest.add_instruction();
   t_false->make_goto(target_false);
-  t_false->location=guard.location();
+  t_false->location = guard.location();
 }
 
-void goto_convertt::generate_conditional_branch(
-  const exprt &guard,
-  goto_programt::targett target_true,
-  const locationt &location,
-  goto_programt &dest)
+void goto_convertt::generate_conditional_branch(const exprt &guard,
+                                                goto_programt::targett target_true,
+                                                const locationt &location, goto_programt &dest)
 {
   goto_programt skip;
-  targett s=skip.add_instruction(SKIP);
+  targett s = skip.add_instruction(SKIP);
 
   generate_conditional_branch(guard, target_true, s, location, dest);
 
@@ -143,43 +138,41 @@ void goto_convertt::generate_conditional_branch(
 
 void goto_convertt::convert_ifthenelse(const codet &code, goto_programt &dest)
 {
-  if(code.operands().size()!=2 && code.operands().size()!=3)
+  if(code.operands().size() != 2 && code.operands().size() != 3)
   {
     err_location(code);
     throw "ifthenelse takes two or three operands";
   }
 
-  const bool has_else=code.operands().size()==3 && code.op2().is_not_nil();
-  const exprt &condition=code.op0();
-  const locationt &location=code.location();
+  const bool has_else = code.operands().size() == 3 && code.op2().is_not_nil();
+  const exprt &condition = code.op0();
+  const locationt &location = code.location();
 
   goto_programt tmp_then;
   convert(operand_code(code, 1), tmp_then);
 
   // if(c) goto L; if(c) break; if(c) continue; become one guarded jump
-  if(!has_else &&
-     tmp_then.instructions.size()==1 &&
-     tmp_then.instructions.front().is_goto() &&
+  if(!has_else && tmp_then.instructions.size() == 1 && tmp_then.instructions.front().is_goto() &&
      tmp_then.instructions.front().guard.is_true())
   {
-    exprt cond=condition;
+    exprt cond = condition;
     remove_sideeffects(cond, dest);
-    tmp_then.instructions.front().guard=cond;
+    tmp_then.instructions.front().guard = cond;
     dest.destructive_append(tmp_then);
     return;
   }
 
   goto_programt tmp_x;
-  targett x=tmp_x.add_instruction();
+  targett x = tmp_x.add_instruction();
   goto_programt tmp_z;
-  targett z=tmp_z.add_instruction(SKIP);
+  targett z = tmp_z.add_instruction(SKIP);
 
   goto_programt tmp_else;
-  targett target_false=z;
+  targett target_false = z;
   if(has_else)
   {
     convert(operand_code(code, 2), tmp_else);
-    target_false=tmp_else.instructions.begin();
+    target_false = tmp_else.instructions.begin();
   }
 
   goto_programt tmp_guard;
@@ -199,26 +192,26 @@ void goto_convertt::convert_ifthenelse(const codet &code, goto_programt &dest)
 
 void goto_convertt::convert_while(const codet &code, goto_programt &dest)
 {
-  if(code.operands().size()!=2)
+  if(code.operands().size() != 2)
   {
     err_location(code);
     throw "while takes two operands";
   }
 
-  const exprt &condition=code.op0();
-  const locationt &location=code.location();
+  const exprt &condition = code.op0();
+  const locationt &location = code.location();
 
   saved_loop_targetst saved(targets);
 
   goto_programt tmp_z;
-  targett z=tmp_z.add_instruction(SKIP);
+  targett z = tmp_z.add_instruction(SKIP);
 
   goto_programt tmp_guard;
   generate_conditional_branch(gen_not(condition), z, location, tmp_guard);
-  targett v=tmp_guard.instructions.begin();
+  targett v = tmp_guard.instructions.begin();
 
   goto_programt tmp_x;
-  targett x=tmp_x.add_instruction();
+  targett x = tmp_x.add_instruction();
 
   saved.set(z, x);
 
@@ -226,7 +219,7 @@ void goto_convertt::convert_while(const codet &code, goto_programt &dest)
   convert(operand_code(code, 1), tmp_body);
 
   x->make_goto(v);
-  x->location=location;
+  x->location = location;
 
   dest.destructive_append(tmp_guard);
   dest.destructive_append(tmp_body);
@@ -238,33 +231,33 @@ void goto_convertt::convert_while(const codet &code, goto_programt &dest)
 
 void goto_convertt::convert_dowhile(const codet &code, goto_programt &dest)
 {
-  if(code.operands().size()!=2)
+  if(code.operands().size() != 2)
   {
     err_location(code);
     throw "dowhile takes two operands";
   }
 
-  const locationt &condition_location=code.op0().find_location();
+  const locationt &condition_location = code.op0().find_location();
 
-  exprt cond=code.op0();
+  exprt cond = code.op0();
   goto_programt tmp_w;
   remove_sideeffects(cond, tmp_w);
 
   saved_loop_targetst saved(targets);
 
   goto_programt tmp_y;
-  targett y=tmp_y.add_instruction();
+  targett y = tmp_y.add_instruction();
   goto_programt tmp_z;
-  targett z=tmp_z.add_instruction(SKIP);
+  targett z = tmp_z.add_instruction(SKIP);
 
-  saved.set(z, tmp_w.instructions.empty()?y:tmp_w.instructions.begin());
+  saved.set(z, tmp_w.instructions.empty() ? y : tmp_w.instructions.begin());
 
   goto_programt tmp_body;
   convert(operand_code(code, 1), tmp_body);
 
   y->make_goto(tmp_body.instructions.begin());
-  y->guard=cond;
-  y->location=condition_location;
+  y->guard = cond;
+  y->location = condition_location;
 
   dest.destructive_append(tmp_body);
   dest.destructive_append(tmp_w);
@@ -276,7 +269,7 @@ void goto_convertt::convert_dowhile(const codet &code, goto_programt &dest)
 
 void goto_convertt::convert_for(const codet &code, goto_programt &dest)
 {
-  if(code.operands().size()!=4)
+  if(code.operands().size() != 4)
   {
     err_location(code);
     throw "for takes four operands";
@@ -291,9 +284,9 @@ void goto_convertt::convert_for(const codet &code, goto_programt &dest)
   }
 
   // for(A; ; I) S has no condition: the loop runs until it is left
-  exprt cond=code.op1();
+  exprt cond = code.op1();
   if(cond.is_nil())
-    cond=true_exprt();
+    cond = true_exprt();
 
   goto_programt tmp_w;
   remove_sideeffects(cond, tmp_w);
@@ -301,32 +294,32 @@ void goto_convertt::convert_for(const codet &code, goto_programt &dest)
   saved_loop_targetst saved(targets);
 
   goto_programt tmp_v;
-  targett v=tmp_v.add_instruction();
+  targett v = tmp_v.add_instruction();
   goto_programt tmp_z;
-  targett z=tmp_z.add_instruction(SKIP);
+  targett z = tmp_z.add_instruction(SKIP);
 
   goto_programt tmp_y;
   if(code.op2().is_not_nil())
     convert(operand_code(code, 2), tmp_y);
   else
     tmp_y.add_instruction(SKIP);
-  targett y=tmp_y.instructions.begin();
+  targett y = tmp_y.instructions.begin();
 
   saved.set(z, y);
 
-  exprt negated=cond;
+  exprt negated = cond;
   negated.make_not();
   v->make_goto(z);
-  v->guard=negated;
-  v->location=own_location(cond);
+  v->guard = negated;
+  v->location = own_location(cond);
 
   goto_programt tmp_body;
   convert(operand_code(code, 3), tmp_body);
 
   goto_programt tmp_u;
-  targett u=tmp_u.add_instruction();
-  u->make_goto(tmp_w.instructions.empty()?v:tmp_w.instructions.begin());
-  u->location=code.location();
+  targett u = tmp_u.add_instruction();
+  u->make_goto(tmp_w.instructions.empty() ? v : tmp_w.instructions.begin());
+  u->location = code.location();
 
   dest.destructive_append(tmp_w);
   dest.destructive_append(tmp_v);
@@ -346,9 +339,9 @@ void goto_convertt::convert_break(const code_breakt &code, goto_programt &dest)
     throw "break without target";
   }
 
-  targett t=dest.add_instruction();
+  targett t = dest.add_instruction();
   t->make_goto(targets.break_target);
-  t->location=code.location();
+  t->location = code.location();
 }
 
 void goto_convertt::convert_continue(const code_continuet &code, goto_programt &dest)
@@ -359,23 +352,20 @@ void goto_convertt::convert_continue(const code_continuet &code, goto_programt &
     throw "continue without target";
   }
 
-  targett t=dest.add_instruction();
+  targett t = dest.add_instruction();
   t->make_goto(targets.continue_target);
-  t->location=code.location();
+  t->location = code.location();
 }
 
-void goto_convertt::case_guard(
-  const exprt &value,
-  const exprt::operandst &case_values,
-  exprt &dest)
+void goto_convertt::case_guard(const exprt &value, const exprt::operandst &case_values, exprt &dest)
 {
-  dest=exprt("or", bool_typet());
+  dest = exprt("or", bool_typet());
   for(const exprt &c : case_values)
     dest.copy_to_operands(gen_binary("=", bool_typet(), value, c));
 
-  assert(dest.operands().size()!=0);
+  assert(dest.operands().size() != 0);
 
-  if(dest.operands().size()==1)
+  if(dest.operands().size() == 1)
   {
     exprt tmp;
     tmp.swap(dest.op0());
@@ -385,34 +375,34 @@ void goto_convertt::case_guard(
 
 void goto_convertt::convert_switch(const codet &code, goto_programt &dest)
 {
-  if(code.operands().size()<2)
+  if(code.operands().size() < 2)
   {
     err_location(code);
     throw "switch takes at least two operands";
   }
 
-  exprt value=code.op0();
+  exprt value = code.op0();
   goto_programt tmp_value;
   remove_sideeffects(value, tmp_value);
 
   // the continue entries are saved as well: a continue in the body
   // belongs to an enclosing loop, which they describe
   saved_loop_targetst saved(targets);
-  const targett old_default_target=targets.default_target;
-  const bool old_default_set=targets.default_set;
-  targetst::casest old_cases=targets.cases;
+  const targett old_default_target = targets.default_target;
+  const bool old_default_set = targets.default_set;
+  targetst::casest old_cases = targets.cases;
 
   goto_programt tmp_z;
-  targett z=tmp_z.add_instruction(SKIP);
+  targett z = tmp_z.add_instruction(SKIP);
 
-  targets.break_target=z;
-  targets.break_set=true;
-  targets.default_target=z;
-  targets.default_set=true;
+  targets.break_target = z;
+  targets.break_set = true;
+  targets.default_target = z;
+  targets.default_set = true;
   targets.cases.clear();
 
   goto_programt tmp_body;
-  for(std::size_t n=1; n<code.operands().size(); n++)
+  for(std::size_t n = 1; n < code.operands().size(); n++)
   {
     goto_programt tmp;
     convert(operand_code(code, n), tmp);
@@ -422,22 +412,22 @@ void goto_convertt::convert_switch(const codet &code, goto_programt &dest)
   goto_programt tmp_cases;
   for(const auto &entry : targets.cases)
   {
-    const exprt::operandst &case_ops=entry.second;
+    const exprt::operandst &case_ops = entry.second;
     assert(!case_ops.empty());
 
     exprt guard;
     case_guard(value, case_ops, guard);
 
-    targett t=tmp_cases.add_instruction();
+    targett t = tmp_cases.add_instruction();
     t->make_goto(entry.first);
-    t->guard=guard;
-    t->location=case_ops.front().find_location();
+    t->guard = guard;
+    t->location = case_ops.front().find_location();
   }
 
   {
-    targett d=tmp_cases.add_instruction();
+    targett d = tmp_cases.add_instruction();
     d->make_goto(targets.default_target);
-    d->location=targets.default_target->location;
+    d->location = targets.default_target->location;
   }
 
   dest.destructive_append(tmp_value);
@@ -446,50 +436,50 @@ void goto_convertt::convert_switch(const codet &code, goto_programt &dest)
   dest.destructive_append(tmp_z);
 
   saved.restore();
-  targets.default_target=old_default_target;
-  targets.default_set=old_default_set;
+  targets.default_target = old_default_target;
+  targets.default_set = old_default_set;
   targets.cases.swap(old_cases);
 }
 
 void goto_convertt::convert_label(const code_labelt &code, goto_programt &dest)
 {
-  if(code.operands().size()!=1)
+  if(code.operands().size() != 1)
   {
     err_location(code);
     throw "label statement expected to have one operand";
   }
 
-  const irep_idt &label=code.get_label();
-  static const std::string thread_prefix="ZANDRIC_ASYNC_";
+  const irep_idt &label = code.get_label();
+  static const std::string thread_prefix = "ZANDRIC_ASYNC_";
 
   goto_programt tmp;
-  if(label.as_string().compare(0, thread_prefix.size(), thread_prefix)!=0)
+  if(label.as_string().compare(0, thread_prefix.size(), thread_prefix) != 0)
     convert(code.code(), tmp);
   else
   {
     // the labelled statement runs in a new thread
     codet start_thread("start_thread");
     start_thread.copy_to_operands(code.code());
-    start_thread.location()=code.location();
+    start_thread.location() = code.location();
     convert(start_thread, tmp);
   }
 
   targett target;
-  const std::string error_label=options.get_option("error-label");
-  if(!error_label.empty() && error_label==label.as_string())
+  const std::string error_label = options.get_option("error-label");
+  if(!error_label.empty() && error_label == label.as_string())
   {
-    target=dest.add_instruction();
-    locationt location=code.location();
+    target = dest.add_instruction();
+    locationt location = code.location();
     location.set_property("error label");
     location.set_comment("error label");
     location.set("user-provided", true);
     target->make_assertion(false_exprt());
-    target->location=location;
+    target->location = location;
     dest.destructive_append(tmp);
   }
   else
   {
-    target=tmp.instructions.begin();
+    target = tmp.instructions.begin();
     dest.destructive_append(tmp);
   }
 
@@ -499,26 +489,26 @@ void goto_convertt::convert_label(const code_labelt &code, goto_programt &dest)
     target->labels.push_back(label);
   }
 
-  const exprt &case_values=static_cast<const exprt &>(code.find("case"));
+  const exprt &case_values = static_cast<const exprt &>(code.find("case"));
   if(!case_values.operands().empty())
   {
-    exprt::operandst &entry=targets.cases[target];
+    exprt::operandst &entry = targets.cases[target];
     entry.insert(entry.end(), case_values.operands().begin(), case_values.operands().end());
   }
 
   if(code.get_bool("default"))
   {
-    targets.default_target=target;
-    targets.default_set=true;
+    targets.default_target = target;
+    targets.default_set = true;
   }
 }
 
 void goto_convertt::convert_goto(const codet &code, goto_programt &dest)
 {
-  targett t=dest.add_instruction();
+  targett t = dest.add_instruction();
   t->make_goto();
-  t->code=code;
-  t->location=code.location();
+  t->code = code;
+  t->location = code.location();
   targets.pending_gotos.insert(t);
 }
 
@@ -533,16 +523,15 @@ void goto_convertt::convert_block(const codet &code, goto_programt &dest)
 
   for(const exprt &op : code.operands())
   {
-    const codet &statement=to_code(op);
+    const codet &statement = to_code(op);
 
     // A declaration whose operands are malformed is left to the
     // declaration's conversion, which reports it.
-    if(statement.get_statement()=="decl" &&
-       !statement.operands().empty() &&
-       statement.op0().id()=="symbol")
+    if(statement.get_statement() == "decl" && !statement.operands().empty() &&
+       statement.op0().id() == "symbol")
     {
-      const symbolt &symbol=lookup(statement.op0().get("identifier"));
-      if(!symbol.static_lifetime && symbol.type.id()!="code")
+      const symbolt &symbol = lookup(statement.op0().get("identifier"));
+      if(!symbol.static_lifetime && symbol.type.id() != "code")
         locals.push_back(symbol.name);
     }
 
@@ -560,13 +549,13 @@ void goto_convertt::convert_block(const codet &code, goto_programt &dest)
   // the destructors, in the reverse order of declaration
   while(!locals.empty())
   {
-    const irep_idt name=locals.back();
+    const irep_idt name = locals.back();
 
     const symbolt *symbol;
     if(ns.lookup(name, symbol))
-      throw "identifier "+name.as_string()+" not found";
+      throw "identifier " + name.as_string() + " not found";
 
-    codet destructor=get_destructor(ns, symbol->type);
+    codet destructor = get_destructor(ns, symbol->type);
     if(destructor.is_not_nil())
     {
       exprt address("address_of", pointer_typet(symbol->type));

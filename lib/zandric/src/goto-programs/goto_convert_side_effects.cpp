@@ -11,12 +11,13 @@
 
 #include "goto_convert_class.h"
 
-namespace {
+namespace
+{
 
 // cuts the guard back to the conditions it had before
 void restore_guard(guardt &guard, std::size_t size)
 {
-  while(guard.conjuncts.size()>size)
+  while(guard.conjuncts.size() > size)
     guard.conjuncts.pop_back();
 }
 
@@ -28,9 +29,10 @@ codet expression_statement(const exprt &expr)
 }
 
 // a side effect that must have a number of operands, or a C-string error
-void expect_operands(goto_convertt &converter, const exprt &expr, std::size_t n, const char *message)
+void expect_operands(goto_convertt &converter, const exprt &expr, std::size_t n,
+                     const char *message)
 {
-  if(expr.operands().size()!=n)
+  if(expr.operands().size() != n)
   {
     converter.err_location(expr);
     throw message;
@@ -45,7 +47,7 @@ bool goto_convertt::has_sideeffect(const exprt &expr)
     if(has_sideeffect(op))
       return true;
 
-  return expr.id()=="sideeffect";
+  return expr.id() == "sideeffect";
 }
 
 bool goto_convertt::has_function_call(const exprt &expr)
@@ -54,7 +56,7 @@ bool goto_convertt::has_function_call(const exprt &expr)
     if(has_function_call(op))
       return true;
 
-  return expr.id()=="sideeffect" && expr.get("statement")=="function_call";
+  return expr.id() == "sideeffect" && expr.get("statement") == "function_call";
 }
 
 void goto_convertt::remove_sideeffects(exprt &expr, goto_programt &dest, bool result_is_used)
@@ -76,11 +78,11 @@ void goto_convertt::read(exprt &expr, goto_programt &dest)
   if(expr.is_constant())
     return;
 
-  symbolt &tmp_symbol=new_tmp_symbol(expr.type());
-  exprt symbol=symbol_expr(tmp_symbol);
+  symbolt &tmp_symbol = new_tmp_symbol(expr.type());
+  exprt symbol = symbol_expr(tmp_symbol);
 
   code_assignt assignment;
-  assignment.lhs()=symbol;
+  assignment.lhs() = symbol;
   assignment.rhs().swap(expr);
 
   goto_programt tmp;
@@ -90,32 +92,29 @@ void goto_convertt::read(exprt &expr, goto_programt &dest)
   expr.swap(symbol);
 }
 
-void goto_convertt::remove_sideeffects(
-  exprt &expr,
-  guardt &guard,
-  goto_programt &dest,
-  bool result_is_used)
+void goto_convertt::remove_sideeffects(exprt &expr, guardt &guard, goto_programt &dest,
+                                       bool result_is_used)
 {
   if(!has_sideeffect(expr))
     return;
 
-  if(expr.id()=="and")
+  if(expr.id() == "and")
   {
     // a && b && c becomes if(a, if(b, if(c, true, false), false), false)
     if(!expr.is_boolean())
     {
       err_location(expr);
-      throw "`and' must be Boolean, but got "+expr.pretty();
+      throw "`and' must be Boolean, but got " + expr.pretty();
     }
 
-    exprt result=true_exprt();
-    for(exprt::operandst::reverse_iterator op=expr.operands().rbegin();
-        op!=expr.operands().rend(); op++)
+    exprt result = true_exprt();
+    for(exprt::operandst::reverse_iterator op = expr.operands().rbegin();
+        op != expr.operands().rend(); op++)
     {
       if(!op->is_boolean())
       {
         err_location(*op);
-        throw expr.id_string()+" takes Boolean operands only, but got "+op->pretty();
+        throw expr.id_string() + " takes Boolean operands only, but got " + op->pretty();
       }
 
       exprt conditional("if", result.type());
@@ -131,36 +130,36 @@ void goto_convertt::remove_sideeffects(
     return;
   }
 
-  if(expr.id()=="or")
+  if(expr.id() == "or")
   {
-    exprt::operandst &operands=expr.operands();
+    exprt::operandst &operands = expr.operands();
 
     std::vector<bool> with_sideeffect(operands.size());
-    std::size_t last=0;
-    for(std::size_t i=0; i<operands.size(); i++)
+    std::size_t last = 0;
+    for(std::size_t i = 0; i < operands.size(); i++)
     {
-      with_sideeffect[i]=has_sideeffect(operands[i]);
+      with_sideeffect[i] = has_sideeffect(operands[i]);
       if(with_sideeffect[i])
-        last=i;
+        last = i;
     }
 
-    const std::size_t old_size=guard.conjuncts.size();
+    const std::size_t old_size = guard.conjuncts.size();
 
-    for(std::size_t i=0; i<=last; i++)
+    for(std::size_t i = 0; i <= last; i++)
     {
-      exprt &op=operands[i];
+      exprt &op = operands[i];
 
       if(!op.is_boolean())
       {
         err_location(op);
-        throw expr.id_string()+" takes Boolean operands only, but got "+op.pretty();
+        throw expr.id_string() + " takes Boolean operands only, but got " + op.pretty();
       }
 
       if(with_sideeffect[i])
       {
         // the earlier operands are evaluated first: their values are
         // saved before the side effects of this one can change them
-        for(std::size_t j=0; j<i; j++)
+        for(std::size_t j = 0; j < i; j++)
           read(operands[j], dest);
 
         remove_sideeffects(op, guard, dest, true);
@@ -173,9 +172,9 @@ void goto_convertt::remove_sideeffects(
     return;
   }
 
-  if(expr.id()=="if")
+  if(expr.id() == "if")
   {
-    if(expr.operands().size()!=3)
+    if(expr.operands().size() != 3)
     {
       err_location(expr);
       throw "if takes three arguments";
@@ -184,19 +183,19 @@ void goto_convertt::remove_sideeffects(
     if(!expr.op0().is_boolean())
     {
       err_location(expr);
-      throw "first argument of if must be boolean, but got "+expr.op0().to_string();
+      throw "first argument of if must be boolean, but got " + expr.op0().to_string();
     }
 
     remove_sideeffects(expr.op0(), guard, dest, true);
 
-    const bool sideeffect1=has_sideeffect(expr.op1());
-    const bool sideeffect2=has_sideeffect(expr.op2());
+    const bool sideeffect1 = has_sideeffect(expr.op1());
+    const bool sideeffect2 = has_sideeffect(expr.op2());
     if(!sideeffect1 && !sideeffect2)
       return;
 
     read(expr.op0(), dest);
 
-    const std::size_t old_size=guard.conjuncts.size();
+    const std::size_t old_size = guard.conjuncts.size();
 
     if(sideeffect1)
     {
@@ -215,10 +214,10 @@ void goto_convertt::remove_sideeffects(
     return;
   }
 
-  if(expr.id()=="comma")
+  if(expr.id() == "comma")
   {
-    exprt::operandst &operands=expr.operands();
-    for(std::size_t i=0; i+1<operands.size(); i++)
+    exprt::operandst &operands = expr.operands();
+    for(std::size_t i = 0; i + 1 < operands.size(); i++)
       remove_sideeffects(operands[i], guard, dest, false);
 
     exprt last;
@@ -228,9 +227,9 @@ void goto_convertt::remove_sideeffects(
     return;
   }
 
-  if(expr.id()=="typecast")
+  if(expr.id() == "typecast")
   {
-    if(expr.operands().size()!=1)
+    if(expr.operands().size() != 1)
     {
       err_location(expr);
       throw "typecast takes one argument";
@@ -240,9 +239,9 @@ void goto_convertt::remove_sideeffects(
     return;
   }
 
-  const irep_idt statement=expr.id()=="sideeffect"?expr.get("statement"):irep_idt();
+  const irep_idt statement = expr.id() == "sideeffect" ? expr.get("statement") : irep_idt();
 
-  if(statement=="gcc_conditional_expression")
+  if(statement == "gcc_conditional_expression")
   {
     remove_gcc_conditional_expression(expr, guard, dest);
     return;
@@ -251,28 +250,28 @@ void goto_convertt::remove_sideeffects(
   for(exprt &op : expr.operands())
     remove_sideeffects(op, guard, dest, true);
 
-  if(expr.id()!="sideeffect")
+  if(expr.id() != "sideeffect")
     return;
 
-  if(statement=="function_call")
+  if(statement == "function_call")
     remove_function_call(expr, guard, dest, result_is_used);
-  else if(statement=="assign" || statement=="assign+" || statement=="assign-" ||
-          statement=="assign*" || statement=="assign_div" || statement=="assign_bitor" ||
-          statement=="assign_bitxor" || statement=="assign_bitand" ||
-          statement=="assign_lshr" || statement=="assign_ashr" ||
-          statement=="assign_shl" || statement=="assign_mod")
+  else if(statement == "assign" || statement == "assign+" || statement == "assign-" ||
+          statement == "assign*" || statement == "assign_div" || statement == "assign_bitor" ||
+          statement == "assign_bitxor" || statement == "assign_bitand" ||
+          statement == "assign_lshr" || statement == "assign_ashr" || statement == "assign_shl" ||
+          statement == "assign_mod")
     remove_assignment(expr, guard, dest);
-  else if(statement=="postincrement" || statement=="postdecrement")
+  else if(statement == "postincrement" || statement == "postdecrement")
     remove_post(expr, guard, dest, result_is_used);
-  else if(statement=="preincrement" || statement=="predecrement")
+  else if(statement == "preincrement" || statement == "predecrement")
     remove_pre(expr, guard, dest);
-  else if(statement=="cpp_new" || statement=="cpp_new[]")
+  else if(statement == "cpp_new" || statement == "cpp_new[]")
     remove_cpp_new(expr, guard, dest, result_is_used);
-  else if(statement=="temporary_object")
+  else if(statement == "temporary_object")
     remove_temporary_object(expr, guard, dest, result_is_used);
-  else if(statement=="statement_expression")
+  else if(statement == "statement_expression")
     remove_statement_expression(expr, guard, dest, result_is_used);
-  else if(statement=="nondet")
+  else if(statement == "nondet")
   {
     // a non-deterministic value stays in place
   }
@@ -286,8 +285,8 @@ void goto_convertt::remove_sideeffects(
 
 void goto_convertt::remove_assignment(exprt &expr, guardt &guard, goto_programt &dest)
 {
-  codet statement=expression_statement(expr);
-  statement.location()=expr.location();
+  codet statement = expression_statement(expr);
+  statement.location() = expr.location();
 
   expect_operands(*this, expr, 2, "assignment must have two operands");
 
@@ -300,7 +299,7 @@ void goto_convertt::remove_assignment(exprt &expr, guardt &guard, goto_programt 
 
 void goto_convertt::remove_pre(exprt &expr, guardt &guard, goto_programt &dest)
 {
-  codet statement=expression_statement(expr);
+  codet statement = expression_statement(expr);
 
   expect_operands(*this, expr, 1, "preincrement/predecrement must have one operand");
 
@@ -311,13 +310,10 @@ void goto_convertt::remove_pre(exprt &expr, guardt &guard, goto_programt &dest)
   guarded_convert(statement, guard, dest);
 }
 
-void goto_convertt::remove_post(
-  exprt &expr,
-  guardt &guard,
-  goto_programt &dest,
-  bool result_is_used)
+void goto_convertt::remove_post(exprt &expr, guardt &guard, goto_programt &dest,
+                                bool result_is_used)
 {
-  codet statement=expression_statement(expr);
+  codet statement = expression_statement(expr);
 
   expect_operands(*this, expr, 1, "postincrement/postdecrement must have one operand");
 
@@ -343,29 +339,23 @@ void goto_convertt::evaluate_unused(exprt &expr, guardt &guard, goto_programt &d
   guarded_convert(statement, guard, dest);
 }
 
-void goto_convertt::assign_to_temporary(
-  symbolt &new_symbol,
-  exprt &expr,
-  guardt &guard,
-  goto_programt &dest)
+void goto_convertt::assign_to_temporary(symbolt &new_symbol, exprt &expr, guardt &guard,
+                                        goto_programt &dest)
 {
-  new_symbol.name=tmp_symbol_prefix+new_symbol.base_name.as_string();
-  new_symbol.lvalue=true;
-  new_symbol.type=expr.type();
+  new_symbol.name = tmp_symbol_prefix + new_symbol.base_name.as_string();
+  new_symbol.lvalue = true;
+  new_symbol.type = expr.type();
   new_name(new_symbol);
   tmp_symbols.push_back(new_symbol.name);
 
   code_assignt assignment(symbol_expr(new_symbol), expr);
-  expr=symbol_expr(new_symbol);
+  expr = symbol_expr(new_symbol);
 
   guarded_convert(assignment, guard, dest);
 }
 
-void goto_convertt::remove_function_call(
-  exprt &expr,
-  guardt &guard,
-  goto_programt &dest,
-  bool result_is_used)
+void goto_convertt::remove_function_call(exprt &expr, guardt &guard, goto_programt &dest,
+                                         bool result_is_used)
 {
   if(!result_is_used)
   {
@@ -374,9 +364,9 @@ void goto_convertt::remove_function_call(
   }
 
   symbolt new_symbol;
-  new_symbol.base_name="return_value";
+  new_symbol.base_name = "return_value";
 
-  if(expr.id()!="sideeffect" || expr.get("statement")!="function_call")
+  if(expr.id() != "sideeffect" || expr.get("statement") != "function_call")
   {
     err_location(expr);
     throw "expected function call";
@@ -388,23 +378,20 @@ void goto_convertt::remove_function_call(
     throw "function_call expects at least one operand";
   }
 
-  const exprt &callee=expr.op0();
-  if(callee.id()=="symbol")
+  const exprt &callee = expr.op0();
+  if(callee.id() == "symbol")
   {
-    const symbolt &callee_symbol=lookup(callee.get("identifier"));
-    new_symbol.base_name=
-      "return_value_"+callee_symbol.base_name.as_string()+"$"+i2string(++temporary_counter);
-    new_symbol.mode=callee_symbol.mode;
+    const symbolt &callee_symbol = lookup(callee.get("identifier"));
+    new_symbol.base_name =
+      "return_value_" + callee_symbol.base_name.as_string() + "$" + i2string(++temporary_counter);
+    new_symbol.mode = callee_symbol.mode;
   }
 
   assign_to_temporary(new_symbol, expr, guard, dest);
 }
 
-void goto_convertt::remove_cpp_new(
-  exprt &expr,
-  guardt &guard,
-  goto_programt &dest,
-  bool result_is_used)
+void goto_convertt::remove_cpp_new(exprt &expr, guardt &guard, goto_programt &dest,
+                                   bool result_is_used)
 {
   if(!result_is_used)
   {
@@ -413,32 +400,28 @@ void goto_convertt::remove_cpp_new(
   }
 
   symbolt new_symbol;
-  new_symbol.base_name="new_value$"+i2string(++temporary_counter);
+  new_symbol.base_name = "new_value$" + i2string(++temporary_counter);
   assign_to_temporary(new_symbol, expr, guard, dest);
 }
 
-void goto_convertt::remove_temporary_object(
-  exprt &expr,
-  guardt &,
-  goto_programt &dest,
-  bool)
+void goto_convertt::remove_temporary_object(exprt &expr, guardt &, goto_programt &dest, bool)
 {
-  if(expr.operands().size()>=2)
+  if(expr.operands().size() >= 2)
   {
     err_location(expr);
     throw "temporary_object takes 0 or 1 operands";
   }
 
-  symbolt &tmp_symbol=new_tmp_symbol(expr.type());
-  tmp_symbol.mode=expr.get("mode");
-  const exprt symbol=symbol_expr(tmp_symbol);
+  symbolt &tmp_symbol = new_tmp_symbol(expr.type());
+  tmp_symbol.mode = expr.get("mode");
+  const exprt symbol = symbol_expr(tmp_symbol);
 
   // The initialisation is not guarded: the object exists whichever
   // branch is taken.
-  if(expr.operands().size()==1)
+  if(expr.operands().size() == 1)
   {
     code_assignt assignment;
-    assignment.lhs()=symbol;
+    assignment.lhs() = symbol;
     assignment.rhs().swap(expr.op0());
 
     goto_programt tmp;
@@ -449,7 +432,7 @@ void goto_convertt::remove_temporary_object(
   if(expr.find("initializer").is_not_nil())
   {
     assert(expr.operands().empty());
-    exprt initializer=static_cast<const exprt &>(expr.find("initializer"));
+    exprt initializer = static_cast<const exprt &>(expr.find("initializer"));
     replace_new_object(symbol, initializer);
 
     goto_programt tmp;
@@ -457,29 +440,26 @@ void goto_convertt::remove_temporary_object(
     dest.destructive_append(tmp);
   }
 
-  expr=symbol;
+  expr = symbol;
 }
 
-void goto_convertt::remove_statement_expression(
-  exprt &expr,
-  guardt &guard,
-  goto_programt &dest,
-  bool result_is_used)
+void goto_convertt::remove_statement_expression(exprt &expr, guardt &guard, goto_programt &dest,
+                                                bool result_is_used)
 {
   expect_operands(*this, expr, 1, "statement_expression takes 1 operand");
 
-  if(expr.op0().id()!="code")
+  if(expr.op0().id() != "code")
   {
     err_location(expr.op0());
     throw "statement_expression takes code as operand";
   }
 
-  codet &code=to_code(expr.op0());
+  codet &code = to_code(expr.op0());
 
   exprt last;
   if(result_is_used)
   {
-    if(code.get_statement()!="block")
+    if(code.get_statement() != "block")
     {
       err_location(code);
       throw "statement_expression expects block";
@@ -508,9 +488,8 @@ void goto_convertt::remove_statement_expression(
   remove_sideeffects(last, guard, tmp, true);
   dest.destructive_append(tmp);
 
-  if(last.id()!="code" ||
-     to_code(last).get_statement()!="expression" ||
-     last.operands().size()!=1)
+  if(last.id() != "code" || to_code(last).get_statement() != "expression" ||
+     last.operands().size() != 1)
   {
     err_location(last);
     throw "statement_expression expects expression as last statement";
@@ -521,23 +500,21 @@ void goto_convertt::remove_statement_expression(
   expr.swap(value);
 }
 
-void goto_convertt::remove_gcc_conditional_expression(
-  exprt &expr,
-  guardt &guard,
-  goto_programt &dest)
+void goto_convertt::remove_gcc_conditional_expression(exprt &expr, guardt &guard,
+                                                      goto_programt &dest)
 {
   expect_operands(*this, expr, 2, "conditional_expression takes two operands");
 
   remove_sideeffects(expr.op0(), guard, dest, true);
 
   // c ?: e is c ? c : e, with c evaluated once
-  exprt condition=expr.op0();
-  if(condition.type().id()!="bool")
+  exprt condition = expr.op0();
+  if(condition.type().id() != "bool")
     condition.make_typecast(bool_typet());
 
   if_exprt conditional(condition, expr.op0(), expr.op1());
-  conditional.type()=expr.type();
-  conditional.location()=expr.location();
+  conditional.type() = expr.type();
+  conditional.location() = expr.location();
 
   expr.swap(conditional);
   remove_sideeffects(expr, guard, dest, true);
@@ -545,9 +522,9 @@ void goto_convertt::remove_gcc_conditional_expression(
 
 void goto_convertt::replace_new_object(const exprt &object, exprt &dest)
 {
-  if(dest.id()=="new_object")
+  if(dest.id() == "new_object")
   {
-    dest=object;
+    dest = object;
     return;
   }
 

@@ -23,8 +23,8 @@ void goto_functionst::update_across_bodies()
   for(auto &f : function_map)
     f.second.body.number_targets();
 
-  unsigned nr=0;
+  unsigned nr = 0;
   for(auto &f : function_map)
     for(auto &i : f.second.body.instructions)
-      i.location_number=nr++;
+      i.location_number = nr++;
 }

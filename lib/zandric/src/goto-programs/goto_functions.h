@@ -8,7 +8,7 @@
 
 #include "goto_program.h"
 
-class goto_functionst:public goto_functions_templatet<goto_programt>
+class goto_functionst: public goto_functions_templatet<goto_programt>
 {
 public:
   // prints every function with a body, in table order, each under a

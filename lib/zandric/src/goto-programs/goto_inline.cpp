@@ -9,94 +9,87 @@
 
 #include "remove_skip.h"
 
-namespace {
+namespace
+{
 
 // an instruction that evaluates one expression
-void add_expression(
-  goto_programt &dest,
-  const exprt &expr,
-  const goto_programt::instructiont &model)
+void add_expression(goto_programt &dest, const exprt &expr,
+                    const goto_programt::instructiont &model)
 {
-  goto_programt::targett t=dest.add_instruction(OTHER);
-  t->code=codet("expression");
+  goto_programt::targett t = dest.add_instruction(OTHER);
+  t->code = codet("expression");
   t->code.copy_to_operands(expr);
-  t->location=model.location;
-  t->function=model.location.get_function();
-  t->local_variables=model.local_variables;
+  t->location = model.location;
+  t->function = model.location.get_function();
+  t->local_variables = model.local_variables;
 }
 
 // the end of the call: it stays as a location marker in front of the
 // code that replaces it, which is moved in after it
-void replace_call(
-  goto_programt &dest,
-  goto_programt::targett &target,
-  goto_programt &replacement)
+void replace_call(goto_programt &dest, goto_programt::targett &target, goto_programt &replacement)
 {
-  target->type=LOCATION;
+  target->type = LOCATION;
   target->code.clear();
-  goto_programt::targett next=std::next(target);
+  goto_programt::targett next = std::next(target);
   dest.instructions.splice(next, replacement.instructions);
-  target=next;
+  target = next;
 }
 
 bool is_signed_unsigned_or_bool(const typet &type)
 {
-  return type.id()=="signedbv" || type.id()=="unsignedbv" || type.id()=="bool";
+  return type.id() == "signedbv" || type.id() == "unsignedbv" || type.id() == "bool";
 }
 
 } // namespace
 
-void goto_inlinet::parameter_assignments(
-  const locationt &location,
-  const code_typet &code_type,
-  const exprt::operandst &arguments,
-  goto_programt &dest)
+void goto_inlinet::parameter_assignments(const locationt &location, const code_typet &code_type,
+                                         const exprt::operandst &arguments, goto_programt &dest)
 {
   goto_programt::local_variablest local_variables;
-  exprt::operandst::const_iterator actual=arguments.begin();
+  exprt::operandst::const_iterator actual = arguments.begin();
 
   for(const code_typet::argumentt &parameter : code_type.arguments())
   {
-    if(actual==arguments.end())
+    if(actual == arguments.end())
     {
       err_location(location);
       throw "function call: not enough arguments";
     }
 
-    const typet &parameter_type=ns.follow(parameter.type());
+    const typet &parameter_type = ns.follow(parameter.type());
 
-    const irep_idt &identifier=parameter.get_identifier();
+    const irep_idt &identifier = parameter.get_identifier();
     if(identifier.empty())
     {
       err_location(location);
       throw "no identifier for function argument";
     }
 
-    const symbolt &symbol=ns.lookup(identifier);
+    const symbolt &symbol = ns.lookup(identifier);
 
     {
-      goto_programt::targett decl=dest.add_instruction(OTHER);
-      decl->code=code_declt(symbol_expr(symbol));
-      decl->code.location()=location;
-      decl->location=location;
-      decl->function=location.get_function();
-      decl->local_variables=local_variables;
+      goto_programt::targett decl = dest.add_instruction(OTHER);
+      decl->code = code_declt(symbol_expr(symbol));
+      decl->code.location() = location;
+      decl->location = location;
+      decl->function = location.get_function();
+      decl->local_variables = local_variables;
     }
 
     local_variables.insert(identifier);
 
     if(actual->is_not_nil())
     {
-      exprt value=*actual;
+      exprt value = *actual;
 
       if(!base_type_eq(parameter_type, value.type(), ns))
       {
-        const typet &f_parameter=ns.follow(parameter_type);
-        const typet &f_actual=ns.follow(value.type());
+        const typet &f_parameter = ns.follow(parameter_type);
+        const typet &f_actual = ns.follow(value.type());
 
-        if((f_parameter.id()=="pointer" && f_actual.id()=="pointer") ||
-           (f_parameter.id()=="array" && f_actual.id()=="pointer" &&
-            f_parameter.find("subtype")==f_actual.find("subtype")) ||
+        if((f_parameter.id() == "pointer" && f_actual.id() == "pointer") ||
+           (f_parameter.id() == "array" && f_actual.id() == "pointer" &&
+            f_parameter.find("subtype") == f_actual.find("subtype")) ||
            (is_signed_unsigned_or_bool(f_parameter) && is_signed_unsigned_or_bool(f_actual)))
         {
           value.make_typecast(parameter_type);
@@ -104,42 +97,35 @@ void goto_inlinet::parameter_assignments(
         else
         {
           err_location(location);
-          str << "function call: argument `" << identifier
-              << "' type mismatch: got "
-              << from_type(ns, identifier, actual->type())
-              << ", expected "
+          str << "function call: argument `" << identifier << "' type mismatch: got "
+              << from_type(ns, identifier, actual->type()) << ", expected "
               << from_type(ns, identifier, parameter_type);
           throw 0;
         }
       }
 
-      goto_programt::targett assignment=dest.add_instruction(ASSIGN);
-      assignment->code=code_assignt(symbol_exprt(identifier, parameter_type), value);
-      assignment->code.location()=location;
-      assignment->location=location;
-      assignment->function=location.get_function();
-      assignment->local_variables=local_variables;
+      goto_programt::targett assignment = dest.add_instruction(ASSIGN);
+      assignment->code = code_assignt(symbol_exprt(identifier, parameter_type), value);
+      assignment->code.location() = location;
+      assignment->location = location;
+      assignment->function = location.get_function();
+      assignment->local_variables = local_variables;
     }
 
     actual++;
   }
 }
 
-void goto_inlinet::replace_return(
-  goto_programt &dest,
-  const exprt &lhs,
-  const exprt &constraint)
+void goto_inlinet::replace_return(goto_programt &dest, const exprt &lhs, const exprt &constraint)
 {
-  for(goto_programt::targett it=dest.instructions.begin();
-      it!=dest.instructions.end();
-      it++)
+  for(goto_programt::targett it = dest.instructions.begin(); it != dest.instructions.end(); it++)
   {
     if(!it->is_return())
       continue;
 
     if(lhs.is_not_nil())
     {
-      if(it->code.operands().size()!=1)
+      if(it->code.operands().size() != 1)
       {
         err_location(it->code);
         str << "return expects one operand!\n";
@@ -148,21 +134,21 @@ void goto_inlinet::replace_return(
       }
 
       code_assignt code_assign(lhs, it->code.op0());
-      if(!(code_assign.lhs().type()==code_assign.rhs().type()))
+      if(!(code_assign.lhs().type() == code_assign.rhs().type()))
         code_assign.rhs().make_typecast(code_assign.lhs().type());
 
       goto_programt tmp;
-      goto_programt::targett assignment=tmp.add_instruction(ASSIGN);
-      assignment->code=code_assign;
-      assignment->location=it->location;
-      assignment->local_variables=it->local_variables;
-      assignment->function=it->location.get_function();
+      goto_programt::targett assignment = tmp.add_instruction(ASSIGN);
+      assignment->code = code_assign;
+      assignment->location = it->location;
+      assignment->local_variables = it->local_variables;
+      assignment->function = it->location.get_function();
 
       if(constraint.is_not_nil() && !constraint.is_true())
       {
         codet constrain("bp_constrain");
         constrain.copy_to_operands(assignment->code, constraint);
-        assignment->code=constrain;
+        assignment->code = constrain;
       }
 
       // the assignment takes the place, the labels and the jumps of the
@@ -173,12 +159,12 @@ void goto_inlinet::replace_return(
     else if(!it->code.operands().empty())
     {
       goto_programt tmp;
-      goto_programt::targett expression=tmp.add_instruction(OTHER);
-      expression->code=codet("expression");
+      goto_programt::targett expression = tmp.add_instruction(OTHER);
+      expression->code = codet("expression");
       expression->code.move_to_operands(it->code.op0());
-      expression->location=it->location;
-      expression->function=it->location.get_function();
-      expression->local_variables=it->local_variables;
+      expression->location = it->location;
+      expression->function = it->location.get_function();
+      expression->local_variables = it->local_variables;
 
       dest.insert_swap(it, tmp);
       it++;
@@ -188,23 +174,19 @@ void goto_inlinet::replace_return(
   }
 }
 
-void goto_inlinet::expand_function_call(
-  goto_programt &dest,
-  goto_programt::targett &target,
-  const exprt &lhs,
-  const exprt &function,
-  const exprt::operandst &arguments,
-  const exprt &constraint,
-  bool full_inlining)
+void goto_inlinet::expand_function_call(goto_programt &dest, goto_programt::targett &target,
+                                        const exprt &lhs, const exprt &function,
+                                        const exprt::operandst &arguments, const exprt &constraint,
+                                        bool full_inlining)
 {
-  if(function.id()!="symbol")
+  if(function.id() != "symbol")
   {
     err_location(function);
-    throw "function_call expects symbol as function operand, but got `"+
-          function.id_string()+"'";
+    throw "function_call expects symbol as function operand, but got `" + function.id_string() +
+      "'";
   }
 
-  const irep_idt identifier=function.get("identifier");
+  const irep_idt identifier = function.get("identifier");
 
   if(functions_being_expanded.count(identifier))
   {
@@ -218,23 +200,21 @@ void goto_inlinet::expand_function_call(
     return;
   }
 
-  goto_functionst::function_mapt::const_iterator m=
-    goto_functions.function_map.find(identifier);
+  goto_functionst::function_mapt::const_iterator m = goto_functions.function_map.find(identifier);
 
-  if(m==goto_functions.function_map.end())
+  if(m == goto_functions.function_map.end())
   {
     err_location(function);
     str << "failed to find function `" << identifier << "'";
     throw 0;
   }
 
-  const goto_functionst::goto_functiont &f=m->second;
+  const goto_functionst::goto_functiont &f = m->second;
 
   if(!full_inlining)
   {
     if(!f.body_available ||
-       (!f.type.get_bool("#inlined") &&
-        f.body.instructions.size()>inline_size_limit))
+       (!f.type.get_bool("#inlined") && f.body.instructions.size() > inline_size_limit))
     {
       target++;
       return;
@@ -248,8 +228,7 @@ void goto_inlinet::expand_function_call(
     if(f.body.instructions.empty() || !f.body.instructions.back().is_end_function())
     {
       err_location(function);
-      throw "body of function `"+identifier.as_string()+
-            "' does not end with END_FUNCTION";
+      throw "body of function `" + identifier.as_string() + "' does not end with END_FUNCTION";
     }
 
     functions_being_expanded.insert(identifier);
@@ -257,7 +236,7 @@ void goto_inlinet::expand_function_call(
     goto_programt body;
     body.copy_from(f.body);
     // the end stays as the marker that the returns jump to
-    body.instructions.back().type=LOCATION;
+    body.instructions.back().type = LOCATION;
 
     replace_return(body, lhs, constraint);
 
@@ -270,7 +249,7 @@ void goto_inlinet::expand_function_call(
 
     if(f.type.get_bool("#hide"))
     {
-      const locationt &call_site=function.find_location();
+      const locationt &call_site = function.find_location();
       if(call_site.is_not_nil())
         for(goto_programt::instructiont &i : expanded.instructions)
         {
@@ -295,7 +274,7 @@ void goto_inlinet::expand_function_call(
   if(functions_without_body.insert(identifier).second)
   {
     err_location(function);
-    warning("no body for function `"+identifier.as_string()+"'");
+    warning("no body for function `" + identifier.as_string() + "'");
   }
 
   goto_programt replacement;
@@ -305,65 +284,59 @@ void goto_inlinet::expand_function_call(
   if(lhs.is_not_nil())
   {
     side_effect_exprt nondet("nondet");
-    nondet.type()=lhs.type();
-    nondet.location()=target->location;
+    nondet.type() = lhs.type();
+    nondet.location() = target->location;
 
-    goto_programt::targett assignment=replacement.add_instruction(ASSIGN);
-    assignment->code=code_assignt(lhs, nondet);
-    assignment->code.location()=target->location;
-    assignment->location=target->location;
-    assignment->function=target->location.get_function();
-    assignment->local_variables=target->local_variables;
+    goto_programt::targett assignment = replacement.add_instruction(ASSIGN);
+    assignment->code = code_assignt(lhs, nondet);
+    assignment->code.location() = target->location;
+    assignment->location = target->location;
+    assignment->function = target->location.get_function();
+    assignment->local_variables = target->local_variables;
   }
 
   replace_call(dest, target, replacement);
 }
 
-bool goto_inlinet::inline_instruction(
-  goto_programt &dest,
-  bool full_inlining,
-  goto_programt::targett &target)
+bool goto_inlinet::inline_instruction(goto_programt &dest, bool full_inlining,
+                                      goto_programt::targett &target)
 {
   if(target->is_function_call())
   {
     // a call read from a file may be malformed: it is refused, not trusted
-    if(target->code.get_statement()!="function_call" ||
-       target->code.operands().size()!=3)
+    if(target->code.get_statement() != "function_call" || target->code.operands().size() != 3)
     {
       err_location(target->location);
       throw "function call expected";
     }
 
     // copies: the call instruction is rewritten during the expansion
-    const code_function_callt call=to_code_function_call(target->code);
+    const code_function_callt call = to_code_function_call(target->code);
 
-    if(call.function().id()!="symbol")
+    if(call.function().id() != "symbol")
       return false;
 
-    expand_function_call(
-      dest, target, call.lhs(), call.function(), call.arguments(),
-      static_cast<const exprt &>(get_nil_irep()), full_inlining);
+    expand_function_call(dest, target, call.lhs(), call.function(), call.arguments(),
+                         static_cast<const exprt &>(get_nil_irep()), full_inlining);
     return true;
   }
 
-  if(target->is_other() && target->code.get_statement()=="bp_constrain" &&
-     target->code.operands().size()==2 &&
-     target->code.op0().operands().size()==2 &&
-     target->code.op0().op1().get("statement")=="function_call")
+  if(target->is_other() && target->code.get_statement() == "bp_constrain" &&
+     target->code.operands().size() == 2 && target->code.op0().operands().size() == 2 &&
+     target->code.op0().op1().get("statement") == "function_call")
   {
-    const exprt constrain=target->code;
-    const exprt &assignment=constrain.op0();
-    const exprt &side_effect=assignment.op1();
+    const exprt constrain = target->code;
+    const exprt &assignment = constrain.op0();
+    const exprt &side_effect = assignment.op1();
 
-    if(side_effect.operands().size()!=2)
+    if(side_effect.operands().size() != 2)
     {
       err_location(side_effect);
       throw "function call expected";
     }
 
-    expand_function_call(
-      dest, target, assignment.op0(), side_effect.op0(),
-      side_effect.op1().operands(), constrain.op1(), full_inlining);
+    expand_function_call(dest, target, assignment.op0(), side_effect.op0(),
+                         side_effect.op1().operands(), constrain.op1(), full_inlining);
     return true;
   }
 
@@ -372,13 +345,12 @@ bool goto_inlinet::inline_instruction(
 
 void goto_inlinet::goto_inline_rec(goto_programt &dest, bool full_inlining)
 {
-  bool changed=false;
+  bool changed = false;
 
-  for(goto_programt::targett it=dest.instructions.begin();
-      it!=dest.instructions.end();)
+  for(goto_programt::targett it = dest.instructions.begin(); it != dest.instructions.end();)
   {
     if(inline_instruction(dest, full_inlining, it))
-      changed=true;
+      changed = true;
     else
       it++;
   }
@@ -395,17 +367,16 @@ void goto_inlinet::goto_inline_rec(goto_programt &dest, bool full_inlining)
 void goto_inlinet::goto_inline(goto_programt &dest)
 {
   goto_inline_rec(dest, true);
-  replace_return(dest,
-    static_cast<const exprt &>(get_nil_irep()),
-    static_cast<const exprt &>(get_nil_irep()));
+  replace_return(dest, static_cast<const exprt &>(get_nil_irep()),
+                 static_cast<const exprt &>(get_nil_irep()));
 }
 
-namespace {
+namespace
+{
 
 // runs an inlining step; an exception is reported as an error, and the
 // integer 0 is thrown when an error was reported
-template <class stept>
-void guarded(goto_inlinet &inliner, stept step)
+template<class stept> void guarded(goto_inlinet &inliner, stept step)
 {
   if(report_exceptions(inliner, step))
     throw 0;
@@ -413,66 +384,58 @@ void guarded(goto_inlinet &inliner, stept step)
 
 } // namespace
 
-void goto_inline(
-  const goto_functionst &goto_functions,
-  const namespacet &ns,
-  goto_programt &dest,
-  message_handlert &message_handler)
+void goto_inline(const goto_functionst &goto_functions, const namespacet &ns, goto_programt &dest,
+                 message_handlert &message_handler)
 {
   goto_inlinet inliner(goto_functions, ns, message_handler);
 
-  goto_functionst::function_mapt::const_iterator m=
-    goto_functions.function_map.find("main");
+  goto_functionst::function_mapt::const_iterator m = goto_functions.function_map.find("main");
 
-  if(m==goto_functions.function_map.end())
+  if(m == goto_functions.function_map.end())
   {
     dest.clear();
     return;
   }
 
-  guarded(inliner, [&]
-  {
-    dest.copy_from(m->second.body);
-    inliner.goto_inline(dest);
-  });
+  guarded(inliner,
+          [&]
+          {
+            dest.copy_from(m->second.body);
+            inliner.goto_inline(dest);
+          });
 }
 
-void goto_inline(
-  goto_functionst &goto_functions,
-  const namespacet &ns,
-  message_handlert &message_handler)
+void goto_inline(goto_functionst &goto_functions, const namespacet &ns,
+                 message_handlert &message_handler)
 {
   goto_inlinet inliner(goto_functions, ns, message_handler);
 
-  goto_functionst::function_mapt::iterator m=
-    goto_functions.function_map.find("main");
+  goto_functionst::function_mapt::iterator m = goto_functions.function_map.find("main");
 
-  if(m==goto_functions.function_map.end())
+  if(m == goto_functions.function_map.end())
     return;
 
   guarded(inliner, [&] { inliner.goto_inline(m->second.body); });
 
   for(auto &f : goto_functions.function_map)
-    if(f.first!="main")
+    if(f.first != "main")
     {
       f.second.body.clear();
-      f.second.body_available=false;
+      f.second.body_available = false;
     }
 }
 
-void goto_partial_inline(
-  goto_functionst &goto_functions,
-  const namespacet &ns,
-  message_handlert &message_handler,
-  unsigned size_limit)
+void goto_partial_inline(goto_functionst &goto_functions, const namespacet &ns,
+                         message_handlert &message_handler, unsigned size_limit)
 {
   goto_inlinet inliner(goto_functions, ns, message_handler);
-  inliner.inline_size_limit=size_limit;
+  inliner.inline_size_limit = size_limit;
 
-  guarded(inliner, [&]
-  {
-    for(auto &f : goto_functions.function_map)
-      if(f.second.body_available)
-        inliner.goto_inline_rec(f.second.body, false);
-  });
+  guarded(inliner,
+          [&]
+          {
+            for(auto &f : goto_functions.function_map)
+              if(f.second.body_available)
+                inliner.goto_inline_rec(f.second.body, false);
+          });
 }

@@ -18,17 +18,13 @@
 
 #include "goto_functions.h"
 
-class goto_inlinet:public message_streamt
+class goto_inlinet: public message_streamt
 {
 public:
-  goto_inlinet(
-    const goto_functionst &_goto_functions,
-    const namespacet &_ns,
-    message_handlert &_message_handler):
-    message_streamt(_message_handler),
-    inline_size_limit(0),
-    goto_functions(_goto_functions),
-    ns(_ns)
+  goto_inlinet(const goto_functionst &_goto_functions, const namespacet &_ns,
+               message_handlert &_message_handler):
+      message_streamt(_message_handler),
+      inline_size_limit(0), goto_functions(_goto_functions), ns(_ns)
   {
   }
 
@@ -42,30 +38,16 @@ public:
 
   // expands the call at target, if it is one; true when the instruction
   // was handled and target moved past it
-  bool inline_instruction(
-    goto_programt &dest,
-    bool full_inlining,
-    goto_programt::targett &target);
+  bool inline_instruction(goto_programt &dest, bool full_inlining, goto_programt::targett &target);
 
-  void expand_function_call(
-    goto_programt &dest,
-    goto_programt::targett &target,
-    const exprt &lhs,
-    const exprt &function,
-    const exprt::operandst &arguments,
-    const exprt &constraint,
-    bool full_inlining);
+  void expand_function_call(goto_programt &dest, goto_programt::targett &target, const exprt &lhs,
+                            const exprt &function, const exprt::operandst &arguments,
+                            const exprt &constraint, bool full_inlining);
 
-  void parameter_assignments(
-    const locationt &location,
-    const code_typet &code_type,
-    const exprt::operandst &arguments,
-    goto_programt &dest);
+  void parameter_assignments(const locationt &location, const code_typet &code_type,
+                             const exprt::operandst &arguments, goto_programt &dest);
 
-  void replace_return(
-    goto_programt &dest,
-    const exprt &lhs,
-    const exprt &constraint);
+  void replace_return(goto_programt &dest, const exprt &lhs, const exprt &constraint);
 
 protected:
   const goto_functionst &goto_functions;
@@ -80,24 +62,16 @@ protected:
 
 // the driver's entry: dest becomes the inlined body of "main"; dest is
 // empty when the table has no "main"
-void goto_inline(
-  const goto_functionst &goto_functions,
-  const namespacet &ns,
-  goto_programt &dest,
-  message_handlert &message_handler);
+void goto_inline(const goto_functionst &goto_functions, const namespacet &ns, goto_programt &dest,
+                 message_handlert &message_handler);
 
 // inlines into the table's own "main" and empties every other function
-void goto_inline(
-  goto_functionst &goto_functions,
-  const namespacet &ns,
-  message_handlert &message_handler);
+void goto_inline(goto_functionst &goto_functions, const namespacet &ns,
+                 message_handlert &message_handler);
 
 // expands only the calls of functions marked "#inlined" or of at most
 // size_limit instructions, in every function of the table
-void goto_partial_inline(
-  goto_functionst &goto_functions,
-  const namespacet &ns,
-  message_handlert &message_handler,
-  unsigned size_limit);
+void goto_partial_inline(goto_functionst &goto_functions, const namespacet &ns,
+                         message_handlert &message_handler, unsigned size_limit);
 
 #endif

@@ -34,18 +34,15 @@ std::ostream &operator<<(std::ostream &out, goto_program_instruction_typet t)
 
 static void output_claim_comment(std::ostream &out, const locationt &location)
 {
-  const irep_idt &comment=location.get_comment();
+  const irep_idt &comment = location.get_comment();
   if(!comment.empty())
     out << " // " << comment;
 }
 
-std::ostream &goto_programt::output_instruction(
-  const namespacet &ns,
-  const irep_idt &identifier,
-  std::ostream &out,
-  const_targett it) const
+std::ostream &goto_programt::output_instruction(const namespacet &ns, const irep_idt &identifier,
+                                                std::ostream &out, const_targett it) const
 {
-  const instructiont &i=*it;
+  const instructiont &i = *it;
 
   out << "        // " << i.location_number << " ";
   if(i.location.is_nil())
@@ -77,21 +74,19 @@ std::ostream &goto_programt::output_instruction(
 
   switch(i.type)
   {
-  case NO_INSTRUCTION_TYPE:
-    out << "NO INSTRUCTION TYPE SET";
-    break;
+  case NO_INSTRUCTION_TYPE: out << "NO INSTRUCTION TYPE SET"; break;
 
   case GOTO:
   {
     if(!i.guard.is_true())
       out << "IF " << from_expr(ns, identifier, i.guard) << " THEN ";
     out << "GOTO ";
-    bool first=true;
+    bool first = true;
     for(const targett &t : i.targets)
     {
       if(!first)
         out << ", ";
-      first=false;
+      first = false;
       out << t->target_number;
     }
     break;
@@ -99,54 +94,36 @@ std::ostream &goto_programt::output_instruction(
 
   case ASSUME:
   case ASSERT:
-    out << (i.type==ASSUME?"ASSUME ":"ASSERT ")
-        << from_expr(ns, identifier, i.guard);
+    out << (i.type == ASSUME ? "ASSUME " : "ASSERT ") << from_expr(ns, identifier, i.guard);
     output_claim_comment(out, i.location);
     break;
 
   case OTHER:
   case RETURN:
   case ASSIGN:
-  case FUNCTION_CALL:
-    out << from_expr(ns, identifier, i.code);
-    break;
+  case FUNCTION_CALL: out << from_expr(ns, identifier, i.code); break;
 
-  case SYNC:
-    out << "SYNC " << i.event;
-    break;
+  case SYNC: out << "SYNC " << i.event; break;
 
-  case SKIP:
-    out << "SKIP";
-    break;
+  case SKIP: out << "SKIP"; break;
 
   case START_THREAD:
     out << "START THREAD ";
-    if(i.targets.size()==1)
+    if(i.targets.size() == 1)
       out << i.targets.front()->target_number;
     break;
 
-  case END_THREAD:
-    out << "END THREAD";
-    break;
+  case END_THREAD: out << "END THREAD"; break;
 
-  case LOCATION:
-    out << "LOCATION";
-    break;
+  case LOCATION: out << "LOCATION"; break;
 
-  case END_FUNCTION:
-    out << "END_FUNCTION";
-    break;
+  case END_FUNCTION: out << "END_FUNCTION"; break;
 
-  case ATOMIC_BEGIN:
-    out << "ATOMIC_BEGIN";
-    break;
+  case ATOMIC_BEGIN: out << "ATOMIC_BEGIN"; break;
 
-  case ATOMIC_END:
-    out << "ATOMIC_END";
-    break;
+  case ATOMIC_END: out << "ATOMIC_END"; break;
 
-  default:
-    throw "unknown statement";
+  default: throw "unknown statement";
   }
 
   out << "\n";

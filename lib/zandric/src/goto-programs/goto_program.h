@@ -8,14 +8,11 @@
 
 #include "goto_program_template.h"
 
-class goto_programt:public goto_program_templatet<codet, exprt>
+class goto_programt: public goto_program_templatet<codet, exprt>
 {
 public:
-  std::ostream &output_instruction(
-    const namespacet &ns,
-    const irep_idt &identifier,
-    std::ostream &out,
-    const_targett it) const override;
+  std::ostream &output_instruction(const namespacet &ns, const irep_idt &identifier,
+                                   std::ostream &out, const_targett it) const override;
 
   goto_programt() { }
 };

@@ -5,23 +5,24 @@
 
 #include <util/i2string.h>
 
-namespace {
+namespace
+{
 
 // a decimal number of at most max; false for anything else
 bool parse_decimal(const std::string &text, unsigned max, unsigned &result)
 {
-  if(text.empty() || text.size()>10)
+  if(text.empty() || text.size() > 10)
     return false;
-  unsigned long long value=0;
+  unsigned long long value = 0;
   for(char c : text)
   {
-    if(c<'0' || c>'9')
+    if(c < '0' || c > '9')
       return false;
-    value=value*10+static_cast<unsigned>(c-'0');
+    value = value * 10 + static_cast<unsigned>(c - '0');
   }
-  if(value>max)
+  if(value > max)
     return false;
-  result=static_cast<unsigned>(value);
+  result = static_cast<unsigned>(value);
   return true;
 }
 
@@ -29,38 +30,38 @@ bool parse_decimal(const std::string &text, unsigned max, unsigned &result)
 
 void convert(const goto_programt::instructiont &instruction, irept &irep)
 {
-  irep.add("code")=instruction.code;
+  irep.add("code") = instruction.code;
 
   if(!instruction.function.empty())
     irep.add("function").id(instruction.function);
 
   if(instruction.location.is_not_nil())
-    irep.add("location")=instruction.location;
+    irep.add("location") = instruction.location;
 
   irep.add("type").id(i2string(static_cast<unsigned>(instruction.type)));
 
-  irep.add("guard")=instruction.guard;
+  irep.add("guard") = instruction.guard;
 
   if(!instruction.event.empty())
     irep.add("event").id(instruction.event);
 
   if(!instruction.targets.empty())
   {
-    irept &targets=irep.add("targets");
+    irept &targets = irep.add("targets");
     for(const goto_programt::targett &t : instruction.targets)
       targets.get_sub().push_back(irept(i2string(t->location_number)));
   }
 
   if(!instruction.labels.empty())
   {
-    irept &labels=irep.add("labels");
+    irept &labels = irep.add("labels");
     for(const irep_idt &l : instruction.labels)
       labels.get_sub().push_back(irept(l));
   }
 
   if(!instruction.local_variables.empty())
   {
-    irept &variables=irep.add("variables");
+    irept &variables = irep.add("variables");
     for(const irep_idt &v : instruction.local_variables)
       variables.get_sub().push_back(irept(v));
   }
@@ -78,20 +79,20 @@ void convert(const goto_programt &program, irept &irep)
 
 void convert(const irept &irep, goto_programt::instructiont &instruction)
 {
-  instruction.code=static_cast<const codet &>(irep.find("code"));
-  instruction.function=irep.find("function").id();
-  instruction.location=static_cast<const locationt &>(irep.find("location"));
+  instruction.code = static_cast<const codet &>(irep.find("code"));
+  instruction.function = irep.find("function").id();
+  instruction.location = static_cast<const locationt &>(irep.find("location"));
 
   // an absent type is the unset type; anything else must be one of the
   // sixteen instruction types
-  const irept &type=irep.find("type");
-  unsigned t=NO_INSTRUCTION_TYPE;
+  const irept &type = irep.find("type");
+  unsigned t = NO_INSTRUCTION_TYPE;
   if(type.is_not_nil() && !parse_decimal(type.id_string(), FUNCTION_CALL, t))
     throw "instruction type out of range";
-  instruction.type=static_cast<goto_program_instruction_typet>(t);
+  instruction.type = static_cast<goto_program_instruction_typet>(t);
 
-  instruction.guard=static_cast<const exprt &>(irep.find("guard"));
-  instruction.event=irep.find("event").id();
+  instruction.guard = static_cast<const exprt &>(irep.find("guard"));
+  instruction.event = irep.find("event").id();
 
   for(const irept &l : irep.find("labels").get_sub())
     instruction.labels.push_back(l.id());
@@ -102,7 +103,7 @@ void convert(const irept &irep, goto_programt::instructiont &instruction)
 
 void convert(const irept &irep, goto_programt &program)
 {
-  if(irep.id()!="goto-program")
+  if(irep.id() != "goto-program")
     throw "goto-program expected";
 
   program.instructions.clear();
@@ -110,11 +111,11 @@ void convert(const irept &irep, goto_programt &program)
   // the instructions by position, which is what a target names
   std::vector<goto_programt::targett> by_number;
   std::list<std::list<unsigned>> numbers;
-  const unsigned unresolvable=~0u;
+  const unsigned unresolvable = ~0u;
 
   for(const irept &child : irep.get_sub())
   {
-    goto_programt::targett it=program.add_instruction();
+    goto_programt::targett it = program.add_instruction();
     convert(child, *it);
     by_number.push_back(it);
 
@@ -122,20 +123,20 @@ void convert(const irept &irep, goto_programt &program)
     for(const irept &t : child.find("targets").get_sub())
     {
       unsigned n;
-      if(!parse_decimal(t.id_string(), unresolvable-1, n))
-        n=unresolvable;
+      if(!parse_decimal(t.id_string(), unresolvable - 1, n))
+        n = unresolvable;
       numbers.back().push_back(n);
     }
   }
 
   program.number_locations();
 
-  std::list<std::list<unsigned>>::const_iterator n_it=numbers.begin();
+  std::list<std::list<unsigned>>::const_iterator n_it = numbers.begin();
   for(goto_programt::instructiont &i : program.instructions)
   {
     for(unsigned n : *n_it)
     {
-      if(n>=by_number.size())
+      if(n >= by_number.size())
       {
         std::cout << "Warning: could not resolve target link "
                   << "during irep->goto_program translation." << std::endl;

@@ -16,9 +16,8 @@
 class goto_program_serializationt
 {
 public:
-  explicit goto_program_serializationt(
-    irep_serializationt::ireps_containert &ireps_container):
-    irepconverter(ireps_container)
+  explicit goto_program_serializationt(irep_serializationt::ireps_containert &ireps_container):
+      irepconverter(ireps_container)
   {
   }
 
@@ -41,16 +40,12 @@ protected:
 class goto_function_serializationt
 {
 public:
-  explicit goto_function_serializationt(
-    irep_serializationt::ireps_containert &ireps_container):
-    program_serializer(ireps_container)
+  explicit goto_function_serializationt(irep_serializationt::ireps_containert &ireps_container):
+      program_serializer(ireps_container)
   {
   }
 
-  void convert(std::istream &in, irept &body_irep)
-  {
-    program_serializer.convert(in, body_irep);
-  }
+  void convert(std::istream &in, irept &body_irep) { program_serializer.convert(in, body_irep); }
 
   // writes the body tree when the body is available, nothing otherwise
   void convert(const goto_functionst::goto_functiont &function, std::ostream &out)

@@ -14,16 +14,14 @@
 #include "goto_program_irep.h"
 #include "goto_program_serialization.h"
 
-bool read_goto_binary(
-  std::istream &in,
-  contextt &context,
-  goto_functionst &goto_functions,
-  message_handlert &message_handler)
+bool read_goto_binary(std::istream &in, contextt &context, goto_functionst &goto_functions,
+                      message_handlert &message_handler)
 {
   return read_bin_goto_object(in, "", context, goto_functions, message_handler);
 }
 
-namespace {
+namespace
+{
 
 // a damaged file: the stream ended early or its content is inconsistent
 struct malformedt
@@ -37,29 +35,26 @@ struct malformedt
 // have so many per byte. The compiler writes less than one node per
 // byte, as most trees are written in full and a shared tree costs five
 // bytes where it recurs, and an instruction takes five bytes or more.
-constexpr std::uint64_t nodes_per_byte=100;
-constexpr std::uint64_t max_instructions_read=10000000;
-constexpr std::uint64_t instructions_per_byte=10;
+constexpr std::uint64_t nodes_per_byte = 100;
+constexpr std::uint64_t max_instructions_read = 10000000;
+constexpr std::uint64_t instructions_per_byte = 10;
 
 unsigned read_count(std::istream &in, const char *what)
 {
-  unsigned n=irep_serializationt::read_long(in);
+  unsigned n = irep_serializationt::read_long(in);
   if(!in.good())
-    throw malformedt{std::string("truncated ")+what};
+    throw malformedt{std::string("truncated ") + what};
   return n;
 }
 
-void read_symbols(
-  std::istream &in,
-  symbol_serializationt &symbol_serializer,
-  contextt &context,
-  goto_functionst &goto_functions)
+void read_symbols(std::istream &in, symbol_serializationt &symbol_serializer, contextt &context,
+                  goto_functionst &goto_functions)
 {
   // the count is only a bound: the stream is tested for every symbol,
   // and nothing is sized from it
-  unsigned count=read_count(in, "symbol count");
+  unsigned count = read_count(in, "symbol count");
 
-  for(unsigned i=0; i<count; i++)
+  for(unsigned i = 0; i < count; i++)
   {
     irept symbol_irep;
     symbol_serializer.convert(in, symbol_irep);
@@ -67,38 +62,35 @@ void read_symbols(
     symbolt symbol;
     symbol.from_irep(symbol_irep);
 
-    if(!symbol.is_type && symbol.type.id()=="code")
-      goto_functions.function_map[symbol.name].type=to_code_type(symbol.type);
+    if(!symbol.is_type && symbol.type.id() == "code")
+      goto_functions.function_map[symbol.name].type = to_code_type(symbol.type);
 
     context.add(symbol);
   }
 }
 
-void read_functions(
-  std::istream &in,
-  goto_function_serializationt &function_serializer,
-  goto_functionst &goto_functions,
-  std::uint64_t max_instructions)
+void read_functions(std::istream &in, goto_function_serializationt &function_serializer,
+                    goto_functionst &goto_functions, std::uint64_t max_instructions)
 {
-  unsigned count=read_count(in, "function count");
+  unsigned count = read_count(in, "function count");
 
   // All bodies are read, as shared trees, before any is turned into
   // instructions: each function gets instructions of its own, so a body
   // that many functions share costs its length for each of them, and
   // the total is known before any of it is spent.
   std::vector<std::pair<irep_idt, irept>> bodies;
-  std::uint64_t instructions=0;
+  std::uint64_t instructions = 0;
 
-  for(unsigned i=0; i<count; i++)
+  for(unsigned i = 0; i < count; i++)
   {
-    irep_idt name=function_serializer.read_string(in);
+    irep_idt name = function_serializer.read_string(in);
     bodies.emplace_back(name, irept());
     function_serializer.convert(in, bodies.back().second);
 
-    instructions+=bodies.back().second.get_sub().size();
-    if(instructions>max_instructions)
-      throw malformedt{
-        "the function bodies hold more than "+std::to_string(max_instructions)+" instructions"};
+    instructions += bodies.back().second.get_sub().size();
+    if(instructions > max_instructions)
+      throw malformedt{"the function bodies hold more than " + std::to_string(max_instructions) +
+                       " instructions"};
   }
 
   for(auto &entry : bodies)
@@ -108,19 +100,18 @@ void read_functions(
     convert(entry.second, body);
     entry.second.make_nil();
 
-    goto_functionst::goto_functiont &f=goto_functions.function_map[entry.first];
+    goto_functionst::goto_functiont &f = goto_functions.function_map[entry.first];
     f.body.swap(body);
-    f.body_available=!f.body.instructions.empty();
+    f.body_available = !f.body.instructions.empty();
   }
 }
 
 // A decimal number of at most nine digits, or nothing.
 bool small_number(const std::string &text, unsigned &value)
 {
-  if(text.empty() || text.size()>9 ||
-     text.find_first_not_of("0123456789")!=std::string::npos)
+  if(text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
     return false;
-  value=static_cast<unsigned>(std::stoul(text));
+  value = static_cast<unsigned>(std::stoul(text));
   return true;
 }
 
@@ -134,47 +125,47 @@ void check_bit_vector_type(const irept &node)
 {
   // a node without named children is a name or a value (a variable
   // may be called bv)
-  const irep_idt &id=node.id();
+  const irep_idt &id = node.id();
   if(node.get_named_sub().empty() ||
-     (id!="signedbv" && id!="unsignedbv" && id!="bv" && id!="floatbv" && id!="fixedbv"))
+     (id != "signedbv" && id != "unsignedbv" && id != "bv" && id != "floatbv" && id != "fixedbv"))
     return;
 
-  constexpr unsigned max_width=1u<<24;
-  constexpr unsigned max_exponent_bits=20;
-  const std::string kind="type `"+id.as_string()+"'";
+  constexpr unsigned max_width = 1u << 24;
+  constexpr unsigned max_exponent_bits = 20;
+  const std::string kind = "type `" + id.as_string() + "'";
 
   unsigned width;
-  if(!small_number(node.get_string("width"), width) || width==0 || width>max_width)
-    throw kind+" has width `"+node.get_string("width")+"'";
+  if(!small_number(node.get_string("width"), width) || width == 0 || width > max_width)
+    throw kind + " has width `" + node.get_string("width") + "'";
 
-  if(id=="floatbv")
+  if(id == "floatbv")
   {
     unsigned f;
-    if(!small_number(node.get_string("f"), f) || f==0 || f+1>=width ||
-       width-f-1>max_exponent_bits)
-      throw kind+" of width "+std::to_string(width)+" has "+node.get_string("f")+
+    if(!small_number(node.get_string("f"), f) || f == 0 || f + 1 >= width ||
+       width - f - 1 > max_exponent_bits)
+      throw kind + " of width " + std::to_string(width) + " has " + node.get_string("f") +
         " fraction bits";
   }
-  else if(id=="fixedbv")
+  else if(id == "fixedbv")
   {
     unsigned integer_bits;
-    if(!small_number(node.get_string("integer_bits"), integer_bits) || integer_bits>width)
-      throw kind+" of width "+std::to_string(width)+" has "+
-        node.get_string("integer_bits")+" integer bits";
+    if(!small_number(node.get_string("integer_bits"), integer_bits) || integer_bits > width)
+      throw kind + " of width " + std::to_string(width) + " has " +
+        node.get_string("integer_bits") + " integer bits";
   }
 }
 
 // The bytes left in the stream, where it can tell, or 0.
 std::uint64_t bytes_left(std::istream &in)
 {
-  std::uint64_t bytes=0;
-  const std::istream::pos_type here=in.tellg();
-  if(here!=std::istream::pos_type(-1) && in.seekg(0, std::ios::end))
+  std::uint64_t bytes = 0;
+  const std::istream::pos_type here = in.tellg();
+  if(here != std::istream::pos_type(-1) && in.seekg(0, std::ios::end))
   {
-    const std::istream::pos_type end=in.tellg();
+    const std::istream::pos_type end = in.tellg();
     in.seekg(here);
-    if(end!=std::istream::pos_type(-1) && end>here)
-      bytes=static_cast<std::uint64_t>(end-here);
+    if(end != std::istream::pos_type(-1) && end > here)
+      bytes = static_cast<std::uint64_t>(end - here);
   }
   in.clear(in.rdstate() & ~std::ios::failbit);
   return bytes;
@@ -182,33 +173,29 @@ std::uint64_t bytes_left(std::istream &in)
 
 } // namespace
 
-bool read_bin_goto_object(
-  std::istream &in,
-  const std::string &filename,
-  contextt &context,
-  goto_functionst &goto_functions,
-  message_handlert &message_handler)
+bool read_bin_goto_object(std::istream &in, const std::string &filename, contextt &context,
+                          goto_functionst &goto_functions, message_handlert &message_handler)
 {
   message_streamt message_stream(message_handler);
 
   int hdr[4];
-  hdr[0]=in.get();
-  hdr[1]=in.get();
-  hdr[2]=in.get();
+  hdr[0] = in.get();
+  hdr[1] = in.get();
+  hdr[2] = in.get();
 
-  if(hdr[0]!='G' || hdr[1]!='B' || hdr[2]!='F')
+  if(hdr[0] != 'G' || hdr[1] != 'B' || hdr[2] != 'F')
   {
-    hdr[3]=in.get();
+    hdr[3] = in.get();
 
-    if(hdr[0]==0x7f && hdr[1]=='E' && hdr[2]=='L' && hdr[3]=='F')
+    if(hdr[0] == 0x7f && hdr[1] == 'E' && hdr[2] == 'L' && hdr[3] == 'F')
     {
       if(filename.empty())
         message_stream.error("Sorry, but I can't read ELF binaries");
       else
-        message_stream.error("Sorry, but I can't read ELF binary `"+filename+"'");
+        message_stream.error("Sorry, but I can't read ELF binary `" + filename + "'");
     }
     else
-      message_stream.error("`"+filename+"' is not a goto-binary.\n");
+      message_stream.error("`" + filename + "' is not a goto-binary.\n");
 
     return true;
   }
@@ -220,13 +207,15 @@ bool read_bin_goto_object(
     irep_serializationt::ireps_containert ireps_container;
     symbol_serializationt symbol_serializer(ireps_container);
     goto_function_serializationt function_serializer(ireps_container);
-    ireps_container.check_node=check_bit_vector_type;
-    const std::uint64_t bytes=bytes_left(in);
-    ireps_container.max_nodes_read=std::max(ireps_container.max_nodes_read, bytes*nodes_per_byte);
-    const std::uint64_t max_instructions=std::max(max_instructions_read, bytes*instructions_per_byte);
+    ireps_container.check_node = check_bit_vector_type;
+    const std::uint64_t bytes = bytes_left(in);
+    ireps_container.max_nodes_read =
+      std::max(ireps_container.max_nodes_read, bytes * nodes_per_byte);
+    const std::uint64_t max_instructions =
+      std::max(max_instructions_read, bytes * instructions_per_byte);
 
-    unsigned version=read_count(in, "version");
-    if(version!=1)
+    unsigned version = read_count(in, "version");
+    if(version != 1)
     {
       message_stream.warning(
         "The input was compiled with a different version of marlcc, please recompile");
@@ -239,34 +228,34 @@ bool read_bin_goto_object(
   }
   catch(const malformedt &e)
   {
-    reason=e.reason;
+    reason = e.reason;
   }
   catch(const char *e)
   {
-    reason=e;
+    reason = e;
   }
   catch(const std::string &e)
   {
-    reason=e;
+    reason = e;
   }
   catch(int)
   {
     // the tree reader and the target resolution have printed the cause
-    reason="damaged tree or jump target";
+    reason = "damaged tree or jump target";
   }
   catch(const std::bad_alloc &)
   {
-    reason="out of memory";
+    reason = "out of memory";
   }
   catch(const std::exception &e)
   {
-    reason=e.what();
+    reason = e.what();
   }
   catch(...)
   {
-    reason="unexpected exception";
+    reason = "unexpected exception";
   }
 
-  message_stream.error("`"+filename+"' is a malformed goto-binary: "+reason);
+  message_stream.error("`" + filename + "' is a malformed goto-binary: " + reason);
   return true;
 }

@@ -22,18 +22,11 @@
 #include "goto_functions.h"
 
 // true on failure; what was read before a failure stays in the tables
-bool read_goto_binary(
-  std::istream &in,
-  contextt &context,
-  goto_functionst &goto_functions,
-  message_handlert &message_handler);
+bool read_goto_binary(std::istream &in, contextt &context, goto_functionst &goto_functions,
+                      message_handlert &message_handler);
 
 // filename is used in messages only
-bool read_bin_goto_object(
-  std::istream &in,
-  const std::string &filename,
-  contextt &context,
-  goto_functionst &goto_functions,
-  message_handlert &message_handler);
+bool read_bin_goto_object(std::istream &in, const std::string &filename, contextt &context,
+                          goto_functionst &goto_functions, message_handlert &message_handler);
 
 #endif

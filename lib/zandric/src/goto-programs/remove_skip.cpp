@@ -6,61 +6,58 @@ bool is_skip(goto_programt::const_targett it)
 {
   switch(it->type)
   {
-  case SKIP:
-    return !it->code.get_bool("explicit");
+  case SKIP: return !it->code.get_bool("explicit");
 
   case GOTO:
     if(it->guard.is_false())
       return true;
-    if(it->targets.size()==1)
+    if(it->targets.size() == 1)
     {
-      goto_programt::const_targett next=std::next(it);
-      return goto_programt::const_targett(it->targets.front())==next;
+      goto_programt::const_targett next = std::next(it);
+      return goto_programt::const_targett(it->targets.front()) == next;
     }
     return false;
 
-  case OTHER:
-    return it->code.is_nil() || it->code.get_statement()=="skip";
+  case OTHER: return it->code.is_nil() || it->code.get_statement() == "skip";
 
-  default:
-    return false;
+  default: return false;
   }
 }
 
 void remove_skip(goto_programt &goto_program)
 {
-  typedef std::map<goto_programt::const_targett, goto_programt::targett,
-                   goto_programt::target_less> new_targetst;
+  typedef std::map<goto_programt::const_targett, goto_programt::targett, goto_programt::target_less>
+    new_targetst;
   new_targetst new_targets;
 
-  goto_programt::instructionst &instructions=goto_program.instructions;
+  goto_programt::instructionst &instructions = goto_program.instructions;
   if(instructions.empty())
     return;
 
-  const goto_programt::targett last=std::prev(instructions.end());
+  const goto_programt::targett last = std::prev(instructions.end());
 
   // Each run of skips is replaced by the instruction that ends it (never
   // the last instruction itself), which takes over their labels.
-  for(goto_programt::targett it=instructions.begin(); it!=instructions.end();)
+  for(goto_programt::targett it = instructions.begin(); it != instructions.end();)
   {
-    goto_programt::targett keeper=it;
+    goto_programt::targett keeper = it;
     goto_programt::labelst labels;
-    while(keeper!=last && is_skip(keeper))
+    while(keeper != last && is_skip(keeper))
     {
       labels.splice(labels.end(), keeper->labels);
       keeper++;
     }
 
-    if(keeper==it)
+    if(keeper == it)
     {
       it++;
       continue;
     }
 
     keeper->labels.splice(keeper->labels.begin(), labels);
-    for(goto_programt::targett s=it; s!=keeper; s++)
-      new_targets[s]=keeper;
-    it=keeper;
+    for(goto_programt::targett s = it; s != keeper; s++)
+      new_targets[s] = keeper;
+    it = keeper;
   }
 
   if(!new_targets.empty())
@@ -69,9 +66,9 @@ void remove_skip(goto_programt &goto_program)
       if(i.is_goto() || i.is_start_thread())
         for(goto_programt::targett &t : i.targets)
         {
-          new_targetst::const_iterator r=new_targets.find(t);
-          if(r!=new_targets.end())
-            t=r->second;
+          new_targetst::const_iterator r = new_targets.find(t);
+          if(r != new_targets.end())
+            t = r->second;
         }
 
     // erase only now, so that no iterator to a deleted instruction is used
@@ -81,7 +78,7 @@ void remove_skip(goto_programt &goto_program)
 
   goto_program.compute_incoming_edges();
 
-  goto_programt::targett end=std::prev(instructions.end());
+  goto_programt::targett end = std::prev(instructions.end());
   if(is_skip(end) && end->incoming_edges.empty())
     instructions.erase(end);
 }

@@ -4,40 +4,39 @@
 
 std::string claim_name(claim_numberst &claim_numbers, const locationt &location)
 {
-  const irep_idt &function=location.get_function();
-  unsigned number=++claim_numbers[function];
+  const irep_idt &function = location.get_function();
+  unsigned number = ++claim_numbers[function];
 
   if(function.empty())
     return i2string(number);
-  return function.as_string()+"."+i2string(number);
+  return function.as_string() + "." + i2string(number);
 }
 
-void set_claims(
-  goto_programt &goto_program,
-  claim_numberst &claim_numbers,
-  std::unordered_set<std::string> &claim_names)
+void set_claims(goto_programt &goto_program, claim_numberst &claim_numbers,
+                std::unordered_set<std::string> &claim_names)
 {
   for(goto_programt::instructiont &i : goto_program.instructions)
   {
     if(!i.is_assert())
       continue;
 
-    std::unordered_set<std::string>::iterator c=
+    std::unordered_set<std::string>::iterator c =
       claim_names.find(claim_name(claim_numbers, i.location));
 
-    if(c!=claim_names.end())
+    if(c != claim_names.end())
       claim_names.erase(c);
     else
-      i.type=SKIP;
+      i.type = SKIP;
   }
 }
 
-namespace {
+namespace
+{
 
 void check_all_found(const std::unordered_set<std::string> &claim_names)
 {
   if(!claim_names.empty())
-    throw "claim "+*claim_names.begin()+" not found";
+    throw "claim " + *claim_names.begin() + " not found";
 }
 
 } // namespace

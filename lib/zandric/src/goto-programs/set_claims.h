@@ -25,9 +25,7 @@ void set_claims(goto_programt &goto_program, const std::list<std::string> &claim
 void set_claims(goto_functionst &goto_functions, const std::list<std::string> &claims);
 
 // the worker: names found are removed from claim_names
-void set_claims(
-  goto_programt &goto_program,
-  claim_numberst &claim_numbers,
-  std::unordered_set<std::string> &claim_names);
+void set_claims(goto_programt &goto_program, claim_numberst &claim_numbers,
+                std::unordered_set<std::string> &claim_names);
 
 #endif

@@ -10,21 +10,13 @@
 #include "set_claims.h"
 
 // ui is plain text or XML
-void show_claims(
-  const namespacet &ns,
-  ui_message_handlert::uit ui,
-  const goto_functionst &goto_functions);
+void show_claims(const namespacet &ns, ui_message_handlert::uit ui,
+                 const goto_functionst &goto_functions);
 
-void show_claims(
-  const namespacet &ns,
-  ui_message_handlert::uit ui,
-  const goto_programt &goto_program);
+void show_claims(const namespacet &ns, ui_message_handlert::uit ui,
+                 const goto_programt &goto_program);
 
-void show_claims(
-  const namespacet &ns,
-  const irep_idt &identifier,
-  ui_message_handlert::uit ui,
-  const goto_programt &goto_program,
-  claim_numberst &claim_numbers);
+void show_claims(const namespacet &ns, const irep_idt &identifier, ui_message_handlert::uit ui,
+                 const goto_programt &goto_program, claim_numberst &claim_numbers);
 
 #endif

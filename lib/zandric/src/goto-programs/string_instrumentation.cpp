@@ -8,17 +8,18 @@
 
 #include "format_strings.h"
 
-namespace {
+namespace
+{
 
-const char counter_name[]="string_instrumentation::$counter";
-const char strerror_buffer_name[]="c::__strerror_buffer";
-const char strerror_buffer_size_name[]="c::__strerror_buffer_size";
+const char counter_name[] = "string_instrumentation::$counter";
+const char strerror_buffer_name[] = "c::__strerror_buffer";
+const char strerror_buffer_size_name[] = "c::__strerror_buffer_size";
 
 exprt nondet(const typet &type, const locationt &location)
 {
   side_effect_exprt result("nondet");
-  result.type()=type;
-  result.location()=location;
+  result.type() = type;
+  result.location() = location;
   return result;
 }
 
@@ -33,26 +34,25 @@ exprt address_of_first_element(const exprt &array, const typet &element_type)
 symbolt model_variable(const irep_idt &name, const irep_idt &base_name, const typet &type)
 {
   symbolt symbol;
-  symbol.name=name;
-  symbol.base_name=base_name;
-  symbol.pretty_name=base_name;
-  symbol.mode="C";
-  symbol.type=type;
-  symbol.is_statevar=true;
-  symbol.static_lifetime=true;
-  symbol.lvalue=true;
+  symbol.name = name;
+  symbol.base_name = base_name;
+  symbol.pretty_name = base_name;
+  symbol.mode = "C";
+  symbol.type = type;
+  symbol.is_statevar = true;
+  symbol.static_lifetime = true;
+  symbol.lvalue = true;
   return symbol;
 }
 
-void string_instrumentation(contextt &context, message_handlert &message_handler, goto_programt &dest)
+void string_instrumentation(contextt &context, message_handlert &message_handler,
+                            goto_programt &dest)
 {
   string_instrumentationt(context, message_handler)(dest);
 }
 
-void string_instrumentation(
-  contextt &context,
-  message_handlert &message_handler,
-  goto_functions_templatet<goto_programt> &dest)
+void string_instrumentation(contextt &context, message_handlert &message_handler,
+                            goto_functions_templatet<goto_programt> &dest)
 {
   string_instrumentationt(context, message_handler)(dest);
 }
@@ -69,14 +69,14 @@ void string_instrumentationt::operator()(goto_programt &dest)
   // after every call: nothing looks at the edges or numbers meanwhile,
   // and the result is the same. Also when a call throws, the calls
   // before it leave the program updated, as they would one by one.
-  bool update=false;
+  bool update = false;
   try
   {
     // After an instrumented call `it' holds the first inserted
     // instruction; none of them is a call, so the walk passes over them.
-    for(targett it=dest.instructions.begin(); it!=dest.instructions.end(); it++)
+    for(targett it = dest.instructions.begin(); it != dest.instructions.end(); it++)
       if(it->is_function_call())
-        update|=dispatch(dest, it);
+        update |= dispatch(dest, it);
   }
   catch(...)
   {
@@ -103,15 +103,16 @@ void string_instrumentationt::do_function_call(goto_programt &dest, targett it)
 
 bool string_instrumentationt::dispatch(goto_programt &dest, targett it)
 {
-  code_function_callt &call=to_code_function_call(it->code);
+  code_function_callt &call = to_code_function_call(it->code);
 
-  if(call.function().id()!="symbol")
+  if(call.function().id() != "symbol")
     return false;
 
-  const irep_idt &identifier=to_symbol_expr(call.function()).get_identifier();
+  const irep_idt &identifier = to_symbol_expr(call.function()).get_identifier();
 
-  typedef void (string_instrumentationt::*handlert)(goto_programt &, targett, code_function_callt &);
-  static const std::pair<const char *, handlert> handlers[]={
+  typedef void (string_instrumentationt::*handlert)(goto_programt &, targett,
+                                                    code_function_callt &);
+  static const std::pair<const char *, handlert> handlers[] = {
     {"c::strncmp", &string_instrumentationt::do_strncmp},
     {"c::strchr", &string_instrumentationt::do_strchr},
     {"c::strrchr", &string_instrumentationt::do_strrchr},
@@ -126,7 +127,7 @@ bool string_instrumentationt::dispatch(goto_programt &dest, targett it)
   // strcoll, strxfrm, strcspn, strpbrk and strspn, like every other
   // function, stay calls
   for(const auto &h : handlers)
-    if(identifier==h.first)
+    if(identifier == h.first)
     {
       (this->*h.second)(dest, it, call);
       break;
@@ -150,36 +151,30 @@ exprt string_instrumentationt::buffer_size(const exprt &what) const
   return result;
 }
 
-string_instrumentationt::targett string_instrumentationt::add_instruction(
-  goto_programt &dest,
-  const_targett target,
-  goto_program_instruction_typet type)
+string_instrumentationt::targett
+string_instrumentationt::add_instruction(goto_programt &dest, const_targett target,
+                                         goto_program_instruction_typet type)
 {
   return add_instruction_beside(dest, target, type);
 }
 
-void string_instrumentationt::add_assertion(
-  goto_programt &dest,
-  const_targett target,
-  const exprt &condition,
-  const std::string &comment)
+void string_instrumentationt::add_assertion(goto_programt &dest, const_targett target,
+                                            const exprt &condition, const std::string &comment)
 {
-  targett assertion=add_instruction(dest, target, ASSERT);
+  targett assertion = add_instruction(dest, target, ASSERT);
   assertion->make_assertion(condition);
   assertion->location.set_property("string");
   assertion->location.set_comment(comment);
 }
 
-void string_instrumentationt::add_assignment(
-  goto_programt &dest,
-  const_targett target,
-  const exprt &lhs,
-  const exprt &rhs)
+void string_instrumentationt::add_assignment(goto_programt &dest, const_targett target,
+                                             const exprt &lhs, const exprt &rhs)
 {
-  add_instruction(dest, target, ASSIGN)->code=code_assignt(lhs, rhs);
+  add_instruction(dest, target, ASSIGN)->code = code_assignt(lhs, rhs);
 }
 
-void string_instrumentationt::assign_nondet_result(goto_programt &dest, const_targett target, const exprt &lhs)
+void string_instrumentationt::assign_nondet_result(goto_programt &dest, const_targett target,
+                                                   const exprt &lhs)
 {
   if(lhs.is_not_nil())
     add_assignment(dest, target, lhs, nondet(lhs.type(), target->location));
@@ -191,15 +186,11 @@ void string_instrumentationt::replace_call(goto_programt &dest, targett it, goto
   dest.insert_swap(it, tmp);
 }
 
-void string_instrumentationt::check_arguments(
-  const code_function_callt &call,
-  targett it,
-  std::size_t count,
-  bool at_least,
-  const char *message)
+void string_instrumentationt::check_arguments(const code_function_callt &call, targett it,
+                                              std::size_t count, bool at_least, const char *message)
 {
-  std::size_t n=call.arguments().size();
-  if(at_least?n<count:n!=count)
+  std::size_t n = call.arguments().size();
+  if(at_least ? n < count : n != count)
   {
     err_location(it->location);
     throw message;
@@ -208,52 +199,48 @@ void string_instrumentationt::check_arguments(
 
 exprt string_instrumentationt::start_pointer(const exprt &what, const typet &followed_type) const
 {
-  if(followed_type.id()=="pointer")
+  if(followed_type.id() == "pointer")
     return what;
   return address_of_first_element(what, followed_type.subtype());
 }
 
 bool string_instrumentationt::is_string_type(const typet &followed_type) const
 {
-  if(followed_type.id()!="pointer" && followed_type.id()!="array")
+  if(followed_type.id() != "pointer" && followed_type.id() != "array")
     return false;
   return is_char_bitvector(followed_type.subtype());
 }
 
-goto_programt::targett add_instruction_beside(
-  goto_programt &dest,
-  goto_programt::const_targett target,
-  goto_program_instruction_typet type)
+goto_programt::targett add_instruction_beside(goto_programt &dest,
+                                              goto_programt::const_targett target,
+                                              goto_program_instruction_typet type)
 {
-  goto_programt::targett i=dest.add_instruction(type);
-  i->location=target->location;
-  i->local_variables=target->local_variables;
+  goto_programt::targett i = dest.add_instruction(type);
+  i->location = target->location;
+  i->local_variables = target->local_variables;
   return i;
 }
 
 bool is_char_bitvector(const typet &type)
 {
-  return (type.id()=="signedbv" || type.id()=="unsignedbv") &&
-         bv_width(type)==config.ansi_c.char_width;
+  return (type.id() == "signedbv" || type.id() == "unsignedbv") &&
+    bv_width(type) == config.ansi_c.char_width;
 }
 
 const symbolt &string_instrumentationt::counter_symbol()
 {
-  if(context.symbols.find(counter_name)==context.symbols.end())
+  if(context.symbols.find(counter_name) == context.symbols.end())
   {
-    symbolt counter=model_variable(counter_name, "$counter", uint_type());
+    symbolt counter = model_variable(counter_name, "$counter", uint_type());
     context.move(counter);
   }
   return ns.lookup(counter_name);
 }
 
-void string_instrumentationt::do_string_search(
-  goto_programt &dest,
-  targett it,
-  code_function_callt &call,
-  const char *arity_message,
-  const std::string &comment0,
-  const std::string &comment1)
+void string_instrumentationt::do_string_search(goto_programt &dest, targett it,
+                                               code_function_callt &call, const char *arity_message,
+                                               const std::string &comment0,
+                                               const std::string &comment1)
 {
   check_arguments(call, it, 2, false, arity_message);
 
@@ -301,7 +288,8 @@ void string_instrumentationt::do_strncmp(goto_programt &, targett, code_function
 {
 }
 
-void string_instrumentationt::do_strerror(goto_programt &dest, targett it, code_function_callt &call)
+void string_instrumentationt::do_strerror(goto_programt &dest, targett it,
+                                          code_function_callt &call)
 {
   if(call.lhs().is_nil())
   {
@@ -311,32 +299,31 @@ void string_instrumentationt::do_strerror(goto_programt &dest, targett it, code_
 
   // One buffer of nondeterministic positive size serves every call;
   // only the buffer's name is tested.
-  if(context.symbols.find(strerror_buffer_name)==context.symbols.end())
+  if(context.symbols.find(strerror_buffer_name) == context.symbols.end())
   {
-    symbolt size=model_variable(strerror_buffer_size_name, "__strerror_buffer_size", uint_type());
-    symbolt buffer=model_variable(
-      strerror_buffer_name, "__strerror_buffer",
-      array_typet(char_type(), symbol_expr(size)));
+    symbolt size = model_variable(strerror_buffer_size_name, "__strerror_buffer_size", uint_type());
+    symbolt buffer = model_variable(strerror_buffer_name, "__strerror_buffer",
+                                    array_typet(char_type(), symbol_expr(size)));
     context.move(buffer);
     context.move(size);
   }
 
-  const symbolt &size=ns.lookup(strerror_buffer_size_name);
-  const symbolt &buffer=ns.lookup(strerror_buffer_name);
-  const exprt size_expr=symbol_expr(size);
+  const symbolt &size = ns.lookup(strerror_buffer_size_name);
+  const symbolt &buffer = ns.lookup(strerror_buffer_name);
+  const exprt size_expr = symbol_expr(size);
 
   goto_programt tmp;
 
   add_assignment(tmp, it, size_expr, nondet(uint_type(), it->location));
 
-  targett assumption=add_instruction(tmp, it, ASSUME);
+  targett assumption = add_instruction(tmp, it, ASSUME);
   assumption->make_assumption(predicate_exprt("notequal", size_expr, gen_zero(size.type)));
 
-  exprt pointer=address_of_first_element(symbol_expr(buffer), char_type());
+  exprt pointer = address_of_first_element(symbol_expr(buffer), char_type());
   add_assignment(tmp, it, is_zero_string(pointer, true), true_exprt());
 
-  const exprt &lhs=call.lhs();
-  if(ns.follow(lhs.type())!=ns.follow(pointer.type()))
+  const exprt &lhs = call.lhs();
+  if(ns.follow(lhs.type()) != ns.follow(pointer.type()))
     pointer.make_typecast(lhs.type());
   add_assignment(tmp, it, lhs, pointer);
 
@@ -355,11 +342,12 @@ void string_instrumentationt::do_sprintf(goto_programt &dest, targett it, code_f
   replace_call(dest, it, tmp);
 }
 
-void string_instrumentationt::do_snprintf(goto_programt &dest, targett it, code_function_callt &call)
+void string_instrumentationt::do_snprintf(goto_programt &dest, targett it,
+                                          code_function_callt &call)
 {
   check_arguments(call, it, 3, true, "snprintf expected to have three or more arguments");
 
-  const argumentst &arguments=call.arguments();
+  const argumentst &arguments = call.arguments();
   goto_programt tmp;
   add_assertion(tmp, it, predicate_exprt(">=", buffer_size(arguments[0]), arguments[1]),
                 "snprintf buffer overflow");
@@ -382,23 +370,19 @@ void string_instrumentationt::do_fscanf(goto_programt &dest, targett it, code_fu
 // it (&"..."[0]), or nil.
 static const exprt &constant_format(const exprt &format)
 {
-  if(format.id()=="address_of" && format.operands().size()==1 &&
-     format.op0().id()=="index" && !format.op0().operands().empty() &&
-     format.op0().op0().id()=="string-constant")
+  if(format.id() == "address_of" && format.operands().size() == 1 && format.op0().id() == "index" &&
+     !format.op0().operands().empty() && format.op0().op0().id() == "string-constant")
     return format.op0().op0();
   return static_cast<const exprt &>(get_nil_irep());
 }
 
-void string_instrumentationt::do_format_string_read(
-  goto_programt &dest,
-  const_targett target,
-  const argumentst &arguments,
-  unsigned format_index,
-  unsigned argument_start,
-  const std::string &function_name)
+void string_instrumentationt::do_format_string_read(goto_programt &dest, const_targett target,
+                                                    const argumentst &arguments,
+                                                    unsigned format_index, unsigned argument_start,
+                                                    const std::string &function_name)
 {
-  const exprt &format=constant_format(arguments[format_index]);
-  const std::string string_comment="zero-termination of string argument of "+function_name;
+  const exprt &format = constant_format(arguments[format_index]);
+  const std::string string_comment = "zero-termination of string argument of " + function_name;
 
   if(format.is_not_nil())
   {
@@ -407,24 +391,24 @@ void string_instrumentationt::do_format_string_read(
 
     // A directive without an argument (more directives than arguments)
     // ends the pairing: the argument list is never read beyond its end.
-    std::size_t position=argument_start;
+    std::size_t position = argument_start;
     for(const format_tokent &token : tokens)
     {
       // a '*' width or precision takes an argument before the converted one
       for(format_flagt flag : token.flags)
-        if(flag==FLAG_STAR)
+        if(flag == FLAG_STAR)
           position++;
 
-      if(token.kind==KIND_UNKNOWN || token.kind==KIND_TEXT || token.kind==KIND_PERCENT)
+      if(token.kind == KIND_UNKNOWN || token.kind == KIND_TEXT || token.kind == KIND_PERCENT)
         continue;
 
-      if(position>=arguments.size())
+      if(position >= arguments.size())
         return;
 
-      if(token.kind==KIND_STRING)
+      if(token.kind == KIND_STRING)
       {
-        const exprt &argument=arguments[position];
-        if(argument.id()!="string-constant")
+        const exprt &argument = arguments[position];
+        if(argument.id() != "string-constant")
           add_assertion(dest, target,
                         is_zero_string(start_pointer(argument, ns.follow(argument.type()))),
                         string_comment);
@@ -436,39 +420,37 @@ void string_instrumentationt::do_format_string_read(
   else
   {
     add_assertion(dest, target, is_zero_string(arguments[format_index]),
-                  "zero-termination of format string of "+function_name);
+                  "zero-termination of format string of " + function_name);
 
-    for(std::size_t i=argument_start; i<arguments.size(); i++)
+    for(std::size_t i = argument_start; i < arguments.size(); i++)
     {
-      const exprt &argument=arguments[i];
-      if(argument.id()=="string-constant")
+      const exprt &argument = arguments[i];
+      if(argument.id() == "string-constant")
         continue;
-      const typet &type=ns.follow(argument.type());
+      const typet &type = ns.follow(argument.type());
       if(is_string_type(type))
         add_assertion(dest, target, is_zero_string(start_pointer(argument, type)), string_comment);
     }
   }
 }
 
-void string_instrumentationt::do_format_string_write(
-  goto_programt &dest,
-  const_targett target,
-  const argumentst &arguments,
-  unsigned format_index,
-  unsigned argument_start,
-  const std::string &function_name)
+void string_instrumentationt::do_format_string_write(goto_programt &dest, const_targett target,
+                                                     const argumentst &arguments,
+                                                     unsigned format_index, unsigned argument_start,
+                                                     const std::string &function_name)
 {
-  const exprt &format=constant_format(arguments[format_index]);
-  const std::string overflow_comment="format string buffer overflow in "+function_name;
+  const exprt &format = constant_format(arguments[format_index]);
+  const std::string overflow_comment = "format string buffer overflow in " + function_name;
 
   // what a directive writes through its argument
-  auto write_argument=[&](const exprt &argument, const mp_integer &width)
+  auto write_argument = [&](const exprt &argument, const mp_integer &width)
   {
-    const typet &type=ns.follow(argument.type());
-    if(width!=0)
+    const typet &type = ns.follow(argument.type());
+    if(width != 0)
     {
       // room for width characters and the terminating zero
-      exprt room=gen_binary("+", uint_type(), from_integer(width, uint_type()), gen_one(uint_type()));
+      exprt room =
+        gen_binary("+", uint_type(), from_integer(width, uint_type()), gen_one(uint_type()));
       add_assertion(dest, target,
                     predicate_exprt("<=", room, buffer_size(start_pointer(argument, type))),
                     overflow_comment);
@@ -478,9 +460,9 @@ void string_instrumentationt::do_format_string_write(
     invalidate_buffer(dest, target, argument, type, width);
   };
 
-  auto assign_through=[&](const exprt &argument)
+  auto assign_through = [&](const exprt &argument)
   {
-    const typet &type=ns.follow(argument.type());
+    const typet &type = ns.follow(argument.type());
     exprt lhs("dereference", type.subtype());
     lhs.copy_to_operands(argument);
     add_assignment(dest, target, lhs, nondet(type.subtype(), target->location));
@@ -491,21 +473,21 @@ void string_instrumentationt::do_format_string_write(
     format_token_listt tokens;
     parse_format_string(format, tokens);
 
-    std::size_t position=argument_start;
+    std::size_t position = argument_start;
     for(const format_tokent &token : tokens)
     {
       // an assignment-suppressing '*' takes no argument
       if(token.has_flag(FLAG_STAR))
         continue;
 
-      if(token.kind==KIND_UNKNOWN || token.kind==KIND_TEXT || token.kind==KIND_PERCENT)
+      if(token.kind == KIND_UNKNOWN || token.kind == KIND_TEXT || token.kind == KIND_PERCENT)
         continue;
 
       // more directives than arguments: the pairing ends here
-      if(position>=arguments.size())
+      if(position >= arguments.size())
         return;
 
-      if(token.kind==KIND_STRING)
+      if(token.kind == KIND_STRING)
         write_argument(arguments[position], token.field_width);
       else
         assign_through(arguments[position]);
@@ -515,7 +497,7 @@ void string_instrumentationt::do_format_string_write(
   }
   else
   {
-    for(std::size_t i=argument_start; i<arguments.size(); i++)
+    for(std::size_t i = argument_start; i < arguments.size(); i++)
     {
       if(is_string_type(ns.follow(arguments[i].type())))
         write_argument(arguments[i], 0);
@@ -525,37 +507,35 @@ void string_instrumentationt::do_format_string_write(
   }
 }
 
-void string_instrumentationt::invalidate_buffer(
-  goto_programt &dest,
-  const_targett target,
-  const exprt &buffer,
-  const typet &buf_type,
-  const mp_integer &limit)
+void string_instrumentationt::invalidate_buffer(goto_programt &dest, const_targett target,
+                                                const exprt &buffer, const typet &buf_type,
+                                                const mp_integer &limit)
 {
-  const exprt counter=symbol_expr(counter_symbol());
-  const exprt start=start_pointer(buffer, buf_type);
+  const exprt counter = symbol_expr(counter_symbol());
+  const exprt start = start_pointer(buffer, buf_type);
 
-  targett init=add_instruction(dest, target, ASSIGN);
-  init->code=code_assignt(counter, gen_zero(counter.type()));
+  targett init = add_instruction(dest, target, ASSIGN);
+  init->code = code_assignt(counter, gen_zero(counter.type()));
 
-  targett check=add_instruction(dest, target, GOTO);
+  targett check = add_instruction(dest, target, GOTO);
 
   exprt element("dereference", buf_type.subtype());
   element.copy_to_operands(gen_binary("+", start.type(), start, counter));
   add_assignment(dest, target, element, nondet(buf_type.subtype(), target->location));
 
-  add_assignment(dest, target, counter, gen_binary("+", uint_type(), counter, gen_one(uint_type())));
+  add_assignment(dest, target, counter,
+                 gen_binary("+", uint_type(), counter, gen_one(uint_type())));
 
-  targett back=add_instruction(dest, target, GOTO);
+  targett back = add_instruction(dest, target, GOTO);
   back->make_goto(check);
 
-  targett exit=add_instruction(dest, target, SKIP);
+  targett exit = add_instruction(dest, target, SKIP);
 
   // With a limit n the elements 0 to n are written: the room for n
   // characters and the terminating zero.
-  exprt exit_condition=
-    limit!=0?predicate_exprt(">", counter, from_integer(limit, uint_type())):
-             predicate_exprt(">=", counter, buffer_size(start));
+  exprt exit_condition = limit != 0
+    ? predicate_exprt(">", counter, from_integer(limit, uint_type()))
+    : predicate_exprt(">=", counter, buffer_size(start));
   check->make_goto(exit);
-  check->guard=exit_condition;
+  check->guard = exit_condition;
 }

@@ -28,7 +28,7 @@
 
 #include "goto_functions.h"
 
-class string_instrumentationt:public message_streamt
+class string_instrumentationt: public message_streamt
 {
 public:
   typedef goto_programt::targett targett;
@@ -36,7 +36,7 @@ public:
   typedef code_function_callt::argumentst argumentst;
 
   string_instrumentationt(contextt &_context, message_handlert &_message_handler):
-    message_streamt(_message_handler), context(_context), ns(_context)
+      message_streamt(_message_handler), context(_context), ns(_context)
   {
   }
 
@@ -55,7 +55,7 @@ public:
 
   // The predicate "the buffer p points into holds a zero-terminated
   // string"; write marks it as the target of an assignment.
-  exprt is_zero_string(const exprt &what, bool write=false) const;
+  exprt is_zero_string(const exprt &what, bool write = false) const;
   // the size of the buffer the pointer points into, as unsigned int
   exprt buffer_size(const exprt &what) const;
 
@@ -63,33 +63,21 @@ public:
   // (limit+1 elements) nondeterministic values, or, with limit 0, the
   // elements below the buffer's size. The instructions take target's
   // location and local variables.
-  void invalidate_buffer(
-    goto_programt &dest,
-    const_targett target,
-    const exprt &buffer,
-    const typet &buf_type,
-    const mp_integer &limit);
+  void invalidate_buffer(goto_programt &dest, const_targett target, const exprt &buffer,
+                         const typet &buf_type, const mp_integer &limit);
 
   // The checks of a format string, appended to dest: format_index is
   // the index of the format among the arguments, argument_start that
   // of the first argument it converts. The read check asserts that
   // every string argument is zero-terminated; the write check assigns
   // nondeterministic values through every written argument.
-  void do_format_string_read(
-    goto_programt &dest,
-    const_targett target,
-    const argumentst &arguments,
-    unsigned format_index,
-    unsigned argument_start,
-    const std::string &function_name);
+  void do_format_string_read(goto_programt &dest, const_targett target, const argumentst &arguments,
+                             unsigned format_index, unsigned argument_start,
+                             const std::string &function_name);
 
-  void do_format_string_write(
-    goto_programt &dest,
-    const_targett target,
-    const argumentst &arguments,
-    unsigned format_index,
-    unsigned argument_start,
-    const std::string &function_name);
+  void do_format_string_write(goto_programt &dest, const_targett target,
+                              const argumentst &arguments, unsigned format_index,
+                              unsigned argument_start, const std::string &function_name);
 
   void do_strchr(goto_programt &dest, targett it, code_function_callt &call);
   void do_strrchr(goto_programt &dest, targett it, code_function_callt &call);
@@ -111,9 +99,12 @@ protected:
 
   // a new instruction at the end of dest with target's location and
   // local variables
-  targett add_instruction(goto_programt &dest, const_targett target, goto_program_instruction_typet type);
-  void add_assertion(goto_programt &dest, const_targett target, const exprt &condition, const std::string &comment);
-  void add_assignment(goto_programt &dest, const_targett target, const exprt &lhs, const exprt &rhs);
+  targett add_instruction(goto_programt &dest, const_targett target,
+                          goto_program_instruction_typet type);
+  void add_assertion(goto_programt &dest, const_targett target, const exprt &condition,
+                     const std::string &comment);
+  void add_assignment(goto_programt &dest, const_targett target, const exprt &lhs,
+                      const exprt &rhs);
   // lhs := a nondeterministic value of its type, unless lhs is nil
   void assign_nondet_result(goto_programt &dest, const_targett target, const exprt &lhs);
 
@@ -122,22 +113,14 @@ protected:
   void replace_call(goto_programt &dest, targett it, goto_programt &tmp);
 
   // throws message unless the call has an accepted number of arguments
-  void check_arguments(
-    const code_function_callt &call,
-    targett it,
-    std::size_t count,
-    bool at_least,
-    const char *message);
+  void check_arguments(const code_function_callt &call, targett it, std::size_t count,
+                       bool at_least, const char *message);
 
   // the one-argument models: assertions on the string arguments, then
   // a nondeterministic result
-  void do_string_search(
-    goto_programt &dest,
-    targett it,
-    code_function_callt &call,
-    const char *arity_message,
-    const std::string &comment0,
-    const std::string &comment1);
+  void do_string_search(goto_programt &dest, targett it, code_function_callt &call,
+                        const char *arity_message, const std::string &comment0,
+                        const std::string &comment1);
 
   // an argument itself when it is a pointer, else the address of its
   // element 0
@@ -151,10 +134,9 @@ protected:
 // Helpers shared by the string passes.
 // A new instruction at the end of dest with the location and local
 // variables of target, the instruction it is inserted beside.
-goto_programt::targett add_instruction_beside(
-  goto_programt &dest,
-  goto_programt::const_targett target,
-  goto_program_instruction_typet type);
+goto_programt::targett add_instruction_beside(goto_programt &dest,
+                                              goto_programt::const_targett target,
+                                              goto_program_instruction_typet type);
 // a signed or unsigned bit-vector of the configured char width
 bool is_char_bitvector(const typet &type);
 // a static C variable that a pass adds to the program (a state variable
@@ -162,10 +144,9 @@ bool is_char_bitvector(const typet &type);
 symbolt model_variable(const irep_idt &name, const irep_idt &base_name, const typet &type);
 
 // Instrument one program, or every body of a function table.
-void string_instrumentation(contextt &context, message_handlert &message_handler, goto_programt &dest);
-void string_instrumentation(
-  contextt &context,
-  message_handlert &message_handler,
-  goto_functions_templatet<goto_programt> &dest);
+void string_instrumentation(contextt &context, message_handlert &message_handler,
+                            goto_programt &dest);
+void string_instrumentation(contextt &context, message_handlert &message_handler,
+                            goto_functions_templatet<goto_programt> &dest);
 
 #endif

@@ -6,10 +6,7 @@
 
 #include "goto_program_serialization.h"
 
-bool write_goto_binary(
-  std::ostream &out,
-  const contextt &context,
-  goto_functionst &goto_functions)
+bool write_goto_binary(std::ostream &out, const contextt &context, goto_functionst &goto_functions)
 {
   out << "GBF";
   write_long(out, 1);
@@ -22,7 +19,7 @@ bool write_goto_binary(
   for(const auto &s : context.symbols)
     symbol_serializer.convert(s.second, out);
 
-  unsigned count=0;
+  unsigned count = 0;
   for(const auto &f : goto_functions.function_map)
     if(f.second.body_available)
       count++;

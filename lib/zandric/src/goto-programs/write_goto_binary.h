@@ -12,9 +12,6 @@
 #include "goto_functions.h"
 
 // returns false
-bool write_goto_binary(
-  std::ostream &out,
-  const contextt &context,
-  goto_functionst &goto_functions);
+bool write_goto_binary(std::ostream &out, const contextt &context, goto_functionst &goto_functions);
 
 #endif

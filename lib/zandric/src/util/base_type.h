@@ -32,7 +32,7 @@ void base_type(exprt &expr, const namespacet &ns);
 class base_type_eqt
 {
 public:
-  explicit base_type_eqt(const namespacet &_ns):ns(_ns) { }
+  explicit base_type_eqt(const namespacet &_ns): ns(_ns) { }
   virtual ~base_type_eqt() { }
 
   virtual bool base_type_eq_rec(const typet &type1, const typet &type2);

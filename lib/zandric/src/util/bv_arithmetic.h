@@ -20,8 +20,8 @@ public:
   unsigned width;
   bool is_signed;
 
-  bv_spect():width(0), is_signed(false) { }
-  bv_spect(unsigned _width, bool _is_signed):width(_width), is_signed(_is_signed) { }
+  bv_spect(): width(0), is_signed(false) { }
+  bv_spect(unsigned _width, bool _is_signed): width(_width), is_signed(_is_signed) { }
   explicit bv_spect(const typet &type) { from_type(type); }
 
   void from_type(const typet &type);
@@ -32,9 +32,9 @@ public:
 
   bool operator==(const bv_spect &other) const
   {
-    return width==other.width && is_signed==other.is_signed;
+    return width == other.width && is_signed == other.is_signed;
   }
-  bool operator!=(const bv_spect &other) const { return !(*this==other); }
+  bool operator!=(const bv_spect &other) const { return !(*this == other); }
 };
 
 class bv_arithmetict
@@ -42,8 +42,8 @@ class bv_arithmetict
 public:
   bv_spect spec;
 
-  bv_arithmetict():value(0) { }
-  explicit bv_arithmetict(const bv_spect &_spec):spec(_spec), value(0) { }
+  bv_arithmetict(): value(0) { }
+  explicit bv_arithmetict(const bv_spect &_spec): spec(_spec), value(0) { }
 
   void from_expr(const exprt &expr);
   exprt to_expr() const;

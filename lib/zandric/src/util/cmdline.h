@@ -14,8 +14,7 @@
 class cmdlinet
 {
 public:
-  cmdlinet():strict(false) { }
-
+  cmdlinet(): strict(false) { }
 
   // false on success, true when a value is missing; an argument that
   // names no declared option throws "unknown option '<argument>'"
@@ -26,7 +25,7 @@ public:
   }
 
   void clear();
-  void set_strict(bool _strict) { strict=_strict; }
+  void set_strict(bool _strict) { strict = _strict; }
 
   bool isset(char option) const;
   bool isset(const char *option) const;
@@ -49,22 +48,21 @@ public:
     std::string long_name;
     std::list<std::string> values;
 
-    optiont():given(false), has_value(false), is_long(false), letter(0) { }
+    optiont(): given(false), has_value(false), is_long(false), letter(0) { }
   };
 
   typedef std::vector<std::string> argst;
 
   cmdlinet(const cmdlinet &other):
-    strict(other.strict), args(other.args), arguments(args),
-    options(other.options)
+      strict(other.strict), args(other.args), arguments(args), options(other.options)
   {
   }
 
   cmdlinet &operator=(const cmdlinet &other)
   {
-    strict=other.strict;
-    args=other.args;
-    options=other.options;
+    strict = other.strict;
+    args = other.args;
+    options = other.options;
     return *this;
   }
 
@@ -72,8 +70,8 @@ protected:
   bool strict;
 
 public:
-  argst args;             // the plain arguments, in the order given
-  argst &arguments=args;  // the same vector, by its long name
+  argst args;              // the plain arguments, in the order given
+  argst &arguments = args; // the same vector, by its long name
   std::vector<optiont> options;
 
 protected:

@@ -2,7 +2,8 @@
 
 #include <cassert>
 
-namespace {
+namespace
+{
 
 // replaces expr by its operand n, without copying
 void lift_operand(exprt &expr, std::size_t n)
@@ -22,27 +23,27 @@ void cnf_simplify(exprt &expr)
 
 void propagate_not(exprt &expr)
 {
-  const irep_idt id=expr.id();
+  const irep_idt id = expr.id();
 
-  if(id=="and" || id=="or")
+  if(id == "and" || id == "or")
   {
-    expr.id(id=="and"?"or":"and");
+    expr.id(id == "and" ? "or" : "and");
     if(expr.has_operands())
       for(exprt &op : expr.operands())
         propagate_not(op);
   }
-  else if(id=="nor")
+  else if(id == "nor")
     expr.id("or");
-  else if(id=="nand")
+  else if(id == "nand")
     expr.id("and");
-  else if(id=="not")
+  else if(id == "not")
   {
-    assert(expr.operands().size()==1);
+    assert(expr.operands().size() == 1);
     lift_operand(expr, 0);
   }
-  else if(id=="=")
+  else if(id == "=")
     expr.id("notequal");
-  else if(id=="notequal")
+  else if(id == "notequal")
     expr.id("=");
   else
   {
@@ -54,29 +55,29 @@ void propagate_not(exprt &expr)
 
 void cnf_propagate_not(exprt &expr)
 {
-  const irep_idt id=expr.id();
+  const irep_idt id = expr.id();
 
-  if(id=="not")
+  if(id == "not")
   {
-    if(expr.operands().size()==1)
+    if(expr.operands().size() == 1)
     {
       lift_operand(expr, 0);
       propagate_not(expr);
     }
   }
-  else if(id=="nor")
+  else if(id == "nor")
   {
     expr.id("or");
     propagate_not(expr);
   }
-  else if(id=="nand")
+  else if(id == "nand")
   {
     expr.id("and");
     propagate_not(expr);
   }
-  else if(id=="=>")
+  else if(id == "=>")
   {
-    if(expr.operands().size()==2)
+    if(expr.operands().size() == 2)
     {
       expr.id("or");
       propagate_not(expr.op0());
@@ -90,15 +91,14 @@ void cnf_propagate_not(exprt &expr)
 
 void cnf_join_binary(exprt &expr)
 {
-  const irep_idt id=expr.id();
+  const irep_idt id = expr.id();
 
-  if(id=="and" || id=="or" || id=="xor" ||
-     id=="bitand" || id=="bitor" || id=="bitxor")
+  if(id == "and" || id == "or" || id == "xor" || id == "bitand" || id == "bitor" || id == "bitxor")
   {
     exprt::operandst leaves;
     cnf_join_binary_collect(expr, leaves);
 
-    if(leaves.size()==1)
+    if(leaves.size() == 1)
     {
       exprt tmp;
       tmp.swap(leaves.front());
@@ -120,7 +120,7 @@ void cnf_join_binary_collect(exprt &expr, exprt::operandst &dest)
 
   for(exprt &op : expr.operands())
   {
-    if(op.id()==expr.id() && op.type()==expr.type())
+    if(op.id() == expr.id() && op.type() == expr.type())
       cnf_join_binary_collect(op, dest);
     else
     {

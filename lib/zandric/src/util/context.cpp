@@ -14,11 +14,11 @@ bool contextt::add(const symbolt &symbol)
 
 bool contextt::move(symbolt &symbol, symbolt *&new_symbol)
 {
-  std::pair<symbolst::iterator, bool> result=symbols.try_emplace(symbol.name);
+  std::pair<symbolst::iterator, bool> result = symbols.try_emplace(symbol.name);
 
   if(!result.second)
   {
-    new_symbol=&result.first->second;
+    new_symbol = &result.first->second;
     return true;
   }
 
@@ -26,14 +26,14 @@ bool contextt::move(symbolt &symbol, symbolt *&new_symbol)
   module_index.emplace(symbol.module, symbol.name);
 
   result.first->second.swap(symbol);
-  new_symbol=&result.first->second;
+  new_symbol = &result.first->second;
   return false;
 }
 
 const irept &contextt::value(const irep_idt &name) const
 {
-  symbolst::const_iterator it=symbols.find(name);
-  if(it==symbols.end())
+  symbolst::const_iterator it = symbols.find(name);
+  if(it == symbols.end())
     return get_nil_irep();
   return it->second.value;
 }

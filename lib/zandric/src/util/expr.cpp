@@ -7,16 +7,16 @@ void exprt::copy_to_operands(const exprt &expr)
 
 void exprt::copy_to_operands(const exprt &e1, const exprt &e2)
 {
-  operandst &op=operands();
-  op.reserve(op.size()+2);
+  operandst &op = operands();
+  op.reserve(op.size() + 2);
   op.push_back(e1);
   op.push_back(e2);
 }
 
 void exprt::copy_to_operands(const exprt &e1, const exprt &e2, const exprt &e3)
 {
-  operandst &op=operands();
-  op.reserve(op.size()+3);
+  operandst &op = operands();
+  op.reserve(op.size() + 3);
   op.push_back(e1);
   op.push_back(e2);
   op.push_back(e3);
@@ -24,15 +24,15 @@ void exprt::copy_to_operands(const exprt &e1, const exprt &e2, const exprt &e3)
 
 void exprt::move_to_operands(exprt &expr)
 {
-  operandst &op=operands();
+  operandst &op = operands();
   op.push_back(static_cast<const exprt &>(get_nil_irep()));
   op.back().swap(expr);
 }
 
 void exprt::move_to_operands(exprt &e1, exprt &e2)
 {
-  operandst &op=operands();
-  op.reserve(op.size()+2);
+  operandst &op = operands();
+  op.reserve(op.size() + 2);
   op.push_back(static_cast<const exprt &>(get_nil_irep()));
   op.back().swap(e1);
   op.push_back(static_cast<const exprt &>(get_nil_irep()));
@@ -41,8 +41,8 @@ void exprt::move_to_operands(exprt &e1, exprt &e2)
 
 void exprt::move_to_operands(exprt &e1, exprt &e2, exprt &e3)
 {
-  operandst &op=operands();
-  op.reserve(op.size()+3);
+  operandst &op = operands();
+  op.reserve(op.size() + 3);
   op.push_back(static_cast<const exprt &>(get_nil_irep()));
   op.back().swap(e1);
   op.push_back(static_cast<const exprt &>(get_nil_irep()));
@@ -53,18 +53,18 @@ void exprt::move_to_operands(exprt &e1, exprt &e2, exprt &e3)
 
 bool exprt::is_true() const
 {
-  return is_constant() && type().id()==ID_bool() && get(ID_value())!="false";
+  return is_constant() && type().id() == ID_bool() && get(ID_value()) != "false";
 }
 
 bool exprt::is_false() const
 {
-  return is_constant() && type().id()==ID_bool() && get(ID_value())=="false";
+  return is_constant() && type().id() == ID_bool() && get(ID_value()) == "false";
 }
 
 void exprt::make_bool(bool value)
 {
-  *this=exprt(ID_constant(), typet(ID_bool()));
-  set(ID_value(), value?"true":"false");
+  *this = exprt(ID_constant(), typet(ID_bool()));
+  set(ID_value(), value ? "true" : "false");
 }
 
 void exprt::make_true()
@@ -91,9 +91,9 @@ void exprt::make_not()
     return;
   }
 
-  const exprt &self=*this;
+  const exprt &self = *this;
 
-  if(id()=="not" && self.operands().size()==1)
+  if(id() == "not" && self.operands().size() == 1)
   {
     exprt tmp;
     tmp.swap(op0());
@@ -121,17 +121,17 @@ const locationt &exprt::find_location() const
 
   while(!stack.empty())
   {
-    const exprt *e=stack.back();
+    const exprt *e = stack.back();
     stack.pop_back();
 
-    const locationt &l=e->location();
+    const locationt &l = e->location();
     if(l.is_not_nil())
       return l;
 
     if(e->has_operands())
     {
-      const operandst &op=e->operands();
-      for(operandst::const_reverse_iterator it=op.rbegin(); it!=op.rend(); it++)
+      const operandst &op = e->operands();
+      for(operandst::const_reverse_iterator it = op.rbegin(); it != op.rend(); it++)
         stack.push_back(&*it);
     }
   }
@@ -146,7 +146,7 @@ void exprt::visit(expr_visitort &visitor)
 
   while(!stack.empty())
   {
-    exprt &expr=*stack.back();
+    exprt &expr = *stack.back();
     stack.pop_back();
 
     visitor(expr);
@@ -164,7 +164,7 @@ void exprt::visit(const_expr_visitort &visitor) const
 
   while(!stack.empty())
   {
-    const exprt &expr=*stack.back();
+    const exprt &expr = *stack.back();
     stack.pop_back();
 
     visitor(expr);

@@ -12,14 +12,14 @@
 class const_expr_visitort;
 class expr_visitort;
 
-class exprt:public irept
+class exprt: public irept
 {
 public:
   typedef std::vector<exprt> operandst;
 
   exprt() { }
-  explicit exprt(const irep_idt &_id):irept(_id) { }
-  exprt(const irep_idt &_id, const typet &_type):irept(_id) { add(ID_type())=_type; }
+  explicit exprt(const irep_idt &_id): irept(_id) { }
+  exprt(const irep_idt &_id, const typet &_type): irept(_id) { add(ID_type()) = _type; }
 
   // the type
   typet &type() { return static_cast<typet &>(add(ID_type())); }
@@ -28,10 +28,7 @@ public:
   // the operands
   bool has_operands() const { return find(ID_operands()).is_not_nil(); }
 
-  operandst &operands()
-  {
-    return reinterpret_cast<operandst &>(add(ID_operands()).get_sub());
-  }
+  operandst &operands() { return reinterpret_cast<operandst &>(add(ID_operands()).get_sub()); }
 
   const operandst &operands() const
   {
@@ -62,8 +59,8 @@ public:
   const locationt &location() const { return static_cast<const locationt &>(find(ID_location())); }
   const locationt &find_location() const;
 
-  bool is_constant() const { return id()==ID_constant(); }
-  bool is_boolean() const { return type().id()==ID_bool(); }
+  bool is_constant() const { return id() == ID_constant(); }
+  bool is_boolean() const { return type().id() == ID_bool(); }
   bool is_true() const;
   bool is_false() const;
 
@@ -84,12 +81,36 @@ public:
   void visit(expr_visitort &visitor);
   void visit(const_expr_visitort &visitor) const;
 
-  static const irep_namet &ID_type() { static const irep_namet n("type"); return n; }
-  static const irep_namet &ID_operands() { static const irep_namet n("operands"); return n; }
-  static const irep_namet &ID_location() { static const irep_namet n("#location"); return n; }
-  static const irep_idt &ID_constant() { static const irep_idt n("constant"); return n; }
-  static const irep_idt &ID_bool() { static const irep_idt n("bool"); return n; }
-  static const irep_namet &ID_value() { static const irep_namet n("value"); return n; }
+  static const irep_namet &ID_type()
+  {
+    static const irep_namet n("type");
+    return n;
+  }
+  static const irep_namet &ID_operands()
+  {
+    static const irep_namet n("operands");
+    return n;
+  }
+  static const irep_namet &ID_location()
+  {
+    static const irep_namet n("#location");
+    return n;
+  }
+  static const irep_idt &ID_constant()
+  {
+    static const irep_idt n("constant");
+    return n;
+  }
+  static const irep_idt &ID_bool()
+  {
+    static const irep_idt n("bool");
+    return n;
+  }
+  static const irep_namet &ID_value()
+  {
+    static const irep_namet n("value");
+    return n;
+  }
 };
 
 typedef exprt::operandst operandst;
@@ -98,14 +119,14 @@ class expr_visitort
 {
 public:
   virtual ~expr_visitort() { }
-  virtual void operator()(exprt &expr)=0;
+  virtual void operator()(exprt &expr) = 0;
 };
 
 class const_expr_visitort
 {
 public:
   virtual ~const_expr_visitort() { }
-  virtual void operator()(const exprt &expr)=0;
+  virtual void operator()(const exprt &expr) = 0;
 };
 
 #endif

@@ -67,7 +67,7 @@ exprt gen_or(const exprt &op0, const exprt &op1, const exprt &op2)
 typet gen_pointer_type(const typet &subtype)
 {
   typet result("pointer");
-  result.subtype()=subtype;
+  result.subtype() = subtype;
   return result;
 }
 
@@ -85,25 +85,24 @@ exprt symbol_expr(const symbolt &symbol)
 
 static std::string zeros_of_width(const typet &type)
 {
-  long width=std::strtol(type.get("width").c_str(), nullptr, 10);
-  return std::string(width>0?static_cast<std::size_t>(width):0, '0');
+  long width = std::strtol(type.get("width").c_str(), nullptr, 10);
+  return std::string(width > 0 ? static_cast<std::size_t>(width) : 0, '0');
 }
 
 exprt gen_zero(const typet &type)
 {
   constant_exprt result(type);
-  const irep_idt &type_id=type.id();
+  const irep_idt &type_id = type.id();
 
-  if(type_id=="rational" || type_id=="real" || type_id=="integer" ||
-     type_id=="natural" || type_id=="complex")
+  if(type_id == "rational" || type_id == "real" || type_id == "integer" || type_id == "natural" ||
+     type_id == "complex")
     result.set_value("0");
-  else if(type_id=="unsignedbv" || type_id=="signedbv" ||
-          type_id=="verilogbv" || type_id=="floatbv" ||
-          type_id=="fixedbv" || type_id=="c_enum")
+  else if(type_id == "unsignedbv" || type_id == "signedbv" || type_id == "verilogbv" ||
+          type_id == "floatbv" || type_id == "fixedbv" || type_id == "c_enum")
     result.set_value(zeros_of_width(type));
-  else if(type_id=="bool")
+  else if(type_id == "bool")
     result.make_false();
-  else if(type_id=="pointer")
+  else if(type_id == "pointer")
     result.set_value("NULL");
   else
     result.make_nil();
@@ -113,15 +112,15 @@ exprt gen_zero(const typet &type)
 
 exprt gen_one(const typet &type)
 {
-  const irep_idt &type_id=type.id();
+  const irep_idt &type_id = type.id();
 
-  if(type_id=="fixedbv")
+  if(type_id == "fixedbv")
   {
     fixedbvt one{fixedbv_spect(to_fixedbv_type(type))};
     one.from_integer(1);
     return one.to_expr();
   }
-  else if(type_id=="floatbv")
+  else if(type_id == "floatbv")
   {
     ieee_floatt one{ieee_float_spect(to_floatbv_type(type))};
     one.from_integer(1);
@@ -130,16 +129,16 @@ exprt gen_one(const typet &type)
 
   constant_exprt result(type);
 
-  if(type_id=="bool" || type_id=="rational" || type_id=="real" ||
-     type_id=="integer" || type_id=="natural" || type_id=="complex")
+  if(type_id == "bool" || type_id == "rational" || type_id == "real" || type_id == "integer" ||
+     type_id == "natural" || type_id == "complex")
     result.set_value("1");
-  else if(type_id=="unsignedbv" || type_id=="signedbv")
+  else if(type_id == "unsignedbv" || type_id == "signedbv")
   {
-    std::string value=zeros_of_width(type);
+    std::string value = zeros_of_width(type);
     if(value.empty())
       value.assign(1, '1');
     else
-      value.back()='1';
+      value.back() = '1';
     result.set_value(value);
   }
   else
@@ -150,20 +149,20 @@ exprt gen_one(const typet &type)
 
 exprt make_binary(const exprt &expr)
 {
-  const exprt::operandst &operands=expr.operands();
+  const exprt::operandst &operands = expr.operands();
 
-  if(operands.size()<=2)
+  if(operands.size() <= 2)
     return expr;
 
-  exprt previous=operands.front();
+  exprt previous = operands.front();
 
-  for(std::size_t i=1; i<operands.size(); i++)
+  for(std::size_t i = 1; i < operands.size(); i++)
   {
-    exprt tmp=expr;
+    exprt tmp = expr;
     tmp.operands().clear();
     tmp.operands().resize(2);
     tmp.op0().swap(previous);
-    tmp.op1()=operands[i];
+    tmp.op1() = operands[i];
     previous.swap(tmp);
   }
 
@@ -174,7 +173,7 @@ void gen_binary(exprt &expr, const irep_idt &id, bool default_value)
 {
   if(expr.operands().empty())
     expr.make_bool(default_value);
-  else if(expr.operands().size()==1)
+  else if(expr.operands().size() == 1)
   {
     exprt tmp;
     tmp.swap(expr.op0());
@@ -183,7 +182,7 @@ void gen_binary(exprt &expr, const irep_idt &id, bool default_value)
   else
   {
     expr.id(id);
-    expr.type()=bool_type();
+    expr.type() = bool_type();
   }
 }
 
@@ -206,10 +205,10 @@ void make_next_state(exprt &expr)
 
   while(!work.empty())
   {
-    exprt &e=*work.back();
+    exprt &e = *work.back();
     work.pop_back();
 
-    if(e.id()=="symbol")
+    if(e.id() == "symbol")
       e.id("next_symbol");
 
     if(e.has_operands())

@@ -17,14 +17,13 @@ class fixedbv_spect
 public:
   unsigned integer_bits, width;
 
-  fixedbv_spect():integer_bits(0), width(0) { }
-  fixedbv_spect(unsigned _width, unsigned _integer_bits):
-    integer_bits(_integer_bits), width(_width)
+  fixedbv_spect(): integer_bits(0), width(0) { }
+  fixedbv_spect(unsigned _width, unsigned _integer_bits): integer_bits(_integer_bits), width(_width)
   {
   }
   explicit fixedbv_spect(const fixedbv_typet &type);
 
-  unsigned get_fraction_bits() const { return width-integer_bits; }
+  unsigned get_fraction_bits() const { return width - integer_bits; }
 };
 
 // A value in a format, kept as v, the number times 2^fraction bits.  The
@@ -34,9 +33,9 @@ class fixedbvt
 public:
   fixedbv_spect spec;
 
-  fixedbvt():v(0) { }
-  explicit fixedbvt(const fixedbv_spect &_spec):spec(_spec), v(0) { }
-  explicit fixedbvt(const exprt &expr):v(0) { from_expr(expr); }
+  fixedbvt(): v(0) { }
+  explicit fixedbvt(const fixedbv_spect &_spec): spec(_spec), v(0) { }
+  explicit fixedbvt(const exprt &expr): v(0) { from_expr(expr); }
 
   void from_expr(const exprt &expr);
   exprt to_expr() const;
@@ -46,7 +45,7 @@ public:
   mp_integer to_integer() const;
 
   const mp_integer &get_value() const { return v; }
-  void set_value(const mp_integer &_v) { v=_v; }
+  void set_value(const mp_integer &_v) { v = _v; }
 
   void negate() { v.negate(); }
   bool operator==(int n) const;

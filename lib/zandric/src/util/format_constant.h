@@ -12,7 +12,7 @@ class exprt;
 
 // Set the inherited options, then call with a constant; what cannot be
 // printed gives a bracketed message text instead.
-class format_constantt:public format_spect
+class format_constantt: public format_spect
 {
 public:
   std::string operator()(const exprt &expr);

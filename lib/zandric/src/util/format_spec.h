@@ -14,12 +14,10 @@ public:
   // the "0" flag of a printf conversion; kept for the caller
   bool zero_padding;
 
-  format_spect():min_width(0), precision(6), zero_padding(false)
-  {
-  }
+  format_spect(): min_width(0), precision(6), zero_padding(false) { }
 
-  format_spect(unsigned _min_width, unsigned _precision, bool _zero_padding=false):
-    min_width(_min_width), precision(_precision), zero_padding(_zero_padding)
+  format_spect(unsigned _min_width, unsigned _precision, bool _zero_padding = false):
+      min_width(_min_width), precision(_precision), zero_padding(_zero_padding)
   {
   }
 };

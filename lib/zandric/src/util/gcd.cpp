@@ -13,17 +13,17 @@ mp_integer gcd(const mp_integer &a_in, const mp_integer &b_in)
   if(b.is_negative())
     b.negate();
 
-  if(a==1 || b==1)
+  if(a == 1 || b == 1)
     return 1;
-  if(a==b)
+  if(a == b)
     return a;
 
   // Euclid's algorithm
   while(!b.is_zero())
   {
     mp_integer tmp_b(b);
-    b=a%b;
-    assert(b<tmp_b);
+    b = a % b;
+    assert(b < tmp_b);
     a.swap(tmp_b);
   }
 

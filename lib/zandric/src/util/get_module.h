@@ -12,9 +12,7 @@
 
 // the one module of that name; reports an error and throws 0 when
 // there is none or more than one
-const symbolt *get_module(
-  const contextt &context,
-  const std::string &module,
-  message_handlert &message_handler);
+const symbolt *get_module(const contextt &context, const std::string &module,
+                          message_handlert &message_handler);
 
 #endif

@@ -14,13 +14,13 @@ void guardt::add(const exprt &e)
 
   while(!work.empty())
   {
-    const exprt &c=*work.back();
+    const exprt &c = *work.back();
     work.pop_back();
 
-    if(c.id()=="and" && c.type().id()=="bool")
+    if(c.id() == "and" && c.type().id() == "bool")
     {
-      const exprt::operandst &ops=c.operands();
-      for(auto it=ops.rbegin(); it!=ops.rend(); ++it)
+      const exprt::operandst &ops = c.operands();
+      for(auto it = ops.rbegin(); it != ops.rend(); ++it)
         work.push_back(&*it);
     }
     else if(!c.is_true())
@@ -53,16 +53,16 @@ void guardt::make_false()
 
 exprt guardt::as_expr(conjunctst::const_iterator it) const
 {
-  if(it==conjuncts.end())
+  if(it == conjuncts.end())
     return true_exprt();
 
-  if(std::next(it)==conjuncts.end())
+  if(std::next(it) == conjuncts.end())
     return *it;
 
   exprt result("and", typet("bool"));
-  exprt::operandst &operands=result.operands();
+  exprt::operandst &operands = result.operands();
 
-  for(; it!=conjuncts.end(); ++it)
+  for(; it != conjuncts.end(); ++it)
   {
     if(!it->is_boolean())
       throw "guard is expected to be Boolean";
@@ -78,9 +78,9 @@ void guardt::guard_expr(exprt &dest) const
     return;
 
   exprt implication("=>", typet("bool"));
-  exprt::operandst &operands=implication.operands();
+  exprt::operandst &operands = implication.operands();
   operands.resize(2);
-  operands[0]=as_expr(conjuncts.begin());
+  operands[0] = as_expr(conjuncts.begin());
   operands[1].swap(dest);
   dest.swap(implication);
 }
@@ -89,7 +89,7 @@ guardt &operator-=(guardt &g1, const guardt &g2)
 {
   for(const exprt &c : g2.conjuncts)
   {
-    if(g1.conjuncts.empty() || !(c==g1.conjuncts.front()))
+    if(g1.conjuncts.empty() || !(c == g1.conjuncts.front()))
       break;
     g1.conjuncts.pop_front();
   }
@@ -104,34 +104,34 @@ guardt &operator|=(guardt &g1, const guardt &g2)
 
   if(g1.is_false())
   {
-    g1.conjuncts=g2.conjuncts;
+    g1.conjuncts = g2.conjuncts;
     return g1;
   }
 
   // the common prefix
-  guardt::conjunctst::iterator it1=g1.conjuncts.begin();
-  guardt::conjunctst::const_iterator it2=g2.conjuncts.begin();
+  guardt::conjunctst::iterator it1 = g1.conjuncts.begin();
+  guardt::conjunctst::const_iterator it2 = g2.conjuncts.begin();
 
-  while(it1!=g1.conjuncts.end() && it2!=g2.conjuncts.end() && *it1==*it2)
+  while(it1 != g1.conjuncts.end() && it2 != g2.conjuncts.end() && *it1 == *it2)
   {
     ++it1;
     ++it2;
   }
 
-  if(it1==g1.conjuncts.end() && it2==g2.conjuncts.end())
+  if(it1 == g1.conjuncts.end() && it2 == g2.conjuncts.end())
     return g1;
 
   // both are computed before g1 changes, so that a failure leaves g1
   // as it was
-  exprt a=g1.as_expr(it1);
-  exprt b=g2.as_expr(it2);
+  exprt a = g1.as_expr(it1);
+  exprt b = g2.as_expr(it2);
 
   g1.conjuncts.erase(it1, g1.conjuncts.end());
 
-  exprt not_b=b;
+  exprt not_b = b;
   not_b.make_not();
 
-  if(not_b==a || a.is_true() || b.is_true())
+  if(not_b == a || a.is_true() || b.is_true())
     return g1;
 
   exprt disjunction("or", typet("bool"));

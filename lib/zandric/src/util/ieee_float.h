@@ -18,8 +18,8 @@ class ieee_float_spect
 public:
   unsigned f, e;
 
-  ieee_float_spect():f(0), e(0) { }
-  ieee_float_spect(unsigned _f, unsigned _e):f(_f), e(_e) { }
+  ieee_float_spect(): f(0), e(0) { }
+  ieee_float_spect(unsigned _f, unsigned _e): f(_f), e(_e) { }
   explicit ieee_float_spect(const floatbv_typet &type) { from_type(type); }
 
   void from_type(const floatbv_typet &type);
@@ -28,16 +28,13 @@ public:
   mp_integer bias() const;
   mp_integer max_exponent() const;
   mp_integer max_fraction() const;
-  unsigned width() const { return e+f+1; }
+  unsigned width() const { return e + f + 1; }
 
   static ieee_float_spect single_precision() { return ieee_float_spect(23, 8); }
   static ieee_float_spect double_precision() { return ieee_float_spect(52, 11); }
 
-  bool operator==(const ieee_float_spect &other) const
-  {
-    return f==other.f && e==other.e;
-  }
-  bool operator!=(const ieee_float_spect &other) const { return !(*this==other); }
+  bool operator==(const ieee_float_spect &other) const { return f == other.f && e == other.e; }
+  bool operator!=(const ieee_float_spect &other) const { return !(*this == other); }
 };
 
 // A value in a format, with the rounding mode that its operations use.
@@ -48,32 +45,32 @@ class ieee_floatt
 public:
   enum rounding_modet
   {
-    ROUND_TO_EVEN=0,
-    ROUND_TO_ZERO=1,
-    ROUND_TO_PLUS_INF=2,
-    ROUND_TO_MINUS_INF=3
+    ROUND_TO_EVEN = 0,
+    ROUND_TO_ZERO = 1,
+    ROUND_TO_PLUS_INF = 2,
+    ROUND_TO_MINUS_INF = 3
   };
 
   int rounding_mode;
   ieee_float_spect spec;
 
   ieee_floatt():
-    rounding_mode(ROUND_TO_EVEN), sign(false), exponent(0), fraction(0),
-    NaN_flag(false), infinity_flag(false)
+      rounding_mode(ROUND_TO_EVEN), sign(false), exponent(0), fraction(0), NaN_flag(false),
+      infinity_flag(false)
   {
   }
 
   explicit ieee_floatt(const ieee_float_spect &_spec):
-    rounding_mode(ROUND_TO_EVEN), spec(_spec), sign(false), exponent(0),
-    fraction(0), NaN_flag(false), infinity_flag(false)
+      rounding_mode(ROUND_TO_EVEN), spec(_spec), sign(false), exponent(0), fraction(0),
+      NaN_flag(false), infinity_flag(false)
   {
   }
 
   void make_NaN();
 
   bool get_sign() const { return sign; }
-  void set_sign(bool _sign) { sign=_sign; }
-  void negate() { sign=!sign; }
+  void set_sign(bool _sign) { sign = _sign; }
+  void negate() { sign = !sign; }
   bool is_NaN() const { return NaN_flag; }
   bool is_infinity() const { return !NaN_flag && infinity_flag; }
   bool is_zero() const

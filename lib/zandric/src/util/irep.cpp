@@ -24,34 +24,34 @@ const irept &get_nil_irep()
 
 void irept::detatch()
 {
-  if(data==nullptr)
+  if(data == nullptr)
   {
-    data=new dt;
+    data = new dt;
   }
-  else if(data->ref_count>1)
+  else if(data->ref_count > 1)
   {
-    dt *old_data=data;
-    data=new dt;
-    data->data=old_data->data;
-    data->named_sub=old_data->named_sub;
-    data->comments=old_data->comments;
-    data->sub=old_data->sub;
+    dt *old_data = data;
+    data = new dt;
+    data->data = old_data->data;
+    data->named_sub = old_data->named_sub;
+    data->comments = old_data->comments;
+    data->sub = old_data->sub;
     old_data->ref_count--;
   }
 
-  assert(data->ref_count==1);
+  assert(data->ref_count == 1);
 }
 
 // Releases one reference. Nodes whose count drops to zero are freed with
 // an explicit work list, so the depth of the tree does not matter.
 void irept::remove_ref(dt *old_data)
 {
-  if(old_data==nullptr)
+  if(old_data == nullptr)
     return;
 
-  assert(old_data->ref_count!=0);
+  assert(old_data->ref_count != 0);
 
-  if(--old_data->ref_count!=0)
+  if(--old_data->ref_count != 0)
     return;
 
   if(old_data->sub.empty() && old_data->named_sub.empty() && old_data->comments.empty())
@@ -63,21 +63,21 @@ void irept::remove_ref(dt *old_data)
   std::vector<dt *> work;
   work.push_back(old_data);
 
-  auto release=[&work](irept &child)
+  auto release = [&work](irept &child)
   {
-    dt *d=child.data;
-    child.data=nullptr;
-    if(d!=nullptr)
+    dt *d = child.data;
+    child.data = nullptr;
+    if(d != nullptr)
     {
-      assert(d->ref_count!=0);
-      if(--d->ref_count==0)
+      assert(d->ref_count != 0);
+      if(--d->ref_count == 0)
         work.push_back(d);
     }
   };
 
   while(!work.empty())
   {
-    dt *d=work.back();
+    dt *d = work.back();
     work.pop_back();
 
     for(irept &child : d->sub)
@@ -94,18 +94,18 @@ void irept::remove_ref(dt *old_data)
 
 const irept &irept::find(const irep_namet &name) const
 {
-  const named_subt &s=is_comment(name)?get_comments():get_named_sub();
-  named_subt::const_iterator it=s.find(name);
-  if(it==s.end())
+  const named_subt &s = is_comment(name) ? get_comments() : get_named_sub();
+  named_subt::const_iterator it = s.find(name);
+  if(it == s.end())
     return get_nil_irep();
   return it->second;
 }
 
 const irep_idt &irept::get(const irep_namet &name) const
 {
-  const named_subt &s=is_comment(name)?get_comments():get_named_sub();
-  named_subt::const_iterator it=s.find(name);
-  if(it==s.end())
+  const named_subt &s = is_comment(name) ? get_comments() : get_named_sub();
+  named_subt::const_iterator it = s.find(name);
+  if(it == s.end())
   {
     static const irep_idt empty;
     return empty;
@@ -115,41 +115,41 @@ const irep_idt &irept::get(const irep_namet &name) const
 
 bool irept::get_bool(const irep_namet &name) const
 {
-  return static_cast<int>(std::strtol(get(name).c_str(), nullptr, 10))!=0;
+  return static_cast<int>(std::strtol(get(name).c_str(), nullptr, 10)) != 0;
 }
 
 irept &irept::add(const irep_namet &name)
 {
-  named_subt &s=is_comment(name)?get_comments():get_named_sub();
+  named_subt &s = is_comment(name) ? get_comments() : get_named_sub();
   return s[name];
 }
 
 void irept::set(const irep_namet &name, const irept &irep)
 {
-  add(name)=irep;
+  add(name) = irep;
 }
 
 // the node with the id and no children, one per id, shared
 static const irept &shared_leaf(const irep_idt &id)
 {
   static std::vector<irept> leaves;
-  const unsigned number=id.get_no();
-  if(number>=leaves.size())
-    leaves.resize(number+1);
-  irept &leaf=leaves[number];
-  if(leaf.id()!=id)
-    leaf=irept(id);
+  const unsigned number = id.get_no();
+  if(number >= leaves.size())
+    leaves.resize(number + 1);
+  irept &leaf = leaves[number];
+  if(leaf.id() != id)
+    leaf = irept(id);
   return leaf;
 }
 
 void irept::set(const irep_namet &name, const irep_idt &value)
 {
-  irept &child=add(name);
-  const dt &node=child.read();
+  irept &child = add(name);
+  const dt &node = child.read();
   if(node.sub.empty() && node.named_sub.empty() && node.comments.empty())
   {
-    if(node.data!=value || child.data==nullptr)
-      child=shared_leaf(value);
+    if(node.data != value || child.data == nullptr)
+      child = shared_leaf(value);
   }
   else
     child.id(value);
@@ -162,20 +162,20 @@ void irept::set(const irep_namet &name, long value)
 
 void irept::remove(const irep_namet &name)
 {
-  named_subt &s=is_comment(name)?get_comments():get_named_sub();
+  named_subt &s = is_comment(name) ? get_comments() : get_named_sub();
   s.erase(name);
 }
 
 void irept::move_to_sub(irept &irep)
 {
-  subt &sub=get_sub();
+  subt &sub = get_sub();
   sub.push_back(get_nil_irep());
   sub.back().swap(irep);
 }
 
 void irept::move_to_named_sub(const irep_namet &name, irept &irep)
 {
-  irept &dest=add(name);
+  irept &dest = add(name);
   dest.clear();
   dest.swap(irep);
 }
@@ -192,35 +192,34 @@ static std::vector<std::pair<const irept *, const irept *>> &pair_work()
 // Structural equality; comments take part only with_comments.
 static bool equal_walk(const irept &x, const irept &y, bool with_comments)
 {
-  std::vector<std::pair<const irept *, const irept *>> &work=pair_work();
+  std::vector<std::pair<const irept *, const irept *>> &work = pair_work();
   work.emplace_back(&x, &y);
 
   while(!work.empty())
   {
-    const irept::dt &da=work.back().first->read();
-    const irept::dt &db=work.back().second->read();
+    const irept::dt &da = work.back().first->read();
+    const irept::dt &db = work.back().second->read();
     work.pop_back();
 
-    if(&da==&db)
+    if(&da == &db)
       continue;
 
-    if(da.data!=db.data ||
-       da.sub.size()!=db.sub.size() ||
-       da.named_sub.size()!=db.named_sub.size() ||
-       (with_comments && da.comments.size()!=db.comments.size()))
+    if(da.data != db.data || da.sub.size() != db.sub.size() ||
+       da.named_sub.size() != db.named_sub.size() ||
+       (with_comments && da.comments.size() != db.comments.size()))
       return false;
 
-    for(std::size_t i=0; i<da.sub.size(); i++)
+    for(std::size_t i = 0; i < da.sub.size(); i++)
       work.emplace_back(&da.sub[i], &db.sub[i]);
 
-    for(int m=0; m<(with_comments?2:1); m++)
+    for(int m = 0; m < (with_comments ? 2 : 1); m++)
     {
-      const irept::named_subt &ma=m==0?da.named_sub:da.comments;
-      const irept::named_subt &mb=m==0?db.named_sub:db.comments;
-      irept::named_subt::const_iterator ia=ma.begin(), ib=mb.begin();
-      for(; ia!=ma.end(); ia++, ib++)
+      const irept::named_subt &ma = m == 0 ? da.named_sub : da.comments;
+      const irept::named_subt &mb = m == 0 ? db.named_sub : db.comments;
+      irept::named_subt::const_iterator ia = ma.begin(), ib = mb.begin();
+      for(; ia != ma.end(); ia++, ib++)
       {
-        if(ia->first!=ib->first)
+        if(ia->first != ib->first)
           return false;
         work.emplace_back(&ia->second, &ib->second);
       }
@@ -232,31 +231,31 @@ static bool equal_walk(const irept &x, const irept &y, bool with_comments)
 
 bool irept::operator==(const irept &other) const
 {
-  return data==other.data || equal_walk(*this, other, false);
+  return data == other.data || equal_walk(*this, other, false);
 }
 
 bool irept::full_eq(const irept &other) const
 {
-  return data==other.data || equal_walk(*this, other, true);
+  return data == other.data || equal_walk(*this, other, true);
 }
 
 // Three-way comparison of two texts: the first differing byte (unsigned)
 // decides; a prefix sorts first by the difference of the lengths.
 static int compare_text(const irep_idt &a, const irep_idt &b)
 {
-  if(a==b)
+  if(a == b)
     return 0;
-  const std::string &sa=a.as_string();
-  const std::string &sb=b.as_string();
-  std::size_t n=sa.size()<sb.size()?sa.size():sb.size();
-  for(std::size_t i=0; i<n; i++)
+  const std::string &sa = a.as_string();
+  const std::string &sb = b.as_string();
+  std::size_t n = sa.size() < sb.size() ? sa.size() : sb.size();
+  for(std::size_t i = 0; i < n; i++)
   {
-    unsigned char ca=static_cast<unsigned char>(sa[i]);
-    unsigned char cb=static_cast<unsigned char>(sb[i]);
-    if(ca!=cb)
-      return ca<cb?-1:1;
+    unsigned char ca = static_cast<unsigned char>(sa[i]);
+    unsigned char cb = static_cast<unsigned char>(sb[i]);
+    if(ca != cb)
+      return ca < cb ? -1 : 1;
   }
-  return static_cast<int>(sa.size())-static_cast<int>(sb.size());
+  return static_cast<int>(sa.size()) - static_cast<int>(sb.size());
 }
 
 int irept::compare(const irept &i) const
@@ -267,70 +266,70 @@ int irept::compare(const irept &i) const
   struct framet
   {
     const dt *a, *b;
-    std::size_t child;                     // next child to compare
-    named_subt::const_iterator na, nb;     // next named children
+    std::size_t child;                 // next child to compare
+    named_subt::const_iterator na, nb; // next named children
     bool in_named;
   };
 
   std::vector<framet> stack;
 
-  auto open=[&stack](const irept &x, const irept &y) -> int
+  auto open = [&stack](const irept &x, const irept &y) -> int
   {
-    const dt &a=x.read();
-    const dt &b=y.read();
-    if(&a==&b)
+    const dt &a = x.read();
+    const dt &b = y.read();
+    if(&a == &b)
       return 0;
-    int r=compare_text(a.data, b.data);
-    if(r!=0)
+    int r = compare_text(a.data, b.data);
+    if(r != 0)
       return r;
-    if(a.sub.size()!=b.sub.size())
-      return a.sub.size()<b.sub.size()?-1:1;
+    if(a.sub.size() != b.sub.size())
+      return a.sub.size() < b.sub.size() ? -1 : 1;
     stack.push_back(framet{&a, &b, 0, a.named_sub.begin(), b.named_sub.begin(), false});
     return 0;
   };
 
-  int r=open(*this, i);
-  if(r!=0)
+  int r = open(*this, i);
+  if(r != 0)
     return r;
 
   while(!stack.empty())
   {
-    framet &f=stack.back();
+    framet &f = stack.back();
 
     if(!f.in_named)
     {
-      if(f.child<f.a->sub.size())
+      if(f.child < f.a->sub.size())
       {
-        std::size_t c=f.child++;
-        const dt *a=f.a, *b=f.b;
-        r=open(a->sub[c], b->sub[c]);
-        if(r!=0)
+        std::size_t c = f.child++;
+        const dt *a = f.a, *b = f.b;
+        r = open(a->sub[c], b->sub[c]);
+        if(r != 0)
           return r;
         continue;
       }
 
-      if(f.a->named_sub.size()!=f.b->named_sub.size())
-        return f.a->named_sub.size()<f.b->named_sub.size()?-1:1;
-      f.in_named=true;
+      if(f.a->named_sub.size() != f.b->named_sub.size())
+        return f.a->named_sub.size() < f.b->named_sub.size() ? -1 : 1;
+      f.in_named = true;
     }
 
-    if(f.na!=f.a->named_sub.end())
+    if(f.na != f.a->named_sub.end())
     {
-      assert(f.nb!=f.b->named_sub.end());
-      named_subt::const_iterator ia=f.na++, ib=f.nb++;
-      if(ia->first!=ib->first)
+      assert(f.nb != f.b->named_sub.end());
+      named_subt::const_iterator ia = f.na++, ib = f.nb++;
+      if(ia->first != ib->first)
       {
-        r=compare_text(ia->first, ib->first);
-        if(r!=0)
+        r = compare_text(ia->first, ib->first);
+        if(r != 0)
           return r;
       }
-      r=open(ia->second, ib->second);
-      if(r!=0)
+      r = open(ia->second, ib->second);
+      if(r != 0)
         return r;
       continue;
     }
 
-    assert(f.nb==f.b->named_sub.end());
+    assert(f.nb == f.b->named_sub.end());
     stack.pop_back();
   }
 
@@ -342,23 +341,23 @@ int irept::compare(const irept &i) const
 // summed in any order without recursion.
 static std::size_t hash_walk(const irept &irep, bool with_comments)
 {
-  std::size_t result=0;
+  std::size_t result = 0;
   static std::vector<const irept::dt *> work;
   work.clear();
   work.push_back(&irep.read());
 
   while(!work.empty())
   {
-    const irept::dt *d=work.back();
+    const irept::dt *d = work.back();
     work.pop_back();
 
-    result^=static_cast<std::size_t>(d->data.get_no());
+    result ^= static_cast<std::size_t>(d->data.get_no());
     for(const irept &child : d->sub)
       work.push_back(&child.read());
-    for(int m=0; m<(with_comments?2:1); m++)
-      for(const auto &entry : m==0?d->named_sub:d->comments)
+    for(int m = 0; m < (with_comments ? 2 : 1); m++)
+      for(const auto &entry : m == 0 ? d->named_sub : d->comments)
       {
-        result^=static_cast<std::size_t>(entry.first.get_no());
+        result ^= static_cast<std::size_t>(entry.first.get_no());
         work.push_back(&entry.second.read());
       }
   }
@@ -376,13 +375,14 @@ std::size_t irept::full_hash() const
   return hash_walk(*this, true);
 }
 
-namespace {
+namespace
+{
 
 // Nodes nested deeper than this below the node that pretty starts from
 // print in the S-expression form on one line: the indentation grows
 // with the depth, so the indented text of a deep chain would grow with
 // the square of its depth.
-const unsigned pretty_depth_limit=1000;
+const unsigned pretty_depth_limit = 1000;
 
 } // namespace
 
@@ -403,18 +403,18 @@ std::string irept::pretty(unsigned indent) const
   };
   std::vector<framet> stack;
 
-  auto open=[&](const irept &tree, unsigned tree_indent, unsigned depth)
+  auto open = [&](const irept &tree, unsigned tree_indent, unsigned depth)
   {
-    if(depth>pretty_depth_limit)
+    if(depth > pretty_depth_limit)
     {
       irep2lisp_text(tree, result);
       return;
     }
-    const dt &node=tree.read();
+    const dt &node = tree.read();
     if(!node.data.empty())
     {
-      result+=node.data.as_string();
-      tree_indent+=2;
+      result += node.data.as_string();
+      tree_indent += 2;
     }
     stack.push_back({&node, tree_indent, depth, 0, node.named_sub.begin(), 0});
   };
@@ -423,43 +423,43 @@ std::string irept::pretty(unsigned indent) const
 
   while(!stack.empty())
   {
-    framet &frame=stack.back();
-    const unsigned frame_indent=frame.indent;
-    const unsigned child_depth=frame.depth+1;
+    framet &frame = stack.back();
+    const unsigned frame_indent = frame.indent;
+    const unsigned child_depth = frame.depth + 1;
 
-    if(frame.part<2)
+    if(frame.part < 2)
     {
-      const named_subt &named=frame.part==0?frame.node->named_sub:frame.node->comments;
-      if(frame.next_named==named.end())
+      const named_subt &named = frame.part == 0 ? frame.node->named_sub : frame.node->comments;
+      if(frame.next_named == named.end())
       {
         frame.part++;
-        if(frame.part==1)
-          frame.next_named=frame.node->comments.begin();
+        if(frame.part == 1)
+          frame.next_named = frame.node->comments.begin();
         continue;
       }
 
-      const auto &entry=*frame.next_named++;
-      result+='\n';
+      const auto &entry = *frame.next_named++;
+      result += '\n';
       result.append(frame_indent, ' ');
-      result+="* ";
-      result+=entry.first.as_string();
-      result+=": ";
-      open(entry.second, frame_indent+2, child_depth);
+      result += "* ";
+      result += entry.first.as_string();
+      result += ": ";
+      open(entry.second, frame_indent + 2, child_depth);
       continue;
     }
 
-    if(frame.next_child==frame.node->sub.size())
+    if(frame.next_child == frame.node->sub.size())
     {
       stack.pop_back();
       continue;
     }
 
-    const std::size_t number=frame.next_child++;
-    result+='\n';
+    const std::size_t number = frame.next_child++;
+    result += '\n';
     result.append(frame_indent, ' ');
-    result+=i2string(static_cast<unsigned>(number));
-    result+=": ";
-    open(frame.node->sub[number], frame_indent+2, child_depth);
+    result += i2string(static_cast<unsigned>(number));
+    result += ": ";
+    open(frame.node->sub[number], frame_indent + 2, child_depth);
   }
 
   return result;
@@ -479,7 +479,7 @@ bool full_eq(const irept &a, const irept &b)
 
 bool ordering(const irept &a, const irept &b)
 {
-  return a.compare(b)<0;
+  return a.compare(b) < 0;
 }
 
 bool operator<(const irept &a, const irept &b)

@@ -34,50 +34,44 @@ public:
     named_subt comments;
     subt sub;
 
-    dt():ref_count(1) { }
-    dt(const dt &)=delete;
-    dt &operator=(const dt &)=delete;
+    dt(): ref_count(1) { }
+    dt(const dt &) = delete;
+    dt &operator=(const dt &) = delete;
   };
 
-  irept():data(nullptr) { }
+  irept(): data(nullptr) { }
 
-  explicit irept(const irep_idt &_id):data(new dt)
-  {
-    data->data=_id;
-  }
+  explicit irept(const irep_idt &_id): data(new dt) { data->data = _id; }
 
-  irept(const irept &irep):data(irep.data)
+  irept(const irept &irep): data(irep.data)
   {
-    if(data!=nullptr)
+    if(data != nullptr)
     {
-      assert(data->ref_count!=0);
+      assert(data->ref_count != 0);
       data->ref_count++;
     }
   }
 
-  irept(irept &&irep) noexcept:data(irep.data)
-  {
-    irep.data=nullptr;
-  }
+  irept(irept &&irep) noexcept: data(irep.data) { irep.data = nullptr; }
 
   irept &operator=(const irept &irep)
   {
     // raise first: the new tree may be the old one or a descendant of it
-    if(irep.data!=nullptr)
+    if(irep.data != nullptr)
       irep.data->ref_count++;
-    dt *old=data;
-    data=irep.data;
+    dt *old = data;
+    data = irep.data;
     remove_ref(old);
     return *this;
   }
 
   irept &operator=(irept &&irep) noexcept
   {
-    if(&irep!=this)
+    if(&irep != this)
     {
-      dt *old=data;
-      data=irep.data;
-      irep.data=nullptr;
+      dt *old = data;
+      data = irep.data;
+      irep.data = nullptr;
       remove_ref(old);
     }
     return *this;
@@ -86,12 +80,12 @@ public:
   ~irept() { remove_ref(data); }
 
   // reading
-  const dt &read() const { return data==nullptr?empty_d:*data; }
+  const dt &read() const { return data == nullptr ? empty_d : *data; }
 
   const irep_idt &id() const { return read().data; }
   const std::string &id_string() const { return id().as_string(); }
 
-  bool is_nil() const { return id()==get_nil_id(); }
+  bool is_nil() const { return id() == get_nil_id(); }
   bool is_not_nil() const { return !is_nil(); }
 
   const irept &find(const irep_namet &name) const;
@@ -104,7 +98,11 @@ public:
   const named_subt &get_comments() const { return read().comments; }
 
   // writing
-  void id(const irep_idt &_id) { detatch(); data->data=_id; }
+  void id(const irep_idt &_id)
+  {
+    detatch();
+    data->data = _id;
+  }
 
   irept &add(const irep_namet &name);
   void set(const irep_namet &name, const irept &irep);
@@ -124,20 +122,45 @@ public:
   void move_to_sub(irept &irep);
   void move_to_named_sub(const irep_namet &name, irept &irep);
 
-  subt &get_sub() { detatch(); return data->sub; }
-  named_subt &get_named_sub() { detatch(); return data->named_sub; }
-  named_subt &get_comments() { detatch(); return data->comments; }
+  subt &get_sub()
+  {
+    detatch();
+    return data->sub;
+  }
+  named_subt &get_named_sub()
+  {
+    detatch();
+    return data->named_sub;
+  }
+  named_subt &get_comments()
+  {
+    detatch();
+    return data->comments;
+  }
 
-  void clear() { remove_ref(data); data=nullptr; }
-  void swap(irept &irep) { dt *t=irep.data; irep.data=data; data=t; }
-  void make_nil() { clear(); id(get_nil_id()); }
+  void clear()
+  {
+    remove_ref(data);
+    data = nullptr;
+  }
+  void swap(irept &irep)
+  {
+    dt *t = irep.data;
+    irep.data = data;
+    data = t;
+  }
+  void make_nil()
+  {
+    clear();
+    id(get_nil_id());
+  }
 
   void detatch();
 
   // comparison and hashing, all linear in the size of the trees and
   // free of recursion, so that very deep trees are safe
   bool operator==(const irept &other) const;
-  bool operator!=(const irept &other) const { return !(*this==other); }
+  bool operator!=(const irept &other) const { return !(*this == other); }
   bool full_eq(const irept &other) const;
   int compare(const irept &i) const;
   std::size_t hash() const;
@@ -145,15 +168,12 @@ public:
 
   // the indented text of the tree; nodes more than 1000 levels below
   // this one print in the S-expression form
-  std::string pretty(unsigned indent=0) const;
+  std::string pretty(unsigned indent = 0) const;
   // the S-expression text of the tree
   std::string to_string() const;
 
   // true for names that go into the comments
-  static bool is_comment(const irep_namet &name)
-  {
-    return !name.empty() && name.c_str()[0]=='#';
-  }
+  static bool is_comment(const irep_namet &name) { return !name.empty() && name.c_str()[0] == '#'; }
 
   static const irep_idt &get_nil_id();
 

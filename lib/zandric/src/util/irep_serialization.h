@@ -69,9 +69,9 @@ public:
 
     // The nodes of the trees read so far, copied out in full, and the
     // most they may come to; reading more fails.
-    std::uint64_t nodes_read=0;
-    std::uint64_t max_nodes_read=default_max_nodes_read;
-    static constexpr std::uint64_t default_max_nodes_read=100000000;
+    std::uint64_t nodes_read = 0;
+    std::uint64_t max_nodes_read = default_max_nodes_read;
+    static constexpr std::uint64_t default_max_nodes_read = 100000000;
 
     // Called with every node read in full, once its children are read
     // (a shared node once); it throws a std::string that tells what is
@@ -96,7 +96,7 @@ public:
     void clear()
     {
       trees_read.clear();
-      nodes_read=0;
+      nodes_read = 0;
       trees_written.clear();
       strings_written.clear();
       strings_read.clear();
@@ -104,13 +104,13 @@ public:
   };
 
   explicit irep_serializationt(ireps_containert &_ireps_container):
-    ireps_container(_ireps_container)
+      ireps_container(_ireps_container)
   {
     ireps_container.clear();
   }
 
   // reference numbers above this are rejected as damaged input
-  static constexpr unsigned max_reference_number=0x7ffffffe;
+  static constexpr unsigned max_reference_number = 0x7ffffffe;
 
   // a number; at the end of input the missing bytes read as all ones
   static unsigned read_long(std::istream &in);

@@ -9,36 +9,36 @@ std::string escape(const std::string &s)
   std::string result;
   for(char c : s)
   {
-    if(c=='\\' || c=='"')
-      result+='\\';
-    result+=c;
+    if(c == '\\' || c == '"')
+      result += '\\';
+    result += c;
   }
   return result;
 }
 
 bool lispexprt::is_nil() const
 {
-  return kind==LISP_SYMBOL && strcasecmp(value.c_str(), "nil")==0;
+  return kind == LISP_SYMBOL && strcasecmp(value.c_str(), "nil") == 0;
 }
 
-lispexprt::lispexprt(const lispexprt &other):kind(other.kind), value(other.value)
+lispexprt::lispexprt(const lispexprt &other): kind(other.kind), value(other.value)
 {
   // each pending pair is a copied node whose children are still to copy
   std::vector<std::pair<const lispexprt *, lispexprt *>> work{{&other, this}};
 
   while(!work.empty())
   {
-    const lispexprt &src=*work.back().first;
-    lispexprt &dest=*work.back().second;
+    const lispexprt &src = *work.back().first;
+    lispexprt &dest = *work.back().second;
     work.pop_back();
 
     // the children are all made before any is filled, so the pointers
     // into dest.children stay valid
     dest.children.resize(src.children.size());
-    for(std::size_t i=0; i<src.children.size(); i++)
+    for(std::size_t i = 0; i < src.children.size(); i++)
     {
-      dest.children[i].kind=src.children[i].kind;
-      dest.children[i].value=src.children[i].value;
+      dest.children[i].kind = src.children[i].kind;
+      dest.children[i].value = src.children[i].value;
       if(!src.children[i].children.empty())
         work.emplace_back(&src.children[i], &dest.children[i]);
     }
@@ -47,24 +47,24 @@ lispexprt::lispexprt(const lispexprt &other):kind(other.kind), value(other.value
 
 lispexprt &lispexprt::operator=(const lispexprt &other)
 {
-  if(&other!=this)
+  if(&other != this)
   {
     lispexprt copy(other);
-    *this=std::move(copy);
+    *this = std::move(copy);
   }
   return *this;
 }
 
 lispexprt &lispexprt::operator=(lispexprt &&other) noexcept
 {
-  if(&other!=this)
+  if(&other != this)
   {
     // the old children go to a temporary, whose destructor takes them
     // apart without recursion
     lispexprt old;
     old.children.swap(children);
     children.swap(other.children);
-    kind=other.kind;
+    kind = other.kind;
     value.swap(other.value);
   }
   return *this;
@@ -95,58 +95,58 @@ lispexprt::~lispexprt()
 
 static void skip_blanks(const std::string &s, unsigned &pos)
 {
-  while(pos<s.size() && (s[pos]==' ' || s[pos]=='\t'))
+  while(pos < s.size() && (s[pos] == ' ' || s[pos] == '\t'))
     pos++;
 }
 
 bool lispexprt::parse(const std::string &s)
 {
-  unsigned pos=0;
+  unsigned pos = 0;
   return parse(s, pos);
 }
 
 static lispexprt nil_symbol()
 {
   lispexprt nil;
-  nil.kind=lispexprt::LISP_SYMBOL;
-  nil.value="nil";
+  nil.kind = lispexprt::LISP_SYMBOL;
+  nil.value = "nil";
   return nil;
 }
 
 // Reads a string, number or symbol at pos.
 static void parse_atom(lispexprt &dest, const std::string &s, unsigned &pos)
 {
-  const char ch=pos<s.size()?s[pos]:0;
+  const char ch = pos < s.size() ? s[pos] : 0;
 
-  if(ch=='"')
+  if(ch == '"')
   {
-    dest.kind=lispexprt::LISP_STRING;
+    dest.kind = lispexprt::LISP_STRING;
     pos++;
-    while(pos<s.size() && s[pos]!='"')
+    while(pos < s.size() && s[pos] != '"')
     {
-      if(s[pos]=='\\')
+      if(s[pos] == '\\')
       {
         pos++;
-        if(pos>=s.size())
+        if(pos >= s.size())
           break;
       }
-      dest.value+=s[pos];
+      dest.value += s[pos];
       pos++;
     }
-    if(pos<s.size())
+    if(pos < s.size())
       pos++; // the closing quote
   }
   else if(isdigit(static_cast<unsigned char>(ch)))
   {
-    dest.kind=lispexprt::LISP_NUMBER;
-    while(pos<s.size() && (isdigit(static_cast<unsigned char>(s[pos])) || s[pos]=='.'))
-      dest.value+=s[pos++];
+    dest.kind = lispexprt::LISP_NUMBER;
+    while(pos < s.size() && (isdigit(static_cast<unsigned char>(s[pos])) || s[pos] == '.'))
+      dest.value += s[pos++];
   }
   else
   {
-    dest.kind=lispexprt::LISP_SYMBOL;
-    while(pos<s.size() && s[pos]!=' ' && s[pos]!='\t' && s[pos]!=')' && s[pos]!='.')
-      dest.value+=s[pos++];
+    dest.kind = lispexprt::LISP_SYMBOL;
+    while(pos < s.size() && s[pos] != ' ' && s[pos] != '\t' && s[pos] != ')' && s[pos] != '.')
+      dest.value += s[pos++];
   }
 }
 
@@ -161,7 +161,7 @@ bool lispexprt::parse(const std::string &s, unsigned &pos)
     bool after_dot;
   };
   std::vector<opent> open;
-  lispexprt *node=this;
+  lispexprt *node = this;
 
   while(true)
   {
@@ -169,7 +169,7 @@ bool lispexprt::parse(const std::string &s, unsigned &pos)
     node->children.clear();
     node->value.clear();
 
-    if(pos>=s.size())
+    if(pos >= s.size())
     {
       // the elements on the way to the failure are not kept: the node
       // keeps the elements read before
@@ -180,9 +180,9 @@ bool lispexprt::parse(const std::string &s, unsigned &pos)
 
     skip_blanks(s, pos);
 
-    if(pos<s.size() && s[pos]=='(')
+    if(pos < s.size() && s[pos] == '(')
     {
-      node->kind=LISP_LIST;
+      node->kind = LISP_LIST;
       pos++;
       open.push_back({node, false});
     }
@@ -197,24 +197,24 @@ bool lispexprt::parse(const std::string &s, unsigned &pos)
     // close the lists that end here, then begin the next element
     while(true)
     {
-      opent &top=open.back();
+      opent &top = open.back();
 
-      if(pos>=s.size())
+      if(pos >= s.size())
       {
         // accepted without the closing parenthesis
       }
-      else if(top.list->children.empty() || s[pos]!=')')
+      else if(top.list->children.empty() || s[pos] != ')')
       {
-        top.after_dot=s[pos]=='.';
+        top.after_dot = s[pos] == '.';
         if(top.after_dot)
           pos++;
         top.list->children.emplace_back();
-        node=&top.list->children.back();
+        node = &top.list->children.back();
         break;
       }
       else
       {
-        if(!top.after_dot && top.list->children.size()>=2)
+        if(!top.after_dot && top.list->children.size() >= 2)
           top.list->children.push_back(nil_symbol());
         pos++;
       }
@@ -233,52 +233,48 @@ std::string lispexprt::expr2string() const
 
   // the lists being printed, each with the index of its next element
   std::vector<std::pair<const lispexprt *, std::size_t>> open;
-  const lispexprt *node=this;
+  const lispexprt *node = this;
 
   while(true)
   {
     switch(node->kind)
     {
-    case LISP_STRING:
-      result+="\""+escape(node->value)+"\"";
-      break;
+    case LISP_STRING: result += "\"" + escape(node->value) + "\""; break;
 
     case LISP_SYMBOL:
-    case LISP_NUMBER:
-      result+=node->value;
-      break;
+    case LISP_NUMBER: result += node->value; break;
 
     case LISP_LIST:
-      result+='(';
+      result += '(';
       open.emplace_back(node, 0);
       break;
     }
 
-    node=nullptr;
-    while(node==nullptr && !open.empty())
+    node = nullptr;
+    while(node == nullptr && !open.empty())
     {
-      const std::vector<lispexprt> &children=open.back().first->children;
-      std::size_t &i=open.back().second;
-      const std::size_t n=children.size();
+      const std::vector<lispexprt> &children = open.back().first->children;
+      std::size_t &i = open.back().second;
+      const std::size_t n = children.size();
 
       // the last element of two or more is the tail: left out when nil,
       // after a dot otherwise
-      const bool tail=n>=2 && i==n-1;
-      if(i==n || (tail && children[i].is_nil()))
+      const bool tail = n >= 2 && i == n - 1;
+      if(i == n || (tail && children[i].is_nil()))
       {
-        result+=')';
+        result += ')';
         open.pop_back();
         continue;
       }
 
       if(tail)
-        result+=" . ";
-      else if(i!=0)
-        result+=' ';
-      node=&children[i++];
+        result += " . ";
+      else if(i != 0)
+        result += ' ';
+      node = &children[i++];
     }
 
-    if(node==nullptr)
+    if(node == nullptr)
       return result;
   }
 }
@@ -290,15 +286,15 @@ int test_lispexpr()
   {
     line.clear();
     char c;
-    bool complete=false;
+    bool complete = false;
     while(std::cin.get(c))
     {
-      if(c=='\n')
+      if(c == '\n')
       {
-        complete=true;
+        complete = true;
         break;
       }
-      line+=c;
+      line += c;
     }
     // a last line without its line feed is dropped
     if(!complete)

@@ -10,17 +10,23 @@
 class lispexprt
 {
 public:
-  enum kindt { LISP_STRING=0, LISP_SYMBOL=1, LISP_NUMBER=2, LISP_LIST=3 };
+  enum kindt
+  {
+    LISP_STRING = 0,
+    LISP_SYMBOL = 1,
+    LISP_NUMBER = 2,
+    LISP_LIST = 3
+  };
 
   std::vector<lispexprt> children;
   kindt kind;
   std::string value;
 
-  lispexprt():kind(LISP_SYMBOL) { }
+  lispexprt(): kind(LISP_SYMBOL) { }
   // copying, moving and releasing work with explicit work lists, so
   // the depth of a node does not matter
   lispexprt(const lispexprt &other);
-  lispexprt(lispexprt &&other) noexcept=default;
+  lispexprt(lispexprt &&other) noexcept = default;
   lispexprt &operator=(const lispexprt &other);
   lispexprt &operator=(lispexprt &&other) noexcept;
   ~lispexprt();

@@ -10,8 +10,8 @@
 static lispexprt lisp_string(const std::string &s)
 {
   lispexprt l;
-  l.kind=lispexprt::LISP_STRING;
-  l.value=s;
+  l.kind = lispexprt::LISP_STRING;
+  l.value = s;
   return l;
 }
 
@@ -22,18 +22,18 @@ void irep2lisp(const irept &src, lispexprt &dest)
 
   while(!work.empty())
   {
-    const irept &tree=*work.back().first;
-    lispexprt &list=*work.back().second;
+    const irept &tree = *work.back().first;
+    lispexprt &list = *work.back().second;
     work.pop_back();
 
     list.children.clear();
     list.value.clear();
-    list.kind=lispexprt::LISP_LIST;
+    list.kind = lispexprt::LISP_LIST;
 
     // the elements are all made before any list among them is filled,
     // so the pointers into list.children stay valid
-    const std::size_t count=
-      2+2*(tree.get_sub().size()+tree.get_named_sub().size()+tree.get_comments().size());
+    const std::size_t count =
+      2 + 2 * (tree.get_sub().size() + tree.get_named_sub().size() + tree.get_comments().size());
     list.children.reserve(count);
     list.children.push_back(lisp_string(tree.id_string()));
 
@@ -54,12 +54,12 @@ void irep2lisp(const irept &src, lispexprt &dest)
       }
 
     lispexprt nil;
-    nil.kind=lispexprt::LISP_SYMBOL;
-    nil.value="nil";
+    nil.kind = lispexprt::LISP_SYMBOL;
+    nil.value = "nil";
     list.children.push_back(nil);
 
-    for(std::size_t i=0; i<children.size(); i++)
-      work.emplace_back(children[i], &list.children[2+2*i]);
+    for(std::size_t i = 0; i < children.size(); i++)
+      work.emplace_back(children[i], &list.children[2 + 2 * i]);
   }
 }
 
@@ -69,13 +69,13 @@ void lisp2irep(const lispexprt &src, irept &dest)
 
   while(!work.empty())
   {
-    const lispexprt &list=*work.back().first;
-    irept &tree=*work.back().second;
+    const lispexprt &list = *work.back().first;
+    irept &tree = *work.back().second;
     work.pop_back();
 
     tree.make_nil();
 
-    if(list.kind!=lispexprt::LISP_LIST || list.children.empty())
+    if(list.kind != lispexprt::LISP_LIST || list.children.empty())
       continue;
 
     tree.id(list.children[0].value);
@@ -87,14 +87,14 @@ void lisp2irep(const lispexprt &src, irept &dest)
     std::vector<std::pair<irept *, const lispexprt *>> named_values;
     std::unordered_map<irept *, std::size_t> named_index;
 
-    for(std::size_t i=1; i<list.children.size(); i++)
+    for(std::size_t i = 1; i < list.children.size(); i++)
     {
-      const lispexprt &label=list.children[i];
+      const lispexprt &label = list.children[i];
       if(label.is_nil())
         continue; // the tail
-      if(i+1>=list.children.size())
+      if(i + 1 >= list.children.size())
         break; // a label without a value
-      const lispexprt &value=list.children[++i];
+      const lispexprt &value = list.children[++i];
 
       irept child;
       if(label.value.empty())
@@ -105,17 +105,17 @@ void lisp2irep(const lispexprt &src, irept &dest)
       else
       {
         tree.move_to_named_sub(label.value, child);
-        irept *place=&tree.add(label.value);
-        auto known=named_index.insert({place, named_values.size()});
+        irept *place = &tree.add(label.value);
+        auto known = named_index.insert({place, named_values.size()});
         if(known.second)
           named_values.emplace_back(place, &value);
         else
-          named_values[known.first->second].second=&value;
+          named_values[known.first->second].second = &value;
       }
     }
 
-    irept::subt &sub=tree.get_sub();
-    for(std::size_t i=0; i<sub_values.size(); i++)
+    irept::subt &sub = tree.get_sub();
+    for(std::size_t i = 0; i < sub_values.size(); i++)
       work.emplace_back(sub_values[i], &sub[i]);
     for(const auto &named : named_values)
       work.emplace_back(named.second, named.first);
@@ -135,27 +135,27 @@ void irep2lisp_text(const irept &src, std::string &dest)
 
   while(!steps.empty())
   {
-    const stept step=steps.back();
+    const stept step = steps.back();
     steps.pop_back();
 
-    if(step.label!=nullptr)
+    if(step.label != nullptr)
     {
-      dest+=" \"";
-      dest+=escape(*step.label);
-      dest+="\" ";
+      dest += " \"";
+      dest += escape(*step.label);
+      dest += "\" ";
       continue;
     }
 
-    if(step.tree==nullptr)
+    if(step.tree == nullptr)
     {
-      dest+=')';
+      dest += ')';
       continue;
     }
 
-    const irept &tree=*step.tree;
-    dest+="(\"";
-    dest+=escape(tree.id_string());
-    dest+='"';
+    const irept &tree = *step.tree;
+    dest += "(\"";
+    dest += escape(tree.id_string());
+    dest += '"';
 
     // pushed in reverse, so that they are written in order
     steps.push_back({nullptr, nullptr});

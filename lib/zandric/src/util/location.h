@@ -9,7 +9,7 @@
 
 #include "irep.h"
 
-class locationt:public irept
+class locationt: public irept
 {
 public:
   locationt() { }

@@ -15,30 +15,25 @@
 class message_handlert
 {
 public:
-  virtual void print(unsigned level, const std::string &message)=0;
+  virtual void print(unsigned level, const std::string &message) = 0;
 
   // puts the location ("file ... line ... column ... function ...: ")
   // in front of the text and passes it to print(level, message);
   // the number is not used here
-  virtual void print(
-    unsigned level,
-    const std::string &message,
-    int number,
-    const locationt &location);
+  virtual void print(unsigned level, const std::string &message, int number,
+                     const locationt &location);
 
   virtual ~message_handlert() { }
 
   // the text with the location in front, as print with a location sends it
-  static std::string located_text(
-    const std::string &message,
-    const locationt &location);
+  static std::string located_text(const std::string &message, const locationt &location);
 };
 
 // writes every message and a line end to one stream, whatever the level
-class stream_message_handlert:public message_handlert
+class stream_message_handlert: public message_handlert
 {
 public:
-  explicit stream_message_handlert(std::ostream &_out):out(&_out) { }
+  explicit stream_message_handlert(std::ostream &_out): out(&_out) { }
 
   using message_handlert::print;
   void print(unsigned level, const std::string &message) override;
@@ -49,7 +44,7 @@ protected:
 
 // drops every message (for callers that must pass a handler but want no
 // output)
-class null_message_handlert:public message_handlert
+class null_message_handlert: public message_handlert
 {
 public:
   void print(unsigned, const std::string &) override { }
@@ -59,10 +54,10 @@ public:
 class messaget
 {
 public:
-  messaget():verbosity(10), message_handler(nullptr) { }
+  messaget(): verbosity(10), message_handler(nullptr) { }
 
   explicit messaget(message_handlert &_message_handler):
-    verbosity(10), message_handler(&_message_handler)
+      verbosity(10), message_handler(&_message_handler)
   {
   }
 
@@ -71,18 +66,15 @@ public:
 
   virtual void print(unsigned level, const std::string &message);
 
-  virtual void print(
-    unsigned level,
-    const std::string &message,
-    int number,
-    const locationt &location);
+  virtual void print(unsigned level, const std::string &message, int number,
+                     const locationt &location);
 
   virtual void set_message_handler(message_handlert *_message_handler)
   {
-    message_handler=_message_handler;
+    message_handler = _message_handler;
   }
 
-  virtual void set_verbosity(unsigned _verbosity) { verbosity=_verbosity; }
+  virtual void set_verbosity(unsigned _verbosity) { verbosity = _verbosity; }
   virtual unsigned get_verbosity() const { return verbosity; }
 
   message_handlert *get_message_handler() const { return message_handler; }

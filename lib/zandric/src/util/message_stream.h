@@ -17,16 +17,14 @@ class message_streamt
 {
 public:
   explicit message_streamt(message_handlert &_message_handler):
-    text_stream(), str(text_stream),
-    message_handler(_message_handler),
-    had_error(false),
-    message_number(1)
+      text_stream(), str(text_stream), message_handler(_message_handler), had_error(false),
+      message_number(1)
   {
     error_location.make_nil();
   }
 
-  message_streamt(const message_streamt &)=delete;
-  message_streamt &operator=(const message_streamt &)=delete;
+  message_streamt(const message_streamt &) = delete;
+  message_streamt &operator=(const message_streamt &) = delete;
 
   virtual ~message_streamt() { }
 
@@ -35,9 +33,9 @@ public:
   std::ostringstream &str; // the same stream, by its short name
 
   // remember the location of the construct for the next message
-  void err_location(const exprt &expr) { error_location=expr.find_location(); }
+  void err_location(const exprt &expr) { error_location = expr.find_location(); }
   void err_location(const typet &type);
-  void err_location(const locationt &location) { error_location=location; }
+  void err_location(const locationt &location) { error_location = location; }
 
   // sends the composed text at level 1 (error) or 2 (warning),
   // empties the stream and advances the message number
@@ -85,8 +83,7 @@ protected:
 // string is sent as it stands (an empty text reports nothing); other
 // exceptions pass. True when an error was reported, in this step or
 // before.
-template <class stept>
-bool report_exceptions(message_streamt &message_stream, stept step)
+template<class stept> bool report_exceptions(message_streamt &message_stream, stept step)
 {
   try
   {

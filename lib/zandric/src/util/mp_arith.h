@@ -18,11 +18,11 @@ mp_integer operator<<(const mp_integer &n, unsigned count);
 mp_integer operator>>(const mp_integer &n, unsigned count);
 
 // the digits of n in base, with a leading "-" for negative values
-std::string integer2string(const mp_integer &n, unsigned base=10);
+std::string integer2string(const mp_integer &n, unsigned base = 10);
 
 // the value of text in base; a character that is neither a letter nor a
 // digit (a "-" is allowed first) makes the result 0
-mp_integer string2integer(const std::string &text, unsigned base=10);
+mp_integer string2integer(const std::string &text, unsigned base = 10);
 
 // exactly width binary digits, most significant first, two's complement;
 // values that do not fit wrap modulo 2^width

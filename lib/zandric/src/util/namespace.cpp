@@ -7,27 +7,27 @@
 
 static std::string not_found(const irep_idt &identifier)
 {
-  return "identifier "+identifier.as_string()+" not found";
+  return "identifier " + identifier.as_string() + " not found";
 }
 
 bool namespacet::lookup(const irep_idt &name, const symbolt *&symbol) const
 {
-  if(first_context!=nullptr)
+  if(first_context != nullptr)
   {
-    contextt::symbolst::const_iterator it=first_context->symbols.find(name);
-    if(it!=first_context->symbols.end())
+    contextt::symbolst::const_iterator it = first_context->symbols.find(name);
+    if(it != first_context->symbols.end())
     {
-      symbol=&it->second;
+      symbol = &it->second;
       return false;
     }
   }
 
-  if(second_context!=nullptr)
+  if(second_context != nullptr)
   {
-    contextt::symbolst::const_iterator it=second_context->symbols.find(name);
-    if(it!=second_context->symbols.end())
+    contextt::symbolst::const_iterator it = second_context->symbols.find(name);
+    if(it != second_context->symbols.end())
     {
-      symbol=&it->second;
+      symbol = &it->second;
       return false;
     }
   }
@@ -51,38 +51,38 @@ class cycle_checkt
 public:
   void operator()(const irep_idt &identifier)
   {
-    if(++steps<=short_chain)
+    if(++steps <= short_chain)
       return;
     if(!seen.insert(identifier).second)
-      throw "cyclic definition of "+identifier.as_string();
+      throw "cyclic definition of " + identifier.as_string();
   }
 
 private:
-  static const unsigned short_chain=64;
-  unsigned steps=0;
+  static const unsigned short_chain = 64;
+  unsigned steps = 0;
   std::set<irep_idt> seen;
 };
 
 const typet &namespacet::follow(const typet &src) const
 {
-  if(src.id()!="symbol")
+  if(src.id() != "symbol")
     return src;
 
   cycle_checkt check_cycle;
-  const typet *type=&src;
+  const typet *type = &src;
 
   while(true)
   {
-    const irep_idt &identifier=type->get("identifier");
+    const irep_idt &identifier = type->get("identifier");
     check_cycle(identifier);
-    const symbolt &symbol=lookup(identifier);
+    const symbolt &symbol = lookup(identifier);
     // a symbol type must name a type symbol; the tables come from input
     // files, so a wrong one is reported rather than asserted
     if(!symbol.is_type)
-      throw "symbol type "+identifier.as_string()+" does not name a type";
-    if(symbol.type.id()!="symbol")
+      throw "symbol type " + identifier.as_string() + " does not name a type";
+    if(symbol.type.id() != "symbol")
       return symbol.type;
-    type=&symbol.type;
+    type = &symbol.type;
   }
 }
 
@@ -90,18 +90,18 @@ void namespacet::follow_symbol(irept &irep) const
 {
   cycle_checkt check_cycle;
 
-  while(irep.id()=="symbol")
+  while(irep.id() == "symbol")
   {
-    const irep_idt identifier=irep.get("identifier");
+    const irep_idt identifier = irep.get("identifier");
     check_cycle(identifier);
-    const symbolt &symbol=lookup(identifier);
+    const symbolt &symbol = lookup(identifier);
 
-    const irept &definition=symbol.is_type?static_cast<const irept &>(symbol.type)
-                                           :static_cast<const irept &>(symbol.value);
+    const irept &definition = symbol.is_type ? static_cast<const irept &>(symbol.type)
+                                             : static_cast<const irept &>(symbol.value);
     if(definition.is_nil())
       return;
 
-    irep=definition;
+    irep = definition;
   }
 }
 
@@ -120,19 +120,19 @@ void namespacet::follow_macros(exprt &expr) const
 
   while(!work.empty())
   {
-    itemt item=std::move(work.back());
+    itemt item = std::move(work.back());
     work.pop_back();
-    exprt &e=*item.expr;
+    exprt &e = *item.expr;
 
-    if(e.id()=="symbol")
+    if(e.id() == "symbol")
     {
-      const irep_idt identifier=e.get("identifier");
-      const symbolt &symbol=lookup(identifier);
+      const irep_idt identifier = e.get("identifier");
+      const symbolt &symbol = lookup(identifier);
       if(symbol.is_macro && symbol.value.is_not_nil())
       {
         if(!item.expanded.insert(identifier).second)
-          throw "cyclic definition of "+identifier.as_string();
-        e=symbol.value;
+          throw "cyclic definition of " + identifier.as_string();
+        e = symbol.value;
         work.push_back(std::move(item));
       }
       continue;
@@ -140,8 +140,8 @@ void namespacet::follow_macros(exprt &expr) const
 
     if(e.has_operands())
     {
-      exprt::operandst &operands=e.operands();
-      for(exprt::operandst::reverse_iterator it=operands.rbegin(); it!=operands.rend(); it++)
+      exprt::operandst &operands = e.operands();
+      for(exprt::operandst::reverse_iterator it = operands.rbegin(); it != operands.rend(); it++)
         work.push_back(itemt{&*it, item.expanded});
     }
   }
@@ -149,17 +149,16 @@ void namespacet::follow_macros(exprt &expr) const
 
 unsigned get_max(const std::string &prefix, const contextt::symbolst &symbols)
 {
-  unsigned max_nr=0;
+  unsigned max_nr = 0;
 
   for(const auto &entry : symbols)
   {
-    const std::string &name=entry.first.as_string();
-    if(name.size()>=prefix.size() &&
-       std::memcmp(name.data(), prefix.data(), prefix.size())==0)
+    const std::string &name = entry.first.as_string();
+    if(name.size() >= prefix.size() && std::memcmp(name.data(), prefix.data(), prefix.size()) == 0)
     {
-      unsigned nr=static_cast<unsigned>(std::strtol(name.c_str()+prefix.size(), nullptr, 10));
-      if(nr>=max_nr)
-        max_nr=nr;
+      unsigned nr = static_cast<unsigned>(std::strtol(name.c_str() + prefix.size(), nullptr, 10));
+      if(nr >= max_nr)
+        max_nr = nr;
     }
   }
 
@@ -168,16 +167,16 @@ unsigned get_max(const std::string &prefix, const contextt::symbolst &symbols)
 
 unsigned namespacet::get_max(const std::string &prefix) const
 {
-  unsigned m=0;
+  unsigned m = 0;
 
-  if(first_context!=nullptr)
-    m=::get_max(prefix, first_context->symbols);
+  if(first_context != nullptr)
+    m = ::get_max(prefix, first_context->symbols);
 
-  if(second_context!=nullptr)
+  if(second_context != nullptr)
   {
-    unsigned m2=::get_max(prefix, second_context->symbols);
-    if(m2>m)
-      m=m2;
+    unsigned m2 = ::get_max(prefix, second_context->symbols);
+    if(m2 > m)
+      m = m2;
   }
 
   return m;

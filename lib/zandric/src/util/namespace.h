@@ -11,12 +11,18 @@
 class namespacet
 {
 public:
-  namespacet():first_context(nullptr), second_context(nullptr) { }
-  explicit namespacet(const contextt &_context):first_context(&_context), second_context(nullptr) { }
+  namespacet(): first_context(nullptr), second_context(nullptr) { }
+  explicit namespacet(const contextt &_context): first_context(&_context), second_context(nullptr)
+  {
+  }
   namespacet(const contextt &_context1, const contextt &_context2):
-    first_context(&_context1), second_context(&_context2) { }
+      first_context(&_context1), second_context(&_context2)
+  {
+  }
   namespacet(const contextt *_context1, const contextt *_context2):
-    first_context(_context1), second_context(_context2) { }
+      first_context(_context1), second_context(_context2)
+  {
+  }
 
   virtual ~namespacet() { }
 

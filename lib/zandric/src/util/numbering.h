@@ -13,8 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-template<typename T, typename mapt>
-class numbering_baset
+template<typename T, typename mapt> class numbering_baset
 {
 public:
   typedef typename std::vector<T>::const_iterator const_iterator;
@@ -22,7 +21,7 @@ public:
   // the number of value, which is added first when it is new
   unsigned number(const T &value)
   {
-    const auto result=numbers.emplace(value, static_cast<unsigned>(values.size()));
+    const auto result = numbers.emplace(value, static_cast<unsigned>(values.size()));
     if(result.second)
       values.push_back(value);
     return result.first->second;
@@ -31,16 +30,16 @@ public:
   // false and the number of value when it has one; nothing is added
   bool get_number(const T &value, unsigned &n) const
   {
-    const auto it=numbers.find(value);
-    if(it==numbers.end())
+    const auto it = numbers.find(value);
+    if(it == numbers.end())
       return true;
-    n=it->second;
+    n = it->second;
     return false;
   }
 
   const T &operator[](unsigned n) const
   {
-    assert(n<values.size());
+    assert(n < values.size());
     return values[n];
   }
 
@@ -55,13 +54,12 @@ protected:
   mapt numbers;
 };
 
-template<typename T>
-class numbering:public numbering_baset<T, std::map<T, unsigned>>
+template<typename T> class numbering: public numbering_baset<T, std::map<T, unsigned>>
 {
 };
 
 template<typename T, typename hash_fkt>
-class hash_numbering:public numbering_baset<T, std::unordered_map<T, unsigned, hash_fkt>>
+class hash_numbering: public numbering_baset<T, std::unordered_map<T, unsigned, hash_fkt>>
 {
 };
 

@@ -9,21 +9,21 @@
 
 const std::string optionst::get_option(const std::string &option) const
 {
-  option_mapt::const_iterator it=option_map.find(option);
-  if(it==option_map.end())
+  option_mapt::const_iterator it = option_map.find(option);
+  if(it == option_map.end())
     return std::string();
   return it->second;
 }
 
 bool optionst::get_bool_option(const std::string &option) const
 {
-  const std::string value=get_option(option);
-  return std::strtol(value.c_str(), nullptr, 10)!=0;
+  const std::string value = get_option(option);
+  return std::strtol(value.c_str(), nullptr, 10) != 0;
 }
 
 void optionst::set_option(const std::string &option, bool value)
 {
-  set_option(option, std::string(value?"1":"0"));
+  set_option(option, std::string(value ? "1" : "0"));
 }
 
 void optionst::set_option(const std::string &option, const char *value)
@@ -38,5 +38,5 @@ void optionst::set_option(const std::string &option, int value)
 
 void optionst::set_option(const std::string &option, const std::string &value)
 {
-  option_map[option]=value;
+  option_map[option] = value;
 }

@@ -7,13 +7,10 @@
 
 #include "signal_catcher.h"
 
-parseoptions_baset::parseoptions_baset(
-  const std::string &optstring,
-  int argc,
-  const char **argv)
+parseoptions_baset::parseoptions_baset(const std::string &optstring, int argc, const char **argv)
 {
-  std::string spec="?hb:(help)"+optstring;
-  parse_failed=cmdline.parse(argc, argv, spec.c_str());
+  std::string spec = "?hb:(help)" + optstring;
+  parse_failed = cmdline.parse(argc, argv, spec.c_str());
 }
 
 void parseoptions_baset::usage_error()

@@ -14,7 +14,7 @@ public:
   // an unknown option throws the command line's runtime error
   parseoptions_baset(const std::string &optstring, int argc, const char **argv);
   parseoptions_baset(const std::string &optstring, int argc, char **argv):
-    parseoptions_baset(optstring, argc, const_cast<const char **>(argv))
+      parseoptions_baset(optstring, argc, const_cast<const char **>(argv))
   {
   }
 
@@ -24,7 +24,7 @@ public:
   virtual void usage_error();
 
   // the program itself
-  virtual int execute()=0;
+  virtual int execute() = 0;
 
   // 64 after a failed parse, 0 after help, otherwise execute()'s result
   virtual int main();

@@ -12,16 +12,16 @@ bool parsert::read2(char &ch)
 {
   if(!char_buffer.empty())
   {
-    ch=char_buffer.front();
+    ch = char_buffer.front();
     char_buffer.pop_front();
     return true;
   }
 
-  assert(in!=nullptr);
+  assert(in != nullptr);
   char c;
   if(!in->get(c))
     return false;
-  ch=c;
+  ch = c;
   return true;
 }
 
@@ -29,17 +29,17 @@ bool parsert::peek(char &ch)
 {
   if(!char_buffer.empty())
   {
-    ch=char_buffer.front();
+    ch = char_buffer.front();
     return true;
   }
 
-  assert(in!=nullptr);
+  assert(in != nullptr);
   char c;
   if(!in->get(c))
     return false;
 
   char_buffer.push_back(c);
-  ch=c;
+  ch = c;
   return true;
 }
 
@@ -47,13 +47,13 @@ bool parsert::eof()
 {
   if(!char_buffer.empty())
     return false;
-  assert(in!=nullptr);
+  assert(in != nullptr);
   return in->eof();
 }
 
 void parsert::set_location(exprt &e) const
 {
-  locationt &l=e.location();
+  locationt &l = e.location();
   l.set_line(line_no);
   if(!filename.empty())
     l.set_file(filename);
@@ -63,8 +63,8 @@ void parsert::set_location(exprt &e) const
 
 const locationt &parsert::current_location()
 {
-  if(!location_cached || cached_line!=line_no ||
-     cached_file!=filename || cached_function!=function)
+  if(!location_cached || cached_line != line_no || cached_file != filename ||
+     cached_function != function)
   {
     locationt l;
     l.set_line(line_no);
@@ -73,10 +73,10 @@ const locationt &parsert::current_location()
     if(!function.empty())
       l.set_function(function);
     cached_location.swap(l);
-    cached_line=line_no;
-    cached_file=filename;
-    cached_function=function;
-    location_cached=true;
+    cached_line = line_no;
+    cached_file = filename;
+    cached_function = function;
+    location_cached = true;
   }
   return cached_location;
 }
@@ -87,20 +87,20 @@ void parsert::parse_error(const std::string &message, const std::string &token)
   location.set_file(filename);
   location.set_line(i2string(line_no));
 
-  std::string text=message;
+  std::string text = message;
   if(!token.empty())
-    text+=" before `"+token+"'";
+    text += " before `" + token + "'";
 
   print(1, text, -1, location);
 }
 
 exprt &_newstack(parsert &parser, unsigned &index)
 {
-  std::vector<exprt> &stack=parser.stack;
-  index=static_cast<unsigned>(stack.size());
+  std::vector<exprt> &stack = parser.stack;
+  index = static_cast<unsigned>(stack.size());
 
-  if(stack.size()>=stack.capacity())
-    stack.reserve(stack.size()*2);
+  if(stack.size() >= stack.capacity())
+    stack.reserve(stack.size() * 2);
 
   stack.push_back(static_cast<const exprt &>(get_nil_irep()));
   return stack.back();

@@ -15,7 +15,7 @@
 #include "expr.h"
 #include "message.h"
 
-class parsert:public messaget
+class parsert: public messaget
 {
 public:
   std::istream *in;            // not owned; set before a parse starts
@@ -26,15 +26,15 @@ public:
   std::vector<exprt> stack;    // the semantic values
   std::list<char> char_buffer; // characters peeked and not yet consumed
 
-  parsert():in(nullptr), line_no(0) { }
+  parsert(): in(nullptr), line_no(0) { }
   ~parsert() override { }
 
   // line number 0, empty file name, empty stack and look-ahead; the
   // function name, the last line and the stream stay
   virtual void clear()
   {
-    line_no=0;
-    filename=irep_idt();
+    line_no = 0;
+    filename = irep_idt();
     stack.clear();
     char_buffer.clear();
   }
@@ -44,10 +44,10 @@ public:
   {
     if(!read2(ch))
       return false;
-    if(ch=='\n')
+    if(ch == '\n')
       last_line.clear();
     else
-      last_line+=ch;
+      last_line += ch;
     return true;
   }
 
@@ -73,9 +73,9 @@ public:
   void parse_error(const std::string &message, const std::string &token);
 
 private:
-  bool location_cached=false;
+  bool location_cached = false;
   locationt cached_location;
-  unsigned cached_line=0;
+  unsigned cached_line = 0;
   irep_idt cached_file, cached_function;
 };
 

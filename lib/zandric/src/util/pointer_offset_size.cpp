@@ -16,9 +16,9 @@ namespace
 
 mp_integer bytes_of_bits(unsigned width)
 {
-  mp_integer result=width/8;
-  if(width%8!=0)
-    result+=1;
+  mp_integer result = width / 8;
+  if(width % 8 != 0)
+    result += 1;
   return result;
 }
 
@@ -26,38 +26,38 @@ mp_integer bytes_of_bits(unsigned width)
 
 mp_integer pointer_offset_size(const typet &type)
 {
-  const irep_idt &id=type.id();
+  const irep_idt &id = type.id();
 
-  if(id=="array")
+  if(id == "array")
   {
-    mp_integer element=pointer_offset_size(type.subtype());
+    mp_integer element = pointer_offset_size(type.subtype());
     mp_integer size;
     if(to_integer(to_array_type(type).size(), size))
       return element;
-    return element*size;
+    return element * size;
   }
-  else if(id=="struct")
+  else if(id == "struct")
   {
-    mp_integer result=0;
+    mp_integer result = 0;
     for(const auto &c : to_struct_type(type).components())
-      result+=pointer_offset_size(c.type());
+      result += pointer_offset_size(c.type());
     return result;
   }
-  else if(id=="union")
+  else if(id == "union")
   {
-    mp_integer result=0;
+    mp_integer result = 0;
     for(const auto &c : to_union_type(type).components())
     {
-      mp_integer s=pointer_offset_size(c.type());
-      if(s>result)
-        result=s;
+      mp_integer s = pointer_offset_size(c.type());
+      if(s > result)
+        result = s;
     }
     return result;
   }
-  else if(id=="signedbv" || id=="unsignedbv" || id=="fixedbv" ||
-          id=="floatbv" || id=="bv")
+  else if(id == "signedbv" || id == "unsignedbv" || id == "fixedbv" || id == "floatbv" ||
+          id == "bv")
     return bytes_of_bits(bv_width(type));
-  else if(id=="pointer")
+  else if(id == "pointer")
     return bytes_of_bits(config.ansi_c.pointer_width);
 
   return 0;
@@ -65,13 +65,13 @@ mp_integer pointer_offset_size(const typet &type)
 
 mp_integer member_offset(const struct_typet &type, const irep_idt &member)
 {
-  mp_integer result=0;
+  mp_integer result = 0;
 
   for(const auto &c : type.components())
   {
-    if(c.get_name()==member)
+    if(c.get_name() == member)
       break;
-    result+=pointer_offset_size(c.type());
+    result += pointer_offset_size(c.type());
   }
 
   return result;
@@ -79,34 +79,34 @@ mp_integer member_offset(const struct_typet &type, const irep_idt &member)
 
 mp_integer compute_pointer_offset(const namespacet &ns, const exprt &expr)
 {
-  const irep_idt &id=expr.id();
+  const irep_idt &id = expr.id();
 
-  if(id=="symbol" || id=="string-constant")
+  if(id == "symbol" || id == "string-constant")
     return 0;
-  else if(id=="index")
+  else if(id == "index")
   {
-    assert(expr.operands().size()==2);
-    assert(expr.op0().type().id()=="array");
+    assert(expr.operands().size() == 2);
+    assert(expr.op0().type().id() == "array");
 
-    mp_integer element=pointer_offset_size(expr.op0().type().subtype());
+    mp_integer element = pointer_offset_size(expr.op0().type().subtype());
     mp_integer index;
     if(to_integer(expr.op1(), index))
       return 0;
 
     // the element lies within the array, which may itself lie inside
     // another object
-    return compute_pointer_offset(ns, expr.op0())+index*element;
+    return compute_pointer_offset(ns, expr.op0()) + index * element;
   }
-  else if(id=="member")
+  else if(id == "member")
   {
-    assert(expr.operands().size()==1);
-    const typet &type=ns.follow(expr.op0().type());
-    assert(type.id()=="struct" || type.id()=="union");
+    assert(expr.operands().size() == 1);
+    const typet &type = ns.follow(expr.op0().type());
+    assert(type.id() == "struct" || type.id() == "union");
 
-    mp_integer base=compute_pointer_offset(ns, expr.op0());
-    if(type.id()=="union")
+    mp_integer base = compute_pointer_offset(ns, expr.op0());
+    if(type.id() == "union")
       return base;
-    return base+member_offset(to_struct_type(type), expr.get("component_name"));
+    return base + member_offset(to_struct_type(type), expr.get("component_name"));
   }
 
   std::cout << expr.pretty() << '\n';

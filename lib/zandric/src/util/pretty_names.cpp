@@ -7,9 +7,7 @@
 
 #include "identifier.h"
 
-void pretty_namest::get_pretty_names(
-  const symbolst &identifiers,
-  const namespacet &ns)
+void pretty_namest::get_pretty_names(const symbolst &identifiers, const namespacet &ns)
 {
   std::multiset<irep_idt> taken_names;
   std::map<irep_idt, unsigned> depth;
@@ -18,11 +16,11 @@ void pretty_namest::get_pretty_names(
   {
     const symbolt *symbol;
     if(ns.lookup(identifier, symbol))
-      display_names[identifier]=identifier;
+      display_names[identifier] = identifier;
     else
     {
       taken_names.insert(symbol->base_name);
-      display_names[identifier]=symbol->base_name;
+      display_names[identifier] = symbol->base_name;
     }
   }
 
@@ -30,7 +28,7 @@ void pretty_namest::get_pretty_names(
   {
     std::vector<irep_idt> clashing;
     for(const irep_idt &identifier : identifiers)
-      if(taken_names.count(display_names[identifier])>1)
+      if(taken_names.count(display_names[identifier]) > 1)
         clashing.push_back(identifier);
 
     if(clashing.empty())
@@ -42,28 +40,27 @@ void pretty_namest::get_pretty_names(
     // one that shows its whole text drops out, so the passes end
     for(const irep_idt &identifier : clashing)
     {
-      unsigned d=++depth[identifier];
+      unsigned d = ++depth[identifier];
       identifiert components(identifier.as_string());
 
-      if(d<components.components.size())
+      if(d < components.components.size())
       {
         identifiert tail;
-        tail.components.assign(
-          components.components.end()-d, components.components.end());
+        tail.components.assign(components.components.end() - d, components.components.end());
         irep_idt name(tail.as_string());
-        display_names[identifier]=name;
+        display_names[identifier] = name;
         taken_names.insert(name);
       }
       else
-        display_names[identifier]=identifier;
+        display_names[identifier] = identifier;
     }
   }
 }
 
 irep_idt pretty_namest::pretty_name(const irep_idt &identifier) const
 {
-  display_namest::const_iterator it=display_names.find(identifier);
-  if(it==display_names.end())
+  display_namest::const_iterator it = display_names.find(identifier);
+  if(it == display_names.end())
     return identifier;
   return it->second;
 }

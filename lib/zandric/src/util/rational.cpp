@@ -16,32 +16,32 @@ void rationalt::normalize()
     denominator.negate();
   }
 
-  mp_integer g=gcd(denominator, numerator);
-  if(g!=1 && g!=0)
+  mp_integer g = gcd(denominator, numerator);
+  if(g != 1 && g != 0)
   {
-    numerator/=g;
-    denominator/=g;
+    numerator /= g;
+    denominator /= g;
   }
 }
 
 void rationalt::same_denominator(rationalt &n)
 {
-  if(denominator==n.denominator)
+  if(denominator == n.denominator)
     return;
 
-  numerator*=n.denominator;
-  n.numerator*=denominator;
+  numerator *= n.denominator;
+  n.numerator *= denominator;
 
-  mp_integer t=denominator*n.denominator;
-  denominator=t;
-  n.denominator=t;
+  mp_integer t = denominator * n.denominator;
+  denominator = t;
+  n.denominator = t;
 }
 
 rationalt &rationalt::operator+=(const rationalt &n)
 {
   rationalt t(n);
   same_denominator(t);
-  numerator+=t.numerator;
+  numerator += t.numerator;
   normalize();
   return *this;
 }
@@ -50,15 +50,15 @@ rationalt &rationalt::operator-=(const rationalt &n)
 {
   rationalt t(n);
   same_denominator(t);
-  numerator-=t.numerator;
+  numerator -= t.numerator;
   normalize();
   return *this;
 }
 
 rationalt &rationalt::operator*=(const rationalt &n)
 {
-  numerator*=n.numerator;
-  denominator*=n.denominator;
+  numerator *= n.numerator;
+  denominator *= n.denominator;
   normalize();
   return *this;
 }
@@ -67,16 +67,16 @@ rationalt &rationalt::operator/=(const rationalt &n)
 {
   assert(!n.numerator.is_zero());
   // read n first: it may be this rational itself
-  mp_integer n_numerator=n.numerator, n_denominator=n.denominator;
-  numerator*=n_denominator;
-  denominator*=n_numerator;
+  mp_integer n_numerator = n.numerator, n_denominator = n.denominator;
+  numerator *= n_denominator;
+  denominator *= n_numerator;
   normalize();
   return *this;
 }
 
 void rationalt::invert()
 {
-  assert(numerator!=0);
+  assert(numerator != 0);
   numerator.swap(denominator);
 }
 
@@ -90,7 +90,7 @@ rationalt inverse(const rationalt &r)
 std::ostream &operator<<(std::ostream &out, const rationalt &r)
 {
   out << r.numerator;
-  if(r.denominator!=1)
+  if(r.denominator != 1)
     out << '/' << r.denominator;
   return out;
 }

@@ -14,9 +14,9 @@ public:
   mp_integer numerator;
   mp_integer denominator;
 
-  rationalt():numerator(0), denominator(1) { }
-  rationalt(const mp_integer &n):numerator(n), denominator(1) { }
-  rationalt(const mp_integer &n, const mp_integer &d):numerator(n), denominator(d) { }
+  rationalt(): numerator(0), denominator(1) { }
+  rationalt(const mp_integer &n): numerator(n), denominator(1) { }
+  rationalt(const mp_integer &n, const mp_integer &d): numerator(n), denominator(d) { }
 
   // a positive denominator and no common divisor
   void normalize();

@@ -7,22 +7,18 @@
 
 #include <cassert>
 
-template<typename T>
-class reference_counting
+template<typename T> class reference_counting
 {
 public:
-  reference_counting():d(nullptr) { }
+  reference_counting(): d(nullptr) { }
 
-  explicit reference_counting(const T &other):d(nullptr)
-  {
-    write()=other;
-  }
+  explicit reference_counting(const T &other): d(nullptr) { write() = other; }
 
-  reference_counting(const reference_counting &other):d(other.d)
+  reference_counting(const reference_counting &other): d(other.d)
   {
-    if(d!=nullptr)
+    if(d != nullptr)
     {
-      assert(d->ref_count!=0);
+      assert(d->ref_count != 0);
       d->ref_count++;
     }
   }
@@ -36,25 +32,25 @@ public:
   ~reference_counting()
   {
     remove_ref(d);
-    d=nullptr;
+    d = nullptr;
   }
 
   void swap(reference_counting &other)
   {
-    dt *tmp=d;
-    d=other.d;
-    other.d=tmp;
+    dt *tmp = d;
+    d = other.d;
+    other.d = tmp;
   }
 
   void clear()
   {
     remove_ref(d);
-    d=nullptr;
+    d = nullptr;
   }
 
   const T &read() const
   {
-    if(d==nullptr)
+    if(d == nullptr)
       return T::empty;
     return *d;
   }
@@ -67,59 +63,58 @@ public:
 
   void copy_from(const reference_counting &other)
   {
-    assert(&other!=this);
-    if(other.d!=nullptr)
+    assert(&other != this);
+    if(other.d != nullptr)
     {
-      assert(other.d->ref_count!=0);
+      assert(other.d->ref_count != 0);
       other.d->ref_count++;
     }
-    dt *old=d;
-    d=other.d;
+    dt *old = d;
+    d = other.d;
     remove_ref(old);
   }
 
 protected:
-  class dt:public T
+  class dt: public T
   {
   public:
     unsigned ref_count;
-    dt():ref_count(1) { }
+    dt(): ref_count(1) { }
   };
 
   dt *d;
 
   static void remove_ref(dt *old_d)
   {
-    if(old_d==nullptr)
+    if(old_d == nullptr)
       return;
-    assert(old_d->ref_count!=0);
+    assert(old_d->ref_count != 0);
     old_d->ref_count--;
-    if(old_d->ref_count==0)
+    if(old_d->ref_count == 0)
       delete old_d;
   }
 
   void detatch()
   {
-    if(d==nullptr)
+    if(d == nullptr)
     {
-      d=new dt;
+      d = new dt;
     }
-    else if(d->ref_count>1)
+    else if(d->ref_count > 1)
     {
-      dt *old_d=d;
-      d=new dt;
-      static_cast<T &>(*d)=static_cast<const T &>(*old_d);
+      dt *old_d = d;
+      d = new dt;
+      static_cast<T &>(*d) = static_cast<const T &>(*old_d);
       remove_ref(old_d);
     }
 
-    assert(d->ref_count==1);
+    assert(d->ref_count == 1);
   }
 };
 
-template<typename T>
-bool operator==(const reference_counting<T> &a, const reference_counting<T> &b)
+template<typename T> bool operator==(const reference_counting<T> &a, const reference_counting<T> &b)
 {
-  return a.read()==b.read();
+  return a.read() == b.read();
 }
 
 #endif

@@ -5,28 +5,28 @@
 
 bool replace_symbolt::replace(exprt &dest)
 {
-  if(dest.id()=="symbol")
+  if(dest.id() == "symbol")
   {
-    expr_mapt::const_iterator it=expr_map.find(dest.get("identifier"));
-    if(it!=expr_map.end())
+    expr_mapt::const_iterator it = expr_map.find(dest.get("identifier"));
+    if(it != expr_map.end())
     {
-      dest=it->second;
+      dest = it->second;
       return false;
     }
   }
 
-  bool result=true;
+  bool result = true;
 
   if(dest.has_operands())
   {
     for(exprt &op : dest.operands())
       if(!replace(op))
-        result=false;
+        result = false;
   }
 
   // an absent type is not added
   if(static_cast<const exprt &>(dest).type().is_not_nil() && !replace(dest.type()))
-    result=false;
+    result = false;
 
   return result;
 }
@@ -36,7 +36,7 @@ bool replace_symbolt::replace(typet &dest)
   // the results of the inner visits are not reported: only a type that
   // is itself a replaced symbol counts as a change
   {
-    const typet &c=dest;
+    const typet &c = dest;
     if(c.subtype().is_not_nil())
       replace(dest.subtype());
     if(c.find(typet::ID_subtypes()).is_not_nil())
@@ -46,10 +46,12 @@ bool replace_symbolt::replace(typet &dest)
     }
   }
 
-  const irep_idt id=dest.id();
+  const irep_idt id = dest.id();
 
   // the components of a struct or union, the arguments of a code type
-  const irep_namet list_name=id=="struct" || id=="union"?"components":id=="code"?"arguments":"";
+  const irep_namet list_name = id == "struct" || id == "union" ? "components"
+    : id == "code"                                             ? "arguments"
+                                                               : "";
 
   if(!list_name.empty() && dest.find(list_name).is_not_nil())
   {
@@ -57,12 +59,12 @@ bool replace_symbolt::replace(typet &dest)
       replace(static_cast<exprt &>(entry));
   }
 
-  if(id=="symbol")
+  if(id == "symbol")
   {
-    type_mapt::const_iterator it=type_map.find(dest.get("identifier"));
-    if(it!=type_map.end())
+    type_mapt::const_iterator it = type_map.find(dest.get("identifier"));
+    if(it != type_map.end())
     {
-      dest=it->second;
+      dest = it->second;
       return false;
     }
   }
@@ -77,13 +79,13 @@ void get_actual_map(const exprt &actuals, replace_symbolt &replace_symbol)
 
   for(const exprt &actual : actuals.operands())
   {
-    if(actual.id()!="actual" || actual.operands().size()!=1)
+    if(actual.id() != "actual" || actual.operands().size() != 1)
       throw "expected actual";
 
-    const irep_idt &key=actual.get("identifier");
-    const exprt &value=actual.op0();
+    const irep_idt &key = actual.get("identifier");
+    const exprt &value = actual.op0();
 
-    if(value.id()=="type")
+    if(value.id() == "type")
       replace_symbol.type_map.insert(std::make_pair(key, value.type()));
     else
       replace_symbol.expr_map.insert(std::make_pair(key, value));

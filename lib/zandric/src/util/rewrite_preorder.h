@@ -19,31 +19,30 @@ enum class rewrite_stept
 // Visits expr and its operands, first operand first, with
 // visit(exprt &) returning a rewrite_stept. True when no visit
 // rewrote anything.
-template<typename visitt>
-bool rewrite_preorder(exprt &expr, visitt visit)
+template<typename visitt> bool rewrite_preorder(exprt &expr, visitt visit)
 {
-  bool result=true;
+  bool result = true;
   std::vector<exprt *> stack;
   stack.push_back(&expr);
 
   while(!stack.empty())
   {
-    exprt &e=*stack.back();
+    exprt &e = *stack.back();
     stack.pop_back();
 
-    rewrite_stept step=visit(e);
-    if(step==rewrite_stept::REWRITTEN)
+    rewrite_stept step = visit(e);
+    if(step == rewrite_stept::REWRITTEN)
     {
-      result=false;
+      result = false;
       continue;
     }
 
-    if(step==rewrite_stept::SKIP || !e.has_operands())
+    if(step == rewrite_stept::SKIP || !e.has_operands())
       continue;
 
-    exprt::operandst &ops=e.operands();
-    for(std::size_t i=ops.size(); i>0; i--)
-      stack.push_back(&ops[i-1]);
+    exprt::operandst &ops = e.operands();
+    for(std::size_t i = ops.size(); i > 0; i--)
+      stack.push_back(&ops[i - 1]);
   }
 
   return result;

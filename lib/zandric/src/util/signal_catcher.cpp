@@ -9,9 +9,9 @@
 
 void install_signal_catcher()
 {
-  struct sigaction act={};
-  act.sa_handler=signal_catcher;
-  act.sa_flags=0;
+  struct sigaction act = {};
+  act.sa_handler = signal_catcher;
+  act.sa_flags = 0;
   sigfillset(&(act.sa_mask));
 
   // a failure leaves the default action in place
@@ -24,7 +24,7 @@ void signal_catcher(int sig)
   // when this process leads it, so that a run started inside someone
   // else's group (a shell pipeline, a test harness) does not take the
   // others down.
-  if(getpgrp()==getpid())
+  if(getpgrp() == getpid())
     killpg(0, sig);
 
   _exit(sig);

@@ -16,23 +16,41 @@ namespace
 {
 
 // the pairs (operator, type) whose operands are flattened and sorted
-const char *const saj_table[][2]=
-{
-  {"+", "integer"}, {"+", "natural"}, {"+", "real"}, {"+", "complex"},
-  {"+", "rational"}, {"+", "unsignedbv"}, {"+", "signedbv"},
-  {"+", "floatbv"}, {"+", "fixedbv"}, {"+", "pointer"},
-  {"*", "integer"}, {"*", "natural"}, {"*", "real"}, {"*", "complex"},
-  {"*", "rational"}, {"*", "unsignedbv"}, {"*", "signedbv"},
-  {"*", "floatbv"}, {"*", "fixedbv"},
-  {"and", "bool"}, {"or", "bool"}, {"xor", "bool"},
-  {"bitand", "unsignedbv"}, {"bitand", "signedbv"}, {"bitand", "floatbv"},
-  {"bitand", "fixedbv"},
-  {"bitor", "unsignedbv"}, {"bitor", "signedbv"}, {"bitor", "floatbv"},
-  {"bitor", "fixedbv"},
-  {"bitxor", "unsignedbv"}, {"bitxor", "signedbv"}, {"bitxor", "floatbv"},
-  {"bitxor", "fixedbv"},
-  {nullptr, nullptr}
-};
+const char *const saj_table[][2] = {{"+", "integer"},
+                                    {"+", "natural"},
+                                    {"+", "real"},
+                                    {"+", "complex"},
+                                    {"+", "rational"},
+                                    {"+", "unsignedbv"},
+                                    {"+", "signedbv"},
+                                    {"+", "floatbv"},
+                                    {"+", "fixedbv"},
+                                    {"+", "pointer"},
+                                    {"*", "integer"},
+                                    {"*", "natural"},
+                                    {"*", "real"},
+                                    {"*", "complex"},
+                                    {"*", "rational"},
+                                    {"*", "unsignedbv"},
+                                    {"*", "signedbv"},
+                                    {"*", "floatbv"},
+                                    {"*", "fixedbv"},
+                                    {"and", "bool"},
+                                    {"or", "bool"},
+                                    {"xor", "bool"},
+                                    {"bitand", "unsignedbv"},
+                                    {"bitand", "signedbv"},
+                                    {"bitand", "floatbv"},
+                                    {"bitand", "fixedbv"},
+                                    {"bitor", "unsignedbv"},
+                                    {"bitor", "signedbv"},
+                                    {"bitor", "floatbv"},
+                                    {"bitor", "fixedbv"},
+                                    {"bitxor", "unsignedbv"},
+                                    {"bitxor", "signedbv"},
+                                    {"bitxor", "floatbv"},
+                                    {"bitxor", "fixedbv"},
+                                    {nullptr, nullptr}};
 
 // the table as a set of pairs of string numbers, for the walk
 struct saj_sett
@@ -41,14 +59,14 @@ struct saj_sett
 
   saj_sett()
   {
-    for(unsigned i=0; saj_table[i][0]!=nullptr; i++)
+    for(unsigned i = 0; saj_table[i][0] != nullptr; i++)
       pairs.emplace_back(irep_idt(saj_table[i][0]).get_no(), irep_idt(saj_table[i][1]).get_no());
   }
 
   bool contains(const irep_idt &id, const irep_idt &type_id) const
   {
     for(const auto &p : pairs)
-      if(p.first==id.get_no() && p.second==type_id.get_no())
+      if(p.first == id.get_no() && p.second == type_id.get_no())
         return true;
     return false;
   }
@@ -56,7 +74,7 @@ struct saj_sett
   bool has_operator(const irep_idt &id) const
   {
     for(const auto &p : pairs)
-      if(p.first==id.get_no())
+      if(p.first == id.get_no())
         return true;
     return false;
   }
@@ -72,7 +90,7 @@ const saj_sett &saj_set()
 // flattening and sorting
 bool saj_applies(const exprt &expr)
 {
-  const saj_sett &s=saj_set();
+  const saj_sett &s = saj_set();
   if(!s.contains(expr.id(), expr.type().id()))
     return false;
   for(const exprt &op : expr.operands())
@@ -83,22 +101,49 @@ bool saj_applies(const exprt &expr)
 
 enum class rulet
 {
-  TYPECAST, RELATION, IF, LAMBDA, WITH, INDEX, MEMBER, POINTER_OBJECT,
-  IS_DYNAMIC_OBJECT, SAME_OBJECT, DYNAMIC_SIZE, VALID_OBJECT, SWITCH,
-  DIVISION, MODULO, BITNOT, BITWISE, SHIFTS, ADDITION, MULTIPLICATION,
-  UNARY_MINUS, NOT, BOOLEAN, COMMA, DEREFERENCE, ADDRESS_OF,
-  POINTER_OFFSET, EXTRACTBIT, CONCATENATION, EXTRACTBITS,
+  TYPECAST,
+  RELATION,
+  IF,
+  LAMBDA,
+  WITH,
+  INDEX,
+  MEMBER,
+  POINTER_OBJECT,
+  IS_DYNAMIC_OBJECT,
+  SAME_OBJECT,
+  DYNAMIC_SIZE,
+  VALID_OBJECT,
+  SWITCH,
+  DIVISION,
+  MODULO,
+  BITNOT,
+  BITWISE,
+  SHIFTS,
+  ADDITION,
+  MULTIPLICATION,
+  UNARY_MINUS,
+  NOT,
+  BOOLEAN,
+  COMMA,
+  DEREFERENCE,
+  ADDRESS_OF,
+  POINTER_OFFSET,
+  EXTRACTBIT,
+  CONCATENATION,
+  EXTRACTBITS,
   IEEE_FLOAT_RELATION
 };
 
 const std::unordered_map<irep_idt, rulet, dstring_hash> &rule_table()
 {
-  static const std::unordered_map<irep_idt, rulet, dstring_hash> table=
-  {
+  static const std::unordered_map<irep_idt, rulet, dstring_hash> table = {
     {"typecast", rulet::TYPECAST},
-    {"=", rulet::RELATION}, {"notequal", rulet::RELATION},
-    {">", rulet::RELATION}, {"<", rulet::RELATION},
-    {">=", rulet::RELATION}, {"<=", rulet::RELATION},
+    {"=", rulet::RELATION},
+    {"notequal", rulet::RELATION},
+    {">", rulet::RELATION},
+    {"<", rulet::RELATION},
+    {">=", rulet::RELATION},
+    {"<=", rulet::RELATION},
     {"if", rulet::IF},
     {"lambda", rulet::LAMBDA},
     {"with", rulet::WITH},
@@ -113,15 +158,22 @@ const std::unordered_map<irep_idt, rulet, dstring_hash> &rule_table()
     {"/", rulet::DIVISION},
     {"mod", rulet::MODULO},
     {"bitnot", rulet::BITNOT},
-    {"bitand", rulet::BITWISE}, {"bitor", rulet::BITWISE},
+    {"bitand", rulet::BITWISE},
+    {"bitor", rulet::BITWISE},
     {"bitxor", rulet::BITWISE},
-    {"ashr", rulet::SHIFTS}, {"lshr", rulet::SHIFTS}, {"shl", rulet::SHIFTS},
-    {"+", rulet::ADDITION}, {"-", rulet::ADDITION},
+    {"ashr", rulet::SHIFTS},
+    {"lshr", rulet::SHIFTS},
+    {"shl", rulet::SHIFTS},
+    {"+", rulet::ADDITION},
+    {"-", rulet::ADDITION},
     {"*", rulet::MULTIPLICATION},
     {"unary-", rulet::UNARY_MINUS},
     {"not", rulet::NOT},
-    {"=>", rulet::BOOLEAN}, {"<=>", rulet::BOOLEAN}, {"or", rulet::BOOLEAN},
-    {"xor", rulet::BOOLEAN}, {"and", rulet::BOOLEAN},
+    {"=>", rulet::BOOLEAN},
+    {"<=>", rulet::BOOLEAN},
+    {"or", rulet::BOOLEAN},
+    {"xor", rulet::BOOLEAN},
+    {"and", rulet::BOOLEAN},
     {"comma", rulet::COMMA},
     {"dereference", rulet::DEREFERENCE},
     {"address_of", rulet::ADDRESS_OF},
@@ -130,8 +182,7 @@ const std::unordered_map<irep_idt, rulet, dstring_hash> &rule_table()
     {"concatenation", rulet::CONCATENATION},
     {"extractbits", rulet::EXTRACTBITS},
     {"ieee_float_equal", rulet::IEEE_FLOAT_RELATION},
-    {"ieee_float_notequal", rulet::IEEE_FLOAT_RELATION}
-  };
+    {"ieee_float_notequal", rulet::IEEE_FLOAT_RELATION}};
   return table;
 }
 
@@ -139,20 +190,20 @@ const std::unordered_map<irep_idt, rulet, dstring_hash> &rule_table()
 // in one step before their operands are simplified. Level-by-level
 // flattening costs time quadratic in the length of the chain; the
 // result of both is the same flat operator over the same operands.
-const std::size_t chain_limit=64;
+const std::size_t chain_limit = 64;
 
 // Whether the region of same-operator nodes from expr down has more
 // than chain_limit nodes, all of which admit flattening.
 bool long_chain(const exprt &expr)
 {
-  const irep_idt &id=expr.id();
-  std::size_t count=0;
+  const irep_idt &id = expr.id();
+  std::size_t count = 0;
   std::vector<const exprt *> stack;
   stack.push_back(&expr);
 
   while(!stack.empty())
   {
-    const exprt &e=*stack.back();
+    const exprt &e = *stack.back();
     stack.pop_back();
 
     if(!saj_applies(e))
@@ -161,18 +212,18 @@ bool long_chain(const exprt &expr)
     count++;
 
     for(const exprt &op : e.operands())
-      if(op.id()==id)
+      if(op.id() == id)
         stack.push_back(&op);
   }
 
-  return count>chain_limit;
+  return count > chain_limit;
 }
 
 // Replaces every operand of the same operator, at any depth, by its
 // operands in order; each node is moved, never copied.
 void flatten_chain(exprt &expr)
 {
-  const irep_idt id=expr.id();
+  const irep_idt id = expr.id();
   exprt::operandst result;
 
   // work list of operand lists, each with its next position
@@ -182,15 +233,15 @@ void flatten_chain(exprt &expr)
 
   while(!stack.empty())
   {
-    auto &top=stack.back();
-    if(top.second==top.first.size())
+    auto &top = stack.back();
+    if(top.second == top.first.size())
     {
       stack.pop_back();
       continue;
     }
 
-    exprt &op=top.first[top.second++];
-    if(op.id()==id)
+    exprt &op = top.first[top.second++];
+    if(op.id() == id)
     {
       if(op.has_operands())
       {
@@ -213,20 +264,20 @@ void flatten_chain(exprt &expr)
 
 bool sort_and_join(const irep_idt &id, const irep_idt &type_id)
 {
-  for(unsigned i=0; saj_table[i][0]!=nullptr; i++)
-    if(id==saj_table[i][0] && type_id==saj_table[i][1])
+  for(unsigned i = 0; saj_table[i][0] != nullptr; i++)
+    if(id == saj_table[i][0] && type_id == saj_table[i][1])
       return true;
   return false;
 }
 
 bool sort_operands(exprt::operandst &operands)
 {
-  bool sorted=true;
-  for(std::size_t i=1; i<operands.size(); i++)
+  bool sorted = true;
+  for(std::size_t i = 1; i < operands.size(); i++)
   {
-    if(operands[i]<operands[i-1])
+    if(operands[i] < operands[i - 1])
     {
-      sorted=false;
+      sorted = false;
       break;
     }
   }
@@ -234,8 +285,7 @@ bool sort_operands(exprt::operandst &operands)
   if(sorted)
     return true;
 
-  std::sort(operands.begin(), operands.end(),
-            [](const exprt &a, const exprt &b) { return a<b; });
+  std::sort(operands.begin(), operands.end(), [](const exprt &a, const exprt &b) { return a < b; });
   return false;
 }
 
@@ -247,16 +297,16 @@ bool simplify_exprt::sort_and_join(exprt &expr)
   if(!saj_applies(expr))
     return true;
 
-  const irep_idt &id=expr.id();
-  bool result=true;
+  const irep_idt &id = expr.id();
+  bool result = true;
 
   // flatten one level; inserted operands are not examined again
-  exprt::operandst &ops=expr.operands();
-  bool any_nested=false;
+  exprt::operandst &ops = expr.operands();
+  bool any_nested = false;
   for(const exprt &op : ops)
-    if(op.id()==id)
+    if(op.id() == id)
     {
-      any_nested=true;
+      any_nested = true;
       break;
     }
 
@@ -266,7 +316,7 @@ bool simplify_exprt::sort_and_join(exprt &expr)
     new_ops.reserve(ops.size());
     for(exprt &op : ops)
     {
-      if(op.id()==id)
+      if(op.id() == id)
       {
         if(op.has_operands())
         {
@@ -284,11 +334,11 @@ bool simplify_exprt::sort_and_join(exprt &expr)
       }
     }
     ops.swap(new_ops);
-    result=false;
+    result = false;
   }
 
   if(!sort_operands(ops))
-    result=false;
+    result = false;
 
   return result;
 }
@@ -298,54 +348,54 @@ bool simplify_exprt::simplify_node(exprt &expr, modet mode)
   if(!expr.has_operands())
     return true;
 
-  bool result=sort_and_join(expr);
+  bool result = sort_and_join(expr);
 
-  const auto &table=rule_table();
-  auto it=table.find(expr.id());
-  if(it==table.end())
+  const auto &table = rule_table();
+  auto it = table.find(expr.id());
+  if(it == table.end())
     return result;
 
-  bool rule_result=true;
+  bool rule_result = true;
 
   switch(it->second)
   {
-  case rulet::TYPECAST: rule_result=simplify_typecast(expr, mode); break;
-  case rulet::RELATION: rule_result=simplify_relation(expr, mode); break;
-  case rulet::IF: rule_result=simplify_if(expr); break;
-  case rulet::LAMBDA: rule_result=simplify_lambda(expr); break;
-  case rulet::WITH: rule_result=simplify_with(expr); break;
-  case rulet::INDEX: rule_result=simplify_index(to_index_expr(expr), mode); break;
-  case rulet::MEMBER: rule_result=simplify_member(to_member_expr(expr)); break;
-  case rulet::POINTER_OBJECT: rule_result=simplify_pointer_object(expr); break;
-  case rulet::IS_DYNAMIC_OBJECT: rule_result=simplify_is_dynamic_object(expr); break;
-  case rulet::SAME_OBJECT: rule_result=simplify_same_object(expr); break;
-  case rulet::DYNAMIC_SIZE: rule_result=simplify_dynamic_size(expr); break;
-  case rulet::VALID_OBJECT: rule_result=simplify_valid_object(expr); break;
-  case rulet::SWITCH: rule_result=simplify_switch(expr); break;
-  case rulet::DIVISION: rule_result=simplify_division(expr); break;
-  case rulet::MODULO: rule_result=simplify_modulo(expr); break;
-  case rulet::BITNOT: rule_result=simplify_bitnot(expr); break;
-  case rulet::BITWISE: rule_result=simplify_bitwise(expr); break;
-  case rulet::SHIFTS: rule_result=simplify_shifts(expr); break;
-  case rulet::ADDITION: rule_result=simplify_addition_substraction(expr, mode); break;
-  case rulet::MULTIPLICATION: rule_result=simplify_multiplication(expr); break;
-  case rulet::UNARY_MINUS: rule_result=simplify_unary_minus(expr); break;
-  case rulet::NOT: rule_result=simplify_not(expr, mode); break;
-  case rulet::BOOLEAN: rule_result=simplify_boolean(expr, mode); break;
+  case rulet::TYPECAST: rule_result = simplify_typecast(expr, mode); break;
+  case rulet::RELATION: rule_result = simplify_relation(expr, mode); break;
+  case rulet::IF: rule_result = simplify_if(expr); break;
+  case rulet::LAMBDA: rule_result = simplify_lambda(expr); break;
+  case rulet::WITH: rule_result = simplify_with(expr); break;
+  case rulet::INDEX: rule_result = simplify_index(to_index_expr(expr), mode); break;
+  case rulet::MEMBER: rule_result = simplify_member(to_member_expr(expr)); break;
+  case rulet::POINTER_OBJECT: rule_result = simplify_pointer_object(expr); break;
+  case rulet::IS_DYNAMIC_OBJECT: rule_result = simplify_is_dynamic_object(expr); break;
+  case rulet::SAME_OBJECT: rule_result = simplify_same_object(expr); break;
+  case rulet::DYNAMIC_SIZE: rule_result = simplify_dynamic_size(expr); break;
+  case rulet::VALID_OBJECT: rule_result = simplify_valid_object(expr); break;
+  case rulet::SWITCH: rule_result = simplify_switch(expr); break;
+  case rulet::DIVISION: rule_result = simplify_division(expr); break;
+  case rulet::MODULO: rule_result = simplify_modulo(expr); break;
+  case rulet::BITNOT: rule_result = simplify_bitnot(expr); break;
+  case rulet::BITWISE: rule_result = simplify_bitwise(expr); break;
+  case rulet::SHIFTS: rule_result = simplify_shifts(expr); break;
+  case rulet::ADDITION: rule_result = simplify_addition_substraction(expr, mode); break;
+  case rulet::MULTIPLICATION: rule_result = simplify_multiplication(expr); break;
+  case rulet::UNARY_MINUS: rule_result = simplify_unary_minus(expr); break;
+  case rulet::NOT: rule_result = simplify_not(expr, mode); break;
+  case rulet::BOOLEAN: rule_result = simplify_boolean(expr, mode); break;
   case rulet::COMMA:
     if(!expr.operands().empty())
     {
       replace_by_part(expr, expr.operands().back());
-      rule_result=false;
+      rule_result = false;
     }
     break;
-  case rulet::DEREFERENCE: rule_result=simplify_dereference(expr); break;
-  case rulet::ADDRESS_OF: rule_result=simplify_address_of(expr); break;
-  case rulet::POINTER_OFFSET: rule_result=simplify_pointer_offset(expr); break;
-  case rulet::EXTRACTBIT: rule_result=simplify_extractbit(expr); break;
-  case rulet::CONCATENATION: rule_result=simplify_concatenation(expr); break;
-  case rulet::EXTRACTBITS: rule_result=simplify_extractbits(expr); break;
-  case rulet::IEEE_FLOAT_RELATION: rule_result=simplify_ieee_float_relation(expr); break;
+  case rulet::DEREFERENCE: rule_result = simplify_dereference(expr); break;
+  case rulet::ADDRESS_OF: rule_result = simplify_address_of(expr); break;
+  case rulet::POINTER_OFFSET: rule_result = simplify_pointer_offset(expr); break;
+  case rulet::EXTRACTBIT: rule_result = simplify_extractbit(expr); break;
+  case rulet::CONCATENATION: rule_result = simplify_concatenation(expr); break;
+  case rulet::EXTRACTBITS: rule_result = simplify_extractbits(expr); break;
+  case rulet::IEEE_FLOAT_RELATION: rule_result = simplify_ieee_float_relation(expr); break;
   }
 
   if(!rule_result)
@@ -360,49 +410,48 @@ bool simplify_exprt::simplify_rec(exprt &expr, modet mode)
   struct framet
   {
     exprt *expr;
-    modet mode;          // the mode of the node itself
-    modet operand_mode;  // the mode of its operands
-    std::size_t next;    // next operand to visit
+    modet mode;         // the mode of the node itself
+    modet operand_mode; // the mode of its operands
+    std::size_t next;   // next operand to visit
     bool unchanged;
     const void *original; // the node the tree had when entered
   };
 
   const irep_idt address_of_id("address_of");
-  const saj_sett &saj=saj_set();
+  const saj_sett &saj = saj_set();
 
   // The operands are walked here rather than through simplify_rec, so
   // that no recursion is needed; derived simplifiers hook in at
   // simplify_node.
   std::vector<framet> stack;
   // false when the tree was known and is done
-  auto open=[&](exprt &e, modet m, const irep_idt &parent_id)
+  auto open = [&](exprt &e, modet m, const irep_idt &parent_id)
   {
-    const void *original=&e.read();
+    const void *original = &e.read();
     bool known_unchanged;
     if(known(e, m, known_unchanged))
     {
       if(!known_unchanged && !stack.empty())
-        stack.back().unchanged=false;
+        stack.back().unchanged = false;
       return known_unchanged;
     }
-    modet om=e.id()==address_of_id?OBJECT_MODE:m;
-    bool unchanged=true;
+    modet om = e.id() == address_of_id ? OBJECT_MODE : m;
+    bool unchanged = true;
 
     // a long chain is judged once, from the top of its region
-    if(e.id()!=parent_id && e.has_operands() && saj.has_operator(e.id()) &&
-       flatten_chain_of(e))
+    if(e.id() != parent_id && e.has_operands() && saj.has_operator(e.id()) && flatten_chain_of(e))
     {
-      bool nested=false;
+      bool nested = false;
       for(const exprt &op : e.operands())
-        if(op.id()==e.id())
+        if(op.id() == e.id())
         {
-          nested=true;
+          nested = true;
           break;
         }
       if(nested && long_chain(e))
       {
         flatten_chain(e);
-        unchanged=false;
+        unchanged = false;
       }
     }
 
@@ -410,32 +459,32 @@ bool simplify_exprt::simplify_rec(exprt &expr, modet mode)
     return true;
   };
 
-  bool result=open(expr, mode, irep_idt());
+  bool result = open(expr, mode, irep_idt());
 
   while(!stack.empty())
   {
-    framet &f=stack.back();
+    framet &f = stack.back();
 
     if(f.expr->has_operands())
     {
-      exprt::operandst &ops=f.expr->operands();
-      if(f.next<ops.size())
+      exprt::operandst &ops = f.expr->operands();
+      if(f.next < ops.size())
       {
-        exprt &op=ops[f.next++];
+        exprt &op = ops[f.next++];
         open(op, f.operand_mode, f.expr->id());
         continue;
       }
     }
 
-    bool r=simplify_node(*f.expr, f.mode);
-    bool unchanged=f.unchanged && r;
+    bool r = simplify_node(*f.expr, f.mode);
+    bool unchanged = f.unchanged && r;
     remember(f.original, f.mode, *f.expr, unchanged);
     stack.pop_back();
 
     if(stack.empty())
-      result=unchanged;
+      result = unchanged;
     else if(!unchanged)
-      stack.back().unchanged=false;
+      stack.back().unchanged = false;
   }
 
   return result;
@@ -449,6 +498,6 @@ bool simplify_exprt::simplify(exprt &expr)
 bool simplify(exprt &expr)
 {
   simplify_exprt simplify_expr;
-  simplify_expr.extended_if_rules=true;
+  simplify_expr.extended_if_rules = true;
   return simplify_expr.simplify(expr);
 }

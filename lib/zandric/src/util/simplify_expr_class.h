@@ -17,9 +17,13 @@ class simplify_exprt
 public:
   // VALUE_MODE: the expression is used for its value; OBJECT_MODE: it
   // lies inside the operand of an "address_of" and designates an object
-  typedef enum { VALUE_MODE, OBJECT_MODE } modet;
+  typedef enum
+  {
+    VALUE_MODE,
+    OBJECT_MODE
+  } modet;
 
-  simplify_exprt():extended_if_rules(true) { }
+  simplify_exprt(): extended_if_rules(true) { }
 
   // the extra conditional rules of simplify_if
   bool extended_if_rules;

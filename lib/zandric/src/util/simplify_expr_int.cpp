@@ -15,68 +15,68 @@ namespace
 
 bool is_integer_valued(const irep_idt &id)
 {
-  return id=="signedbv" || id=="unsignedbv" || id=="natural" || id=="integer";
+  return id == "signedbv" || id == "unsignedbv" || id == "natural" || id == "integer";
 }
 
 }
 
 bool simplify_exprt::simplify_addition_substraction(exprt &expr, modet mode)
 {
-  const exprt &c=expr; // reads must not add children
-  if(!is_number(c.type()) && c.type().id()!="pointer")
+  const exprt &c = expr; // reads must not add children
+  if(!is_number(c.type()) && c.type().id() != "pointer")
     return true;
 
-  if(expr.id()=="+")
+  if(expr.id() == "+")
   {
-    exprt::operandst &ops=expr.operands();
+    exprt::operandst &ops = expr.operands();
 
     // one compacting pass: zeros go, later constants are added into
     // the first one
-    const std::size_t none=static_cast<std::size_t>(-1);
-    std::size_t accumulator=none, kept=0;
-    bool removed=false;
+    const std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t accumulator = none, kept = 0;
+    bool removed = false;
 
-    for(std::size_t i=0; i<ops.size(); i++)
+    for(std::size_t i = 0; i < ops.size(); i++)
     {
-      bool keep=true;
-      bool first_constant=false;
-      exprt &op=ops[i];
+      bool keep = true;
+      bool first_constant = false;
+      exprt &op = ops[i];
 
       if(is_number(static_cast<const exprt &>(op).type()))
       {
         if(op.is_zero())
-          keep=false;
+          keep = false;
         else if(op.is_constant())
         {
-          if(accumulator==none)
-            first_constant=true;
+          if(accumulator == none)
+            first_constant = true;
           else if(!ops[accumulator].sum(op))
-            keep=false;
+            keep = false;
         }
       }
 
       if(keep)
       {
-        if(kept!=i)
+        if(kept != i)
           ops[kept].swap(op);
         if(first_constant)
-          accumulator=kept;
+          accumulator = kept;
         kept++;
       }
       else
-        removed=true;
+        removed = true;
     }
 
     ops.resize(kept);
 
     if(ops.empty())
     {
-      exprt zero=gen_zero(c.type());
+      exprt zero = gen_zero(c.type());
       expr.swap(zero);
       return false;
     }
 
-    if(ops.size()==1)
+    if(ops.size() == 1)
     {
       replace_by_part(expr, ops.front());
       return false;
@@ -84,11 +84,9 @@ bool simplify_exprt::simplify_addition_substraction(exprt &expr, modet mode)
 
     return !removed;
   }
-  else if(expr.id()=="-")
+  else if(expr.id() == "-")
   {
-    if(expr.operands().size()!=2 ||
-       !is_number(c.type()) ||
-       !is_number(c.op0().type()) ||
+    if(expr.operands().size() != 2 || !is_number(c.type()) || !is_number(c.op0().type()) ||
        !is_number(c.op1().type()))
       return true;
 
@@ -98,7 +96,7 @@ bool simplify_exprt::simplify_addition_substraction(exprt &expr, modet mode)
 
     exprt sum("+", c.type());
     sum.move_to_operands(expr.op0(), negation);
-    sum.location()=expr.location();
+    sum.location() = expr.location();
     expr.swap(sum);
     simplify_node(expr, mode);
     return false;
@@ -109,75 +107,75 @@ bool simplify_exprt::simplify_addition_substraction(exprt &expr, modet mode)
 
 bool simplify_exprt::simplify_multiplication(exprt &expr)
 {
-  const exprt &c=expr; // reads must not add children
+  const exprt &c = expr; // reads must not add children
   if(!is_number(c.type()))
     return true;
 
-  exprt::operandst &ops=expr.operands();
-  const std::size_t none=static_cast<std::size_t>(-1);
-  std::size_t accumulator=none, kept=0, i=0;
-  bool merged=false, stopped=false;
+  exprt::operandst &ops = expr.operands();
+  const std::size_t none = static_cast<std::size_t>(-1);
+  std::size_t accumulator = none, kept = 0, i = 0;
+  bool merged = false, stopped = false;
 
-  for(; i<ops.size(); i++)
+  for(; i < ops.size(); i++)
   {
-    exprt &op=ops[i];
-    const typet &op_type=static_cast<const exprt &>(op).type();
+    exprt &op = ops[i];
+    const typet &op_type = static_cast<const exprt &>(op).type();
 
     if(!is_number(op_type))
     {
-      stopped=true;
+      stopped = true;
       break;
     }
 
-    if(op.is_zero() && op_type.id()!="floatbv")
+    if(op.is_zero() && op_type.id() != "floatbv")
     {
-      exprt zero=gen_zero(c.type());
+      exprt zero = gen_zero(c.type());
       expr.swap(zero);
       return false;
     }
 
-    bool keep=true, first_constant=false;
+    bool keep = true, first_constant = false;
 
-    if(op.is_constant() && op_type==c.type())
+    if(op.is_constant() && op_type == c.type())
     {
-      if(accumulator==none)
-        first_constant=true;
+      if(accumulator == none)
+        first_constant = true;
       else if(!ops[accumulator].mul(op))
       {
-        keep=false;
-        merged=true;
+        keep = false;
+        merged = true;
       }
     }
 
     if(keep)
     {
-      if(kept!=i)
+      if(kept != i)
         ops[kept].swap(op);
       if(first_constant)
-        accumulator=kept;
+        accumulator = kept;
       kept++;
     }
   }
 
   // the operands after a stop stay as they are
-  for(; i<ops.size(); i++, kept++)
-    if(kept!=i)
+  for(; i < ops.size(); i++, kept++)
+    if(kept != i)
       ops[kept].swap(ops[i]);
   ops.resize(kept);
 
   if(stopped)
     return !merged;
 
-  if(ops.size()==1)
+  if(ops.size() == 1)
   {
     replace_by_part(expr, ops.front());
     return false;
   }
 
-  if(accumulator!=none && ops[accumulator].is_one())
+  if(accumulator != none && ops[accumulator].is_one())
   {
-    ops.erase(ops.begin()+static_cast<std::ptrdiff_t>(accumulator));
-    if(ops.size()==1)
+    ops.erase(ops.begin() + static_cast<std::ptrdiff_t>(accumulator));
+    if(ops.size() == 1)
       replace_by_part(expr, ops.front());
     return false;
   }
@@ -187,31 +185,31 @@ bool simplify_exprt::simplify_multiplication(exprt &expr)
 
 bool simplify_exprt::simplify_division(exprt &expr)
 {
-  const exprt &c=expr; // reads must not add children
-  if(!is_number(c.type()) || expr.operands().size()!=2 ||
-     c.op0().type()!=c.type() || c.op1().type()!=c.type())
+  const exprt &c = expr; // reads must not add children
+  if(!is_number(c.type()) || expr.operands().size() != 2 || c.op0().type() != c.type() ||
+     c.op1().type() != c.type())
     return true;
 
-  const irep_idt &type_id=c.type().id();
+  const irep_idt &type_id = c.type().id();
 
   if(is_integer_valued(type_id))
   {
     mp_integer dividend, divisor;
-    bool no_dividend=to_integer(expr.op0(), dividend);
-    bool no_divisor=to_integer(expr.op1(), divisor);
+    bool no_dividend = to_integer(expr.op0(), dividend);
+    bool no_divisor = to_integer(expr.op1(), divisor);
 
     if(!no_divisor)
     {
-      if(divisor==0)
+      if(divisor == 0)
         return true; // a division by zero remains
-      if(divisor==1)
+      if(divisor == 1)
       {
         replace_by_part(expr, expr.op0());
         return false;
       }
     }
 
-    if(!no_dividend && dividend==0)
+    if(!no_dividend && dividend == 0)
     {
       replace_by_part(expr, expr.op0());
       return false;
@@ -219,7 +217,7 @@ bool simplify_exprt::simplify_division(exprt &expr)
 
     if(!no_dividend && !no_divisor)
     {
-      exprt result=from_integer(dividend/divisor, c.type());
+      exprt result = from_integer(dividend / divisor, c.type());
       if(result.is_nil())
         return true;
       expr.swap(result);
@@ -228,7 +226,7 @@ bool simplify_exprt::simplify_division(exprt &expr)
 
     return true;
   }
-  else if(type_id=="fixedbv")
+  else if(type_id == "fixedbv")
   {
     if(expr.op1().is_constant() && expr.op1().is_one())
     {
@@ -239,17 +237,17 @@ bool simplify_exprt::simplify_division(exprt &expr)
     if(expr.op0().is_constant() && expr.op1().is_constant())
     {
       fixedbvt dividend(expr.op0()), divisor(expr.op1());
-      if(divisor.get_value()==0)
+      if(divisor.get_value() == 0)
         return true;
-      dividend/=divisor;
-      exprt result=dividend.to_expr();
+      dividend /= divisor;
+      exprt result = dividend.to_expr();
       expr.swap(result);
       return false;
     }
 
     return true;
   }
-  else if(type_id=="floatbv")
+  else if(type_id == "floatbv")
   {
     if(expr.op1().is_constant() && expr.op1().is_one())
     {
@@ -260,14 +258,14 @@ bool simplify_exprt::simplify_division(exprt &expr)
     if(expr.op0().is_constant() && expr.op1().is_constant())
     {
       ieee_floatt dividend, divisor;
-      dividend.rounding_mode=ieee_floatt::ROUND_TO_EVEN;
-      divisor.rounding_mode=ieee_floatt::ROUND_TO_EVEN;
+      dividend.rounding_mode = ieee_floatt::ROUND_TO_EVEN;
+      divisor.rounding_mode = ieee_floatt::ROUND_TO_EVEN;
       dividend.from_expr(expr.op0());
       divisor.from_expr(expr.op1());
-      if(divisor.get_exponent()==0 && divisor.get_fraction()==0)
+      if(divisor.get_exponent() == 0 && divisor.get_fraction() == 0)
         return true; // a zero or a NaN
-      dividend/=divisor;
-      exprt result=dividend.to_expr();
+      dividend /= divisor;
+      exprt result = dividend.to_expr();
       expr.swap(result);
       return false;
     }
@@ -280,38 +278,37 @@ bool simplify_exprt::simplify_division(exprt &expr)
 
 bool simplify_exprt::simplify_modulo(exprt &expr)
 {
-  const exprt &c=expr; // reads must not add children
-  if(!is_number(c.type()) || !is_integer_valued(c.type().id()) ||
-     expr.operands().size()!=2 ||
-     c.op0().type()!=c.type() || c.op1().type()!=c.type())
+  const exprt &c = expr; // reads must not add children
+  if(!is_number(c.type()) || !is_integer_valued(c.type().id()) || expr.operands().size() != 2 ||
+     c.op0().type() != c.type() || c.op1().type() != c.type())
     return true;
 
   mp_integer dividend, divisor;
-  bool no_dividend=to_integer(expr.op0(), dividend);
-  bool no_divisor=to_integer(expr.op1(), divisor);
+  bool no_dividend = to_integer(expr.op0(), dividend);
+  bool no_divisor = to_integer(expr.op1(), divisor);
 
   if(!no_divisor)
   {
-    if(divisor==0)
+    if(divisor == 0)
       return true;
-    if(divisor==1)
+    if(divisor == 1)
     {
-      exprt zero=gen_zero(c.type());
+      exprt zero = gen_zero(c.type());
       expr.swap(zero);
       return false;
     }
   }
 
-  if(!no_dividend && dividend==0)
+  if(!no_dividend && dividend == 0)
   {
-    exprt zero=gen_zero(c.type());
+    exprt zero = gen_zero(c.type());
     expr.swap(zero);
     return false;
   }
 
   if(!no_dividend && !no_divisor)
   {
-    exprt result=from_integer(dividend%divisor, c.type());
+    exprt result = from_integer(dividend % divisor, c.type());
     if(result.is_nil())
       return true;
     expr.swap(result);
@@ -323,16 +320,15 @@ bool simplify_exprt::simplify_modulo(exprt &expr)
 
 bool simplify_exprt::simplify_unary_minus(exprt &expr)
 {
-  const exprt &c=expr; // reads must not add children
-  if(expr.operands().size()!=1 || !is_number(c.type()) ||
-     c.op0().type()!=c.type())
+  const exprt &c = expr; // reads must not add children
+  if(expr.operands().size() != 1 || !is_number(c.type()) || c.op0().type() != c.type())
     return true;
 
-  exprt &op=expr.op0();
+  exprt &op = expr.op0();
 
-  if(op.id()=="unary-")
+  if(op.id() == "unary-")
   {
-    if(c.op0().operands().size()!=1 || !is_number(c.op0().op0().type()))
+    if(c.op0().operands().size() != 1 || !is_number(c.op0().op0().type()))
       return true;
     replace_by_part(expr, op.op0());
     return false;
@@ -341,33 +337,33 @@ bool simplify_exprt::simplify_unary_minus(exprt &expr)
   if(!op.is_constant())
     return true;
 
-  const irep_idt &type_id=c.type().id();
+  const irep_idt &type_id = c.type().id();
 
-  if(type_id=="integer" || type_id=="signedbv" || type_id=="unsignedbv")
+  if(type_id == "integer" || type_id == "signedbv" || type_id == "unsignedbv")
   {
     mp_integer value;
     if(to_integer(op, value))
       return true;
-    exprt result=from_integer(-value, c.type());
+    exprt result = from_integer(-value, c.type());
     if(result.is_nil())
       return true;
     expr.swap(result);
     return false;
   }
-  else if(type_id=="fixedbv")
+  else if(type_id == "fixedbv")
   {
     fixedbvt f(op);
     f.negate();
-    exprt result=f.to_expr();
+    exprt result = f.to_expr();
     expr.swap(result);
     return false;
   }
-  else if(type_id=="floatbv")
+  else if(type_id == "floatbv")
   {
     ieee_floatt f;
     f.from_expr(op);
     f.negate();
-    exprt result=f.to_expr();
+    exprt result = f.to_expr();
     expr.swap(result);
     return false;
   }
@@ -380,26 +376,26 @@ bool simplify_exprt::eliminate_common_addends(exprt &op0, exprt &op1)
   if(op0.is_zero() || op1.is_zero())
     return true;
 
-  if(op0.id()=="+")
+  if(op0.id() == "+")
   {
-    bool result=true;
+    bool result = true;
     for(exprt &op : op0.operands())
       if(!eliminate_common_addends(op, op1))
-        result=false;
+        result = false;
     return result;
   }
-  else if(op1.id()=="+")
+  else if(op1.id() == "+")
   {
-    bool result=true;
+    bool result = true;
     for(exprt &op : op1.operands())
       if(!eliminate_common_addends(op0, op))
-        result=false;
+        result = false;
     return result;
   }
-  else if(op0==op1)
+  else if(op0 == op1)
   {
-    exprt zero0=gen_zero(static_cast<const exprt &>(op0).type());
-    exprt zero1=gen_zero(static_cast<const exprt &>(op1).type());
+    exprt zero0 = gen_zero(static_cast<const exprt &>(op0).type());
+    exprt zero1 = gen_zero(static_cast<const exprt &>(op1).type());
     op0.swap(zero0);
     op1.swap(zero1);
     return false;

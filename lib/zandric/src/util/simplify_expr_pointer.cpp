@@ -15,10 +15,10 @@
 
 bool simplify_exprt::simplify_dereference(exprt &expr)
 {
-  const exprt &c=expr;
+  const exprt &c = expr;
 
-  if(c.operands().size()==1 && c.op0().type().id()=="pointer" &&
-     c.op0().id()=="address_of" && c.op0().operands().size()==1)
+  if(c.operands().size() == 1 && c.op0().type().id() == "pointer" && c.op0().id() == "address_of" &&
+     c.op0().operands().size() == 1)
   {
     replace_by_part(expr, expr.op0().op0());
     return false;
@@ -29,14 +29,14 @@ bool simplify_exprt::simplify_dereference(exprt &expr)
 
 bool simplify_exprt::simplify_address_of(exprt &expr)
 {
-  const exprt &c=expr;
+  const exprt &c = expr;
 
-  if(c.operands().size()!=1 || c.type().id()!="pointer")
+  if(c.operands().size() != 1 || c.type().id() != "pointer")
     return true;
 
-  const exprt &object=c.op0();
+  const exprt &object = c.op0();
 
-  if(object.id()=="NULL-object")
+  if(object.id() == "NULL-object")
   {
     exprt null(exprt::ID_constant(), c.type());
     null.set(exprt::ID_value(), "NULL");
@@ -44,13 +44,12 @@ bool simplify_exprt::simplify_address_of(exprt &expr)
     return false;
   }
 
-  if(object.id()=="index" && object.operands().size()==2 &&
-     !object.op1().is_zero())
+  if(object.id() == "index" && object.operands().size() == 2 && !object.op1().is_zero())
   {
     // &a[i] is &a[0]+i
     exprt position;
     position.swap(expr.op0().op1());
-    exprt zero=gen_zero(static_cast<const exprt &>(position).type());
+    exprt zero = gen_zero(static_cast<const exprt &>(position).type());
     expr.op0().op1().swap(zero);
 
     exprt sum("+", c.type());
@@ -66,28 +65,28 @@ bool simplify_exprt::simplify_address_of(exprt &expr)
 
 bool simplify_exprt::simplify_pointer_offset(exprt &expr)
 {
-  const exprt &c=expr;
+  const exprt &c = expr;
 
-  if(c.operands().size()!=1 || c.op0().type().id()!="pointer")
+  if(c.operands().size() != 1 || c.op0().type().id() != "pointer")
     return true;
 
-  const exprt &p=c.op0();
-  const typet type=c.type();
+  const exprt &p = c.op0();
+  const typet type = c.type();
 
-  if(p.id()=="address_of")
+  if(p.id() == "address_of")
   {
-    if(p.operands().size()!=1)
+    if(p.operands().size() != 1)
       return true;
-    exprt offset=pointer_offset(p.op0(), type);
+    exprt offset = pointer_offset(p.op0(), type);
     if(offset.is_nil())
       return true;
     expr.swap(offset);
     return false;
   }
 
-  if(p.id()=="typecast")
+  if(p.id() == "typecast")
   {
-    if(p.operands().size()!=1)
+    if(p.operands().size() != 1)
       return true;
     // the offset of a converted pointer is that of the pointer
     exprt tmp;
@@ -97,18 +96,18 @@ bool simplify_exprt::simplify_pointer_offset(exprt &expr)
     return false;
   }
 
-  if(p.id()=="+")
+  if(p.id() == "+")
   {
     exprt::operandst pointers, integers;
 
     for(const exprt &op : p.operands())
     {
-      if(op.type().id()=="pointer")
+      if(op.type().id() == "pointer")
         pointers.push_back(op);
       else if(!op.is_zero())
       {
-        exprt i=op;
-        if(i.type()!=type)
+        exprt i = op;
+        if(i.type() != type)
         {
           i.make_typecast(type);
           simplify_node(i, VALUE_MODE);
@@ -117,15 +116,15 @@ bool simplify_exprt::simplify_pointer_offset(exprt &expr)
       }
     }
 
-    if(pointers.size()!=1 || integers.empty())
+    if(pointers.size() != 1 || integers.empty())
       return true;
 
-    const exprt &pointer=pointers.front();
-    mp_integer size=pointer_offset_size(pointer.type().subtype());
-    if(size==0)
+    const exprt &pointer = pointers.front();
+    mp_integer size = pointer_offset_size(pointer.type().subtype());
+    if(size == 0)
       return true;
 
-    exprt size_expr=from_integer(size, type);
+    exprt size_expr = from_integer(size, type);
     if(size_expr.is_nil())
       return true; // the offset type holds no integers
 
@@ -134,7 +133,7 @@ bool simplify_exprt::simplify_pointer_offset(exprt &expr)
     simplify_node(a, VALUE_MODE);
 
     exprt b;
-    if(integers.size()==1)
+    if(integers.size() == 1)
       b.swap(integers.front());
     else
     {
@@ -160,37 +159,37 @@ bool simplify_exprt::simplify_pointer_offset(exprt &expr)
 
 exprt simplify_exprt::pointer_offset(const exprt &expr, const typet &type)
 {
-  const irep_idt &id=expr.id();
+  const irep_idt &id = expr.id();
 
-  if(id=="symbol" || id=="string-constant")
+  if(id == "symbol" || id == "string-constant")
     return gen_zero(type);
 
-  if(id=="member")
+  if(id == "member")
   {
-    assert(expr.operands().size()==1);
+    assert(expr.operands().size() == 1);
     return static_cast<const exprt &>(get_nil_irep());
   }
 
-  if(id=="index")
+  if(id == "index")
   {
-    assert(expr.id()=="index" && expr.operands().size()==2);
+    assert(expr.id() == "index" && expr.operands().size() == 2);
 
     // the offset of the array within its object, plus the position
     // times the element size
-    exprt base=pointer_offset(expr.op0(), type);
+    exprt base = pointer_offset(expr.op0(), type);
     if(base.is_nil())
       return base;
 
-    const typet &array_type=expr.op0().type();
-    if(array_type.id()!="array")
+    const typet &array_type = expr.op0().type();
+    if(array_type.id() != "array")
       return static_cast<const exprt &>(get_nil_irep());
 
-    mp_integer element_size=pointer_offset_size(array_type.subtype());
-    if(element_size==0)
+    mp_integer element_size = pointer_offset_size(array_type.subtype());
+    if(element_size == 0)
       return static_cast<const exprt &>(get_nil_irep());
 
-    exprt position=expr.op1();
-    if(position.type()!=type)
+    exprt position = expr.op1();
+    if(position.type() != type)
     {
       position.make_typecast(type);
       simplify_typecast(position, VALUE_MODE);
@@ -199,7 +198,7 @@ exprt simplify_exprt::pointer_offset(const exprt &expr, const typet &type)
     if(position.is_zero())
       return base;
 
-    exprt size_expr=from_integer(element_size, type);
+    exprt size_expr = from_integer(element_size, type);
     if(size_expr.is_nil())
       return size_expr;
 
@@ -218,30 +217,29 @@ exprt simplify_exprt::pointer_offset(const exprt &expr, const typet &type)
 
 bool simplify_exprt::simplify_object(exprt &expr)
 {
-  bool result=true;
+  bool result = true;
 
   // pointer arithmetic and pointer conversions keep the object
   while(true)
   {
-    const exprt &c=expr;
+    const exprt &c = expr;
 
-    if(c.id()=="+" && c.type().id()=="pointer")
+    if(c.id() == "+" && c.type().id() == "pointer")
     {
-      std::size_t k=0;
-      for(; k<c.operands().size(); k++)
-        if(c.operands()[k].type().id()=="pointer")
+      std::size_t k = 0;
+      for(; k < c.operands().size(); k++)
+        if(c.operands()[k].type().id() == "pointer")
           break;
-      if(k==c.operands().size())
+      if(k == c.operands().size())
         return result;
-      exprt tmp=c.operands()[k];
+      exprt tmp = c.operands()[k];
       expr.swap(tmp);
-      result=false;
+      result = false;
     }
-    else if(c.id()=="typecast" && c.operands().size()==1 &&
-            c.op0().type().id()=="pointer")
+    else if(c.id() == "typecast" && c.operands().size() == 1 && c.op0().type().id() == "pointer")
     {
       replace_by_part(expr, expr.op0());
-      result=false;
+      result = false;
     }
     else
       return result;
@@ -250,7 +248,7 @@ bool simplify_exprt::simplify_object(exprt &expr)
 
 bool simplify_exprt::simplify_pointer_object(exprt &expr)
 {
-  if(expr.operands().size()!=1)
+  if(expr.operands().size() != 1)
     return true;
   return simplify_object(expr.op0());
 }
@@ -272,13 +270,13 @@ bool simplify_exprt::simplify_valid_object(exprt &expr)
 
 bool simplify_exprt::simplify_same_object(exprt &expr)
 {
-  if(expr.operands().size()!=2)
+  if(expr.operands().size() != 2)
     return true;
 
-  bool r0=simplify_object(expr.op0());
-  bool r1=simplify_object(expr.op1());
+  bool r0 = simplify_object(expr.op0());
+  bool r1 = simplify_object(expr.op1());
 
-  tvt same=objects_equal(expr.op0(), expr.op1());
+  tvt same = objects_equal(expr.op0(), expr.op1());
 
   if(same.is_true())
   {
@@ -297,15 +295,15 @@ bool simplify_exprt::simplify_same_object(exprt &expr)
 
 tvt simplify_exprt::objects_equal(const exprt &a, const exprt &b)
 {
-  if(a==b)
+  if(a == b)
     return tvt(true);
 
-  if(a.id()=="address_of" && b.id()=="address_of" &&
-     a.operands().size()==1 && b.operands().size()==1)
+  if(a.id() == "address_of" && b.id() == "address_of" && a.operands().size() == 1 &&
+     b.operands().size() == 1)
     return objects_equal_address_of(a.op0(), b.op0());
 
-  if(a.is_constant() && b.is_constant() &&
-     a.get(exprt::ID_value())=="NULL" && b.get(exprt::ID_value())=="NULL")
+  if(a.is_constant() && b.is_constant() && a.get(exprt::ID_value()) == "NULL" &&
+     b.get(exprt::ID_value()) == "NULL")
     return tvt(true);
 
   return tvt::unknown();
@@ -314,31 +312,31 @@ tvt simplify_exprt::objects_equal(const exprt &a, const exprt &b)
 tvt simplify_exprt::objects_equal_address_of(const exprt &a, const exprt &b)
 {
   // arrays and structures are followed down to their outermost object
-  const exprt *x=&a, *y=&b;
+  const exprt *x = &a, *y = &b;
 
   while(true)
   {
-    if(*x==*y)
+    if(*x == *y)
       return tvt(true);
 
-    if(x->id()=="symbol" && y->id()=="symbol")
-      return x->get("identifier")==y->get("identifier")?tvt(true):tvt::unknown();
+    if(x->id() == "symbol" && y->id() == "symbol")
+      return x->get("identifier") == y->get("identifier") ? tvt(true) : tvt::unknown();
 
-    if(x->id()=="index" && y->id()=="index")
+    if(x->id() == "index" && y->id() == "index")
     {
-      if(x->operands().size()!=2 || y->operands().size()!=2)
+      if(x->operands().size() != 2 || y->operands().size() != 2)
         return tvt::unknown();
-      x=&x->op0();
-      y=&y->op0();
+      x = &x->op0();
+      y = &y->op0();
       continue;
     }
 
-    if(x->id()=="member" && y->id()=="member")
+    if(x->id() == "member" && y->id() == "member")
     {
-      if(x->operands().size()!=1 || y->operands().size()!=1)
+      if(x->operands().size() != 1 || y->operands().size() != 1)
         return tvt::unknown();
-      x=&x->op0();
-      y=&y->op0();
+      x = &x->op0();
+      y = &y->op0();
       continue;
     }
 

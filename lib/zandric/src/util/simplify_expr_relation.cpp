@@ -16,7 +16,7 @@ namespace
 
 bool is_null_constant(const exprt &expr)
 {
-  return expr.is_constant() && expr.get(exprt::ID_value())=="NULL";
+  return expr.is_constant() && expr.get(exprt::ID_value()) == "NULL";
 }
 
 // Types whose values are totally ordered, so that a < b is the same as
@@ -24,51 +24,54 @@ bool is_null_constant(const exprt &expr)
 // nor above nor equal to anything.
 bool is_totally_ordered(const typet &type)
 {
-  const irep_idt &id=type.id();
-  return id=="signedbv" || id=="unsignedbv" || id=="integer" ||
-         id=="natural" || id=="c_enum" || id=="incomplete_c_enum" ||
-         id=="bv" || id=="pointer";
+  const irep_idt &id = type.id();
+  return id == "signedbv" || id == "unsignedbv" || id == "integer" || id == "natural" ||
+    id == "c_enum" || id == "incomplete_c_enum" || id == "bv" || id == "pointer";
 }
 
 // the outcome of a relation between two integers
 bool compare(const irep_idt &id, const mp_integer &a, const mp_integer &b)
 {
-  if(id=="=") return a==b;
-  if(id=="notequal") return a!=b;
-  if(id==">=") return a>=b;
-  if(id=="<=") return a<=b;
-  if(id==">") return a>b;
-  assert(id=="<");
-  return a<b;
+  if(id == "=")
+    return a == b;
+  if(id == "notequal")
+    return a != b;
+  if(id == ">=")
+    return a >= b;
+  if(id == "<=")
+    return a <= b;
+  if(id == ">")
+    return a > b;
+  assert(id == "<");
+  return a < b;
 }
 
 }
 
 bool simplify_exprt::simplify_relation(exprt &expr, modet mode)
 {
-  const exprt &c=expr;
-  const irep_idt &id=c.id();
+  const exprt &c = expr;
+  const irep_idt &id = c.id();
 
-  if((id=="=" || id=="notequal") && c.operands().size()==2 &&
-     c.op0().type().id()=="pointer")
+  if((id == "=" || id == "notequal") && c.operands().size() == 2 &&
+     c.op0().type().id() == "pointer")
   {
-    const exprt *other=nullptr;
+    const exprt *other = nullptr;
     if(is_null_constant(c.op0()))
-      other=&c.op1();
+      other = &c.op1();
     else if(is_null_constant(c.op1()))
-      other=&c.op0();
+      other = &c.op0();
 
     // the address of a variable or a member is never null
-    if(other!=nullptr && other->id()=="address_of" &&
-       other->operands().size()==1 &&
-       (other->op0().id()=="symbol" || other->op0().id()=="member"))
+    if(other != nullptr && other->id() == "address_of" && other->operands().size() == 1 &&
+       (other->op0().id() == "symbol" || other->op0().id() == "member"))
     {
-      expr.make_bool(id!="=");
+      expr.make_bool(id != "=");
       return false;
     }
   }
 
-  if(id=="=" || id=="notequal" || id==">=" || id=="<=" || id==">" || id=="<")
+  if(id == "=" || id == "notequal" || id == ">=" || id == "<=" || id == ">" || id == "<")
     return simplify_inequality(expr, mode);
 
   return true;
@@ -76,59 +79,62 @@ bool simplify_exprt::simplify_relation(exprt &expr, modet mode)
 
 bool simplify_exprt::simplify_inequality(exprt &expr, modet mode)
 {
-  const exprt &c=expr;
+  const exprt &c = expr;
 
-  if(c.type().id()!="bool" || c.operands().size()!=2 ||
-     c.op0().type()!=c.op1().type())
+  if(c.type().id() != "bool" || c.operands().size() != 2 || c.op0().type() != c.op1().type())
     return true;
 
-  const irep_idt id=c.id();
-  const exprt &op0=c.op0(), &op1=c.op1();
+  const irep_idt id = c.id();
+  const exprt &op0 = c.op0(), &op1 = c.op1();
 
   if(op0.is_constant() && op1.is_constant())
   {
-    const irep_idt &type_id=op0.type().id();
+    const irep_idt &type_id = op0.type().id();
     bool outcome;
 
-    if(type_id=="bool")
+    if(type_id == "bool")
     {
-      if(id=="=")
-        outcome=op0.is_true()==op1.is_true();
-      else if(id=="notequal")
-        outcome=op0.is_true()!=op1.is_true();
+      if(id == "=")
+        outcome = op0.is_true() == op1.is_true();
+      else if(id == "notequal")
+        outcome = op0.is_true() != op1.is_true();
       else
         return true; // no order on Booleans
     }
-    else if(type_id=="fixedbv")
+    else if(type_id == "fixedbv")
     {
       fixedbvt a(op0), b(op1);
-      outcome=compare(id, a.get_value(), b.get_value());
+      outcome = compare(id, a.get_value(), b.get_value());
     }
-    else if(type_id=="floatbv" && (id=="=" || id=="notequal"))
+    else if(type_id == "floatbv" && (id == "=" || id == "notequal"))
     {
       // "=" is the equality of the bit patterns, as in the decision
       // procedure: a NaN equals its own pattern, +0 and -0 differ; the
       // IEEE equality of C's == is ieee_float_equal
-      const bool same=binary2integer(op0.get_string(exprt::ID_value()), false)==
-                      binary2integer(op1.get_string(exprt::ID_value()), false);
-      outcome=id=="="?same:!same;
+      const bool same = binary2integer(op0.get_string(exprt::ID_value()), false) ==
+        binary2integer(op1.get_string(exprt::ID_value()), false);
+      outcome = id == "=" ? same : !same;
     }
-    else if(type_id=="floatbv")
+    else if(type_id == "floatbv")
     {
       ieee_floatt a, b;
       a.from_expr(op0);
       b.from_expr(op1);
-      if(id==">=") outcome=a>=b;
-      else if(id=="<=") outcome=a<=b;
-      else if(id==">") outcome=a>b;
-      else outcome=a<b;
+      if(id == ">=")
+        outcome = a >= b;
+      else if(id == "<=")
+        outcome = a <= b;
+      else if(id == ">")
+        outcome = a > b;
+      else
+        outcome = a < b;
     }
     else
     {
       mp_integer a, b;
       if(to_integer(op0, a) || to_integer(op1, b))
         return true;
-      outcome=compare(id, a, b);
+      outcome = compare(id, a, b);
     }
 
     expr.make_bool(outcome);
@@ -138,10 +144,14 @@ bool simplify_exprt::simplify_inequality(exprt &expr, modet mode)
   if(op0.is_constant())
   {
     // the constant goes to the right
-    if(id==">=") expr.id("<=");
-    else if(id=="<=") expr.id(">=");
-    else if(id==">") expr.id("<");
-    else if(id=="<") expr.id(">");
+    if(id == ">=")
+      expr.id("<=");
+    else if(id == "<=")
+      expr.id(">=");
+    else if(id == ">")
+      expr.id("<");
+    else if(id == "<")
+      expr.id(">");
     expr.op0().swap(expr.op1());
     simplify_inequality_constant(expr, mode);
     return false;
@@ -155,40 +165,38 @@ bool simplify_exprt::simplify_inequality(exprt &expr, modet mode)
 
 bool simplify_exprt::simplify_inequality_constant(exprt &expr, modet mode)
 {
-  const exprt &c=expr;
+  const exprt &c = expr;
   assert(c.op1().is_constant());
 
-  if(c.op1().type().id()=="pointer")
+  if(c.op1().type().id() == "pointer")
     return true;
 
-  const irep_idt id=c.id();
+  const irep_idt id = c.id();
 
   // constant addends move to the constant side
-  if(c.op0().id()=="+" && (id=="=" || id=="notequal") && c.op0().has_operands())
+  if(c.op0().id() == "+" && (id == "=" || id == "notequal") && c.op0().has_operands())
   {
-    mp_integer sum=0, value;
-    bool found=false;
+    mp_integer sum = 0, value;
+    bool found = false;
 
     // a null pointer among the addends is not one of them: its zero
     // would never leave the sum
-    auto is_addend=[](const exprt &op, mp_integer &v)
-    {
-      return op.is_constant() && op.type().id()!="pointer" && !to_integer(op, v);
-    };
+    auto is_addend = [](const exprt &op, mp_integer &v)
+    { return op.is_constant() && op.type().id() != "pointer" && !to_integer(op, v); };
 
     for(const exprt &op : c.op0().operands())
     {
       mp_integer v;
       if(is_addend(op, v))
       {
-        sum+=v;
-        found=true;
+        sum += v;
+        found = true;
       }
     }
 
     if(found && !to_integer(c.op1(), value))
     {
-      exprt new_op1=from_integer(value-sum, c.op1().type());
+      exprt new_op1 = from_integer(value - sum, c.op1().type());
       if(new_op1.is_not_nil())
       {
         for(exprt &op : expr.op0().operands())
@@ -196,7 +204,7 @@ bool simplify_exprt::simplify_inequality_constant(exprt &expr, modet mode)
           mp_integer v;
           if(is_addend(op, v))
           {
-            exprt zero=gen_zero(static_cast<const exprt &>(op).type());
+            exprt zero = gen_zero(static_cast<const exprt &>(op).type());
             op.swap(zero);
           }
         }
@@ -213,18 +221,18 @@ bool simplify_exprt::simplify_inequality_constant(exprt &expr, modet mode)
     return true;
 
   // an unsigned value is never below zero
-  if(id==">=" && c.op0().type().id()=="unsignedbv")
+  if(id == ">=" && c.op0().type().id() == "unsignedbv")
   {
     expr.make_true();
     return false;
   }
 
-  if(id!="=")
+  if(id != "=")
     return true;
 
-  if(c.op0().id()=="unary-")
+  if(c.op0().id() == "unary-")
   {
-    if(c.op0().operands().size()!=1)
+    if(c.op0().operands().size() != 1)
       return true;
     // -x = 0 is x = 0
     exprt tmp;
@@ -233,13 +241,13 @@ bool simplify_exprt::simplify_inequality_constant(exprt &expr, modet mode)
     return false;
   }
 
-  if(c.op0().id()=="+" && c.op0().operands().size()==2)
+  if(c.op0().id() == "+" && c.op0().operands().size() == 2)
   {
     // a + -b = 0 is a = b
-    if(c.op0().op0().id()=="unary-")
+    if(c.op0().op0().id() == "unary-")
       expr.op0().op0().swap(expr.op0().op1());
 
-    if(c.op0().op1().id()=="unary-" && c.op0().op1().operands().size()==1)
+    if(c.op0().op1().id() == "unary-" && c.op0().op1().operands().size() == 1)
     {
       exprt equality("=", c.type());
       equality.move_to_operands(expr.op0().op0(), expr.op0().op1().op0());
@@ -253,10 +261,10 @@ bool simplify_exprt::simplify_inequality_constant(exprt &expr, modet mode)
 
 bool simplify_exprt::simplify_inequality_not_constant(exprt &expr, modet mode)
 {
-  const exprt &c=expr;
-  const irep_idt id=c.id();
+  const exprt &c = expr;
+  const irep_idt id = c.id();
 
-  auto negation_tail=[this, &expr, mode]()
+  auto negation_tail = [this, &expr, mode]()
   {
     simplify_inequality_not_constant(expr, mode);
     expr.make_not();
@@ -264,25 +272,25 @@ bool simplify_exprt::simplify_inequality_not_constant(exprt &expr, modet mode)
     return false;
   };
 
-  if(id=="notequal")
+  if(id == "notequal")
   {
     expr.id("=");
     return negation_tail();
   }
 
-  if(id==">" || id=="<")
+  if(id == ">" || id == "<")
   {
     // a < b is not (a >= b) only where every two values are ordered
     if(!is_totally_ordered(c.op0().type()))
       return true;
 
     expr.id(">=");
-    if(id==">")
+    if(id == ">")
       expr.op0().swap(expr.op1());
     return negation_tail();
   }
 
-  if(id=="<=")
+  if(id == "<=")
   {
     expr.id(">=");
     expr.op0().swap(expr.op1());
@@ -290,11 +298,10 @@ bool simplify_exprt::simplify_inequality_not_constant(exprt &expr, modet mode)
     return false;
   }
 
-  assert(c.id()==">=" || c.id()=="=");
+  assert(c.id() == ">=" || c.id() == "=");
 
   // x >= x fails for a floating-point NaN
-  if(c.op0()==c.op1() &&
-     (c.id()=="=" || c.op0().type().id()!="floatbv"))
+  if(c.op0() == c.op1() && (c.id() == "=" || c.op0().type().id() != "floatbv"))
   {
     expr.make_true();
     return false;
@@ -303,22 +310,22 @@ bool simplify_exprt::simplify_inequality_not_constant(exprt &expr, modet mode)
   std::set<mp_integer> values0, values1;
   if(!get_values(c.op0(), values0) && !get_values(c.op1(), values1))
   {
-    bool equality=c.id()=="=";
-    bool first=true, same=true, answer=false;
+    bool equality = c.id() == "=";
+    bool first = true, same = true, answer = false;
 
     for(const mp_integer &a : values0)
     {
       for(const mp_integer &b : values1)
       {
-        bool r=equality?a==b:a>=b;
+        bool r = equality ? a == b : a >= b;
         if(first)
         {
-          answer=r;
-          first=false;
+          answer = r;
+          first = false;
         }
-        else if(r!=answer)
+        else if(r != answer)
         {
-          same=false;
+          same = false;
           break;
         }
       }
@@ -333,7 +340,7 @@ bool simplify_exprt::simplify_inequality_not_constant(exprt &expr, modet mode)
     }
   }
 
-  if(c.id()=="=")
+  if(c.id() == "=")
   {
     if(!eliminate_common_addends(expr.op0(), expr.op1()))
     {
@@ -355,7 +362,7 @@ bool simplify_exprt::get_values(const exprt &expr, std::set<mp_integer> &values)
 
   while(!stack.empty())
   {
-    const exprt &e=*stack.back();
+    const exprt &e = *stack.back();
     stack.pop_back();
 
     if(e.is_constant())
@@ -365,7 +372,7 @@ bool simplify_exprt::get_values(const exprt &expr, std::set<mp_integer> &values)
         return true;
       values.insert(v);
     }
-    else if(e.id()=="if" && e.operands().size()==3)
+    else if(e.id() == "if" && e.operands().size() == 3)
     {
       stack.push_back(&e.op2());
       stack.push_back(&e.op1());
@@ -379,25 +386,25 @@ bool simplify_exprt::get_values(const exprt &expr, std::set<mp_integer> &values)
 
 bool simplify_exprt::simplify_ieee_float_relation(exprt &expr)
 {
-  const exprt &c=expr;
-  assert(c.id()=="ieee_float_equal" || c.id()=="ieee_float_notequal");
+  const exprt &c = expr;
+  assert(c.id() == "ieee_float_equal" || c.id() == "ieee_float_notequal");
 
-  if(c.type().id()!="bool" || c.operands().size()!=2 ||
-     c.op0().type()!=c.op1().type() || c.op0().type().id()!="floatbv")
+  if(c.type().id() != "bool" || c.operands().size() != 2 || c.op0().type() != c.op1().type() ||
+     c.op0().type().id() != "floatbv")
     return true;
 
-  bool equal=c.id()=="ieee_float_equal";
+  bool equal = c.id() == "ieee_float_equal";
 
   if(c.op0().is_constant() && c.op1().is_constant())
   {
     ieee_floatt a, b;
     a.from_expr(c.op0());
     b.from_expr(c.op1());
-    expr.make_bool(equal?ieee_equal(a, b):ieee_not_equal(a, b));
+    expr.make_bool(equal ? ieee_equal(a, b) : ieee_not_equal(a, b));
     return false;
   }
 
-  if(c.op0()==c.op1())
+  if(c.op0() == c.op1())
   {
     // x equals x unless x is a NaN
     exprt isnan("isnan", typet("bool"));

@@ -9,24 +9,24 @@
 
 #include "std_types.h"
 
-class true_exprt:public exprt
+class true_exprt: public exprt
 {
 public:
-  true_exprt():exprt("constant", typet("bool")) { set("value", "true"); }
+  true_exprt(): exprt("constant", typet("bool")) { set("value", "true"); }
 };
 
-class false_exprt:public exprt
+class false_exprt: public exprt
 {
 public:
-  false_exprt():exprt("constant", typet("bool")) { set("value", "false"); }
+  false_exprt(): exprt("constant", typet("bool")) { set("value", "false"); }
 };
 
-class constant_exprt:public exprt
+class constant_exprt: public exprt
 {
 public:
-  constant_exprt():exprt("constant") { }
-  explicit constant_exprt(const typet &_type):exprt("constant", _type) { }
-  constant_exprt(const irep_idt &_value, const typet &_type):exprt("constant", _type)
+  constant_exprt(): exprt("constant") { }
+  explicit constant_exprt(const typet &_type): exprt("constant", _type) { }
+  constant_exprt(const irep_idt &_value, const typet &_type): exprt("constant", _type)
   {
     set_value(_value);
   }
@@ -37,16 +37,16 @@ public:
 
 inline const constant_exprt &to_constant_expr(const exprt &expr)
 {
-  assert(expr.id()=="constant");
+  assert(expr.id() == "constant");
   return static_cast<const constant_exprt &>(expr);
 }
 
-class symbol_exprt:public exprt
+class symbol_exprt: public exprt
 {
 public:
-  symbol_exprt():exprt("symbol") { }
-  explicit symbol_exprt(const irep_idt &identifier):exprt("symbol") { set_identifier(identifier); }
-  symbol_exprt(const irep_idt &identifier, const typet &_type):exprt("symbol", _type)
+  symbol_exprt(): exprt("symbol") { }
+  explicit symbol_exprt(const irep_idt &identifier): exprt("symbol") { set_identifier(identifier); }
+  symbol_exprt(const irep_idt &identifier, const typet &_type): exprt("symbol", _type)
   {
     set_identifier(identifier);
   }
@@ -57,21 +57,21 @@ public:
 
 inline const symbol_exprt &to_symbol_expr(const exprt &expr)
 {
-  assert(expr.id()=="symbol" && !expr.has_operands());
+  assert(expr.id() == "symbol" && !expr.has_operands());
   return static_cast<const symbol_exprt &>(expr);
 }
 
 inline symbol_exprt &to_symbol_expr(exprt &expr)
 {
-  assert(expr.id()=="symbol" && !expr.has_operands());
+  assert(expr.id() == "symbol" && !expr.has_operands());
   return static_cast<symbol_exprt &>(expr);
 }
 
-class index_exprt:public exprt
+class index_exprt: public exprt
 {
 public:
-  index_exprt():exprt("index") { operands().resize(2); }
-  index_exprt(const exprt &_array, const exprt &_index, const typet &_type):exprt("index", _type)
+  index_exprt(): exprt("index") { operands().resize(2); }
+  index_exprt(const exprt &_array, const exprt &_index, const typet &_type): exprt("index", _type)
   {
     copy_to_operands(_array, _index);
   }
@@ -84,21 +84,22 @@ public:
 
 inline const index_exprt &to_index_expr(const exprt &expr)
 {
-  assert(expr.id()=="index" && expr.operands().size()==2);
+  assert(expr.id() == "index" && expr.operands().size() == 2);
   return static_cast<const index_exprt &>(expr);
 }
 
 inline index_exprt &to_index_expr(exprt &expr)
 {
-  assert(expr.id()=="index" && expr.operands().size()==2);
+  assert(expr.id() == "index" && expr.operands().size() == 2);
   return static_cast<index_exprt &>(expr);
 }
 
-class member_exprt:public exprt
+class member_exprt: public exprt
 {
 public:
-  member_exprt():exprt("member") { }
-  member_exprt(const exprt &_struct, const irep_idt &component, const typet &_type):exprt("member", _type)
+  member_exprt(): exprt("member") { }
+  member_exprt(const exprt &_struct, const irep_idt &component, const typet &_type):
+      exprt("member", _type)
   {
     copy_to_operands(_struct);
     set_component_name(component);
@@ -113,21 +114,24 @@ public:
 
 inline const member_exprt &to_member_expr(const exprt &expr)
 {
-  assert(expr.id()=="member");
+  assert(expr.id() == "member");
   return static_cast<const member_exprt &>(expr);
 }
 
 inline member_exprt &to_member_expr(exprt &expr)
 {
-  assert(expr.id()=="member");
+  assert(expr.id() == "member");
   return static_cast<member_exprt &>(expr);
 }
 
-class typecast_exprt:public exprt
+class typecast_exprt: public exprt
 {
 public:
-  explicit typecast_exprt(const typet &_type):exprt("typecast", _type) { }
-  typecast_exprt(const exprt &op, const typet &_type):exprt("typecast", _type) { copy_to_operands(op); }
+  explicit typecast_exprt(const typet &_type): exprt("typecast", _type) { }
+  typecast_exprt(const exprt &op, const typet &_type): exprt("typecast", _type)
+  {
+    copy_to_operands(op);
+  }
 
   exprt &op() { return op0(); }
   const exprt &op() const { return op0(); }
@@ -135,15 +139,16 @@ public:
 
 inline const typecast_exprt &to_typecast_expr(const exprt &expr)
 {
-  assert(expr.id()=="typecast" && expr.operands().size()==1);
+  assert(expr.id() == "typecast" && expr.operands().size() == 1);
   return static_cast<const typecast_exprt &>(expr);
 }
 
-class with_exprt:public exprt
+class with_exprt: public exprt
 {
 public:
-  with_exprt():exprt("with") { }
-  with_exprt(const exprt &_old, const exprt &_where, const exprt &_new_value):exprt("with", _old.type())
+  with_exprt(): exprt("with") { }
+  with_exprt(const exprt &_old, const exprt &_where, const exprt &_new_value):
+      exprt("with", _old.type())
   {
     copy_to_operands(_old, _where, _new_value);
   }
@@ -158,15 +163,15 @@ public:
 
 inline const with_exprt &to_with_expr(const exprt &expr)
 {
-  assert(expr.id()=="with" && expr.operands().size()==3);
+  assert(expr.id() == "with" && expr.operands().size() == 3);
   return static_cast<const with_exprt &>(expr);
 }
 
-class if_exprt:public exprt
+class if_exprt: public exprt
 {
 public:
-  if_exprt():exprt("if") { }
-  if_exprt(const exprt &cond, const exprt &t, const exprt &f):exprt("if", t.type())
+  if_exprt(): exprt("if") { }
+  if_exprt(const exprt &cond, const exprt &t, const exprt &f): exprt("if", t.type())
   {
     copy_to_operands(cond, t, f);
   }
@@ -181,15 +186,18 @@ public:
 
 inline const if_exprt &to_if_expr(const exprt &expr)
 {
-  assert(expr.id()=="if" && expr.operands().size()==3);
+  assert(expr.id() == "if" && expr.operands().size() == 3);
   return static_cast<const if_exprt &>(expr);
 }
 
-class array_of_exprt:public exprt
+class array_of_exprt: public exprt
 {
 public:
-  array_of_exprt():exprt("array_of") { }
-  array_of_exprt(const exprt &what, const typet &_type):exprt("array_of", _type) { copy_to_operands(what); }
+  array_of_exprt(): exprt("array_of") { }
+  array_of_exprt(const exprt &what, const typet &_type): exprt("array_of", _type)
+  {
+    copy_to_operands(what);
+  }
 
   exprt &what() { return op0(); }
   const exprt &what() const { return op0(); }
@@ -197,15 +205,19 @@ public:
 
 inline const array_of_exprt &to_array_of_expr(const exprt &expr)
 {
-  assert(expr.id()=="array_of" && expr.operands().size()==1);
+  assert(expr.id() == "array_of" && expr.operands().size() == 1);
   return static_cast<const array_of_exprt &>(expr);
 }
 
-class binary_relation_exprt:public exprt
+class binary_relation_exprt: public exprt
 {
 public:
-  explicit binary_relation_exprt(const irep_idt &_id):exprt(_id, typet("bool")) { operands().resize(2); }
-  binary_relation_exprt(const exprt &lhs, const irep_idt &_id, const exprt &rhs):exprt(_id, typet("bool"))
+  explicit binary_relation_exprt(const irep_idt &_id): exprt(_id, typet("bool"))
+  {
+    operands().resize(2);
+  }
+  binary_relation_exprt(const exprt &lhs, const irep_idt &_id, const exprt &rhs):
+      exprt(_id, typet("bool"))
   {
     copy_to_operands(lhs, rhs);
   }
@@ -216,35 +228,36 @@ public:
   const exprt &rhs() const { return op1(); }
 };
 
-class equality_exprt:public binary_relation_exprt
+class equality_exprt: public binary_relation_exprt
 {
 public:
-  equality_exprt():binary_relation_exprt("=") { }
-  equality_exprt(const exprt &lhs, const exprt &rhs):binary_relation_exprt(lhs, "=", rhs) { }
+  equality_exprt(): binary_relation_exprt("=") { }
+  equality_exprt(const exprt &lhs, const exprt &rhs): binary_relation_exprt(lhs, "=", rhs) { }
 };
 
 inline const equality_exprt &to_equality_expr(const exprt &expr)
 {
-  assert(expr.id()=="=" && expr.operands().size()==2);
+  assert(expr.id() == "=" && expr.operands().size() == 2);
   return static_cast<const equality_exprt &>(expr);
 }
 
-class predicate_exprt:public exprt
+class predicate_exprt: public exprt
 {
 public:
-  explicit predicate_exprt(const irep_idt &_id):exprt(_id, typet("bool")) { }
-  predicate_exprt(const irep_idt &_id, const exprt &op0, const exprt &op1):exprt(_id, typet("bool"))
+  explicit predicate_exprt(const irep_idt &_id): exprt(_id, typet("bool")) { }
+  predicate_exprt(const irep_idt &_id, const exprt &op0, const exprt &op1):
+      exprt(_id, typet("bool"))
   {
     copy_to_operands(op0, op1);
   }
 };
 
-class address_of_exprt:public exprt
+class address_of_exprt: public exprt
 {
 public:
-  explicit address_of_exprt(const exprt &op):exprt("address_of", typet("pointer"))
+  explicit address_of_exprt(const exprt &op): exprt("address_of", typet("pointer"))
   {
-    type().subtype()=op.type();
+    type().subtype() = op.type();
     copy_to_operands(op);
   }
 
@@ -252,10 +265,10 @@ public:
   const exprt &object() const { return op0(); }
 };
 
-class object_descriptor_exprt:public exprt
+class object_descriptor_exprt: public exprt
 {
 public:
-  object_descriptor_exprt():exprt("object_descriptor") { operands().resize(2); }
+  object_descriptor_exprt(): exprt("object_descriptor") { operands().resize(2); }
 
   exprt &object() { return op0(); }
   const exprt &object() const { return op0(); }
@@ -268,14 +281,14 @@ public:
 
 inline const object_descriptor_exprt &to_object_descriptor_expr(const exprt &expr)
 {
-  assert(expr.id()=="object_descriptor" && expr.operands().size()==2);
+  assert(expr.id() == "object_descriptor" && expr.operands().size() == 2);
   return static_cast<const object_descriptor_exprt &>(expr);
 }
 
-class dynamic_object_exprt:public exprt
+class dynamic_object_exprt: public exprt
 {
 public:
-  explicit dynamic_object_exprt(const typet &_type):exprt("dynamic_object", _type)
+  explicit dynamic_object_exprt(const typet &_type): exprt("dynamic_object", _type)
   {
     operands().resize(2);
     op0().id("unknown");
@@ -290,20 +303,23 @@ public:
 
 inline const dynamic_object_exprt &to_dynamic_object_expr(const exprt &expr)
 {
-  assert(expr.id()=="dynamic_object" && expr.operands().size()==2);
+  assert(expr.id() == "dynamic_object" && expr.operands().size() == 2);
   return static_cast<const dynamic_object_exprt &>(expr);
 }
 
 inline dynamic_object_exprt &to_dynamic_object_expr(exprt &expr)
 {
-  assert(expr.id()=="dynamic_object" && expr.operands().size()==2);
+  assert(expr.id() == "dynamic_object" && expr.operands().size() == 2);
   return static_cast<dynamic_object_exprt &>(expr);
 }
 
-class side_effect_exprt:public exprt
+class side_effect_exprt: public exprt
 {
 public:
-  explicit side_effect_exprt(const irep_idt &statement):exprt("sideeffect") { set_statement(statement); }
+  explicit side_effect_exprt(const irep_idt &statement): exprt("sideeffect")
+  {
+    set_statement(statement);
+  }
 
   const irep_idt &get_statement() const { return get("statement"); }
   void set_statement(const irep_idt &statement) { set("statement", statement); }
@@ -311,20 +327,20 @@ public:
 
 inline side_effect_exprt &to_side_effect_expr(exprt &expr)
 {
-  assert(expr.id()=="sideeffect");
+  assert(expr.id() == "sideeffect");
   return static_cast<side_effect_exprt &>(expr);
 }
 
 inline const side_effect_exprt &to_side_effect_expr(const exprt &expr)
 {
-  assert(expr.id()=="sideeffect");
+  assert(expr.id() == "sideeffect");
   return static_cast<const side_effect_exprt &>(expr);
 }
 
-class side_effect_expr_function_callt:public side_effect_exprt
+class side_effect_expr_function_callt: public side_effect_exprt
 {
 public:
-  side_effect_expr_function_callt():side_effect_exprt("function_call")
+  side_effect_expr_function_callt(): side_effect_exprt("function_call")
   {
     operands().resize(2);
     op1().id("arguments");
@@ -339,16 +355,16 @@ public:
 
 inline side_effect_expr_function_callt &to_side_effect_expr_function_call(exprt &expr)
 {
-  assert(expr.id()=="sideeffect");
-  assert(expr.get("statement")=="function_call");
+  assert(expr.id() == "sideeffect");
+  assert(expr.get("statement") == "function_call");
   return static_cast<side_effect_expr_function_callt &>(expr);
 }
 
 // A transition system: invariant, initial condition and transition relation.
-class transt:public exprt
+class transt: public exprt
 {
 public:
-  transt():exprt("trans") { operands().resize(3); }
+  transt(): exprt("trans") { operands().resize(3); }
 
   exprt &invar() { return op0(); }
   const exprt &invar() const { return op0(); }
@@ -360,13 +376,13 @@ public:
 
 inline const transt &to_trans(const exprt &expr)
 {
-  assert(expr.id()=="trans" && expr.operands().size()==3);
+  assert(expr.id() == "trans" && expr.operands().size() == 3);
   return static_cast<const transt &>(expr);
 }
 
 inline transt &to_trans(exprt &expr)
 {
-  assert(expr.id()=="trans" && expr.operands().size()==3);
+  assert(expr.id() == "trans" && expr.operands().size() == 3);
   return static_cast<transt &>(expr);
 }
 

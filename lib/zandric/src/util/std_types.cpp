@@ -3,24 +3,24 @@
 const struct_union_typet::componentt &struct_union_typet::get_component(const irep_idt &name) const
 {
   for(const componentt &c : components())
-    if(c.get_name()==name)
+    if(c.get_name() == name)
       return c;
   return static_cast<const componentt &>(get_nil_irep());
 }
 
 typet struct_union_typet::component_type(const irep_idt &name) const
 {
-  const exprt &c=get_component(name);
+  const exprt &c = get_component(name);
   assert(c.is_not_nil());
   return c.type();
 }
 
 unsigned struct_union_typet::component_number(const irep_idt &name) const
 {
-  unsigned number=0;
+  unsigned number = 0;
   for(const componentt &c : components())
   {
-    if(c.get_name()==name)
+    if(c.get_name() == name)
       return number;
     number++;
   }
@@ -30,17 +30,17 @@ unsigned struct_union_typet::component_number(const irep_idt &name) const
 
 bool struct_typet::is_prefix_of(const struct_typet &other) const
 {
-  const componentst &ot=other.components();
-  const componentst &tt=components();
+  const componentst &ot = other.components();
+  const componentst &tt = components();
 
-  if(ot.size()<tt.size())
+  if(ot.size() < tt.size())
     return false;
 
-  for(std::size_t i=0; i<tt.size(); i++)
+  for(std::size_t i = 0; i < tt.size(); i++)
   {
-    if(ot[i].type()!=tt[i].type())
+    if(ot[i].type() != tt[i].type())
       return false;
-    if(ot[i].get_name()!=tt[i].get_name())
+    if(ot[i].get_name() != tt[i].get_name())
       return false;
   }
 

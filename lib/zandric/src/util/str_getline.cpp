@@ -12,15 +12,15 @@ std::istream &str_getline(std::istream &in, std::string &line)
 
   // chunks are NUL-terminated texts, so a NUL read from the stream
   // cuts off the rest of its chunk
-  const std::size_t chunk_size=4095;
-  char chunk[chunk_size+1];
-  std::size_t used=0;
+  const std::size_t chunk_size = 4095;
+  char chunk[chunk_size + 1];
+  std::size_t used = 0;
 
-  auto flush=[&]()
+  auto flush = [&]()
   {
-    chunk[used]=0;
+    chunk[used] = 0;
     line.append(chunk, std::strlen(chunk));
-    used=0;
+    used = 0;
   };
 
   while(!in.fail())
@@ -28,12 +28,12 @@ std::istream &str_getline(std::istream &in, std::string &line)
     char ch;
     if(!in.get(ch))
       break;
-    if(ch=='\r')
+    if(ch == '\r')
       continue;
-    if(ch=='\n')
+    if(ch == '\n')
       break;
-    chunk[used++]=ch;
-    if(used==chunk_size)
+    chunk[used++] = ch;
+    if(used == chunk_size)
       flush();
   }
 
@@ -43,5 +43,5 @@ std::istream &str_getline(std::istream &in, std::string &line)
 
 void strstream2string(const std::ostringstream &stream, std::string &s)
 {
-  s=stream.str();
+  s = stream.str();
 }

@@ -20,8 +20,10 @@ struct string_ptrt
   const char *s;
   unsigned len;
 
-  explicit string_ptrt(const char *_s):s(_s), len(static_cast<unsigned>(std::strlen(_s))) { }
-  explicit string_ptrt(const std::string &_s):s(_s.data()), len(static_cast<unsigned>(_s.size())) { }
+  explicit string_ptrt(const char *_s): s(_s), len(static_cast<unsigned>(std::strlen(_s))) { }
+  explicit string_ptrt(const std::string &_s): s(_s.data()), len(static_cast<unsigned>(_s.size()))
+  {
+  }
 };
 
 bool operator==(const string_ptrt &a, const string_ptrt &b);

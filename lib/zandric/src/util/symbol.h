@@ -27,12 +27,10 @@ public:
 
   unsigned ordering;
 
-  bool theorem, is_type, is_macro, is_exported,
-       is_input, is_output, is_statevar, is_actual,
-       free_var, binding, static_lifetime,
-       // "thread_local" is a keyword of the language
-       is_thread_local,
-       lvalue, file_local, is_extern, is_volatile;
+  bool theorem, is_type, is_macro, is_exported, is_input, is_output, is_statevar, is_actual,
+    free_var, binding, static_lifetime,
+    // "thread_local" is a keyword of the language
+    is_thread_local, lvalue, file_local, is_extern, is_volatile;
 
   symbolt() { clear(); }
 
@@ -43,10 +41,7 @@ public:
   void to_irep(irept &dest) const;
   void from_irep(const irept &src);
 
-  const irep_idt &display_name() const
-  {
-    return pretty_name.empty()?name:pretty_name;
-  }
+  const irep_idt &display_name() const { return pretty_name.empty() ? name : pretty_name; }
 };
 
 std::ostream &operator<<(std::ostream &out, const symbolt &symbol);

@@ -13,9 +13,8 @@
 class symbol_serializationt
 {
 public:
-  explicit symbol_serializationt(
-    irep_serializationt::ireps_containert &ireps_container):
-    irepconverter(ireps_container)
+  explicit symbol_serializationt(irep_serializationt::ireps_containert &ireps_container):
+      irepconverter(ireps_container)
   {
   }
 

@@ -12,13 +12,12 @@ fine_timet current_time()
 {
   timeval tv;
   gettimeofday(&tv, nullptr);
-  return static_cast<fine_timet>(tv.tv_sec)*1000+
-         static_cast<fine_timet>(tv.tv_usec)/1000;
+  return static_cast<fine_timet>(tv.tv_sec) * 1000 + static_cast<fine_timet>(tv.tv_usec) / 1000;
 }
 
 void output_time(const fine_timet &fine_time, std::ostream &out)
 {
-  out << (static_cast<double>(fine_time)/1000);
+  out << (static_cast<double>(fine_time) / 1000);
 }
 
 std::string time2string(const fine_timet &fine_time)

@@ -9,25 +9,24 @@ unsigned bv_width(const typet &type)
 
 int bv_sem(const typet &type)
 {
-  const irep_idt &id=type.id();
-  if(id=="bv")
+  const irep_idt &id = type.id();
+  if(id == "bv")
     return 1;
-  if(id=="signedbv")
+  if(id == "signedbv")
     return 2;
-  if(id=="unsignedbv")
+  if(id == "unsignedbv")
     return 3;
   return 0;
 }
 
 bool is_number(const typet &type)
 {
-  const irep_idt &id=type.id();
-  return id=="rational" || id=="real" || id=="integer" || id=="natural" ||
-         id=="complex" || id=="unsignedbv" || id=="signedbv" ||
-         id=="floatbv" || id=="fixedbv";
+  const irep_idt &id = type.id();
+  return id == "rational" || id == "real" || id == "integer" || id == "natural" ||
+    id == "complex" || id == "unsignedbv" || id == "signedbv" || id == "floatbv" || id == "fixedbv";
 }
 
 bool is_reference(const typet &type)
 {
-  return type.id()=="pointer" && type.get_bool("#reference");
+  return type.id() == "pointer" && type.get_bool("#reference");
 }

@@ -6,21 +6,18 @@
 
 #include "irep.h"
 
-class typet:public irept
+class typet: public irept
 {
 public:
   typedef std::vector<typet> subtypest;
 
   typet() { }
-  explicit typet(const irep_idt &_id):irept(_id) { }
+  explicit typet(const irep_idt &_id): irept(_id) { }
 
   typet &subtype() { return static_cast<typet &>(add(ID_subtype())); }
   const typet &subtype() const { return static_cast<const typet &>(find(ID_subtype())); }
 
-  subtypest &subtypes()
-  {
-    return reinterpret_cast<subtypest &>(add(ID_subtypes()).get_sub());
-  }
+  subtypest &subtypes() { return reinterpret_cast<subtypest &>(add(ID_subtypes()).get_sub()); }
 
   const subtypest &subtypes() const
   {
@@ -31,13 +28,21 @@ public:
 
   void move_to_subtypes(typet &type)
   {
-    subtypest &s=subtypes();
+    subtypest &s = subtypes();
     s.push_back(static_cast<const typet &>(get_nil_irep()));
     s.back().swap(type);
   }
 
-  static const irep_namet &ID_subtype() { static const irep_namet n("subtype"); return n; }
-  static const irep_namet &ID_subtypes() { static const irep_namet n("subtypes"); return n; }
+  static const irep_namet &ID_subtype()
+  {
+    static const irep_namet n("subtype");
+    return n;
+  }
+  static const irep_namet &ID_subtypes()
+  {
+    static const irep_namet n("subtypes");
+    return n;
+  }
 };
 
 // the width of any type ("width"), 0 when absent

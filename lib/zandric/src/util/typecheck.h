@@ -7,17 +7,14 @@
 
 #include "message_stream.h"
 
-class typecheckt:public message_streamt
+class typecheckt: public message_streamt
 {
 public:
-  explicit typecheckt(message_handlert &_message_handler):
-    message_streamt(_message_handler)
-  {
-  }
+  explicit typecheckt(message_handlert &_message_handler): message_streamt(_message_handler) { }
 
   ~typecheckt() override { }
 
-  virtual void typecheck()=0;
+  virtual void typecheck() = 0;
 
   // true when an error was reported, in this run or earlier
   virtual bool typecheck_main();

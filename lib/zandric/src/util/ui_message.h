@@ -9,20 +9,22 @@
 
 #include "message.h"
 
-class ui_message_handlert:public message_handlert
+class ui_message_handlert: public message_handlert
 {
 public:
-  typedef enum { UI_PLAIN=0, UI_GUI=1, UI_XML=2 } uit;
+  typedef enum
+  {
+    UI_PLAIN = 0,
+    UI_GUI = 1,
+    UI_XML = 2
+  } uit;
 
   explicit ui_message_handlert(uit _mode);
 
   void print(unsigned level, const std::string &message) override;
 
-  void print(
-    unsigned level,
-    const std::string &message,
-    int number,
-    const locationt &location) override;
+  void print(unsigned level, const std::string &message, int number,
+             const locationt &location) override;
 
   ~ui_message_handlert() override;
 
@@ -33,23 +35,14 @@ public:
 protected:
   uit mode;
 
-  virtual void old_gui_msg(
-    const std::string &type,
-    const std::string &msg1,
-    const std::string &msg2,
-    const locationt &location);
+  virtual void old_gui_msg(const std::string &type, const std::string &msg1,
+                           const std::string &msg2, const locationt &location);
 
-  virtual void xml_ui_msg(
-    const std::string &type,
-    const std::string &msg1,
-    const std::string &msg2,
-    const locationt &location);
+  virtual void xml_ui_msg(const std::string &type, const std::string &msg1, const std::string &msg2,
+                          const locationt &location);
 
-  virtual void ui_msg(
-    const std::string &type,
-    const std::string &msg1,
-    const std::string &msg2,
-    const locationt &location);
+  virtual void ui_msg(const std::string &type, const std::string &msg1, const std::string &msg2,
+                      const locationt &location);
 };
 
 #endif

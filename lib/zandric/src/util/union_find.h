@@ -22,7 +22,7 @@ public:
     std::uint32_t parent;
     bool is_root;
 
-    nodet():count(1), parent(0), is_root(true) { }
+    nodet(): count(1), parent(0), is_root(true) { }
   };
 
   typedef std::vector<nodet> nodest;
@@ -57,23 +57,22 @@ public:
 private:
   void grow_to_hold(unsigned a)
   {
-    if(a>=nodes.size())
-      resize(a+1);
+    if(a >= nodes.size())
+      resize(a + 1);
   }
 };
 
 // classes of values: a numbering plus a partition of the numbers, with
 // one node per numbered value
-template<typename T>
-class union_find:public numbering<T>
+template<typename T> class union_find: public numbering<T>
 {
 public:
   unsigned_union_find uuf;
 
   unsigned number(const T &value)
   {
-    unsigned n=numbering<T>::number(value);
-    if(n>=uuf.size())
+    unsigned n = numbering<T>::number(value);
+    if(n >= uuf.size())
       uuf.resize(static_cast<unsigned>(this->size()));
     return n;
   }

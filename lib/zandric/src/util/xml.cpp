@@ -10,16 +10,16 @@
 
 xmlt::elementst::const_iterator xmlt::find(const std::string &n) const
 {
-  for(elementst::const_iterator it=elements.begin(); it!=elements.end(); ++it)
-    if(it->name==n)
+  for(elementst::const_iterator it = elements.begin(); it != elements.end(); ++it)
+    if(it->name == n)
       return it;
   return elements.end();
 }
 
 xmlt::elementst::iterator xmlt::find(const std::string &n)
 {
-  for(elementst::iterator it=elements.begin(); it!=elements.end(); ++it)
-    if(it->name==n)
+  for(elementst::iterator it = elements.begin(); it != elements.end(); ++it)
+    if(it->name == n)
       return it;
   return elements.end();
 }
@@ -40,16 +40,16 @@ void xmlt::set_attribute(const std::string &attribute, const std::string &value)
 {
   // a value given with its quotes is stored without them
   if(!value.empty() &&
-     ((value.front()=='"' && value.back()=='"') ||
-      (value.front()=='\'' && value.back()=='\'')))
+     ((value.front() == '"' && value.back() == '"') ||
+      (value.front() == '\'' && value.back() == '\'')))
   {
-    if(value.size()<=2)
-      attributes[attribute]="";
+    if(value.size() <= 2)
+      attributes[attribute] = "";
     else
-      attributes[attribute]=value.substr(1, value.size()-2);
+      attributes[attribute] = value.substr(1, value.size() - 2);
   }
   else
-    attributes[attribute]=value;
+    attributes[attribute] = value;
 }
 
 void xmlt::set_attribute(const std::string &attribute, unsigned value)
@@ -75,7 +75,7 @@ void xmlt::swap(xmlt &other)
 
 void xmlt::do_indent(std::ostream &out, unsigned indent)
 {
-  for(unsigned i=0; i<indent; i++)
+  for(unsigned i = 0; i < indent; i++)
     out << ' ';
 }
 
@@ -95,7 +95,7 @@ void xmlt::output(std::ostream &out, unsigned indent) const
   {
     out << '\n';
     for(const auto &e : elements)
-      e.output(out, indent+2);
+      e.output(out, indent + 2);
     do_indent(out, indent);
   }
 
@@ -110,9 +110,9 @@ std::ostream &operator<<(std::ostream &out, const xmlt &xml)
 
 static void append_char_ref(std::string &result, unsigned char ch)
 {
-  result+="&#";
-  result+=i2string(static_cast<unsigned>(ch));
-  result+=';';
+  result += "&#";
+  result += i2string(static_cast<unsigned>(ch));
+  result += ';';
 }
 
 std::string xmlt::escape(const std::string &s)
@@ -122,17 +122,17 @@ std::string xmlt::escape(const std::string &s)
 
   for(char c : s)
   {
-    unsigned char ch=static_cast<unsigned char>(c);
+    unsigned char ch = static_cast<unsigned char>(c);
     switch(ch)
     {
-    case '&': result+="&amp;"; break;
-    case '<': result+="&lt;"; break;
-    case '>': result+="&gt;"; break;
+    case '&': result += "&amp;"; break;
+    case '<': result += "&lt;"; break;
+    case '>': result += "&gt;"; break;
     default:
-      if(ch<32 || ch>=128)
+      if(ch < 32 || ch >= 128)
         append_char_ref(result, ch);
       else
-        result+=c;
+        result += c;
     }
   }
 
@@ -148,11 +148,11 @@ std::string xmlt::escape_attribute(const std::string &s)
   {
     switch(c)
     {
-    case '&': result+="&amp;"; break;
-    case '<': result+="&lt;"; break;
-    case '>': result+="&gt;"; break;
-    case '"': result+="&quot;"; break;
-    default: result+=c;
+    case '&': result += "&amp;"; break;
+    case '<': result += "&lt;"; break;
+    case '>': result += "&gt;"; break;
+    case '"': result += "&quot;"; break;
+    default: result += c;
     }
   }
 
@@ -164,33 +164,32 @@ std::string xmlt::unescape(const std::string &s)
   std::string result;
   result.reserve(s.size());
 
-  std::string::size_type i=0;
-  while(i<s.size())
+  std::string::size_type i = 0;
+  while(i < s.size())
   {
-    if(s[i]!='&')
+    if(s[i] != '&')
     {
-      result+=s[i];
+      result += s[i];
       i++;
       continue;
     }
 
     // the entity's name runs to the next semicolon or the end
-    std::string::size_type end=s.find(';', i+1);
-    std::string entity=
-      s.substr(i+1, end==std::string::npos?std::string::npos:end-i-1);
-    i=(end==std::string::npos)?s.size():end+1;
+    std::string::size_type end = s.find(';', i + 1);
+    std::string entity =
+      s.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+    i = (end == std::string::npos) ? s.size() : end + 1;
 
-    if(entity=="gt")
-      result+='>';
-    else if(entity=="lt")
-      result+='<';
-    else if(entity=="amp")
-      result+='&';
-    else if(entity.size()>=1 && entity[0]=='#' &&
-            (entity.size()<2 || entity[1]!='x'))
+    if(entity == "gt")
+      result += '>';
+    else if(entity == "lt")
+      result += '<';
+    else if(entity == "amp")
+      result += '&';
+    else if(entity.size() >= 1 && entity[0] == '#' && (entity.size() < 2 || entity[1] != 'x'))
     {
-      long value=std::strtol(entity.c_str()+1, nullptr, 10);
-      result+=static_cast<char>(static_cast<unsigned char>(value & 0xff));
+      long value = std::strtol(entity.c_str() + 1, nullptr, 10);
+      result += static_cast<char>(static_cast<unsigned char>(value & 0xff));
     }
     else
       throw "XML escape code not implemented";

@@ -16,7 +16,7 @@ class xmlt
 {
 public:
   xmlt() { }
-  explicit xmlt(const std::string &_name):name(_name) { }
+  explicit xmlt(const std::string &_name): name(_name) { }
 
   typedef std::list<xmlt> elementst;
   typedef std::map<std::string, std::string> attributest;
@@ -37,7 +37,7 @@ public:
   void clear();
   void swap(xmlt &other);
 
-  void output(std::ostream &out, unsigned indent=0) const;
+  void output(std::ostream &out, unsigned indent = 0) const;
 
   static void do_indent(std::ostream &out, unsigned indent);
 

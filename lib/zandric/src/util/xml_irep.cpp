@@ -9,22 +9,22 @@
 
 void convert(const irept &irep, xmlt &xml)
 {
-  if(irep.id()!=irept::get_nil_id())
-    xml.new_element("id").data=xmlt::escape(irep.id_string());
+  if(irep.id() != irept::get_nil_id())
+    xml.new_element("id").data = xmlt::escape(irep.id_string());
 
   for(const auto &sub : irep.get_sub())
     convert(sub, xml.new_element("sub"));
 
   for(const auto &named : irep.get_named_sub())
   {
-    xmlt &x_sub=xml.new_element("named_sub");
+    xmlt &x_sub = xml.new_element("named_sub");
     x_sub.set_attribute("name", named.first.as_string());
     convert(named.second, x_sub);
   }
 
   for(const auto &comment : irep.get_comments())
   {
-    xmlt &x_sub=xml.new_element("comment");
+    xmlt &x_sub = xml.new_element("comment");
     x_sub.set_attribute("name", comment.first.as_string());
     convert(comment.second, x_sub);
   }
@@ -36,24 +36,23 @@ void convert(const xmlt &xml, irept &irep)
 
   for(const auto &e : xml.elements)
   {
-    if(e.name=="id")
+    if(e.name == "id")
       irep.id(irep_idt(xmlt::unescape(e.data)));
-    else if(e.name=="sub")
+    else if(e.name == "sub")
     {
       irept sub;
       convert(e, sub);
       irep.move_to_sub(sub);
     }
-    else if(e.name=="named_sub" || e.name=="comment")
+    else if(e.name == "named_sub" || e.name == "comment")
     {
       irept sub;
       convert(e, sub);
-      xmlt::attributest::const_iterator it=e.attributes.find("name");
-      std::string name=(it==e.attributes.end())?std::string():it->second;
+      xmlt::attributest::const_iterator it = e.attributes.find("name");
+      std::string name = (it == e.attributes.end()) ? std::string() : it->second;
       irep.move_to_named_sub(irep_namet(name), sub);
     }
     else
-      std::cout << "Unknown sub found (" << e.name << "); malformed xml?"
-                << std::endl;
+      std::cout << "Unknown sub found (" << e.name << "); malformed xml?" << std::endl;
   }
 }

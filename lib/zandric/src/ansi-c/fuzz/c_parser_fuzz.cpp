@@ -14,7 +14,8 @@
 #include <util/message.h>
 #include <util/namespace.h>
 
-namespace {
+namespace
+{
 
 void parse_once(const std::string &text, int grammar, int mode)
 {
@@ -22,10 +23,10 @@ void parse_once(const std::string &text, int grammar, int mode)
   std::istringstream in(text);
 
   ansi_c_parser.clear();
-  ansi_c_parser.in=&in;
-  ansi_c_parser.filename="fuzz.c";
-  ansi_c_parser.grammar=grammar;
-  ansi_c_parser.mode=mode;
+  ansi_c_parser.in = &in;
+  ansi_c_parser.filename = "fuzz.c";
+  ansi_c_parser.grammar = grammar;
+  ansi_c_parser.mode = mode;
   ansi_c_parser.set_message_handler(&handler);
   ansi_c_scanner_init();
 
@@ -54,18 +55,18 @@ void parse_once(const std::string &text, int grammar, int mode)
 
   ansi_c_parser.clear();
   ansi_c_parser.set_message_handler(nullptr);
-  ansi_c_parser.in=nullptr;
+  ansi_c_parser.in = nullptr;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-  static bool configured=false;
+  static bool configured = false;
   if(!configured)
   {
     config.ansi_c.set_32();
-    configured=true;
+    configured = true;
   }
 
   std::string text(reinterpret_cast<const char *>(data), size);

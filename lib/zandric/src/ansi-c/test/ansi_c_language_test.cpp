@@ -19,7 +19,7 @@ TEST(ansi_c_language, registered_language_prints_c)
   languages.clear();
   register_language(new_ansi_c_language);
 
-  languaget *c=get_language_from_filename("prog.c");
+  languaget *c = get_language_from_filename("prog.c");
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->id(), "C");
   EXPECT_EQ(c->description(), "ANSI-C 99");
@@ -35,7 +35,6 @@ TEST(ansi_c_language, registered_language_prints_c)
   languages.clear();
 }
 
-
 // The whole-file road on this machine's C library: preprocessing with
 // the target's macros, parsing after the built-in declarations, type
 // checking and linking, under both word sizes.
@@ -47,11 +46,12 @@ TEST(ansi_c_language, real_headers)
     if(wide)
       config.ansi_c.set_64();
     config.ansi_c.platform = configt::ansi_ct::I386_LINUX;
-    EXPECT_FALSE(program.add("prog.c", "#include <assert.h>\n#include <stdlib.h>\n"
-                                       "#include <string.h>\n"
-                                       "int main(void)\n"
-                                       "{ char *p = malloc(4); assert(p != 0);\n"
-                                       "  return (int)strlen(\"ab\"); }\n"))
+    EXPECT_FALSE(program.add("prog.c",
+                             "#include <assert.h>\n#include <stdlib.h>\n"
+                             "#include <string.h>\n"
+                             "int main(void)\n"
+                             "{ char *p = malloc(4); assert(p != 0);\n"
+                             "  return (int)strlen(\"ab\"); }\n"))
       << program.all_messages();
     EXPECT_TRUE(program.messages(1).empty()) << program.all_messages();
     EXPECT_TRUE(program.messages(2).empty()) << program.all_messages();

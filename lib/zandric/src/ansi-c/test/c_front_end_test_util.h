@@ -21,13 +21,13 @@
 class config_guardt
 {
 public:
-  config_guardt():saved(config.ansi_c)
+  config_guardt(): saved(config.ansi_c)
   {
     config.ansi_c.set_32();
-    config.ansi_c.use_fixed_for_float=false;
-    config.ansi_c.char_is_unsigned=false;
+    config.ansi_c.use_fixed_for_float = false;
+    config.ansi_c.char_is_unsigned = false;
   }
-  ~config_guardt() { config.ansi_c=saved; }
+  ~config_guardt() { config.ansi_c = saved; }
 
 private:
   configt::ansi_ct saved;

@@ -19,17 +19,15 @@ public:
   recording_handlert handler;
   std::istringstream in;
 
-  explicit c_parser_runt(
-    const std::string &text,
-    int grammar=ansi_c_parsert::LANGUAGE,
-    int mode=ansi_c_parsert::GCC):
-    in(text)
+  explicit c_parser_runt(const std::string &text, int grammar = ansi_c_parsert::LANGUAGE,
+                         int mode = ansi_c_parsert::GCC):
+      in(text)
   {
     ansi_c_parser.clear();
-    ansi_c_parser.in=&in;
-    ansi_c_parser.grammar=grammar;
-    ansi_c_parser.mode=mode;
-    ansi_c_parser.function=irep_idt();
+    ansi_c_parser.in = &in;
+    ansi_c_parser.grammar = grammar;
+    ansi_c_parser.mode = mode;
+    ansi_c_parser.function = irep_idt();
     ansi_c_parser.set_message_handler(&handler);
     ansi_c_scanner_init();
   }
@@ -38,7 +36,7 @@ public:
   {
     ansi_c_parser.clear();
     ansi_c_parser.set_message_handler(nullptr);
-    ansi_c_parser.in=nullptr;
+    ansi_c_parser.in = nullptr;
   }
 
   // false when the text was accepted
@@ -50,9 +48,9 @@ public:
     std::vector<int> result;
     while(true)
     {
-      int t=yyansi_clex();
+      int t = yyansi_clex();
       result.push_back(t);
-      if(t<=0 || result.size()>1000)
+      if(t <= 0 || result.size() > 1000)
         break;
     }
     return result;
@@ -63,8 +61,8 @@ public:
   // the items of the parse tree as a vector
   std::vector<ansi_c_declarationt> items() const
   {
-    return std::vector<ansi_c_declarationt>(
-      ansi_c_parser.parse_tree.items.begin(), ansi_c_parser.parse_tree.items.end());
+    return std::vector<ansi_c_declarationt>(ansi_c_parser.parse_tree.items.begin(),
+                                            ansi_c_parser.parse_tree.items.end());
   }
 
   // the one expression of an expression parse

@@ -13,8 +13,7 @@ namespace
 
 // the preprocessed text of a file, or of a text given as a stream
 std::string preprocessed(ansi_c_languaget &language, const std::string &path,
-                         recording_handlert &handler, bool &failed,
-                         const std::string &text = "")
+                         recording_handlert &handler, bool &failed, const std::string &text = "")
 {
   std::istringstream in(text);
   std::ostringstream out;

@@ -5,7 +5,8 @@
 
 #include "c_front_end_test_util.h"
 
-namespace {
+namespace
+{
 
 struct preset_caset
 {
@@ -17,7 +18,7 @@ struct preset_caset
 TEST(CTypes, WidthsFollowThePresets)
 {
   config_guardt guard;
-  const preset_caset cases[]={
+  const preset_caset cases[] = {
     {"16", [] { config.ansi_c.set_16(); }, 16, 32, 64, 32},
     {"32", [] { config.ansi_c.set_32(); }, 32, 32, 64, 32},
     {"64", [] { config.ansi_c.set_64(); }, 32, 64, 128, 64},
@@ -51,17 +52,17 @@ TEST(CTypes, FlagsAreReadOnEveryCall)
 {
   config_guardt guard;
 
-  config.ansi_c.char_is_unsigned=true;
+  config.ansi_c.char_is_unsigned = true;
   EXPECT_EQ(char_type(), unsignedbv_typet(8));
-  config.ansi_c.char_is_unsigned=false;
+  config.ansi_c.char_is_unsigned = false;
   EXPECT_EQ(char_type(), signedbv_typet(8));
 
-  config.ansi_c.use_fixed_for_float=true;
-  typet f=float_type();
+  config.ansi_c.use_fixed_for_float = true;
+  typet f = float_type();
   EXPECT_EQ(f.id(), "fixedbv");
   EXPECT_EQ(f.get("width"), "32");
   EXPECT_EQ(f.get("integer_bits"), "16");
-  typet d=double_type();
+  typet d = double_type();
   EXPECT_EQ(d.id(), "fixedbv");
   EXPECT_EQ(d.get("integer_bits"), "32");
   EXPECT_EQ(build_float_type(17).get("integer_bits"), "8");

@@ -14,7 +14,8 @@
 
 #include "c_front_end_test_util.h"
 
-namespace {
+namespace
+{
 
 struct print_caset
 {
@@ -23,12 +24,12 @@ struct print_caset
   std::string expected;
 };
 
-exprt sym(const char *identifier, const typet &type=int_type())
+exprt sym(const char *identifier, const typet &type = int_type())
 {
   return symbol_exprt(identifier, type);
 }
 
-exprt num(int value, const typet &type=int_type())
+exprt num(int value, const typet &type = int_type())
 {
   return from_integer(value, type);
 }
@@ -41,7 +42,7 @@ exprt make(const char *id, const typet &type, const std::vector<exprt> &operands
   return e;
 }
 
-codet code(const char *statement, const std::vector<exprt> &operands={});
+codet code(const char *statement, const std::vector<exprt> &operands = {});
 
 exprt unary(const char *id, const exprt &a)
 {
@@ -59,8 +60,8 @@ exprt binary(const char *id, const exprt &a, const exprt &b)
 
 exprt side_effect(const char *statement, const typet &type)
 {
-  exprt e=side_effect_exprt(statement);
-  e.type()=type;
+  exprt e = side_effect_exprt(statement);
+  e.type() = type;
   return e;
 }
 
@@ -84,7 +85,8 @@ codet assign(const exprt &lhs, const exprt &rhs)
   return code("assign", {lhs, rhs});
 }
 
-struct_typet struct_type(const char *tag, const std::vector<std::pair<const char *, typet>> &members)
+struct_typet struct_type(const char *tag,
+                         const std::vector<std::pair<const char *, typet>> &members)
 {
   struct_typet type;
   type.set("tag", tag);
@@ -93,7 +95,7 @@ struct_typet struct_type(const char *tag, const std::vector<std::pair<const char
     struct_typet::componentt component;
     component.set("name", m.first);
     component.set("pretty_name", m.first);
-    component.type()=m.second;
+    component.type() = m.second;
     type.components().push_back(component);
   }
   return type;
@@ -103,17 +105,17 @@ struct_typet struct_type(const char *tag, const std::vector<std::pair<const char
 // escapes other than double quotes
 std::string norep(const irept &tree)
 {
-  std::string dest="irep(\"";
+  std::string dest = "irep(\"";
   for(char c : tree.to_string())
   {
-    if(c=='"')
-      dest+='\\';
-    dest+=c;
+    if(c == '"')
+      dest += '\\';
+    dest += c;
   }
-  return dest+"\")";
+  return dest + "\")";
 }
 
-class Expr2cTest:public ::testing::Test
+class Expr2cTest: public ::testing::Test
 {
 protected:
   config_guardt guard;
@@ -123,9 +125,9 @@ protected:
   void add_symbol(const char *name, const char *base_name, const typet &type)
   {
     symbolt symbol;
-    symbol.name=name;
-    symbol.base_name=base_name;
-    symbol.type=type;
+    symbol.name = name;
+    symbol.base_name = base_name;
+    symbol.type = type;
     context.add(symbol);
   }
 
@@ -141,7 +143,7 @@ protected:
   unsigned precedence_of(const exprt &expr)
   {
     expr2ct printer(ns);
-    unsigned precedence=0;
+    unsigned precedence = 0;
     printer.convert(expr, precedence);
     return precedence;
   }
@@ -149,17 +151,17 @@ protected:
 
 TEST_F(Expr2cTest, OperatorsParenthesiseByPrecedence)
 {
-  const exprt a=sym("a"), b=sym("b"), c=sym("c"), d=sym("d"), e=sym("e"), x=sym("x");
-  const exprt p=sym("p", pointer_typet(int_type()));
-  const exprt t=sym("t", bool_typet()), u=sym("u", bool_typet());
+  const exprt a = sym("a"), b = sym("b"), c = sym("c"), d = sym("d"), e = sym("e"), x = sym("x");
+  const exprt p = sym("p", pointer_typet(int_type()));
+  const exprt t = sym("t", bool_typet()), u = sym("u", bool_typet());
 
-  exprt post_increment=side_effect("postincrement", int_type());
+  exprt post_increment = side_effect("postincrement", int_type());
   post_increment.copy_to_operands(x);
-  exprt post_increment_deref=side_effect("postincrement", int_type());
+  exprt post_increment_deref = side_effect("postincrement", int_type());
   post_increment_deref.copy_to_operands(dereference(p));
-  exprt pre_decrement=side_effect("predecrement", int_type());
+  exprt pre_decrement = side_effect("predecrement", int_type());
   pre_decrement.copy_to_operands(x);
-  exprt add_assign=side_effect("assign+", int_type());
+  exprt add_assign = side_effect("assign+", int_type());
   add_assign.copy_to_operands(x, binary("+", a, b));
   exprt conjunction3("and", bool_typet());
   conjunction3.copy_to_operands(t, u, sym("v", bool_typet()));
@@ -182,8 +184,7 @@ TEST_F(Expr2cTest, OperatorsParenthesiseByPrecedence)
     {"relation of sums", binary_relation_exprt(binary("+", a, b), "<=", c), "a + b <= c"},
     {"equality", equality_exprt(a, b), "a == b"},
     {"inequality", binary("notequal", a, b), "a != b"},
-    {"bitwise", binary("bitor", binary("bitxor", a, binary("bitand", b, c)), d),
-     "a ^ b & c | d"},
+    {"bitwise", binary("bitor", binary("bitxor", a, binary("bitand", b, c)), d), "a ^ b & c | d"},
     {"double negation", unary("unary-", unary("unary-", x)), "-(-x)"},
     {"negation of a symbol", unary("unary-", x), "-x"},
     {"not of a conjunction", unary("not", binary("and", t, u)), "!(t && u)"},
@@ -206,8 +207,8 @@ TEST_F(Expr2cTest, OperatorsParenthesiseByPrecedence)
 
 TEST_F(Expr2cTest, SpecialFormsAndFallbacks)
 {
-  const exprt a=sym("a"), b=sym("b"), x=sym("x"), i=sym("i"), j=sym("j"), k=sym("k");
-  const exprt p=sym("p", pointer_typet(int_type()));
+  const exprt a = sym("a"), b = sym("b"), x = sym("x"), i = sym("i"), j = sym("j"), k = sym("k");
+  const exprt p = sym("p", pointer_typet(int_type()));
 
   exprt minus_one_operand("-", int_type());
   minus_one_operand.copy_to_operands(x);
@@ -217,27 +218,28 @@ TEST_F(Expr2cTest, SpecialFormsAndFallbacks)
   instances.copy_to_operands(j, k);
   exprt forall("forall", bool_typet());
   forall.copy_to_operands(i, instances, binary_relation_exprt(i, "<", j));
-  const exprt nil=static_cast<const exprt &>(get_nil_irep());
-  const exprt exists=make("exists", bool_typet(), {i, nil, binary_relation_exprt(i, "<", j)});
+  const exprt nil = static_cast<const exprt &>(get_nil_irep());
+  const exprt exists = make("exists", bool_typet(), {i, nil, binary_relation_exprt(i, "<", j)});
 
-  const exprt cond=make("cond", int_type(), {binary_relation_exprt(a, "<", b), a, true_exprt(), b});
+  const exprt cond =
+    make("cond", int_type(), {binary_relation_exprt(a, "<", b), a, true_exprt(), b});
 
   exprt overflow("overflow-+", bool_typet());
   overflow.copy_to_operands(a, b);
 
-  exprt prob=side_effect("prob", bool_typet());
-  exprt biased_prob=side_effect("prob", bool_typet());
+  exprt prob = side_effect("prob", bool_typet());
+  exprt biased_prob = side_effect("prob", bool_typet());
   biased_prob.copy_to_operands(num(3));
-  exprt nondet=side_effect("nondet", int_type());
+  exprt nondet = side_effect("nondet", int_type());
 
-  exprt malloc=side_effect("malloc", pointer_typet(empty_typet()));
+  exprt malloc = side_effect("malloc", pointer_typet(empty_typet()));
   malloc.set("#type", int_type());
   malloc.copy_to_operands(num(4));
 
-  exprt call=side_effect_expr_function_callt();
+  exprt call = side_effect_expr_function_callt();
   call.operands().resize(2);
-  call.op0()=sym("f", code_typet());
-  call.op1()=exprt("arguments");
+  call.op0() = sym("f", code_typet());
+  call.op1() = exprt("arguments");
   call.op1().copy_to_operands(a, b);
 
   exprt pointer_offset("pointer_offset", int_type());
@@ -251,13 +253,13 @@ TEST_F(Expr2cTest, SpecialFormsAndFallbacks)
 
   exprt hoare("Hoare", bool_typet());
   hoare.copy_to_operands(nil, binary_relation_exprt(a, "<", b));
-  hoare.add("code")=code("assign", {a, b});
+  hoare.add("code") = code("assign", {a, b});
 
   check({
     {"Hoare triple", hoare, "\n{\n  a = b;    assert(a < b);\n}"},
     {"minus with one operand", minus_one_operand, norep(minus_one_operand)},
     {"unknown id", unknown, norep(unknown)},
-    {"not of an unknown id", unary("not", unknown), "!("+norep(unknown)+")"},
+    {"not of an unknown id", unary("not", unknown), "!(" + norep(unknown) + ")"},
     {"forall", forall, "FORALL i (j, k): i < j"},
     {"exists without instances", exists, "EXISTS i: i < j"},
     {"cond", cond, "cond {\n  a < b: a;\n  TRUE: b;\n} "},
@@ -288,7 +290,7 @@ TEST_F(Expr2cTest, ClashingShortNamesPrintInFull)
   add_symbol("f::x", "x", int_type());
   add_symbol("g::x", "x", int_type());
 
-  const exprt fx=sym("f::x"), gx=sym("g::x");
+  const exprt fx = sym("f::x"), gx = sym("g::x");
 
   check({
     {"clash", binary("+", fx, gx), "f::x + g::x"},
@@ -305,16 +307,16 @@ TEST_F(Expr2cTest, ClashingShortNamesPrintInFull)
 
 TEST_F(Expr2cTest, TypesUseTheConfiguredWidths)
 {
-  typet const_int=int_type();
+  typet const_int = int_type();
   const_int.set("#constant", true);
-  typet const_pointer=pointer_typet(int_type());
+  typet const_pointer = pointer_typet(int_type());
   const_pointer.set("#constant", true);
 
   code_typet function;
-  function.return_type()=int_type();
+  function.return_type() = int_type();
   function.arguments().resize(2);
-  function.arguments()[0].type()=int_type();
-  function.arguments()[1].type()=pointer_typet(int_type());
+  function.arguments()[0].type() = int_type();
+  function.arguments()[1].type() = pointer_typet(int_type());
 
   typet enumeration("c_enum");
   enumeration.set("name", "c::color");
@@ -325,13 +327,13 @@ TEST_F(Expr2cTest, TypesUseTheConfiguredWidths)
   extended.set_f(64);
 
   typet incomplete_array("incomplete_array");
-  incomplete_array.subtype()=int_type();
+  incomplete_array.subtype() = int_type();
 
   symbolt struct_symbol;
-  struct_symbol.name="c::tag-s";
-  struct_symbol.base_name="s";
-  struct_symbol.is_type=true;
-  struct_symbol.type=struct_type("s", {{"a", int_type()}});
+  struct_symbol.name = "c::tag-s";
+  struct_symbol.base_name = "s";
+  struct_symbol.is_type = true;
+  struct_symbol.type = struct_type("s", {{"a", int_type()}});
   context.add(struct_symbol);
   symbol_typet symbolic("c::tag-s");
   symbolic.set("#constant", true);
@@ -341,7 +343,7 @@ TEST_F(Expr2cTest, TypesUseTheConfiguredWidths)
     const char *name;
     typet type;
     std::string expected;
-  } cases[]={
+  } cases[] = {
     {"int", signedbv_typet(32), "int"},
     {"unsigned int", unsignedbv_typet(32), "unsigned int"},
     {"signed char", signedbv_typet(8), "signed char"},
@@ -381,36 +383,36 @@ TEST_F(Expr2cTest, TypesUseTheConfiguredWidths)
 
 TEST_F(Expr2cTest, ConstantsAndValues)
 {
-  const exprt a=sym("a"), b=sym("b");
+  const exprt a = sym("a"), b = sym("b");
 
-  exprt hex=num(31);
+  exprt hex = num(31);
   hex.set("#cformat", "0x1F");
 
   exprt string("string-constant", typet("array"));
   string.set("value", "say \"hi\"\n\t\x01");
 
   typet enumeration("c_enum");
-  irept &body=enumeration.add("body");
-  const std::vector<std::pair<const char *, int>> enumerators={
+  irept &body = enumeration.add("body");
+  const std::vector<std::pair<const char *, int>> enumerators = {
     {"RED", -1}, {"GREEN", 5}, {"BLUE", -1}};
   for(const auto &entry : enumerators)
   {
     irept enumerator("enumerator");
     enumerator.set("name", entry.first);
-    if(entry.second>=0)
+    if(entry.second >= 0)
       enumerator.set("value", num(entry.second));
     body.get_sub().push_back(enumerator);
   }
-  auto enum_constant=[&](const char *value) { return constant_exprt(value, enumeration); };
+  auto enum_constant = [&](const char *value) { return constant_exprt(value, enumeration); };
 
   exprt array_constant("constant", array_typet(int_type(), num(3)));
   array_constant.copy_to_operands(num(1), num(2), num(3));
   exprt long_elements("array", array_typet(int_type(), num(3)));
-  const exprt long_name=sym("a_rather_long_variable_name_of_forty_chars");
+  const exprt long_name = sym("a_rather_long_variable_name_of_forty_chars");
   long_elements.copy_to_operands(long_name, long_name, b);
 
-  const struct_typet with_function=struct_type("s", {
-    {"a", int_type()}, {"b", code_typet()}, {"c", int_type()}});
+  const struct_typet with_function =
+    struct_type("s", {{"a", int_type()}, {"b", code_typet()}, {"c", int_type()}});
   exprt struct_value("struct", with_function);
   struct_value.copy_to_operands(num(1), exprt("code", code_typet()), num(3));
 
@@ -418,13 +420,14 @@ TEST_F(Expr2cTest, ConstantsAndValues)
   union_value.set("component_name", "u");
   union_value.copy_to_operands(num(7));
 
-  const exprt array_list=make("array-list", array_typet(int_type(), num(9)), {num(0), a, num(8), b});
+  const exprt array_list =
+    make("array-list", array_typet(int_type(), num(9)), {num(0), a, num(8), b});
 
   ieee_floatt half(ieee_float_spect::double_precision());
   half.from_double(0.5);
-  exprt half_constant=half.to_expr();
+  exprt half_constant = half.to_expr();
 
-  const typet void_pointer=pointer_typet(empty_typet());
+  const typet void_pointer = pointer_typet(empty_typet());
 
   check({
     {"signed all ones", constant_exprt("11111111", signedbv_typet(8)), "-1"},
@@ -454,41 +457,41 @@ TEST_F(Expr2cTest, ConstantsAndValues)
     {"array of", array_of_exprt(num(0), array_typet(int_type(), num(4))), "ARRAY_OF(0)"},
   });
 
-  exprt rational_constant=constant_exprt("1/2", typet("rational"));
+  exprt rational_constant = constant_exprt("1/2", typet("rational"));
   EXPECT_EQ(expr2c(rational_constant, ns), norep(rational_constant));
 }
 
 TEST_F(Expr2cTest, StatementsFollowTheLineRules)
 {
-  const exprt x=sym("x"), c=sym("c", bool_typet()), a=sym("a"), b=sym("b");
-  const exprt nil=static_cast<const exprt &>(get_nil_irep());
+  const exprt x = sym("x"), c = sym("c", bool_typet()), a = sym("a"), b = sym("b");
+  const exprt nil = static_cast<const exprt &>(get_nil_irep());
 
-  codet block=code("block", {assign(x, num(1)), code("return")});
-  codet nested=code("block", {code("block", {code("skip")}), code("break")});
+  codet block = code("block", {assign(x, num(1)), code("return")});
+  codet nested = code("block", {code("block", {code("skip")}), code("break")});
 
   codet call("function_call");
   call.operands().resize(3);
-  call.op0()=sym("r");
-  call.op1()=sym("f", code_typet());
-  call.op2()=exprt("arguments");
+  call.op0() = sym("r");
+  call.op1() = sym("f", code_typet());
+  call.op2() = exprt("arguments");
   call.op2().copy_to_operands(a, b);
   codet call_no_result(call);
   call_no_result.op0().make_nil();
 
-  codet label=code("label", {code("skip")});
+  codet label = code("label", {code("skip")});
   label.add("labels").add("L1");
   label.add("labels").add("L2");
-  codet case_label=code("label", {code("break")});
+  codet case_label = code("label", {code("break")});
   static_cast<exprt &>(case_label.add("case")).copy_to_operands(num(1), num(2));
-  codet default_label=code("label", {code("break")});
+  codet default_label = code("label", {code("break")});
   default_label.set("default", true);
 
   codet go_to("goto");
   go_to.set("destination", "L1");
 
-  codet switch_statement=code("switch", {x, code("block", {case_label, code("break")})});
+  codet switch_statement = code("switch", {x, code("block", {case_label, code("break")})});
 
-  codet decl=code("decl", {x, num(3)});
+  codet decl = code("decl", {x, num(3)});
 
   check({
     {"block", block, "{\n  x = 1;  return;\n}\n"},
@@ -523,28 +526,28 @@ TEST_F(Expr2cTest, StatementsFollowTheLineRules)
   });
 
   // wrong operand counts fall back, the assignment keeps its frame
-  const codet cost_with_operand=code("cost", {x});
-  const codet short_assign=code("assign", {x});
-  const codet unknown=code("frobnicate");
+  const codet cost_with_operand = code("cost", {x});
+  const codet short_assign = code("assign", {x});
+  const codet unknown = code("frobnicate");
   check({
     {"cost with an operand", cost_with_operand, norep(cost_with_operand)},
-    {"assignment with one operand", short_assign, "  "+norep(short_assign)+";"},
+    {"assignment with one operand", short_assign, "  " + norep(short_assign) + ";"},
     {"unknown statement", unknown, norep(unknown)},
   });
 }
 
 TEST_F(Expr2cTest, MemberIndexAndByteOperations)
 {
-  const struct_typet s_type=struct_type("s", {{"f", int_type()}});
-  const exprt p=sym("p", pointer_typet(s_type));
-  const exprt pp=sym("pp", pointer_typet(typet(pointer_typet(s_type))));
-  const exprt s=sym("s", s_type);
-  const exprt a=sym("a"), b=sym("b"), i=sym("i"), x=sym("x"), y=sym("y");
+  const struct_typet s_type = struct_type("s", {{"f", int_type()}});
+  const exprt p = sym("p", pointer_typet(s_type));
+  const exprt pp = sym("pp", pointer_typet(typet(pointer_typet(s_type))));
+  const exprt s = sym("s", s_type);
+  const exprt a = sym("a"), b = sym("b"), i = sym("i"), x = sym("x"), y = sym("y");
 
   exprt sum_struct("+", s_type);
   sum_struct.copy_to_operands(a, b);
 
-  const exprt arr=sym("arr", array_typet(int_type(), num(4)));
+  const exprt arr = sym("arr", array_typet(int_type(), num(4)));
   exprt with("with", arr.type());
   with.copy_to_operands(arr, num(1), x);
   with.copy_to_operands(num(2), y);
@@ -563,8 +566,8 @@ TEST_F(Expr2cTest, MemberIndexAndByteOperations)
   exprt extractbit("extractbit", bool_typet());
   extractbit.copy_to_operands(binary("+", a, b), num(3));
 
-  const typet t_pointer=pointer_typet(struct_type("T", {{"f", int_type()}}));
-  const exprt cast=typecast_exprt(sym("q", pointer_typet(empty_typet())), t_pointer);
+  const typet t_pointer = pointer_typet(struct_type("T", {{"f", int_type()}}));
+  const exprt cast = typecast_exprt(sym("q", pointer_typet(empty_typet())), t_pointer);
 
   exprt implicit("implicit_address_of", pointer_typet(int_type()));
   implicit.copy_to_operands(x);
@@ -575,15 +578,14 @@ TEST_F(Expr2cTest, MemberIndexAndByteOperations)
   exprt pointer_arithmetic("pointer_arithmetic", pointer_typet(int_type()));
   pointer_arithmetic.copy_to_operands(sym("q", pointer_typet(int_type())), binary("+", a, b));
 
-  const exprt missing_member=member_exprt(dereference(p), "g", int_type());
+  const exprt missing_member = member_exprt(dereference(p), "g", int_type());
 
   check({
     {"through a pointer", member_exprt(dereference(p), "f", int_type()), "p->f"},
-    {"through a double pointer",
-     member_exprt(dereference(dereference(pp)), "f", int_type()), "(*pp)->f"},
+    {"through a double pointer", member_exprt(dereference(dereference(pp)), "f", int_type()),
+     "(*pp)->f"},
     {"of a sum", member_exprt(sum_struct, "f", int_type()), "(a + b).f"},
-    {"of a cast pointer", member_exprt(dereference(cast), "f", int_type()),
-     "((struct T *)q)->f"},
+    {"of a cast pointer", member_exprt(dereference(cast), "f", int_type()), "((struct T *)q)->f"},
     {"of a struct", member_exprt(s, "f", int_type()), "s.f"},
     {"missing member", missing_member, norep(missing_member)},
     {"index", index_exprt(arr, i, int_type()), "arr[i]"},
@@ -603,18 +605,18 @@ TEST_F(Expr2cTest, MemberIndexAndByteOperations)
 }
 
 // prints symbols its own way and leaves everything else to the C printer
-class marked_symbol_printert:public expr2ct
+class marked_symbol_printert: public expr2ct
 {
 public:
-  using expr2ct::expr2ct;
   using expr2ct::convert;
+  using expr2ct::expr2ct;
 
   std::string convert(const exprt &src, unsigned &precedence) override
   {
-    if(src.id()=="symbol")
+    if(src.id() == "symbol")
     {
-      precedence=16;
-      return "$"+src.get_string("identifier");
+      precedence = 16;
+      return "$" + src.get_string("identifier");
     }
     return expr2ct::convert(src, precedence);
   }
@@ -623,7 +625,7 @@ public:
 TEST_F(Expr2cTest, DerivedPrintersSeeEverySubExpression)
 {
   marked_symbol_printert printer(ns);
-  const exprt a=sym("a"), b=sym("b"), n=sym("n");
+  const exprt a = sym("a"), b = sym("b"), n = sym("n");
 
   EXPECT_EQ(printer.convert(binary("+", a, unary("unary-", b))), "$a + -$b");
   EXPECT_EQ(printer.convert(typecast_exprt(a, array_typet(int_type(), n))), "(int [$n])$a");
@@ -636,70 +638,69 @@ TEST_F(Expr2cTest, DerivedPrintersSeeEverySubExpression)
 // recursion, in time linear in the length of the text.
 TEST_F(Expr2cTest, DeepTreesPrint)
 {
-  const exprt x=sym("x"), y=sym("y");
+  const exprt x = sym("x"), y = sym("y");
 
-  auto left_chain=[&](const char *id, int depth)
+  auto left_chain = [&](const char *id, int depth)
   {
-    exprt e=x;
-    for(int i=0; i<depth; i++)
+    exprt e = x;
+    for(int i = 0; i < depth; i++)
     {
-      exprt next=binary(id, e, y);
+      exprt next = binary(id, e, y);
       e.swap(next);
     }
     return e;
   };
 
-  auto repeat=[](const std::string &s, int n)
+  auto repeat = [](const std::string &s, int n)
   {
     std::string result;
-    for(int i=0; i<n; i++)
-      result+=s;
+    for(int i = 0; i < n; i++)
+      result += s;
     return result;
   };
 
   // the short one prints as ever
-  EXPECT_EQ(expr2c(left_chain("-", 10), ns),
-    repeat("(", 9)+"x - y"+repeat(") - y", 9));
+  EXPECT_EQ(expr2c(left_chain("-", 10), ns), repeat("(", 9) + "x - y" + repeat(") - y", 9));
 
-  const int depth=100000;
-  EXPECT_EQ(expr2c(left_chain("+", depth), ns), "x"+repeat(" + y", depth));
+  const int depth = 100000;
+  EXPECT_EQ(expr2c(left_chain("+", depth), ns), "x" + repeat(" + y", depth));
 
-  exprt with=sym("a", array_typet(int_type(), num(4)));
-  for(int i=0; i<depth; i++)
+  exprt with = sym("a", array_typet(int_type(), num(4)));
+  for(int i = 0; i < depth; i++)
   {
     exprt next("with", with.type());
     next.copy_to_operands(with, num(1), y);
     with.swap(next);
   }
-  EXPECT_EQ(expr2c(with, ns), "a"+repeat(" WITH [1:=y]", depth));
+  EXPECT_EQ(expr2c(with, ns), "a" + repeat(" WITH [1:=y]", depth));
 
   // a right-nested chain and a chain of prefix operators
-  const int shorter=20000;
-  exprt conjunction=sym("t", bool_typet());
-  exprt negation=x;
-  for(int i=0; i<shorter; i++)
+  const int shorter = 20000;
+  exprt conjunction = sym("t", bool_typet());
+  exprt negation = x;
+  for(int i = 0; i < shorter; i++)
   {
-    exprt next=binary("and", sym("u", bool_typet()), conjunction);
+    exprt next = binary("and", sym("u", bool_typet()), conjunction);
     conjunction.swap(next);
-    exprt minus=unary("unary-", negation);
+    exprt minus = unary("unary-", negation);
     negation.swap(minus);
   }
-  EXPECT_EQ(expr2c(conjunction, ns), repeat("u && ", shorter)+"t");
-  EXPECT_EQ(expr2c(negation, ns), repeat("-(", shorter-1)+"-x"+repeat(")", shorter-1));
+  EXPECT_EQ(expr2c(conjunction, ns), repeat("u && ", shorter) + "t");
+  EXPECT_EQ(expr2c(negation, ns), repeat("-(", shorter - 1) + "-x" + repeat(")", shorter - 1));
 }
 
 TEST_F(Expr2cTest, DeepTreesPrintThroughADerivedPrinter)
 {
   // a derived printer gets every part through its virtual operations,
   // on the stack; parts nested too deep print in the fallback form
-  exprt sum=sym("x");
-  for(int i=0; i<1200; i++)
+  exprt sum = sym("x");
+  for(int i = 0; i < 1200; i++)
   {
-    exprt next=binary("+", sum, sym("y"));
+    exprt next = binary("+", sum, sym("y"));
     sum.swap(next);
   }
   marked_symbol_printert printer(ns);
-  const std::string text=printer.convert(sum);
+  const std::string text = printer.convert(sum);
   EXPECT_EQ(text.rfind("irep(\"", 0), 0u);
-  EXPECT_EQ(text.substr(text.size()-10), " + $y + $y");
+  EXPECT_EQ(text.substr(text.size() - 10), " + $y + $y");
 }

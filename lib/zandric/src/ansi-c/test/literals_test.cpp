@@ -11,7 +11,8 @@
 
 #include "c_front_end_test_util.h"
 
-namespace {
+namespace
+{
 
 std::string unescaped(const std::string &s)
 {
@@ -22,7 +23,11 @@ std::string unescaped(const std::string &s)
 
 TEST(UnescapeString, Escapes)
 {
-  const struct { const char *src; std::string expected; } cases[]={
+  const struct
+  {
+    const char *src;
+    std::string expected;
+  } cases[] = {
     {"a\\tb", std::string("a\tb")},
     {"\\101", "A"},
     {"\\0", std::string(1, '\0')},
@@ -30,17 +35,19 @@ TEST(UnescapeString, Escapes)
     {"\\x41z", "Az"},
     {"\\x141", "A"},
     {"\\777", "\xff"},
-    {"\\18", "\x01" "8"},          // at most three octal digits
-    {"\\1234", "S4"},              // \123 is 'S'
+    {"\\18",
+     "\x01"
+     "8"},            // at most three octal digits
+    {"\\1234", "S4"}, // \123 is 'S'
     {"\\q", "\\q"},
     {"\\'", "'"},
     {"\\\"", "\""},
     {"\\?", "?"},
     {"\\\\", "\\"},
     {"\\a\\b\\f\\n\\r\\v", "\a\b\f\n\r\v"},
-    {"\\x", "\\x"},                // no hex digit: kept
-    {"\\8", "\\8"},                // not an octal digit: kept
-    {"ab\\", "ab\\"},              // trailing backslash
+    {"\\x", "\\x"},   // no hex digit: kept
+    {"\\8", "\\8"},   // not an octal digit: kept
+    {"ab\\", "ab\\"}, // trailing backslash
   };
   for(const auto &c : cases)
     EXPECT_EQ(unescaped(c.src), c.expected) << c.src;
@@ -54,21 +61,20 @@ TEST(StringConstant, SizeCountsTheTerminatingZero)
   EXPECT_EQ(s.type().subtype(), char_type());
   s.set_value("abc");
   EXPECT_EQ(s.get("value"), "abc");
-  EXPECT_EQ(static_cast<const exprt &>(s.type().find("size")),
-            from_integer(4, int_type()));
+  EXPECT_EQ(static_cast<const exprt &>(s.type().find("size")), from_integer(4, int_type()));
 }
 
 TEST(FloatLiterals, ParseFloat)
 {
-  const struct { const char *src; long sig, exp; bool f, l; } cases[]={
-    {"1.25e2", 125, 0, false, false},
-    {"3.5f", 35, -1, true, false},
-    {".5", 5, -1, false, false},
-    {"2e-3L", 2, -3, false, true},
-    {"1e+4", 1, 4, false, false},
-    {"1fl", 1, 0, true, true},
-    {"1lf", 1, 0, true, true},
-    {"0.", 0, 0, false, false},
+  const struct
+  {
+    const char *src;
+    long sig, exp;
+    bool f, l;
+  } cases[] = {
+    {"1.25e2", 125, 0, false, false}, {"3.5f", 35, -1, true, false}, {".5", 5, -1, false, false},
+    {"2e-3L", 2, -3, false, true},    {"1e+4", 1, 4, false, false},  {"1fl", 1, 0, true, true},
+    {"1lf", 1, 0, true, true},        {"0.", 0, 0, false, false},
   };
   for(const auto &c : cases)
   {
@@ -85,11 +91,14 @@ TEST(FloatLiterals, ParseFloat)
 TEST(FloatLiterals, IeeeBitPatterns)
 {
   config_guardt guard;
-  const struct { const char *src; unsigned width; unsigned long long bits; } cases[]={
-    {"0.1", 64, 0x3FB999999999999AULL},
-    {"0.1f", 32, 0x3DCCCCCDULL},
-    {"0.1L", 64, 0x3FB999999999999AULL},
-    {"1.5", 64, 0x3FF8000000000000ULL},
+  const struct
+  {
+    const char *src;
+    unsigned width;
+    unsigned long long bits;
+  } cases[] = {
+    {"0.1", 64, 0x3FB999999999999AULL},  {"0.1f", 32, 0x3DCCCCCDULL},
+    {"0.1L", 64, 0x3FB999999999999AULL}, {"1.5", 64, 0x3FF8000000000000ULL},
     {"1fl", 32, 0x3F800000ULL},
   };
   for(const auto &c : cases)
@@ -100,41 +109,39 @@ TEST(FloatLiterals, IeeeBitPatterns)
     EXPECT_EQ(e.type().id(), "floatbv");
     EXPECT_EQ(e.type().get("width"), std::to_string(c.width));
     EXPECT_EQ(e.get("#cformat"), c.src);
-    EXPECT_EQ(e.get_string("value"),
-              integer2binary(BigInt(c.bits), c.width)) << c.src;
+    EXPECT_EQ(e.get_string("value"), integer2binary(BigInt(c.bits), c.width)) << c.src;
   }
 }
 
 TEST(FloatLiterals, FixedPoint)
 {
   config_guardt guard;
-  config.ansi_c.use_fixed_for_float=true;
+  config.ansi_c.use_fixed_for_float = true;
 
   exprt e;
   convert_float_literal("1.5", e);
   EXPECT_EQ(e.type().id(), "fixedbv");
   EXPECT_EQ(e.type().get("width"), "64");
-  EXPECT_EQ(e.get_string("value"),
-            integer2binary(BigInt(3)*power(BigInt(2), BigInt(31)), 64));
+  EXPECT_EQ(e.get_string("value"), integer2binary(BigInt(3) * power(BigInt(2), BigInt(31)), 64));
 
   convert_float_literal("2.5e-1", e);
   EXPECT_EQ(e.get_string("value"),
-            integer2binary(BigInt(25)*power(BigInt(2), BigInt(32))/BigInt(100), 64));
+            integer2binary(BigInt(25) * power(BigInt(2), BigInt(32)) / BigInt(100), 64));
 
   // out of range the value saturates, and below the smallest unit it is
   // zero, as in the floating-point formats (infinity and zero); huge
   // exponents are decided at once
-  const std::string largest="0"+std::string(63, '1');
+  const std::string largest = "0" + std::string(63, '1');
   const std::string zero(64, '0');
   const struct
   {
     const char *src;
     std::string value;
-  } cases[]={
+  } cases[] = {
     {"1e9999999", largest},
     {"1e-9999999", zero},
     {"1e10", largest},
-    {"2147483647.99999999999", integer2binary(power(BigInt(2), BigInt(63))-BigInt(1), 64)},
+    {"2147483647.99999999999", integer2binary(power(BigInt(2), BigInt(63)) - BigInt(1), 64)},
     {"0e9999999", zero},
     {"1e-10", integer2binary(BigInt(0), 64)},
     {"1e-9", integer2binary(BigInt(4), 64)},
@@ -145,7 +152,7 @@ TEST(FloatLiterals, FixedPoint)
     EXPECT_EQ(e.get_string("value"), c.value) << c.src;
   }
 
-  config.ansi_c.use_fixed_for_float=false;
+  config.ansi_c.use_fixed_for_float = false;
   convert_float_literal("1e9999999", e);
   ieee_floatt f;
   f.from_expr(e);
@@ -163,21 +170,21 @@ TEST(FloatLiterals, LongDigitStrings)
   const std::string million_zeros(1000000, '0');
   // the exact midpoint between 1 and the next double: ties go to even (1),
   // anything above it to the next double
-  const std::string midpoint="1.00000000000000011102230246251565404236316680908203125";
+  const std::string midpoint = "1.00000000000000011102230246251565404236316680908203125";
   const struct
   {
     std::string src;
     unsigned long long bits;
-  } cases[]={
-    {"1"+million_zeros+".0", 0x7FF0000000000000ULL},
-    {"0."+million_zeros+"1", 0},
-    {"1e1"+million_zeros, 0x7FF0000000000000ULL},
-    {"1e-1"+million_zeros, 0},
-    {"1e-"+million_zeros, 0x3FF0000000000000ULL},
+  } cases[] = {
+    {"1" + million_zeros + ".0", 0x7FF0000000000000ULL},
+    {"0." + million_zeros + "1", 0},
+    {"1e1" + million_zeros, 0x7FF0000000000000ULL},
+    {"1e-1" + million_zeros, 0},
+    {"1e-" + million_zeros, 0x3FF0000000000000ULL},
     {midpoint, 0x3FF0000000000000ULL},
-    {midpoint+million_zeros, 0x3FF0000000000000ULL},
-    {midpoint+million_zeros+"1", 0x3FF0000000000001ULL},
-    {"0.1"+million_zeros+"e1", 0x3FF0000000000000ULL},
+    {midpoint + million_zeros, 0x3FF0000000000000ULL},
+    {midpoint + million_zeros + "1", 0x3FF0000000000001ULL},
+    {"0.1" + million_zeros + "e1", 0x3FF0000000000000ULL},
   };
   for(const auto &c : cases)
   {
@@ -217,20 +224,20 @@ TEST(IntegerLiterals, TypedBySuffix)
 TEST(CharacterLiterals, Values)
 {
   config_guardt guard;
-  const struct { const char *src; bool is_char; long value; } cases[]={
-    {"'a'", true, 97},
-    {"L'a'", true, 97},
-    {"'\\n'", true, 10},
-    {"'\\0'", true, 0},
-    {"'\\''", true, 39},
-    {"'ab'", false, 24930},
-    {"'abcd'", false, 1633837924},
+  const struct
+  {
+    const char *src;
+    bool is_char;
+    long value;
+  } cases[] = {
+    {"'a'", true, 97},   {"L'a'", true, 97},     {"'\\n'", true, 10},           {"'\\0'", true, 0},
+    {"'\\''", true, 39}, {"'ab'", false, 24930}, {"'abcd'", false, 1633837924},
   };
   for(const auto &c : cases)
   {
     exprt e;
     convert_character_literal(c.src, e);
-    EXPECT_EQ(e, from_integer(c.value, c.is_char?char_type():int_type())) << c.src;
+    EXPECT_EQ(e, from_integer(c.value, c.is_char ? char_type() : int_type())) << c.src;
   }
 
   exprt a;
@@ -241,7 +248,7 @@ TEST(CharacterLiterals, Values)
   exprt ff;
   convert_character_literal("'\\xff'", ff);
   EXPECT_EQ(ff.get("value"), "11111111");
-  config.ansi_c.char_is_unsigned=true;
+  config.ansi_c.char_is_unsigned = true;
   convert_character_literal("'\\xff'", ff);
   EXPECT_EQ(ff.get("value"), "11111111");
   EXPECT_EQ(ff.type().id(), "unsignedbv");
@@ -283,8 +290,7 @@ TEST(StringLiterals, WidePrefixAndEmpty)
 
   convert_string_literal("\"\"", empty);
   EXPECT_EQ(empty.get("value"), "");
-  EXPECT_EQ(static_cast<const exprt &>(empty.type().find("size")),
-            from_integer(1, int_type()));
+  EXPECT_EQ(static_cast<const exprt &>(empty.type().find("size")), from_integer(1, int_type()));
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 
 #include "c_parser_test_util.h"
 
-namespace {
+namespace
+{
 
 // parses one expression; fails the test when it is not accepted
 exprt expression(const std::string &text)
@@ -33,13 +34,13 @@ TEST(Grammar, Expressions)
     EXPECT_EQ(run.expression().id(), "comma");
   }
 
-  exprt minus=expression("a - b - c");
+  exprt minus = expression("a - b - c");
   EXPECT_EQ(minus.id(), "-");
   EXPECT_EQ(minus.op0().id(), "-");
   EXPECT_EQ(identifier(minus.op1()), "c");
   EXPECT_TRUE(minus.find("#location").is_not_nil());
 
-  exprt assign=expression("a = b = c");
+  exprt assign = expression("a = b = c");
   EXPECT_EQ(assign.id(), "sideeffect");
   EXPECT_EQ(assign.get("statement"), "assign");
   EXPECT_EQ(identifier(assign.op0()), "a");
@@ -54,25 +55,24 @@ TEST(Grammar, Expressions)
   EXPECT_EQ(expression("a *= 2").get("statement"), "assign*");
   EXPECT_EQ(expression("a |= 2").get("statement"), "assign_bitor");
 
-  exprt gcc=expression("x ? : y");
+  exprt gcc = expression("x ? : y");
   EXPECT_EQ(gcc.get("statement"), "gcc_conditional_expression");
   EXPECT_EQ(gcc.operands().size(), 2u);
   EXPECT_EQ(expression("x ? y : z").id(), "if");
 
-  exprt call0=expression("f()");
+  exprt call0 = expression("f()");
   EXPECT_EQ(call0.get("statement"), "function_call");
   ASSERT_EQ(call0.operands().size(), 2u);
   EXPECT_EQ(call0.op1().id(), "arguments");
   EXPECT_TRUE(call0.find("#location").is_not_nil());
-  exprt call2=expression("f(a, b)");
+  exprt call2 = expression("f(a, b)");
   EXPECT_EQ(call2.op1().operands().size(), 2u);
   EXPECT_TRUE(call2.find("#location").is_nil());
 
-  exprt strings=expression("\"ab\" \"cd\"");
+  exprt strings = expression("\"ab\" \"cd\"");
   EXPECT_EQ(strings.id(), "string-constant");
   EXPECT_EQ(strings.get("value"), "abcd");
-  EXPECT_EQ(strings.type().find("size").get("value"),
-            std::string(29, '0')+"101");
+  EXPECT_EQ(strings.type().find("size").get("value"), std::string(29, '0') + "101");
 
   EXPECT_EQ(expression("s.T").get("component_name"), "T");
   EXPECT_EQ(expression("p->x").id(), "ptrmember");
@@ -81,37 +81,37 @@ TEST(Grammar, Expressions)
   EXPECT_EQ(expression("!*&-~+x").id(), "not");
   EXPECT_EQ(expression("a[1]").id(), "index");
 
-  exprt sizeof_expr=expression("sizeof x");
+  exprt sizeof_expr = expression("sizeof x");
   EXPECT_EQ(sizeof_expr.operands().size(), 1u);
   EXPECT_TRUE(sizeof_expr.find("sizeof-type").is_nil());
-  exprt sizeof_type=expression("sizeof(int)");
+  exprt sizeof_type = expression("sizeof(int)");
   EXPECT_FALSE(sizeof_type.has_operands());
   EXPECT_EQ(sizeof_type.find("sizeof-type").id(), "int");
 
-  exprt cast=expression("(unsigned char)x");
+  exprt cast = expression("(unsigned char)x");
   EXPECT_EQ(cast.id(), "typecast");
   EXPECT_EQ(cast.type().id(), "merged_type");
 
-  exprt pointer_cast=expression("(int (*)[3])p");
+  exprt pointer_cast = expression("(int (*)[3])p");
   EXPECT_EQ(pointer_cast.type().id(), "pointer");
   EXPECT_EQ(pointer_cast.type().subtype().id(), "array");
   EXPECT_EQ(pointer_cast.type().subtype().subtype().id(), "int");
 
-  exprt literal=expression("(struct S){ .a = 1 }");
+  exprt literal = expression("(struct S){ .a = 1 }");
   EXPECT_EQ(literal.op0().id(), "designated_list");
   EXPECT_EQ(literal.op0().op0().get("component_name"), "a");
 
-  exprt offset=expression("__builtin_offsetof(struct S, a.b[2])");
+  exprt offset = expression("__builtin_offsetof(struct S, a.b[2])");
   EXPECT_EQ(offset.find("member").get("#base_name"), "a");
   EXPECT_EQ(expression("__builtin_va_arg(ap, int)").id(), "builtin_va_arg");
 
-  exprt statement=expression("({ int x; x; })");
+  exprt statement = expression("({ int x; x; })");
   EXPECT_EQ(statement.get("statement"), "statement_expression");
   EXPECT_EQ(statement.op0().get("statement"), "block");
 }
 
 // parses a translation unit; fails the test when it is not accepted
-class TranslationUnit:public ::testing::Test
+class TranslationUnit: public ::testing::Test
 {
 protected:
   std::vector<ansi_c_declarationt> parse(const std::string &text)
@@ -132,7 +132,7 @@ protected:
 
 TEST_F(TranslationUnit, DeclaringLists)
 {
-  auto items=parse("int a, *b = 0, c[3];");
+  auto items = parse("int a, *b = 0, c[3];");
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0].find("type").id(), "int");
   EXPECT_EQ(items[1].find("type").id(), "pointer");
@@ -145,17 +145,17 @@ TEST_F(TranslationUnit, DeclaringLists)
 
 TEST_F(TranslationUnit, Declarators)
 {
-  auto items=parse("int *f(); int (*g)(); int a[2][3]; int * const p; int e[];");
+  auto items = parse("int *f(); int (*g)(); int a[2][3]; int * const p; int e[];");
   ASSERT_EQ(items.size(), 5u);
   EXPECT_EQ(items[0].find("type").id(), "code");
   EXPECT_EQ(items[0].find("type").find("subtype").id(), "pointer");
   EXPECT_EQ(items[1].find("type").id(), "pointer");
   EXPECT_EQ(items[1].find("type").find("subtype").id(), "code");
-  const irept &a=items[2].find("type");
+  const irept &a = items[2].find("type");
   EXPECT_EQ(a.id(), "array");
   EXPECT_EQ(a.find("size").get("value"), "2");
   EXPECT_EQ(a.find("subtype").find("size").get("value"), "3");
-  const irept &p=items[3].find("type");
+  const irept &p = items[3].find("type");
   EXPECT_EQ(p.id(), "pointer");
   EXPECT_EQ(p.find("subtype").id(), "merged_type");
   EXPECT_EQ(items[4].find("type").id(), "incomplete_array");
@@ -163,12 +163,12 @@ TEST_F(TranslationUnit, Declarators)
 
 TEST_F(TranslationUnit, Enumerations)
 {
-  auto items=parse("enum E { A, B = 5, C };");
+  auto items = parse("enum E { A, B = 5, C };");
   EXPECT_EQ(names(items), (std::vector<std::string>{"tag-E", "A", "B", "C", "tag-E"}));
   ASSERT_EQ(items.size(), 5u);
   EXPECT_EQ(items[1].value().get("value"), std::string(32, '0'));
   EXPECT_EQ(items[2].value().get("value"), "5");
-  const exprt &c=items[3].value();
+  const exprt &c = items[3].value();
   EXPECT_EQ(c.id(), "+");
   EXPECT_EQ(c.op0().get("identifier"), "B");
   EXPECT_TRUE(items[3].get_is_macro());
@@ -178,52 +178,52 @@ TEST_F(TranslationUnit, Enumerations)
 
 TEST_F(TranslationUnit, ScopedNames)
 {
-  auto items=parse("void f(int x) { int y = x; { int y; } }");
+  auto items = parse("void f(int x) { int y = x; { int y; } }");
   EXPECT_EQ(names(items), (std::vector<std::string>{"f::x", "f::1::y", "f::1::1::y", "f"}));
   EXPECT_TRUE(items[0].get_is_argument());
   EXPECT_EQ(items.back().value().get("statement"), "block");
 
-  items=parse("void g(int, int x, char) { }");
+  items = parse("void g(int, int x, char) { }");
   EXPECT_EQ(names(items),
             (std::vector<std::string>{"g::#anon_arg0", "g::x", "g::#anon_arg1", "g"}));
 
-  items=parse("void h(int a, int b); void k(int a[]);");
-  const irept &args=items[0].find("type").find("arguments");
+  items = parse("void h(int a, int b); void k(int a[]);");
+  const irept &args = items[0].find("type").find("arguments");
   ASSERT_EQ(args.get_sub().size(), 2u);
   EXPECT_EQ(args.get_sub()[0].get("name"), "1::a");
   EXPECT_EQ(items[1].find("type").find("arguments").get_sub()[0].get("name"), "2::a");
 
-  items=parse("int m(int a[]) { return a[0]; }");
+  items = parse("int m(int a[]) { return a[0]; }");
   EXPECT_EQ(items[0].find("type").id(), "pointer");
 
-  items=parse("g(a) int a; { return a; }");
+  items = parse("g(a) int a; { return a; }");
   EXPECT_EQ(names(items), (std::vector<std::string>{"g::a", "g::a", "g"}));
   EXPECT_EQ(items[0].find("type").id(), "KnR");
 }
 
 TEST_F(TranslationUnit, Tags)
 {
-  auto items=parse("struct { int a; } x; struct { int b; } y;");
+  auto items = parse("struct { int a; } x; struct { int b; } y;");
   EXPECT_EQ(names(items), (std::vector<std::string>{"tag-#anon0", "x", "tag-#anon1", "y"}));
   EXPECT_EQ(items[0].find("type").find("components").get_sub().size(), 1u);
   EXPECT_EQ(items[1].find("type").get("identifier"), "tag-#anon0");
 
-  items=parse("struct S { struct S *next; };");
+  items = parse("struct S { struct S *next; };");
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].find("type").id(), "incomplete_struct");
   EXPECT_EQ(items[1].find("type").id(), "struct");
   EXPECT_EQ(items[1].find("type").get("tag"), "S");
 
-  items=parse("struct S x;");
+  items = parse("struct S x;");
   EXPECT_EQ(names(items), (std::vector<std::string>{"tag-S", "x"}));
   EXPECT_EQ(items[0].find("type").id(), "incomplete_struct");
   EXPECT_TRUE(items[0].get_is_type());
 
-  items=parse("struct S { int a; }; struct S x;");
+  items = parse("struct S { int a; }; struct S x;");
   EXPECT_EQ(names(items), (std::vector<std::string>{"tag-S", "tag-S", "x"}));
 
-  items=parse("struct { int a : 3, : 2; const b : 4; } z;");
-  const irept &components=items[0].find("type").find("components");
+  items = parse("struct { int a : 3, : 2; const b : 4; } z;");
+  const irept &components = items[0].find("type").find("components");
   ASSERT_EQ(components.get_sub().size(), 3u);
   EXPECT_EQ(components.get_sub()[0].find("type").id(), "c_bitfield");
   EXPECT_EQ(components.get_sub()[1].get("base_name"), "");
@@ -232,7 +232,7 @@ TEST_F(TranslationUnit, Tags)
 
 TEST_F(TranslationUnit, Typedefs)
 {
-  auto items=parse("typedef int T; T x; void k(T); void m(int T);");
+  auto items = parse("typedef int T; T x; void k(T); void m(int T);");
   ASSERT_GE(items.size(), 2u);
   EXPECT_TRUE(items[0].get_is_typedef());
   EXPECT_TRUE(items[0].get_is_type());
@@ -240,41 +240,40 @@ TEST_F(TranslationUnit, Typedefs)
   EXPECT_EQ(items[1].find("type").id(), "symbol");
   EXPECT_EQ(items[1].find("type").get("#id_class"), "2");
 
-  items=parse("typedef int T; void f() { T T; T = 1; } T y;");
+  items = parse("typedef int T; void f() { T T; T = 1; } T y;");
   EXPECT_EQ(names(items), (std::vector<std::string>{"T", "f::1::T", "f", "y"}));
 
-  items=parse("typedef int *P; P p;");
+  items = parse("typedef int *P; P p;");
   EXPECT_TRUE(items[0].get_is_typedef());
   EXPECT_EQ(items[0].find("type").id(), "pointer");
 }
 
 TEST_F(TranslationUnit, Statements)
 {
-  auto items=parse(
-    "void f() {"
-    "  if (a) if (b) x; else y;"
-    "  do s; while (c);"
-    "  for (;;) ;"
-    "  while () x;"
-    "  switch (v) { case 1: x; default: break; }"
-    "  l: goto l;"
-    "  return;"
-    "  asm volatile (\"nop\" : \"=r\"(x) : \"r\"(y) : \"memory\");"
-    "}");
+  auto items = parse("void f() {"
+                     "  if (a) if (b) x; else y;"
+                     "  do s; while (c);"
+                     "  for (;;) ;"
+                     "  while () x;"
+                     "  switch (v) { case 1: x; default: break; }"
+                     "  l: goto l;"
+                     "  return;"
+                     "  asm volatile (\"nop\" : \"=r\"(x) : \"r\"(y) : \"memory\");"
+                     "}");
   ASSERT_FALSE(items.empty());
-  const exprt &body=items.back().value();
+  const exprt &body = items.back().value();
   ASSERT_EQ(body.operands().size(), 8u);
 
-  const exprt &if_=body.op0();
+  const exprt &if_ = body.op0();
   EXPECT_EQ(if_.get("statement"), "ifthenelse");
   EXPECT_EQ(if_.operands().size(), 2u);
   EXPECT_EQ(if_.op1().operands().size(), 3u);
 
-  const exprt &do_=body.op1();
+  const exprt &do_ = body.op1();
   EXPECT_EQ(do_.get("statement"), "dowhile");
   EXPECT_EQ(do_.op0().get("identifier"), "c");
 
-  const exprt &for_=body.op2();
+  const exprt &for_ = body.op2();
   ASSERT_EQ(for_.operands().size(), 4u);
   EXPECT_EQ(for_.op0().get("statement"), "skip");
   EXPECT_TRUE(for_.op1().is_nil());
@@ -282,15 +281,15 @@ TEST_F(TranslationUnit, Statements)
 
   EXPECT_TRUE(body.op3().op0().is_nil());
 
-  const exprt &switch_=body.operands()[4];
-  const exprt &case_=switch_.op1().op0();
+  const exprt &switch_ = body.operands()[4];
+  const exprt &case_ = switch_.op1().op0();
   EXPECT_EQ(case_.get("statement"), "label");
   EXPECT_EQ(static_cast<const exprt &>(case_.find("case")).operands().size(), 1u);
 
   EXPECT_EQ(body.operands()[5].get("label"), "l");
   EXPECT_EQ(body.operands()[7].get("flavor"), "gcc");
 
-  items=parse("void g() { }");
+  items = parse("void g() { }");
   EXPECT_EQ(items.back().value().get("statement"), "block");
   EXPECT_TRUE(items.back().value().find("#end_location").is_not_nil());
 }
@@ -300,48 +299,55 @@ TEST_F(TranslationUnit, Statements)
 // declarations released and the rest renumbered.
 TEST_F(TranslationUnit, LongFunctionsAndFiles)
 {
-  const int count=15000;
-  std::string text="int x;\nvoid f(int y)\n{\n";
-  for(int i=0; i<count; i++)
-    text+="  if(y) { x = x + "+std::to_string(i)+"; }\n";
-  text+="}\n";
-  for(int i=0; i<count; i++)
-    text+="int v"+std::to_string(i)+" = "+std::to_string(i)+";\n";
+  const int count = 15000;
+  std::string text = "int x;\nvoid f(int y)\n{\n";
+  for(int i = 0; i < count; i++)
+    text += "  if(y) { x = x + " + std::to_string(i) + "; }\n";
+  text += "}\n";
+  for(int i = 0; i < count; i++)
+    text += "int v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
 
-  auto items=parse(text);
-  ASSERT_EQ(items.size(), 3u+count);
+  auto items = parse(text);
+  ASSERT_EQ(items.size(), 3u + count);
 
-  const exprt &body=items[2].value();
+  const exprt &body = items[2].value();
   ASSERT_EQ(body.operands().size(), unsigned(count));
-  for(int i : {0, count/2, count-1})
+  for(int i : {0, count / 2, count - 1})
   {
-    const exprt &assignment=body.operands()[i].op1().op0().op0();
+    const exprt &assignment = body.operands()[i].op1().op0().op0();
     EXPECT_EQ(assignment.op1().op1().get("value"), std::to_string(i));
-    EXPECT_EQ(assignment.find("#location").get("line"), std::to_string(i+4));
+    EXPECT_EQ(assignment.find("#location").get("line"), std::to_string(i + 4));
   }
-  EXPECT_EQ(body.find("#end_location").get("line"), std::to_string(count+4));
+  EXPECT_EQ(body.find("#end_location").get("line"), std::to_string(count + 4));
 
-  const ansi_c_declarationt &last=items.back();
-  EXPECT_EQ(last.get_name(), "v"+std::to_string(count-1));
-  EXPECT_EQ(last.value().get("value"), std::to_string(count-1));
-  EXPECT_EQ(last.find("#location").get("line"), std::to_string(2*count+4));
+  const ansi_c_declarationt &last = items.back();
+  EXPECT_EQ(last.get_name(), "v" + std::to_string(count - 1));
+  EXPECT_EQ(last.value().get("value"), std::to_string(count - 1));
+  EXPECT_EQ(last.find("#location").get("line"), std::to_string(2 * count + 4));
 }
 
 TEST(Grammar, MscAssembly)
 {
-  c_parser_runt run("void f() { __asm { mov eax, 1 }\n }", ansi_c_parsert::LANGUAGE, ansi_c_parsert::MSC);
+  c_parser_runt run("void f() { __asm { mov eax, 1 }\n }", ansi_c_parsert::LANGUAGE,
+                    ansi_c_parsert::MSC);
   ASSERT_FALSE(run.parse()) << run.handler.last();
   EXPECT_EQ(run.items().back().value().op0().get("flavor"), "msc");
 }
 
 TEST(Grammar, Errors)
 {
-  const struct { int grammar; std::string text; const char *message; } cases[]={
+  const struct
+  {
+    int grammar;
+    std::string text;
+    const char *message;
+  } cases[] = {
     {ansi_c_parsert::LANGUAGE, "int f(\n\n)\n)", "file a.c line 4: syntax error before `)'"},
     {ansi_c_parsert::EXPRESSION, "$", "file a.c line 1: syntax error before `$'"},
     {ansi_c_parsert::EXPRESSION, "", "file a.c line 0: syntax error"},
     {ansi_c_parsert::EXPRESSION, "a +", "file a.c line 1: syntax error"},
-    {ansi_c_parsert::EXPRESSION, std::string(10001, '('), "file a.c line 1: memory exhausted before `('"},
+    {ansi_c_parsert::EXPRESSION, std::string(10001, '('),
+     "file a.c line 1: memory exhausted before `('"},
     {ansi_c_parsert::EXPRESSION, "x\xEF", "file a.c line 1: syntax error before `\xEF'"},
     {ansi_c_parsert::LANGUAGE, "typedef typeof(x) T;", nullptr},
     {ansi_c_parsert::LANGUAGE, "int x = { .a = 1, 2 };", nullptr},
@@ -355,15 +361,15 @@ TEST(Grammar, Errors)
   for(const auto &c : cases)
   {
     c_parser_runt run(c.text, c.grammar);
-    ansi_c_parser.filename="a.c";
+    ansi_c_parser.filename = "a.c";
     EXPECT_TRUE(run.parse()) << c.text;
     ASSERT_FALSE(run.handler.messages.empty()) << c.text;
     EXPECT_EQ(run.handler.messages.back().level, 1u);
-    if(c.message!=nullptr)
+    if(c.message != nullptr)
     {
       EXPECT_EQ(run.handler.last(), c.message) << c.text.substr(0, 40);
     }
-    if(c.grammar==ansi_c_parsert::EXPRESSION)
+    if(c.grammar == ansi_c_parsert::EXPRESSION)
     {
       // only the tags that the expression declared before the error
       for(const auto &item : ansi_c_parser.parse_tree.items)
@@ -374,7 +380,8 @@ TEST(Grammar, Errors)
 
 TEST(Grammar, DeepNestingWithinTheStackLimit)
 {
-  c_parser_runt run(std::string(9000, '(')+"x"+std::string(9000, ')'), ansi_c_parsert::EXPRESSION);
+  c_parser_runt run(std::string(9000, '(') + "x" + std::string(9000, ')'),
+                    ansi_c_parsert::EXPRESSION);
   EXPECT_FALSE(run.parse()) << run.handler.last();
 }
 
@@ -390,29 +397,29 @@ TEST(Grammar, ParserState)
   ASSERT_EQ(ansi_c_parser.scopes.size(), 1u);
   EXPECT_EQ(ansi_c_parser.current_scope().prefix, "");
 
-  std::string name="x";
+  std::string name = "x";
   EXPECT_EQ(ansi_c_parser.lookup(name, false), ID_CLASS_UNKNOWN);
   EXPECT_EQ(name, "x");
 
-  ansi_c_parser.current_scope().name_map["S"].id_class=ID_CLASS_ORDINARY;
-  ansi_c_parser.current_scope().name_map["tag-S"].id_class=ID_CLASS_TAG;
+  ansi_c_parser.current_scope().name_map["S"].id_class = ID_CLASS_ORDINARY;
+  ansi_c_parser.current_scope().name_map["tag-S"].id_class = ID_CLASS_TAG;
   ansi_c_parser.new_scope("");
   EXPECT_EQ(ansi_c_parser.current_scope().prefix, "");
   ansi_c_parser.new_scope("main::");
-  ansi_c_parser.current_scope().name_map["S"].id_class=ID_CLASS_TYPEDEF;
+  ansi_c_parser.current_scope().name_map["S"].id_class = ID_CLASS_TYPEDEF;
 
-  name="S";
+  name = "S";
   EXPECT_EQ(ansi_c_parser.lookup(name, false), ID_CLASS_TYPEDEF);
   EXPECT_EQ(name, "main::S");
-  name="S";
+  name = "S";
   EXPECT_EQ(ansi_c_parser.lookup(name, true), ID_CLASS_TAG);
   EXPECT_EQ(name, "tag-S");
-  name="T";
+  name = "T";
   EXPECT_EQ(ansi_c_parser.lookup(name, true), ID_CLASS_UNKNOWN);
   EXPECT_EQ(name, "T");
 
   ansi_c_parser.scopes.pop_back();
-  name="S";
+  name = "S";
   EXPECT_EQ(ansi_c_parser.lookup(name, false), ID_CLASS_ORDINARY);
 
   std::ostringstream out;
@@ -421,10 +428,10 @@ TEST(Grammar, ParserState)
   EXPECT_EQ(out.str(), "Prefix: \n");
 
   // clear keeps the grammar kind, the mode and the function name
-  ansi_c_parser.grammar=ansi_c_parsert::EXPRESSION;
-  ansi_c_parser.mode=ansi_c_parsert::MSC;
-  ansi_c_parser.function="f";
-  ansi_c_parser.tag_following=true;
+  ansi_c_parser.grammar = ansi_c_parsert::EXPRESSION;
+  ansi_c_parser.mode = ansi_c_parsert::MSC;
+  ansi_c_parser.function = "f";
+  ansi_c_parser.tag_following = true;
   ansi_c_parser.clear();
   EXPECT_EQ(ansi_c_parser.grammar, ansi_c_parsert::EXPRESSION);
   EXPECT_EQ(ansi_c_parser.mode, ansi_c_parsert::MSC);

@@ -13,7 +13,8 @@
 
 #include "c_front_end_test_util.h"
 
-namespace {
+namespace
+{
 
 exprt int_value(int value)
 {
@@ -54,9 +55,9 @@ struct format_caset
 TEST(PrintfFormatter, FormatsTheSupportedConversions)
 {
   config_guardt guard;
-  const exprt pointer=symbol_exprt("p", pointer_typet(char_type()));
+  const exprt pointer = symbol_exprt("p", pointer_typet(char_type()));
 
-  const format_caset cases[]={
+  const format_caset cases[] = {
     {"decimal", "x=%d\n", {int_value(5)}, "x=5\n"},
     {"percent", "50%%", {int_value(5)}, "50%"},
     {"missing argument", "%d %d", {int_value(5)}, "5 "},
@@ -73,10 +74,9 @@ TEST(PrintfFormatter, FormatsTheSupportedConversions)
     {"char argument cast to int", "%d", {from_integer(-1, signedbv_typet(8))}, "-1"},
     {"unsigned", "%u", {int_value(-1)}, "4294967295"},
     {"long", "%D", {int_value(-2)}, "-2"},
-    {"non-constant", "%d", {symbol_exprt("x", int_type())},
-     "(format-constant failed: symbol)"},
-    {"default precision", "%f", {double_value(1.0/3)}, "0.333333"},
-    {"explicit precision", "%.2f", {double_value(1.0/3)}, "0.33"},
+    {"non-constant", "%d", {symbol_exprt("x", int_type())}, "(format-constant failed: symbol)"},
+    {"default precision", "%f", {double_value(1.0 / 3)}, "0.333333"},
+    {"explicit precision", "%.2f", {double_value(1.0 / 3)}, "0.33"},
     {"precision zero of g is one", "%.0g", {double_value(0.25)}, "0.3"},
     {"width pads floating point", "%6f", {double_value(0.5)}, "   0.5"},
     {"extra arguments are ignored", "%d", {int_value(1), int_value(2)}, "1"},
@@ -107,9 +107,9 @@ TEST(PrintfFormatter, BoundsTheWidthOfAConversion)
   config_guardt guard;
   // a width beyond what any C library supports is not honoured in full
   // (nor does it overflow into a small one)
-  const std::string text=format("%99999999999f", {double_value(0.5)});
+  const std::string text = format("%99999999999f", {double_value(0.5)});
   EXPECT_EQ(text.size(), 4095u);
-  EXPECT_EQ(text.substr(text.size()-3), "0.5");
+  EXPECT_EQ(text.substr(text.size() - 3), "0.5");
 }
 
 } // namespace

@@ -9,15 +9,15 @@
 
 #include "c_parser_test_util.h"
 
-namespace {
+namespace
+{
 
-const int LANGUAGE_START=393, EXPRESSION_START=394, IDENTIFIER=314,
-          TYPEDEFNAME=315, INTEGER=316, FLOATING=317, CHARACTER=318,
-          STRING=319, SCANNER_ERROR=391, GCC_ASM=387, MSC_ASM=388;
+const int LANGUAGE_START = 393, EXPRESSION_START = 394, IDENTIFIER = 314, TYPEDEFNAME = 315,
+          INTEGER = 316, FLOATING = 317, CHARACTER = 318, STRING = 319, SCANNER_ERROR = 391,
+          GCC_ASM = 387, MSC_ASM = 388;
 
-std::vector<int> tokens_of(const std::string &text,
-                           int grammar=ansi_c_parsert::EXPRESSION,
-                           int mode=ansi_c_parsert::GCC)
+std::vector<int> tokens_of(const std::string &text, int grammar = ansi_c_parsert::EXPRESSION,
+                           int mode = ansi_c_parsert::GCC)
 {
   c_parser_runt run(text, grammar, mode);
   return run.tokens();
@@ -25,8 +25,7 @@ std::vector<int> tokens_of(const std::string &text,
 
 TEST(Scanner, StartTokensAndEnd)
 {
-  EXPECT_EQ(tokens_of("x < 10"),
-            (std::vector<int>{EXPRESSION_START, IDENTIFIER, '<', INTEGER, 0}));
+  EXPECT_EQ(tokens_of("x < 10"), (std::vector<int>{EXPRESSION_START, IDENTIFIER, '<', INTEGER, 0}));
   EXPECT_EQ(tokens_of("x", ansi_c_parsert::LANGUAGE),
             (std::vector<int>{LANGUAGE_START, IDENTIFIER, 0}));
   EXPECT_EQ(tokens_of(""), (std::vector<int>{0}));
@@ -34,8 +33,13 @@ TEST(Scanner, StartTokensAndEnd)
 
 TEST(Scanner, Words)
 {
-  const struct { const char *text; std::vector<int> tokens; } cases[]={
-    {"integer bool _Complex __func__ __restrict__", {IDENTIFIER, IDENTIFIER, IDENTIFIER, IDENTIFIER, IDENTIFIER}},
+  const struct
+  {
+    const char *text;
+    std::vector<int> tokens;
+  } cases[] = {
+    {"integer bool _Complex __func__ __restrict__",
+     {IDENTIFIER, IDENTIFIER, IDENTIFIER, IDENTIFIER, IDENTIFIER}},
     {"__int0 __int65 __int08", {IDENTIFIER, IDENTIFIER, IDENTIFIER}},
     {"__int8 __int64 __int1", {327, 383, 320}},
     {"restrict __w64 __extension__ x", {IDENTIFIER}},
@@ -60,10 +64,10 @@ TEST(Scanner, Constants)
   {
     const char *text;
     const char *value;
-    const char *cformat;   // "" when absent
+    const char *cformat; // "" when absent
     bool hex_or_oct, is_unsigned;
     const char *width;
-  } cases[]={
+  } cases[] = {
     {"10u", "10u", "", false, true, ""},
     {"10ul", "10ul", "", false, true, "long"},
     {"010", "8", "010", true, false, ""},
@@ -79,7 +83,7 @@ TEST(Scanner, Constants)
     c_parser_runt run(c.text, ansi_c_parsert::EXPRESSION);
     ASSERT_EQ(yyansi_clex(), EXPRESSION_START);
     ASSERT_EQ(yyansi_clex(), INTEGER) << c.text;
-    const exprt &e=run.value();
+    const exprt &e = run.value();
     EXPECT_EQ(e.id(), "constant");
     EXPECT_EQ(e.type().id(), "integer");
     EXPECT_EQ(e.get("value"), c.value) << c.text;
@@ -94,7 +98,11 @@ TEST(Scanner, Constants)
 
 TEST(Scanner, NumberBoundaries)
 {
-  const struct { const char *text; std::vector<int> tokens; } cases[]={
+  const struct
+  {
+    const char *text;
+    std::vector<int> tokens;
+  } cases[] = {
     {"08", {INTEGER, INTEGER}},
     {"0x", {INTEGER, IDENTIFIER}},
     {"1f", {INTEGER, IDENTIFIER}},
@@ -134,8 +142,9 @@ TEST(Scanner, LiteralValues)
 
 TEST(Scanner, IdentifiersAreClassifiedThroughTheScopes)
 {
-  c_parser_runt run("T T struct T struct __attribute__((x)) T struct { S", ansi_c_parsert::EXPRESSION);
-  ansi_c_parser.current_scope().name_map["T"].id_class=ID_CLASS_TYPEDEF;
+  c_parser_runt run("T T struct T struct __attribute__((x)) T struct { S",
+                    ansi_c_parsert::EXPRESSION);
+  ansi_c_parser.current_scope().name_map["T"].id_class = ID_CLASS_TYPEDEF;
   ansi_c_parser.new_scope("f::");
 
   ASSERT_EQ(yyansi_clex(), EXPRESSION_START);
@@ -145,7 +154,7 @@ TEST(Scanner, IdentifiersAreClassifiedThroughTheScopes)
   EXPECT_EQ(run.value().get("identifier"), "T");
   EXPECT_EQ(run.value().get("#base_name"), "T");
 
-  ansi_c_parser.current_scope().name_map["T"].id_class=ID_CLASS_TYPEDEF;
+  ansi_c_parser.current_scope().name_map["T"].id_class = ID_CLASS_TYPEDEF;
   ASSERT_EQ(yyansi_clex(), TYPEDEFNAME);
   EXPECT_EQ(run.value().get("identifier"), "f::T");
 
@@ -156,7 +165,7 @@ TEST(Scanner, IdentifiersAreClassifiedThroughTheScopes)
   EXPECT_EQ(run.value().get("identifier"), "T");
 
   // skipped attributes leave the tag flag alone
-  ansi_c_parser.current_scope().name_map["tag-T"].id_class=ID_CLASS_TAG;
+  ansi_c_parser.current_scope().name_map["tag-T"].id_class = ID_CLASS_TAG;
   ASSERT_EQ(yyansi_clex(), 284);
   ASSERT_EQ(yyansi_clex(), IDENTIFIER);
   EXPECT_EQ(run.value().get("#id_class"), "3");
@@ -172,7 +181,8 @@ TEST(Scanner, CommentsDirectivesAndMarkers)
 {
   {
     c_parser_runt run("a /* x /* y */ b // c\n d", ansi_c_parsert::EXPRESSION);
-    EXPECT_EQ(run.tokens(), (std::vector<int>{EXPRESSION_START, IDENTIFIER, IDENTIFIER, IDENTIFIER, 0}));
+    EXPECT_EQ(run.tokens(),
+              (std::vector<int>{EXPRESSION_START, IDENTIFIER, IDENTIFIER, IDENTIFIER, 0}));
     ASSERT_EQ(run.handler.messages.size(), 1u);
     EXPECT_EQ(run.handler.last(), "line 1: Probably nested comments before `/*'");
   }
@@ -216,7 +226,9 @@ TEST(Scanner, CommentsDirectivesAndMarkers)
 
 TEST(Scanner, NonAsciiBytesAreErrorsOutsideLiterals)
 {
-  EXPECT_EQ(tokens_of("\xEF\xBB\xBFx"), (std::vector<int>{EXPRESSION_START, SCANNER_ERROR, SCANNER_ERROR, SCANNER_ERROR, IDENTIFIER, 0}));
+  EXPECT_EQ(tokens_of("\xEF\xBB\xBFx"),
+            (std::vector<int>{EXPRESSION_START, SCANNER_ERROR, SCANNER_ERROR, SCANNER_ERROR,
+                              IDENTIFIER, 0}));
   EXPECT_EQ(tokens_of("\"\xC3\xA9\" '\xFF' /* \xE2\x82\xAC */ // \xFF\n x"),
             (std::vector<int>{EXPRESSION_START, STRING, CHARACTER, IDENTIFIER, 0}));
   EXPECT_EQ(tokens_of(std::string("a\0b", 3)),
@@ -234,7 +246,8 @@ TEST(Scanner, NonAsciiBytesAreErrorsOutsideLiterals)
 TEST(Scanner, SkippedExtensions)
 {
   EXPECT_EQ(tokens_of("a __declspec(x(y)) b __attribute__((p(\")\")) c [SA_Pre(x[1]) d] e"),
-            (std::vector<int>{EXPRESSION_START, IDENTIFIER, IDENTIFIER, IDENTIFIER, ')', IDENTIFIER, ']', IDENTIFIER, 0}));
+            (std::vector<int>{EXPRESSION_START, IDENTIFIER, IDENTIFIER, IDENTIFIER, ')', IDENTIFIER,
+                              ']', IDENTIFIER, 0}));
   // a ")" before any "(" never brings the depth back to 0
   EXPECT_EQ(tokens_of("a __declspec ) (x) b"), (std::vector<int>{EXPRESSION_START, IDENTIFIER, 0}));
 }
@@ -251,7 +264,8 @@ TEST(Scanner, MscAssembler)
     EXPECT_EQ(yyansi_clex(), IDENTIFIER);
   }
   {
-    c_parser_runt run("__asm {\n mov eax, 1\n nop\n}x", ansi_c_parsert::EXPRESSION, ansi_c_parsert::MSC);
+    c_parser_runt run("__asm {\n mov eax, 1\n nop\n}x", ansi_c_parsert::EXPRESSION,
+                      ansi_c_parsert::MSC);
     ASSERT_EQ(yyansi_clex(), EXPRESSION_START);
     ASSERT_EQ(yyansi_clex(), MSC_ASM);
     ASSERT_EQ(yyansi_clex(), '{');
@@ -276,7 +290,7 @@ TEST(PreprocessorLine, Markers)
     const char *text;
     unsigned line;
     const char *file;
-  } cases[]={
+  } cases[] = {
     {"# 12 \"a.c\"\n", 12, "a.c"},
     {"#line 7\n", 7, "old.c"},
     {"#5\n", 5, "old.c"},
@@ -289,15 +303,15 @@ TEST(PreprocessorLine, Markers)
   };
   for(const auto &c : cases)
   {
-    unsigned line=100;
-    irep_idt file="old.c";
+    unsigned line = 100;
+    irep_idt file = "old.c";
     preprocessor_line(c.text, line, file);
     EXPECT_EQ(line, c.line) << c.text;
     EXPECT_EQ(file, c.file) << c.text;
   }
 
-  unsigned line=100;
-  irep_idt file="old.c";
+  unsigned line = 100;
+  irep_idt file = "old.c";
   preprocessor_line("\b# 5\n", line, file);
   EXPECT_EQ(line, 100u);
 }
@@ -309,8 +323,8 @@ TEST(Scanner, LongLinesAndTokens)
   {
     // an error at the end of a line longer than a refill carries the
     // number of that line
-    c_parser_runt run("int x;\nint y = "+std::string(20000, ' ')+"$;\n");
-    ansi_c_parser.filename="a.c";
+    c_parser_runt run("int x;\nint y = " + std::string(20000, ' ') + "$;\n");
+    ansi_c_parser.filename = "a.c";
     EXPECT_TRUE(run.parse());
     EXPECT_EQ(run.handler.messages.back().text, "syntax error before `$'");
     EXPECT_EQ(run.handler.last(), "file a.c line 2: syntax error before `$'");
@@ -318,25 +332,25 @@ TEST(Scanner, LongLinesAndTokens)
   {
     // a 10 MB string literal, a token over many refills
     const std::string text(10000000, 'a');
-    c_parser_runt run("\""+text+"\"", ansi_c_parsert::EXPRESSION);
+    c_parser_runt run("\"" + text + "\"", ansi_c_parsert::EXPRESSION);
     ASSERT_FALSE(run.parse()) << run.handler.last();
     EXPECT_EQ(run.expression().get("value"), text);
   }
   {
     // the widest constant that is converted, and wider ones, which no
     // type holds
-    c_parser_runt run("0x"+std::string(1024, 'f'), ansi_c_parsert::EXPRESSION);
+    c_parser_runt run("0x" + std::string(1024, 'f'), ansi_c_parsert::EXPRESSION);
     ASSERT_FALSE(run.parse()) << run.handler.last();
     EXPECT_EQ(run.expression().get_string("value"),
-              integer2string(power(BigInt(2), BigInt(4096))-BigInt(1), 10));
+              integer2string(power(BigInt(2), BigInt(4096)) - BigInt(1), 10));
     // a decimal constant of 1234 digits may be below 2^4096: it is kept
-    const std::string decimal="1"+std::string(1233, '0');
+    const std::string decimal = "1" + std::string(1233, '0');
     c_parser_runt kept(decimal, ansi_c_parsert::EXPRESSION);
     ASSERT_FALSE(kept.parse()) << kept.handler.last();
     EXPECT_EQ(kept.expression().get("value"), decimal);
   }
-  for(const std::string &text : {"0x1"+std::string(1024, '0'), "0"+std::string(1000000, '7'),
-                                 "1"+std::string(1234, '0'), "9"+std::string(1000000, '9')})
+  for(const std::string &text : {"0x1" + std::string(1024, '0'), "0" + std::string(1000000, '7'),
+                                 "1" + std::string(1234, '0'), "9" + std::string(1000000, '9')})
   {
     c_parser_runt run(text, ansi_c_parsert::EXPRESSION);
     EXPECT_TRUE(run.parse());
@@ -350,12 +364,12 @@ TEST(Scanner, ReadErrorsAndReset)
   // a directory opens as a stream, and reading it fails
   c_parser_runt run("");
   std::ifstream directory(".");
-  ansi_c_parser.in=&directory;
-  ansi_c_parser.filename="dir.c";
+  ansi_c_parser.in = &directory;
+  ansi_c_parser.filename = "dir.c";
   EXPECT_TRUE(run.parse());
   ASSERT_EQ(run.handler.messages.size(), 1u);
   EXPECT_EQ(run.handler.last(), "file dir.c line 0: failed to read dir.c");
-  ansi_c_parser.in=&run.in;
+  ansi_c_parser.in = &run.in;
 
   // the text of the current line goes with the rest of a parse
   c_parser_runt line("int x; int", ansi_c_parsert::LANGUAGE);

@@ -12,7 +12,8 @@
 
 #include "c_front_end_test_util.h"
 
-namespace {
+namespace
+{
 
 // a "merged_type" of the given words
 typet words(std::initializer_list<typet> list)
@@ -24,7 +25,10 @@ typet words(std::initializer_list<typet> list)
   return t;
 }
 
-typet w(const char *word) { return typet(word); }
+typet w(const char *word)
+{
+  return typet(word);
+}
 
 typet symbol_type(const char *identifier)
 {
@@ -36,14 +40,14 @@ typet symbol_type(const char *identifier)
 TEST(CQualifiers, ReadWriteClear)
 {
   c_qualifierst all;
-  all.is_constant=all.is_volatile=all.is_restricted=true;
+  all.is_constant = all.is_volatile = all.is_restricted = true;
   EXPECT_EQ(all.as_string(), "const volatile restricted ");
   EXPECT_EQ(c_qualifierst().as_string(), "");
 
   typet t("signedbv");
   t.set("#constant", true);
   c_qualifierst v;
-  v.is_volatile=true;
+  v.is_volatile = true;
   v.write(t);
   EXPECT_FALSE(t.get_bool("#constant"));
   EXPECT_TRUE(t.get_bool("#volatile"));
@@ -63,12 +67,12 @@ TEST(CQualifiers, ReadWriteClear)
   EXPECT_TRUE(r.is_volatile);
 
   typet plain("signedbv");
-  typet copy=plain;
+  typet copy = plain;
   c_qualifierst::clear(plain);
   EXPECT_TRUE(full_eq(plain, copy));
 }
 
-class ConvertTypeTest:public ::testing::Test
+class ConvertTypeTest: public ::testing::Test
 {
 protected:
   config_guardt guard;
@@ -79,7 +83,7 @@ protected:
   {
     ansi_c_convert_typet c(handler);
     c.read(src);
-    typet result=src;
+    typet result = src;
     error.clear();
     try
     {
@@ -87,11 +91,11 @@ protected:
     }
     catch(int)
     {
-      error=handler.last();
+      error = handler.last();
       EXPECT_TRUE(result.id().empty());
       EXPECT_TRUE(c.get_error_found());
     }
-    storage=c.c_storage_spec;
+    storage = c.c_storage_spec;
     return result;
   }
 
@@ -101,8 +105,12 @@ protected:
 TEST_F(ConvertTypeTest, AcceptedCombinations)
 {
   config.ansi_c.set_64();
-  const typet st=symbol_type("c::T");
-  const struct { typet src; typet expected; } cases[]={
+  const typet st = symbol_type("c::T");
+  const struct
+  {
+    typet src;
+    typet expected;
+  } cases[] = {
     {words({}), signedbv_typet(32)},
     {words({w("signed"), w("int")}), signedbv_typet(32)},
     {words({w("unsigned")}), unsignedbv_typet(32)},
@@ -129,7 +137,7 @@ TEST_F(ConvertTypeTest, AcceptedCombinations)
   for(const auto &c : cases)
   {
     std::string error;
-    typet result=convert(c.src, error);
+    typet result = convert(c.src, error);
     EXPECT_EQ(error, "") << c.src.pretty();
     EXPECT_EQ(result, c.expected) << c.src.pretty();
   }
@@ -137,10 +145,14 @@ TEST_F(ConvertTypeTest, AcceptedCombinations)
 
 TEST_F(ConvertTypeTest, RejectedCombinations)
 {
-  const typet st=symbol_type("c::T");
-  const typet su=symbol_type("c::U");
+  const typet st = symbol_type("c::T");
+  const typet su = symbol_type("c::U");
   const typet s("struct");
-  const struct { typet src; const char *message; } cases[]={
+  const struct
+  {
+    typet src;
+    const char *message;
+  } cases[] = {
     {words({w("signed"), w("unsigned")}), "conflicting type modifiers"},
     {words({w("short"), w("long")}), "conflicting type modifiers"},
     {words({w("short"), w("char")}), "conflicting type modifiers"},
@@ -165,7 +177,7 @@ TEST_F(ConvertTypeTest, RejectedCombinations)
     handler.messages.clear();
     std::string error;
     convert(c.src, error);
-    EXPECT_EQ(error, std::string("line 7: ")+c.message) << c.src.pretty();
+    EXPECT_EQ(error, std::string("line 7: ") + c.message) << c.src.pretty();
     ASSERT_EQ(handler.messages.size(), 1u);
     EXPECT_EQ(handler.messages[0].level, 1u);
   }
@@ -174,32 +186,32 @@ TEST_F(ConvertTypeTest, RejectedCombinations)
 TEST_F(ConvertTypeTest, QualifiersAndStorage)
 {
   std::string error;
-  typet t=convert(words({w("const"), w("int")}), error);
+  typet t = convert(words({w("const"), w("int")}), error);
   EXPECT_EQ(t, signedbv_typet(32));
   EXPECT_TRUE(t.get_bool("#constant"));
 
-  t=convert(words({w("volatile"), symbol_type("c::T")}), error);
+  t = convert(words({w("volatile"), symbol_type("c::T")}), error);
   EXPECT_EQ(t.id(), "symbol");
   EXPECT_TRUE(t.get_bool("#volatile"));
 
-  t=convert(words({w("static"), w("inline"), w("register"), w("typedef"), w("extern")}), error);
-  EXPECT_TRUE(storage.is_static && storage.is_inline && storage.is_register &&
-              storage.is_typedef && storage.is_extern);
+  t = convert(words({w("static"), w("inline"), w("register"), w("typedef"), w("extern")}), error);
+  EXPECT_TRUE(storage.is_static && storage.is_inline && storage.is_register && storage.is_typedef &&
+              storage.is_extern);
 
-  t=convert(words({w("auto"), w("int")}), error);
+  t = convert(words({w("auto"), w("int")}), error);
   EXPECT_FALSE(storage.is_static || storage.is_inline || storage.is_register ||
                storage.is_typedef || storage.is_extern);
 
   // a node that is not a word list comes back as it is, its stale
   // qualifiers removed
-  typet p=pointer_typet(signedbv_typet(8));
+  typet p = pointer_typet(signedbv_typet(8));
   p.set("#constant", true);
-  t=convert(p, error);
+  t = convert(p, error);
   EXPECT_EQ(t, pointer_typet(signedbv_typet(8)));
   EXPECT_FALSE(t.get_bool("#constant"));
 
   // plain char follows the configuration, unsigned char does not
-  config.ansi_c.char_is_unsigned=true;
+  config.ansi_c.char_is_unsigned = true;
   EXPECT_EQ(convert(words({w("char")}), error), unsignedbv_typet(8));
   EXPECT_EQ(convert(words({w("unsigned"), w("char")}), error), unsignedbv_typet(8));
 }
@@ -214,9 +226,9 @@ TEST(Type2Name, Encodings)
   EXPECT_EQ(type2name(s), "ST[S32'x'|*{S8}'p'|]");
 
   typet a("array");
-  a.subtype()=int_type();
-  a.add("size")=from_integer(10, int_type());
-  EXPECT_EQ(type2name(a), "ARR"+std::string(28, '0')+"1010{S32}");
+  a.subtype() = int_type();
+  a.add("size") = from_integer(10, int_type());
+  EXPECT_EQ(type2name(a), "ARR" + std::string(28, '0') + "1010{S32}");
 
   typet sym("symbol");
   sym.set("identifier", "c::tag-S");
@@ -224,13 +236,13 @@ TEST(Type2Name, Encodings)
 
   typet code("code");
   irept arg("argument");
-  arg.add("type")=int_type();
+  arg.add("type") = int_type();
   arg.set("#identifier", "a");
   code.add("arguments").get_sub().push_back(arg);
-  code.add("return_type")=int_type();
+  code.add("return_type") = int_type();
   EXPECT_EQ(type2name(code), "P(S32'a'|)");
 
-  typet c=int_type();
+  typet c = int_type();
   c.set("#constant", true);
   EXPECT_EQ(type2name(c), type2name(int_type()));
 
@@ -268,7 +280,7 @@ ansi_c_declarationt declaration(const char *name, const typet &type)
   ansi_c_declarationt d;
   d.set_name(name);
   d.set_base_name(name);
-  d.type()=type;
+  d.type() = type;
   d.value().make_nil();
   return d;
 }
@@ -278,21 +290,21 @@ TEST(ParseTree, SymbolsOfDeclarations)
   config_guardt guard;
   symbolt s;
 
-  ansi_c_declarationt global=declaration("c::g", int_type());
+  ansi_c_declarationt global = declaration("c::g", int_type());
   global.set("is_global", true);
-  global.value()=from_integer(1, int_type());
+  global.value() = from_integer(1, int_type());
   global.to_symbol(s);
   EXPECT_TRUE(s.static_lifetime);
   EXPECT_FALSE(s.file_local);
   EXPECT_EQ(s.value, from_integer(1, int_type()));
 
-  ansi_c_declarationt local_static=declaration("c::f::1::x", int_type());
+  ansi_c_declarationt local_static = declaration("c::f::1::x", int_type());
   local_static.set("is_static", true);
   local_static.to_symbol(s);
   EXPECT_TRUE(s.static_lifetime);
   EXPECT_TRUE(s.file_local);
 
-  ansi_c_declarationt function=declaration("c::f", typet("code"));
+  ansi_c_declarationt function = declaration("c::f", typet("code"));
   function.set("is_global", true);
   function.set("is_inline", true);
   function.to_symbol(s);
@@ -300,13 +312,13 @@ TEST(ParseTree, SymbolsOfDeclarations)
   EXPECT_FALSE(s.file_local);
   EXPECT_TRUE(s.type.get_bool("#inlined"));
 
-  ansi_c_declarationt argument=declaration("c::f::a", int_type());
+  ansi_c_declarationt argument = declaration("c::f::a", int_type());
   argument.set("is_argument", true);
   argument.to_symbol(s);
   EXPECT_TRUE(s.is_actual);
   EXPECT_TRUE(s.file_local);
 
-  ansi_c_declarationt type_decl=declaration("c::T", int_type());
+  ansi_c_declarationt type_decl = declaration("c::T", int_type());
   type_decl.set("is_typedef", true);
   type_decl.set("is_macro", true);
   type_decl.set("is_type", true);

@@ -21,13 +21,13 @@
 #include <util/config.h>
 #include <util/options.h>
 
-namespace {
+namespace
+{
 
 // Runs one consumer and tells whether it finished; a failure that a pass
 // reports by throwing (a malformed expression, a call without a body)
 // ends the run, as it ends the driver's.
-template<typename F>
-bool run_pass(F pass)
+template<typename F> bool run_pass(F pass)
 {
   try
   {
@@ -50,7 +50,7 @@ bool run_pass(F pass)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-  static const optionst options=[]
+  static const optionst options = []
   {
     std::cerr.rdbuf(nullptr);
     std::cout.rdbuf(nullptr);
@@ -58,9 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     config.ansi_c.set_32();
     register_language(new_ansi_c_language);
     optionst o;
-    for(const char *check :
-        {"bounds-check", "div-by-zero-check", "overflow-check", "nan-check", "pointer-check",
-         "simplify"})
+    for(const char *check : {"bounds-check", "div-by-zero-check", "overflow-check", "nan-check",
+                             "pointer-check", "simplify"})
       o.set_option(check, true);
     return o;
   }();
@@ -76,13 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const namespacet ns(context);
   std::ostringstream out;
 
-  const bool finished=
-    run_pass(
-      [&]
-      {
-        for(const auto &entry : context.symbols)
-          out << expr2c(entry.second.value, ns) << type2c(entry.second.type, ns);
-      }) &&
+  const bool finished = run_pass(
+                          [&]
+                          {
+                            for(const auto &entry : context.symbols)
+                              out << expr2c(entry.second.value, ns)
+                                  << type2c(entry.second.type, ns);
+                          }) &&
     run_pass([&] { goto_functions.output(ns, out); }) &&
     run_pass([&] { goto_check(ns, options, goto_functions); }) &&
     run_pass([&] { remove_skip(goto_functions); }) &&

@@ -12,14 +12,15 @@
 
 #include <testing/stub_language.h>
 
-namespace {
+namespace
+{
 
 typedef goto_programt::targett targett;
 
 targett add_claim(goto_programt &p, const char *function, const char *condition)
 {
-  targett t=p.add_instruction(ASSERT);
-  t->guard=symbol_exprt(condition, bool_typet());
+  targett t = p.add_instruction(ASSERT);
+  t->guard = symbol_exprt(condition, bool_typet());
   t->location.id("");
   if(*function)
     t->location.set_function(function);
@@ -30,7 +31,7 @@ std::string types(const goto_programt &p)
 {
   std::string r;
   for(const auto &i : p.instructions)
-    r+=i.is_assert()?"A":i.is_skip()?"S":"?";
+    r += i.is_assert() ? "A" : i.is_skip() ? "S" : "?";
   return r;
 }
 
@@ -93,7 +94,7 @@ TEST(SetClaims, TableSkipsInlinedFunctions)
 std::string captured(const std::function<void()> &f)
 {
   std::ostringstream out;
-  std::streambuf *old=std::cout.rdbuf(out.rdbuf());
+  std::streambuf *old = std::cout.rdbuf(out.rdbuf());
   f();
   std::cout.rdbuf(old);
   return out.str();
@@ -106,7 +107,7 @@ TEST(ShowClaims, PlainAndXml)
   namespacet ns(context);
 
   goto_programt p;
-  targett a=add_claim(p, "c::f", "a");
+  targett a = add_claim(p, "c::f", "a");
   a->location.set_file("m.c");
   a->location.set_line(3u);
   a->location.set_comment("x < y & z");
@@ -115,17 +116,15 @@ TEST(ShowClaims, PlainAndXml)
   p.add_instruction(SKIP);
 
   EXPECT_EQ(captured([&] { show_claims(ns, ui_message_handlert::UI_PLAIN, p); }),
-    "Claim c::f.1:\n  file m.c line 3 function c::f\n  x < y & z\n  a\n\n"
-    "Claim 1:\n  \n  assertion\n  b\n\n");
+            "Claim c::f.1:\n  file m.c line 3 function c::f\n  x < y & z\n  a\n\n"
+            "Claim 1:\n  \n  assertion\n  b\n\n");
 
-  std::string xml=captured([&] { show_claims(ns, ui_message_handlert::UI_XML, p); });
-  for(const char *part : {"<number>c::f.1</number>", "<name>c::f.1</name>",
-                          "<line>3</line>", "<file>m.c</file>",
-                          "<function>c::f</function>",
-                          "<description>x &lt; y &amp; z</description>",
-                          "<property>array bounds</property>",
-                          "<expression>a</expression>",
-                          "<description>assertion</description>"})
+  std::string xml = captured([&] { show_claims(ns, ui_message_handlert::UI_XML, p); });
+  for(const char *part :
+      {"<number>c::f.1</number>", "<name>c::f.1</name>", "<line>3</line>", "<file>m.c</file>",
+       "<function>c::f</function>", "<description>x &lt; y &amp; z</description>",
+       "<property>array bounds</property>", "<expression>a</expression>",
+       "<description>assertion</description>"})
     EXPECT_NE(xml.find(part), std::string::npos) << part << "\n" << xml;
 }
 

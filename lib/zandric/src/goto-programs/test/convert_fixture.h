@@ -23,16 +23,16 @@
 #include <testing/recording_handler.h>
 
 // the converter with its jump context and temporaries open to the tests
-class test_convertt:public goto_convertt
+class test_convertt: public goto_convertt
 {
 public:
   using goto_convertt::goto_convertt;
   using goto_convertt::targets;
-  using goto_convertt::tmp_symbols;
   using goto_convertt::tmp_symbol_prefix;
+  using goto_convertt::tmp_symbols;
 };
 
-class ConvertTest:public ::testing::Test
+class ConvertTest: public ::testing::Test
 {
 protected:
   contextt context;
@@ -50,14 +50,14 @@ protected:
     function("v", empty_typet());
   }
 
-  symbolt &variable(const std::string &name, const typet &type, bool is_static=false)
+  symbolt &variable(const std::string &name, const typet &type, bool is_static = false)
   {
     symbolt s;
-    s.name=name;
-    s.base_name=name;
-    s.type=type;
-    s.lvalue=true;
-    s.static_lifetime=is_static;
+    s.name = name;
+    s.base_name = name;
+    s.type = type;
+    s.lvalue = true;
+    s.static_lifetime = is_static;
     context.add(s);
     return context.symbols[name];
   }
@@ -65,45 +65,52 @@ protected:
   void function(const std::string &name, const typet &return_type)
   {
     code_typet type;
-    type.return_type()=return_type;
+    type.return_type() = return_type;
     symbolt s;
-    s.name=name;
-    s.base_name=name;
-    s.mode="C";
-    s.type=type;
+    s.name = name;
+    s.base_name = name;
+    s.mode = "C";
+    s.type = type;
     context.add(s);
   }
 
   // expressions
-  static exprt var(const char *name, const typet &type=int_type()) { return symbol_exprt(name, type); }
+  static exprt var(const char *name, const typet &type = int_type())
+  {
+    return symbol_exprt(name, type);
+  }
   static exprt boolean(const char *name) { return symbol_exprt(name, bool_typet()); }
-  static exprt num(long n, const typet &type=int_type()) { return from_integer(n, type); }
+  static exprt num(long n, const typet &type = int_type()) { return from_integer(n, type); }
 
-  static exprt op(const char *id, const exprt &a, const exprt &b, const typet &type=int_type())
+  static exprt op(const char *id, const exprt &a, const exprt &b, const typet &type = int_type())
   {
     exprt e(id, type);
     e.copy_to_operands(a, b);
     return e;
   }
 
-  static exprt rel(const char *id, const exprt &a, const exprt &b) { return op(id, a, b, bool_typet()); }
+  static exprt rel(const char *id, const exprt &a, const exprt &b)
+  {
+    return op(id, a, b, bool_typet());
+  }
 
-  static exprt side_effect(const char *statement, std::vector<exprt> operands, const typet &type=int_type())
+  static exprt side_effect(const char *statement, std::vector<exprt> operands,
+                           const typet &type = int_type())
   {
     side_effect_exprt e(statement);
-    e.type()=type;
+    e.type() = type;
     for(const exprt &o : operands)
       e.copy_to_operands(o);
     return e;
   }
 
-  exprt call(const char *function, std::vector<exprt> arguments={})
+  exprt call(const char *function, std::vector<exprt> arguments = {})
   {
-    const symbolt &f=context.symbols[function];
+    const symbolt &f = context.symbols[function];
     side_effect_expr_function_callt c;
-    c.function()=symbol_exprt(function, f.type);
-    c.arguments()=arguments;
-    c.type()=to_code_type(f.type).return_type();
+    c.function() = symbol_exprt(function, f.type);
+    c.arguments() = arguments;
+    c.type() = to_code_type(f.type).return_type();
     return c;
   }
 
@@ -117,11 +124,11 @@ protected:
 
   static codet at(codet code, unsigned n)
   {
-    code.location()=line(n);
+    code.location() = line(n);
     return code;
   }
 
-  static codet statement(const char *kind, std::vector<exprt> operands={})
+  static codet statement(const char *kind, std::vector<exprt> operands = {})
   {
     codet c(kind);
     for(const exprt &o : operands)
@@ -132,7 +139,10 @@ protected:
   static codet assign(const exprt &lhs, const exprt &rhs) { return code_assignt(lhs, rhs); }
   static codet expression(const exprt &e) { return statement("expression", {e}); }
   static codet block(std::vector<exprt> statements) { return statement("block", statements); }
-  static codet loop(const char *kind, const exprt &cond, const codet &body) { return statement(kind, {cond, body}); }
+  static codet loop(const char *kind, const exprt &cond, const codet &body)
+  {
+    return statement(kind, {cond, body});
+  }
 
   static exprt nil()
   {
@@ -141,12 +151,16 @@ protected:
     return n;
   }
 
-  static codet for_loop(const exprt &init, const exprt &cond, const exprt &iteration, const codet &body)
+  static codet for_loop(const exprt &init, const exprt &cond, const exprt &iteration,
+                        const codet &body)
   {
     return statement("for", {init, cond, iteration, body});
   }
 
-  static codet if_then(const exprt &cond, const codet &then_part) { return statement("ifthenelse", {cond, then_part}); }
+  static codet if_then(const exprt &cond, const codet &then_part)
+  {
+    return statement("ifthenelse", {cond, then_part});
+  }
 
   static codet if_then_else(const exprt &cond, const codet &then_part, const codet &else_part)
   {
@@ -163,8 +177,8 @@ protected:
 
   static codet case_label(std::vector<exprt> values, const codet &code)
   {
-    codet l=label("", code);
-    exprt &c=static_cast<exprt &>(l.add("case"));
+    codet l = label("", code);
+    exprt &c = static_cast<exprt &>(l.add("case"));
     for(const exprt &v : values)
       c.copy_to_operands(v);
     return l;
@@ -172,7 +186,7 @@ protected:
 
   static codet default_label(const codet &code)
   {
-    codet l=label("", code);
+    codet l = label("", code);
     l.set("default", true);
     return l;
   }
@@ -187,7 +201,10 @@ protected:
   static codet ret() { return codet("return"); }
   static codet ret(const exprt &value) { return statement("return", {value}); }
 
-  static codet decl(const char *name, const typet &type=int_type()) { return statement("decl", {var(name, type)}); }
+  static codet decl(const char *name, const typet &type = int_type())
+  {
+    return statement("decl", {var(name, type)});
+  }
 
   // converting
   std::string convert(const codet &code)
@@ -224,7 +241,7 @@ protected:
     }
     catch(int)
     {
-      std::string text=converter.text_stream.str();
+      std::string text = converter.text_stream.str();
       converter.clear_err();
       return text;
     }
@@ -234,27 +251,28 @@ protected:
   // the listing
   static std::string text(const exprt &e)
   {
-    if(e.id()=="symbol")
+    if(e.id() == "symbol")
       return e.get_string("identifier");
     if(e.is_true())
       return "true";
     if(e.is_false())
       return "false";
-    if(e.id()=="constant")
+    if(e.id() == "constant")
     {
-      const irep_idt &type=e.type().id();
-      if(type=="signedbv" || type=="unsignedbv")
-        return integer2string(binary2integer(e.get_string("value"), type=="signedbv"));
+      const irep_idt &type = e.type().id();
+      if(type == "signedbv" || type == "unsignedbv")
+        return integer2string(binary2integer(e.get_string("value"), type == "signedbv"));
       return e.get_string("value");
     }
     if(e.is_nil())
       return "nil";
-    std::string r=e.id()=="code"?e.get_string("statement"):
-                  e.id()=="sideeffect"?e.get_string("statement"):e.id_string();
-    r+="(";
-    for(std::size_t i=0; i<e.operands().size(); i++)
-      r+=(i==0?"":", ")+text(e.operands()[i]);
-    return r+")";
+    std::string r = e.id() == "code" ? e.get_string("statement")
+      : e.id() == "sideeffect"       ? e.get_string("statement")
+                                     : e.id_string();
+    r += "(";
+    for(std::size_t i = 0; i < e.operands().size(); i++)
+      r += (i == 0 ? "" : ", ") + text(e.operands()[i]);
+    return r + ")";
   }
 
   static std::string listing(const goto_programt &program)
@@ -270,16 +288,14 @@ protected:
       {
       case GOTO:
       case START_THREAD:
-        out << (i.type==GOTO?"":"START_THREAD ");
+        out << (i.type == GOTO ? "" : "START_THREAD ");
         if(!i.guard.is_true())
           out << "IF " << text(i.guard) << ' ';
         out << "GOTO";
         for(const goto_programt::targett &t : i.targets)
-          out << (t==i.targets.front()?" ":", ") << numbers[&*t];
+          out << (t == i.targets.front() ? " " : ", ") << numbers[&*t];
         break;
-      case ASSIGN:
-        out << text(i.code.op0()) << " := " << text(i.code.op1());
-        break;
+      case ASSIGN: out << text(i.code.op0()) << " := " << text(i.code.op1()); break;
       case FUNCTION_CALL:
         out << "CALL ";
         if(i.code.op0().is_not_nil())
@@ -287,17 +303,12 @@ protected:
         out << text(i.code.op1()) << text(i.code.op2()).substr(9);
         break;
       case ASSERT:
-      case ASSUME:
-        out << (i.type==ASSERT?"ASSERT ":"ASSUME ") << text(i.guard);
-        break;
-      case OTHER:
-        out << text(i.code);
-        break;
+      case ASSUME: out << (i.type == ASSERT ? "ASSERT " : "ASSUME ") << text(i.guard); break;
+      case OTHER: out << text(i.code); break;
       case RETURN:
-        out << "RETURN" << (i.code.operands().empty()?"":" "+text(i.code.op0()));
+        out << "RETURN" << (i.code.operands().empty() ? "" : " " + text(i.code.op0()));
         break;
-      default:
-        out << i.type;
+      default: out << i.type;
       }
       out << '\n';
     }

@@ -8,7 +8,8 @@
 
 #include <goto-programs/format_strings.h>
 
-namespace {
+namespace
+{
 
 exprt format(const std::string &text)
 {
@@ -25,9 +26,9 @@ std::string render(const format_token_listt &tokens)
   std::ostringstream out;
   for(const format_tokent &t : tokens)
   {
-    if(out.tellp()>0)
+    if(out.tellp() > 0)
       out << ' ';
-    if(t.kind==KIND_TEXT)
+    if(t.kind == KIND_TEXT)
     {
       out << "T(" << t.text << ')';
       continue;
@@ -39,11 +40,11 @@ std::string render(const format_token_listt &tokens)
       for(format_flagt f : t.flags)
         out << "#0-_+*"[f];
     }
-    if(t.field_width!=0)
+    if(t.field_width != 0)
       out << 'w' << t.field_width;
-    if(t.precision!=0)
+    if(t.precision != 0)
       out << 'p' << t.precision;
-    if(t.length_modifier!=LENGTH_NONE)
+    if(t.length_modifier != LENGTH_NONE)
       out << 'L' << t.length_modifier;
   }
   return out.str();
@@ -62,7 +63,7 @@ TEST(FormatStrings, Tokens)
   {
     const char *text;
     const char *tokens;
-  } cases[]={
+  } cases[] = {
     {"", ""},
     {"abc", "T(abc)"},
     {"a%%b", "T(a) k13 T(b)"},
@@ -97,14 +98,14 @@ TEST(FormatStrings, UnsupportedConversionsThrowAndKeepTheTokensSoFar)
     std::string text;
     std::string message;
     const char *tokens;
-  } cases[]={
+  } cases[] = {
     {"%zu", "unsupported format conversion specifier: `z'", "k0"},
     {"%qd", "unsupported format conversion specifier: `q'", "k0"},
     {"x%n", "unsupported format conversion specifier: `n'", "T(x) k0"},
     {"%S", "unsupported format conversion specifier: `S'", "k0"},
     // a '%' at the end reads the terminating NUL
-    {"50%", std::string("unsupported format conversion specifier: `")+'\0'+"'", "T(50) k0"},
-    {"%-5l", std::string("unsupported format conversion specifier: `")+'\0'+"'", "k0f-w5L1"},
+    {"50%", std::string("unsupported format conversion specifier: `") + '\0' + "'", "T(50) k0"},
+    {"%-5l", std::string("unsupported format conversion specifier: `") + '\0' + "'", "k0f-w5L1"},
   };
   for(const auto &c : cases)
   {

@@ -12,7 +12,8 @@
 
 #include <testing/recording_handler.h>
 
-namespace {
+namespace
+{
 
 std::string long_bytes(unsigned u)
 {
@@ -33,8 +34,8 @@ void read(const std::string &bytes, const std::string &name, read_resultt &r)
 {
   std::istringstream in(bytes);
   recording_handlert handler;
-  r.failed=read_bin_goto_object(in, name, r.context, r.functions, handler);
-  r.messages=handler.messages;
+  r.failed = read_bin_goto_object(in, name, r.context, r.functions, handler);
+  r.messages = handler.messages;
 }
 
 // a file whose header and symbol table are fine and whose one function
@@ -58,14 +59,14 @@ irept instruction_tree(const char *type)
 }
 
 // a file that holds one symbol c::v and no function
-std::string file_with_symbol(const typet &type, const exprt &value, const char *base_name="v")
+std::string file_with_symbol(const typet &type, const exprt &value, const char *base_name = "v")
 {
   contextt context;
   symbolt s;
-  s.name="c::v";
-  s.base_name=base_name;
-  s.type=type;
-  s.value=value;
+  s.name = "c::v";
+  s.base_name = base_name;
+  s.type = type;
+  s.value = value;
   context.add(s);
   goto_functionst functions;
   std::ostringstream out;
@@ -92,23 +93,28 @@ TEST(GotoBinary, RejectedInput)
   unresolved.get_sub().push_back(instruction_tree("1"));
   unresolved.get_sub().back().add("targets").get_sub().push_back(irept("1"));
 
-  std::string not_terminated=file_with_body(irept("goto-program"));
+  std::string not_terminated = file_with_body(irept("goto-program"));
   not_terminated.pop_back();
 
-  const caset cases[]=
-  {
+  const caset cases[] = {
     {"empty", "", "", 1, "`' is not a goto-binary.\n"},
     {"text", "hello", "x.c", 1, "`x.c' is not a goto-binary.\n"},
-    {"elf", "\x7f" "ELF\x02\x01", "a.out", 1, "Sorry, but I can't read ELF binary `a.out'"},
-    {"elf unnamed", "\x7f" "ELF", "", 1, "Sorry, but I can't read ELF binaries"},
-    {"version 2", "GBF"+long_bytes(2)+long_bytes(0)+long_bytes(0), "", 2,
+    {"elf",
+     "\x7f"
+     "ELF\x02\x01",
+     "a.out", 1, "Sorry, but I can't read ELF binary `a.out'"},
+    {"elf unnamed",
+     "\x7f"
+     "ELF",
+     "", 1, "Sorry, but I can't read ELF binaries"},
+    {"version 2", "GBF" + long_bytes(2) + long_bytes(0) + long_bytes(0), "", 2,
      "The input was compiled with a different version of marlcc, please recompile"},
     {"no version", "GBF\0\0", "", 1, "`' is a malformed goto-binary: truncated version"},
-    {"five symbols, then the end", "GBF"+long_bytes(1)+long_bytes(5), "", 1,
+    {"five symbols, then the end", "GBF" + long_bytes(1) + long_bytes(5), "", 1,
      "`' is a malformed goto-binary: irep reference truncated."},
-    {"no function count", "GBF"+long_bytes(1)+long_bytes(0), "", 1,
+    {"no function count", "GBF" + long_bytes(1) + long_bytes(0), "", 1,
      "`' is a malformed goto-binary: truncated function count"},
-    {"huge function count", "GBF"+long_bytes(1)+long_bytes(0)+long_bytes(0xffffffff), "", 1,
+    {"huge function count", "GBF" + long_bytes(1) + long_bytes(0) + long_bytes(0xffffffff), "", 1,
      "`' is a malformed goto-binary: irep text not terminated."},
     {"not a program", file_with_body(irept("symbol")), "", 1,
      "`' is a malformed goto-binary: goto-program expected"},
@@ -142,10 +148,10 @@ TEST(GotoBinary, RejectedInput)
 TEST(GotoBinary, SharingBeyondBounds)
 {
   // a symbol whose value names its one child twice at every level
-  auto dag=[](int levels)
+  auto dag = [](int levels)
   {
-    exprt e=symbol_exprt("x", bool_typet());
-    for(int i=0; i<levels; i++)
+    exprt e = symbol_exprt("x", bool_typet());
+    for(int i = 0; i < levels; i++)
     {
       exprt both("and", bool_typet());
       both.copy_to_operands(e, e);
@@ -162,7 +168,7 @@ TEST(GotoBinary, SharingBeyondBounds)
     EXPECT_EQ(r.context.symbols.count("c::v"), 1u);
   }
   {
-    const std::string bytes=file_with_symbol(bool_typet(), dag(200));
+    const std::string bytes = file_with_symbol(bool_typet(), dag(200));
     EXPECT_LT(bytes.size(), 8000u);
     read_resultt r;
     read(bytes, "dag.gb", r);
@@ -185,9 +191,9 @@ TEST(GotoBinary, SharingBeyondBounds)
   // the body written again is its number
   std::ostringstream again;
   s.reference_convert(body, again);
-  for(int i=1; i<1000; i++)
+  for(int i = 1; i < 1000; i++)
   {
-    write_string(out, "f"+std::to_string(i));
+    write_string(out, "f" + std::to_string(i));
     out << again.str();
   }
   EXPECT_LT(out.str().size(), 600000u);
@@ -206,11 +212,11 @@ TEST(GotoBinary, SharingBeyondBounds)
 // constant folding hang) are refused as the file is read.
 TEST(GotoBinary, MalformedBitVectorTypes)
 {
-  auto type=[](const char *id, const char *width, const char *name="", const char *value="")
+  auto type = [](const char *id, const char *width, const char *name = "", const char *value = "")
   {
     typet t(id);
     t.set("width", width);
-    if(*name!=0)
+    if(*name != 0)
       t.set(name, value);
     return t;
   };
@@ -218,7 +224,7 @@ TEST(GotoBinary, MalformedBitVectorTypes)
   {
     typet type;
     const char *error;
-  } cases[]={
+  } cases[] = {
     {type("floatbv", "32", "f", "40"), "type `floatbv' of width 32 has 40 fraction bits"},
     {type("floatbv", "32", "f", "31"), "type `floatbv' of width 32 has 31 fraction bits"},
     {type("floatbv", "32"), "type `floatbv' of width 32 has  fraction bits"},
@@ -238,13 +244,13 @@ TEST(GotoBinary, MalformedBitVectorTypes)
     read(file_with_symbol(bool_typet(), value), "types.gb", r);
     EXPECT_TRUE(r.failed) << c.error;
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.messages[0].text, std::string("`types.gb' is a malformed goto-binary: ")+c.error);
+    EXPECT_EQ(r.messages[0].text, std::string("`types.gb' is a malformed goto-binary: ") + c.error);
   }
 
   // the formats of C, and names that are spelt like types
-  for(const typet &t : {type("floatbv", "128", "f", "112"), type("floatbv", "16", "f", "10"),
-                        type("fixedbv", "64", "integer_bits", "64"), type("unsignedbv", "1"),
-                        typet("bv")})
+  for(const typet &t :
+      {type("floatbv", "128", "f", "112"), type("floatbv", "16", "f", "10"),
+       type("fixedbv", "64", "integer_bits", "64"), type("unsignedbv", "1"), typet("bv")})
   {
     read_resultt r;
     read(file_with_symbol(t, exprt("nil"), "bv"), "good.gb", r);
@@ -256,7 +262,7 @@ TEST(GotoBinary, MalformedBitVectorTypes)
 TEST(GotoBinary, EmptyTablesAndBodies)
 {
   read_resultt r;
-  read("GBF"+long_bytes(1)+long_bytes(0)+long_bytes(0), "", r);
+  read("GBF" + long_bytes(1) + long_bytes(0) + long_bytes(0), "", r);
   EXPECT_FALSE(r.failed);
   EXPECT_TRUE(r.messages.empty());
   EXPECT_TRUE(r.context.symbols.empty());
@@ -273,17 +279,17 @@ TEST(GotoBinary, EmptyTablesAndBodies)
 TEST(GotoBinary, AbsentFieldsOfAnInstruction)
 {
   irept body("goto-program");
-  body.get_sub().push_back(irept());     // nothing at all
-  irept jump=instruction_tree("1");
+  body.get_sub().push_back(irept()); // nothing at all
+  irept jump = instruction_tree("1");
   jump.add("targets").get_sub().push_back(irept("0"));
   body.get_sub().push_back(jump);
 
   read_resultt r;
   read(file_with_body(body), "", r);
   ASSERT_FALSE(r.failed);
-  const goto_programt &p=r.functions.function_map["f"].body;
+  const goto_programt &p = r.functions.function_map["f"].body;
   ASSERT_EQ(p.instructions.size(), 2u);
-  const goto_programt::instructiont &first=p.instructions.front();
+  const goto_programt::instructiont &first = p.instructions.front();
   EXPECT_EQ(first.type, NO_INSTRUCTION_TYPE);
   EXPECT_TRUE(first.guard.is_nil());
   EXPECT_EQ(first.event, "nil");
@@ -295,10 +301,10 @@ TEST(GotoBinary, AbsentFieldsOfAnInstruction)
 symbolt make_symbol(const char *name, const typet &type)
 {
   symbolt s;
-  s.name=name;
-  s.base_name=name;
-  s.mode="C";
-  s.type=type;
+  s.name = name;
+  s.base_name = name;
+  s.mode = "C";
+  s.type = type;
   return s;
 }
 
@@ -306,40 +312,39 @@ TEST(GotoBinary, RoundTrip)
 {
   contextt context;
   code_typet main_type;
-  main_type.return_type()=signedbv_typet(32);
+  main_type.return_type() = signedbv_typet(32);
   code_typet::argumentt arg(signedbv_typet(32));
   arg.set_identifier("c::main::argc");
   main_type.arguments().push_back(arg);
   context.add(make_symbol("c::main", main_type));
   context.add(make_symbol("c::g", code_typet()));
-  symbolt x=make_symbol("c::x", signedbv_typet(32));
-  x.static_lifetime=true;
-  x.value=constant_exprt("00000000000000000000000000000101", signedbv_typet(32));
+  symbolt x = make_symbol("c::x", signedbv_typet(32));
+  x.static_lifetime = true;
+  x.value = constant_exprt("00000000000000000000000000000101", signedbv_typet(32));
   context.add(x);
-  symbolt t=make_symbol("c::tag-s", code_typet());
-  t.is_type=true;
+  symbolt t = make_symbol("c::tag-s", code_typet());
+  t.is_type = true;
   context.add(t);
 
   goto_functionst functions;
-  goto_programt &body=functions.function_map["c::main"].body;
-  functions.function_map["c::main"].body_available=true;
-  functions.function_map["c::main"].type=main_type;
+  goto_programt &body = functions.function_map["c::main"].body;
+  functions.function_map["c::main"].body_available = true;
+  functions.function_map["c::main"].type = main_type;
   std::vector<goto_programt::targett> its;
-  for(unsigned k=0; k<=FUNCTION_CALL; k++)
+  for(unsigned k = 0; k <= FUNCTION_CALL; k++)
   {
-    goto_programt::targett i=body.add_instruction(
-      static_cast<goto_program_instruction_typet>(k));
-    i->function="c::main";
-    i->event="e"+std::to_string(k);
+    goto_programt::targett i = body.add_instruction(static_cast<goto_program_instruction_typet>(k));
+    i->function = "c::main";
+    i->event = "e" + std::to_string(k);
     i->location.id("");
     i->location.set_file("a\\b.c");
-    i->location.set_line(k+1);
-    i->guard=symbol_exprt("c::x", bool_typet());
+    i->location.set_line(k + 1);
+    i->guard = symbol_exprt("c::x", bool_typet());
     its.push_back(i);
   }
-  its[ASSIGN]->code=code_assignt(symbol_exprt("c::x", signedbv_typet(32)), x.value);
-  its[FUNCTION_CALL]->code=code_function_callt();
-  its[OTHER]->code=codet("skip");
+  its[ASSIGN]->code = code_assignt(symbol_exprt("c::x", signedbv_typet(32)), x.value);
+  its[FUNCTION_CALL]->code = code_function_callt();
+  its[OTHER]->code = codet("skip");
   its[GOTO]->targets.push_back(its[END_FUNCTION]);
   its[GOTO]->targets.push_back(its[0]);
   its[START_THREAD]->targets.push_back(its[ATOMIC_END]);
@@ -348,11 +353,11 @@ TEST(GotoBinary, RoundTrip)
   its[ASSERT]->local_variables.insert("c::main::1::y");
   its[ASSERT]->local_variables.insert("c::main::1::a");
   // a function without body is not written
-  functions.function_map["c::g"].type=code_typet();
+  functions.function_map["c::g"].type = code_typet();
   // a name with a backslash survives the escaping
-  goto_programt &odd=functions.function_map["c::we\\ird"].body;
-  odd.add_instruction(END_FUNCTION)->function="c::we\\ird";
-  functions.function_map["c::we\\ird"].body_available=true;
+  goto_programt &odd = functions.function_map["c::we\\ird"].body;
+  odd.add_instruction(END_FUNCTION)->function = "c::we\\ird";
+  functions.function_map["c::we\\ird"].body_available = true;
 
   std::ostringstream out;
   EXPECT_FALSE(write_goto_binary(out, context, functions));
@@ -378,9 +383,9 @@ TEST(GotoBinary, RoundTrip)
   EXPECT_TRUE(r.functions.function_map["c::we\\ird"].body_available);
   EXPECT_TRUE(full_eq(r.functions.function_map["c::main"].type, main_type));
 
-  const goto_programt &back=r.functions.function_map["c::main"].body;
+  const goto_programt &back = r.functions.function_map["c::main"].body;
   ASSERT_EQ(back.instructions.size(), body.instructions.size());
-  goto_programt::const_targett b=back.instructions.begin();
+  goto_programt::const_targett b = back.instructions.begin();
   for(const goto_programt::instructiont &a : body.instructions)
   {
     SCOPED_TRACE(a.type);
@@ -393,7 +398,7 @@ TEST(GotoBinary, RoundTrip)
     EXPECT_EQ(a.labels, b->labels);
     EXPECT_EQ(a.local_variables, b->local_variables);
     ASSERT_EQ(a.targets.size(), b->targets.size());
-    auto bt=b->targets.begin();
+    auto bt = b->targets.begin();
     for(const auto &at : a.targets)
       EXPECT_EQ(at->location_number, (*bt++)->location_number);
     EXPECT_EQ(a.location_number, b->location_number);
@@ -412,7 +417,7 @@ TEST(GotoBinary, EmptyFieldsReadBackAsNil)
 {
   goto_functionst functions;
   functions.function_map["f"].body.add_instruction(END_FUNCTION);
-  functions.function_map["f"].body_available=true;
+  functions.function_map["f"].body_available = true;
   contextt context;
   std::ostringstream out;
   write_goto_binary(out, context, functions);
@@ -420,7 +425,7 @@ TEST(GotoBinary, EmptyFieldsReadBackAsNil)
   read_resultt r;
   read(out.str(), "", r);
   ASSERT_FALSE(r.failed);
-  const auto &i=r.functions.function_map["f"].body.instructions.front();
+  const auto &i = r.functions.function_map["f"].body.instructions.front();
   EXPECT_EQ(i.event, "nil");
   EXPECT_EQ(i.function, "nil");
   EXPECT_TRUE(i.guard.is_true());

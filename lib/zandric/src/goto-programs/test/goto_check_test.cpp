@@ -10,28 +10,54 @@
 
 #include <goto-programs/goto_check.h>
 
-namespace {
+namespace
+{
 
 typedef goto_programt::targett targett;
 
 const signedbv_typet int_type(32);
 const unsignedbv_typet uint_type(32);
 
-exprt var(const char *name, const typet &type=int_type) { return symbol_exprt(name, type); }
-exprt num(long n, const typet &type=int_type) { return from_integer(n, type); }
-exprt bin(const char *id, const exprt &a, const exprt &b, const typet &type=int_type)
+exprt var(const char *name, const typet &type = int_type)
+{
+  return symbol_exprt(name, type);
+}
+exprt num(long n, const typet &type = int_type)
+{
+  return from_integer(n, type);
+}
+exprt bin(const char *id, const exprt &a, const exprt &b, const typet &type = int_type)
 {
   exprt e(id, type);
   e.copy_to_operands(a, b);
   return e;
 }
-exprt rel(const char *id, const exprt &a, const exprt &b) { return bin(id, a, b, bool_typet()); }
-exprt implies(const exprt &a, const exprt &b) { return rel("=>", a, b); }
-exprt nonzero(const exprt &e) { return rel("notequal", e, gen_zero(e.type())); }
-exprt negation(const exprt &e) { exprt n(e); n.make_not(); return n; }
-exprt cast(const exprt &e, const typet &type) { exprt c(e); c.make_typecast(type); return c; }
+exprt rel(const char *id, const exprt &a, const exprt &b)
+{
+  return bin(id, a, b, bool_typet());
+}
+exprt implies(const exprt &a, const exprt &b)
+{
+  return rel("=>", a, b);
+}
+exprt nonzero(const exprt &e)
+{
+  return rel("notequal", e, gen_zero(e.type()));
+}
+exprt negation(const exprt &e)
+{
+  exprt n(e);
+  n.make_not();
+  return n;
+}
+exprt cast(const exprt &e, const typet &type)
+{
+  exprt c(e);
+  c.make_typecast(type);
+  return c;
+}
 
-class CheckTest:public ::testing::Test
+class CheckTest: public ::testing::Test
 {
 protected:
   contextt context;
@@ -44,16 +70,16 @@ protected:
     for(const char *name : {"arr", "inf", "s"})
     {
       symbolt symbol;
-      symbol.name=name;
-      symbol.base_name=name;
+      symbol.name = name;
+      symbol.base_name = name;
       context.add(symbol);
     }
   }
 
-  void all_checks(bool simplify=false)
+  void all_checks(bool simplify = false)
   {
-    for(const char *o : {"bounds-check", "div-by-zero-check", "pointer-check",
-                         "overflow-check", "nan-check"})
+    for(const char *o :
+        {"bounds-check", "div-by-zero-check", "pointer-check", "overflow-check", "nan-check"})
       options.set_option(o, true);
     options.set_option("simplify", simplify);
   }
@@ -62,7 +88,7 @@ protected:
   std::vector<exprt> claims_of(const exprt &rhs)
   {
     goto_programt p;
-    p.add_instruction(ASSIGN)->code=code_assignt(var("x", rhs.type()), rhs);
+    p.add_instruction(ASSIGN)->code = code_assignt(var("x", rhs.type()), rhs);
     goto_check(ns, options, p);
     std::vector<exprt> r;
     for(const auto &i : p.instructions)
@@ -77,20 +103,20 @@ TEST_F(CheckTest, DivisionClaimTakesThePlaceOfTheAssignment)
 {
   all_checks(true);
   goto_programt p;
-  targett a=p.add_instruction(ASSIGN);
-  exprt division=bin("/", var("a"), var("b"));
+  targett a = p.add_instruction(ASSIGN);
+  exprt division = bin("/", var("a"), var("b"));
   division.location().set_line(4u);
-  a->code=code_assignt(var("x"), division);
+  a->code = code_assignt(var("x"), division);
   a->labels.push_back("l");
-  a->function="c::main";
+  a->function = "c::main";
   a->local_variables.insert("c::main::x");
-  targett j=p.add_instruction(GOTO);
+  targett j = p.add_instruction(GOTO);
   j->targets.push_back(a);
 
   goto_check(ns, options, p);
 
   ASSERT_EQ(p.instructions.size(), 3u);
-  const goto_programt::instructiont &claim=p.instructions.front();
+  const goto_programt::instructiont &claim = p.instructions.front();
   EXPECT_TRUE(claim.is_assert());
   EXPECT_EQ(claim.guard, nonzero(var("b")));
   EXPECT_EQ(claim.location.get_comment(), "division by zero");
@@ -106,9 +132,9 @@ TEST_F(CheckTest, DivisionClaimTakesThePlaceOfTheAssignment)
 TEST_F(CheckTest, Guards)
 {
   all_checks();
-  const exprt c=var("c", bool_typet());
-  const exprt a_div_b=bin("/", var("a"), var("b"));
-  const exprt positive=rel(">", a_div_b, num(0));
+  const exprt c = var("c", bool_typet());
+  const exprt a_div_b = bin("/", var("a"), var("b"));
+  const exprt positive = rel(">", a_div_b, num(0));
 
   EXPECT_EQ(claims_of(rel("and", nonzero(var("b")), positive)),
             (std::vector<exprt>{implies(nonzero(var("b")), nonzero(var("b")))}));
@@ -117,9 +143,9 @@ TEST_F(CheckTest, Guards)
 
   exprt choice("if", int_type);
   choice.copy_to_operands(c, a_div_b, bin("mod", var("a"), var("d")));
-  EXPECT_EQ(claims_of(choice),
-            (std::vector<exprt>{implies(c, nonzero(var("b"))),
-                                implies(negation(c), nonzero(var("d")))}));
+  EXPECT_EQ(
+    claims_of(choice),
+    (std::vector<exprt>{implies(c, nonzero(var("b"))), implies(negation(c), nonzero(var("d")))}));
 
   // one claim per condition and instruction: b != 0 once, and the sum's
   // overflow
@@ -132,27 +158,25 @@ TEST_F(CheckTest, Bounds)
 {
   options.set_option("bounds-check", true);
   const array_typet array(int_type, num(10));
-  const exprt i=var("i");
-  const exprt u=var("u", uint_type);
-  const exprt arr=var("arr", array);
-  const exprt upper_u=rel("<", u, cast(num(10), uint_type));
+  const exprt i = var("i");
+  const exprt u = var("u", uint_type);
+  const exprt arr = var("arr", array);
+  const exprt upper_u = rel("<", u, cast(num(10), uint_type));
 
   EXPECT_EQ(claims_of(bin("index", arr, i)),
             (std::vector<exprt>{rel(">=", i, num(0)), rel("<", i, num(10))}));
   {
     goto_programt p;
-    p.add_instruction(ASSIGN)->code=code_assignt(var("x"), bin("index", arr, i));
+    p.add_instruction(ASSIGN)->code = code_assignt(var("x"), bin("index", arr, i));
     goto_check(ns, options, p);
     EXPECT_EQ(p.instructions.front().location.get_comment(), "array `arr' lower bound");
-    EXPECT_EQ(std::next(p.instructions.begin())->location.get_comment(),
-              "array `arr' upper bound");
+    EXPECT_EQ(std::next(p.instructions.begin())->location.get_comment(), "array `arr' upper bound");
     EXPECT_EQ(p.instructions.front().location.get_property(), "array bounds");
   }
   EXPECT_EQ(claims_of(bin("index", arr, u)), std::vector<exprt>{upper_u});
   EXPECT_EQ(claims_of(bin("index", arr, cast(u, int_type))),
             std::vector<exprt>{rel("<", cast(u, int_type), num(10))});
-  EXPECT_EQ(claims_of(bin("index", arr, num(3))),
-            std::vector<exprt>{rel("<", num(3), num(10))});
+  EXPECT_EQ(claims_of(bin("index", arr, num(3))), std::vector<exprt>{rel("<", num(3), num(10))});
   EXPECT_EQ(claims_of(bin("index", arr, num(-1))).size(), 2u);
 
   // through a pointer nothing, an infinite array has no upper bound
@@ -170,11 +194,11 @@ TEST_F(CheckTest, Bounds)
   // below zero gives a false claim; all-claims keeps the true ones
   options.set_option("simplify", true);
   EXPECT_TRUE(claims_of(bin("index", arr, num(3))).empty());
-  std::vector<exprt> below=claims_of(bin("index", arr, num(-1)));
-  ASSERT_EQ(below.size(), 1u);     // -1 < 10 holds
+  std::vector<exprt> below = claims_of(bin("index", arr, num(-1)));
+  ASSERT_EQ(below.size(), 1u); // -1 < 10 holds
   EXPECT_TRUE(below[0].is_false());
   options.set_option("all-claims", true);
-  std::vector<exprt> kept=claims_of(bin("index", arr, num(3)));
+  std::vector<exprt> kept = claims_of(bin("index", arr, num(3)));
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_TRUE(kept[0].is_true());
 }
@@ -182,26 +206,26 @@ TEST_F(CheckTest, Bounds)
 TEST_F(CheckTest, OverflowNaNAndPointers)
 {
   all_checks();
-  exprt to_int=cast(var("u", uint_type), int_type);
-  std::vector<exprt> c=claims_of(to_int);
+  exprt to_int = cast(var("u", uint_type), int_type);
+  std::vector<exprt> c = claims_of(to_int);
   ASSERT_EQ(c.size(), 1u);
   EXPECT_EQ(c[0].id(), "not");
   EXPECT_EQ(c[0].op0().id(), "overflow-typecast-31");
   EXPECT_TRUE(claims_of(cast(var("s", signedbv_typet(16)), int_type)).empty());
-  c=claims_of(bin("-", var("a"), var("b")));
+  c = claims_of(bin("-", var("a"), var("b")));
   ASSERT_EQ(c.size(), 1u);
   EXPECT_EQ(c[0].op0().id(), "overflow--");
 
   floatbv_typet real;
   real.set_width(64);
   real.set_f(52);
-  c=claims_of(bin("/", var("f", real), var("g", real), real));
+  c = claims_of(bin("/", var("f", real), var("g", real), real));
   ASSERT_EQ(c.size(), 2u);
   EXPECT_EQ(c[0], nonzero(var("g", real)));
   EXPECT_EQ(c[1].op0().id(), "isnan");
 
   const pointer_typet ptr(int_type);
-  c=claims_of(rel("<", var("p", ptr), var("q", ptr)));
+  c = claims_of(rel("<", var("p", ptr), var("q", ptr)));
   ASSERT_EQ(c.size(), 1u);
   EXPECT_EQ(c[0], rel("same-object", var("p", ptr), var("q", ptr)));
 }
@@ -210,24 +234,24 @@ TEST_F(CheckTest, ClaimsPerInstruction)
 {
   all_checks();
   goto_programt p;
-  const exprt division=bin("/", var("a"), var("b"));
-  p.add_instruction(ASSIGN)->code=code_assignt(var("x"), division);
-  p.add_instruction(ASSIGN)->code=code_assignt(var("y"), division);
-  targett r=p.add_instruction(RETURN);
-  r->code=code_returnt();
+  const exprt division = bin("/", var("a"), var("b"));
+  p.add_instruction(ASSIGN)->code = code_assignt(var("x"), division);
+  p.add_instruction(ASSIGN)->code = code_assignt(var("y"), division);
+  targett r = p.add_instruction(RETURN);
+  r->code = code_returnt();
   r->code.copy_to_operands(division);
-  targett e=p.add_instruction(OTHER);
-  e->code=codet("expression");
+  targett e = p.add_instruction(OTHER);
+  e->code = codet("expression");
   e->code.copy_to_operands(division);
-  targett call=p.add_instruction(FUNCTION_CALL);
+  targett call = p.add_instruction(FUNCTION_CALL);
   code_function_callt c;
-  c.function()=var("c::f", code_typet());
+  c.function() = var("c::f", code_typet());
   c.arguments().push_back(division);
-  call->code=c;
-  p.add_instruction(ASSUME)->guard=rel(">", division, num(0));
+  call->code = c;
+  p.add_instruction(ASSUME)->guard = rel(">", division, num(0));
   goto_check(ns, options, p);
 
-  unsigned claims=0;
+  unsigned claims = 0;
   for(const auto &i : p.instructions)
     if(i.is_assert())
       claims++;
@@ -253,7 +277,7 @@ TEST_F(CheckTest, MalformedExpressions)
   EXPECT_THROW(claims_of(short_if), const char *);
 
   goto_programt p;
-  p.add_instruction(ASSIGN)->code=codet("assign");
+  p.add_instruction(ASSIGN)->code = codet("assign");
   try
   {
     goto_check(ns, options, p);
@@ -274,7 +298,7 @@ TEST_F(CheckTest, MalformedExpressions)
   {
     EXPECT_EQ(e, "bounds check expected array type, got struct");
   }
-  exprt no_size=bin("index", var("arr", typet("array")), var("i"));
+  exprt no_size = bin("index", var("arr", typet("array")), var("i"));
   EXPECT_THROW(claims_of(no_size), const char *);
   exprt bad_address("address_of", pointer_typet(int_type));
   EXPECT_THROW(claims_of(bad_address), const char *);
@@ -286,14 +310,14 @@ TEST_F(CheckTest, MalformedExpressions)
 TEST_F(CheckTest, DeepExpressions)
 {
   // the chains are built by moving, which keeps the test quick
-  auto chain_of=[](const char *id, const typet &type, const exprt &first,
-                   const exprt &link, int depth, bool right)
+  auto chain_of = [](const char *id, const typet &type, const exprt &first, const exprt &link,
+                     int depth, bool right)
   {
-    exprt chain=first;
-    for(int i=0; i<depth; i++)
+    exprt chain = first;
+    for(int i = 0; i < depth; i++)
     {
       exprt next(id, type);
-      exprt l=link;
+      exprt l = link;
       if(right)
         next.move_to_operands(l, chain);
       else
@@ -305,23 +329,24 @@ TEST_F(CheckTest, DeepExpressions)
 
   EXPECT_TRUE(claims_of(chain_of("+", int_type, var("y"), num(1), 200000, false)).empty());
   EXPECT_TRUE(claims_of(chain_of("and", bool_typet(), var("c", bool_typet()),
-                                 var("d", bool_typet()), 200000, true)).empty());
+                                 var("d", bool_typet()), 200000, true))
+                .empty());
 
   // one overflow claim per addition, simplified as a claim alone would be
   options.set_option("overflow-check", true);
   options.set_option("simplify", true);
-  const int depth=10000;
-  const exprt chain=chain_of("+", int_type, var("y"), num(1), depth, false);
+  const int depth = 10000;
+  const exprt chain = chain_of("+", int_type, var("y"), num(1), depth, false);
 
-  std::vector<exprt> c=claims_of(chain);
+  std::vector<exprt> c = claims_of(chain);
   ASSERT_EQ(c.size(), unsigned(depth));
-  const exprt *link=&chain;
-  for(int k=depth-1; k>=0; k--, link=&link->op0())
+  const exprt *link = &chain;
+  for(int k = depth - 1; k >= 0; k--, link = &link->op0())
   {
-    if(k!=depth-1 && k!=depth/2 && k>2)
+    if(k != depth - 1 && k != depth / 2 && k > 2)
       continue;
     exprt alone("overflow-+", bool_typet());
-    alone.operands()=link->operands();
+    alone.operands() = link->operands();
     alone.make_not();
     simplify(alone);
     EXPECT_EQ(c[k], alone) << k;

@@ -4,9 +4,10 @@
 // errors on side effects that cannot be removed.
 #include "convert_fixture.h"
 
-namespace {
+namespace
+{
 
-class SideEffectTest:public ConvertTest
+class SideEffectTest: public ConvertTest
 {
 protected:
   void SetUp() override
@@ -29,8 +30,8 @@ protected:
 
 TEST_F(SideEffectTest, ValuesOfSideEffects)
 {
-  const exprt x=var("x");
-  const codet statements=block({assign(x, num(1)), expression(op("+", x, num(1)))});
+  const exprt x = var("x");
+  const codet statements = block({assign(x, num(1)), expression(op("+", x, num(1)))});
   exprt comma("comma", int_type());
   comma.copy_to_operands(call("f"), call("g"));
 
@@ -38,7 +39,7 @@ TEST_F(SideEffectTest, ValuesOfSideEffects)
   {
     exprt rhs;
     const char *listing;
-  } cases[]={
+  } cases[] = {
     // the old value is saved before the increment
     {side_effect("postincrement", {x}),
      "goto_convertt::tmp$1 := x\nx := +(x, 1)\ny := goto_convertt::tmp$1\n"},
@@ -50,7 +51,8 @@ TEST_F(SideEffectTest, ValuesOfSideEffects)
     // only the last value of a comma expression is used: the calls
     // before it get no temporary
     {comma,
-     "CALL f()\nCALL goto_convertt::return_value_g$1 := g()\ny := goto_convertt::return_value_g$1\n"},
+     "CALL f()\nCALL goto_convertt::return_value_g$1 := g()\ny := "
+     "goto_convertt::return_value_g$1\n"},
     {side_effect("statement_expression", {statements}), "x := 1\ny := +(x, 1)\n"},
     // c ?: e evaluates c once
     {side_effect("gcc_conditional_expression", {side_effect("postincrement", {x}), var("z")}),
@@ -62,7 +64,7 @@ TEST_F(SideEffectTest, ValuesOfSideEffects)
 
   for(const auto &c : cases)
   {
-    contextt scratch=context;
+    contextt scratch = context;
     test_convertt fresh(scratch, options, handler);
     goto_programt program;
     fresh.convert(assign(var("y"), c.rhs), program);
@@ -72,7 +74,7 @@ TEST_F(SideEffectTest, ValuesOfSideEffects)
 
 TEST_F(SideEffectTest, ShortCircuit)
 {
-  const exprt a=boolean("a"), p=boolean("p");
+  const exprt a = boolean("a"), p = boolean("p");
 
   // a || t(): a is saved, and the call runs only when a does not hold
   EXPECT_EQ(convert(assign(boolean("r"), op("or", a, call("t"), bool_typet()))),
@@ -92,45 +94,50 @@ TEST_F(SideEffectTest, ShortCircuit)
             "IF not(not(goto_convertt::tmp$3)) GOTO 6\n"
             "CALL goto_convertt::return_value_g$5 := g()\n"
             "SKIP\n"
-            "y := if(goto_convertt::tmp$3, goto_convertt::return_value_f$4, goto_convertt::return_value_g$5)\n");
+            "y := if(goto_convertt::tmp$3, goto_convertt::return_value_f$4, "
+            "goto_convertt::return_value_g$5)\n");
 
   // a && t() is taken apart as a conditional
-  EXPECT_EQ(convert(assign(boolean("r"), op("and", a, call("t"), bool_typet()))),
-            "goto_convertt::tmp$6 := a\n"
-            "IF not(goto_convertt::tmp$6) GOTO 3\n"
-            "CALL goto_convertt::return_value_t$7 := t()\n"
-            "SKIP\n"
-            "r := if(goto_convertt::tmp$6, if(goto_convertt::return_value_t$7, true, false), false)\n");
+  EXPECT_EQ(
+    convert(assign(boolean("r"), op("and", a, call("t"), bool_typet()))),
+    "goto_convertt::tmp$6 := a\n"
+    "IF not(goto_convertt::tmp$6) GOTO 3\n"
+    "CALL goto_convertt::return_value_t$7 := t()\n"
+    "SKIP\n"
+    "r := if(goto_convertt::tmp$6, if(goto_convertt::return_value_t$7, true, false), false)\n");
 
   // without side effects && and || stay as they are
-  exprt plain=op("and", a, op("or", p, boolean("q"), bool_typet()), bool_typet());
+  exprt plain = op("and", a, op("or", p, boolean("q"), bool_typet()), bool_typet());
   EXPECT_EQ(convert(assign(boolean("r"), plain)), "r := and(a, or(p, q))\n");
 }
 
 TEST_F(SideEffectTest, Errors)
 {
-  const exprt x=var("x");
+  const exprt x = var("x");
 
   struct
   {
     exprt rhs;
     const char *message;
-  } cases[]={
+  } cases[] = {
     {op("+", side_effect("prob", {}), num(1)), "cannot remove side effect (prob)"},
     {op("or", x, side_effect("postincrement", {x}), bool_typet()),
-     nullptr},  // the message names the operand's tree
+     nullptr}, // the message names the operand's tree
     {side_effect("postincrement", {}), "postincrement/postdecrement must have one operand"},
     {side_effect("assign", {x}), "assignment must have two operands"},
-    {op("+", side_effect("function_call", {symbol_exprt("nowhere", code_typet()), exprt("arguments")}), num(1)),
+    {op("+",
+        side_effect("function_call", {symbol_exprt("nowhere", code_typet()), exprt("arguments")}),
+        num(1)),
      "failed to find symbol nowhere"},
-    {side_effect("statement_expression", {block({})}), "statement_expression expects non-empty block"},
+    {side_effect("statement_expression", {block({})}),
+     "statement_expression expects non-empty block"},
     {side_effect("statement_expression", {block({assign(x, num(1))})}),
      "statement_expression expects expression as last statement"},
   };
 
   for(const auto &c : cases)
   {
-    std::string message=error_of(assign(var("y"), c.rhs));
+    std::string message = error_of(assign(var("y"), c.rhs));
     if(c.message)
       EXPECT_EQ(message, c.message) << text(c.rhs);
     else
@@ -140,13 +147,14 @@ TEST_F(SideEffectTest, Errors)
 
 TEST_F(SideEffectTest, UnusedValues)
 {
-  const exprt x=var("x");
+  const exprt x = var("x");
 
   // a statement expression whose value is dropped leaves nothing behind
   goto_programt program;
-  codet statements=block({assign(x, num(1))});
-  converter.convert(expression(typecast_exprt(side_effect("statement_expression", {statements}), empty_typet())),
-                    program);
+  codet statements = block({assign(x, num(1))});
+  converter.convert(
+    expression(typecast_exprt(side_effect("statement_expression", {statements}), empty_typet())),
+    program);
   EXPECT_FALSE(has_sideeffect(program)) << listing(program);
   EXPECT_EQ(program.instructions.front().code, assign(x, num(1)));
 
@@ -159,22 +167,25 @@ TEST_F(SideEffectTest, UnusedValues)
 
 TEST_F(SideEffectTest, SideEffectStatements)
 {
-  symbolt &flag=variable("bflag", bool_typet());
-  symbolt &pointer=variable("ptr", pointer_typet(int_type()));
-  const exprt x=var("x");
+  symbolt &flag = variable("bflag", bool_typet());
+  symbolt &pointer = variable("ptr", pointer_typet(int_type()));
+  const exprt x = var("x");
 
   struct
   {
     exprt expr;
     const char *listing;
-  } cases[]={
+  } cases[] = {
     {side_effect("postincrement", {x}), "x := +(x, 1)\n"},
     // a pointer moves by one of the index type, a _Bool is counted in int
     {side_effect("preincrement", {symbol_expr(pointer)}), "ptr := +(ptr, 1)\n"},
-    {side_effect("postdecrement", {symbol_expr(flag)}), "bflag := typecast(-(typecast(bflag), 1))\n"},
-    {side_effect("assign+", {symbol_expr(flag), x}), "bflag := typecast(+(typecast(bflag), typecast(x)))\n"},
+    {side_effect("postdecrement", {symbol_expr(flag)}),
+     "bflag := typecast(-(typecast(bflag), 1))\n"},
+    {side_effect("assign+", {symbol_expr(flag), x}),
+     "bflag := typecast(+(typecast(bflag), typecast(x)))\n"},
     {side_effect("assign_shl", {x, num(2)}), "x := shl(x, 2)\n"},
-    {side_effect("function_call", {symbol_exprt("f", code_typet()), exprt("arguments")}), "CALL f()\n"},
+    {side_effect("function_call", {symbol_exprt("f", code_typet()), exprt("arguments")}),
+     "CALL f()\n"},
   };
 
   for(const auto &c : cases)
@@ -183,14 +194,15 @@ TEST_F(SideEffectTest, SideEffectStatements)
   // the one of a pointer is of the index type, x's type stays the sum's
   goto_programt program;
   converter.convert(expression(side_effect("preincrement", {symbol_expr(pointer)})), program);
-  const exprt &sum=program.instructions.front().code.op1();
+  const exprt &sum = program.instructions.front().code.op1();
   EXPECT_EQ(sum.type(), pointer.type);
   EXPECT_EQ(sum.op1().type(), index_type());
 
   EXPECT_EQ(error_of(expression(side_effect("nondet", {}))), "sideeffect nondet not supported");
-  EXPECT_EQ(error_of(expression(side_effect("postincrement", {}))), "postincrement takes one argument");
+  EXPECT_EQ(error_of(expression(side_effect("postincrement", {}))),
+            "postincrement takes one argument");
   EXPECT_EQ(error_of(expression(side_effect("preincrement", {var("s", struct_typet())}))),
-            "no constant one of type "+struct_typet().to_string());
+            "no constant one of type " + struct_typet().to_string());
 }
 
 TEST_F(SideEffectTest, Declarations)
@@ -199,13 +211,15 @@ TEST_F(SideEffectTest, Declarations)
   variable("s", int_type(), true);
 
   // int l=f(); calls f into a temporary, declares l, assigns
-  EXPECT_EQ(convert(statement("decl", {var("l"), call("f")})),
-            "CALL goto_convertt::return_value_f$1 := f()\ndecl(l)\nl := goto_convertt::return_value_f$1\n");
+  EXPECT_EQ(
+    convert(statement("decl", {var("l"), call("f")})),
+    "CALL goto_convertt::return_value_f$1 := f()\ndecl(l)\nl := goto_convertt::return_value_f$1\n");
   EXPECT_EQ(convert(statement("decl", {var("s"), num(1)})), "SKIP\n");
   EXPECT_EQ(convert(decl("f", code_typet())), "SKIP\n");
 
   EXPECT_EQ(error_of(statement("decl", {var("undeclared")})), "failed to find symbol undeclared");
-  EXPECT_EQ(error_of(statement("decl", {num(1)})), "decl statement expects symbol as first operand");
+  EXPECT_EQ(error_of(statement("decl", {num(1)})),
+            "decl statement expects symbol as first operand");
 }
 
 TEST_F(SideEffectTest, Assignments)
@@ -221,7 +235,9 @@ TEST_F(SideEffectTest, Assignments)
 
 TEST_F(SideEffectTest, AssertionsAndAssumptions)
 {
-  const codet check=at(statement("assert", {op("=", side_effect("postincrement", {var("x")}), num(0), bool_typet())}), 6);
+  const codet check = at(
+    statement("assert", {op("=", side_effect("postincrement", {var("x")}), num(0), bool_typet())}),
+    6);
 
   // without "assertions" only the side effects remain
   EXPECT_EQ(convert(check), "goto_convertt::tmp$1 := x\nx := +(x, 1)\n");
@@ -229,8 +245,9 @@ TEST_F(SideEffectTest, AssertionsAndAssumptions)
   options.set_option("assertions", true);
   goto_programt program;
   converter.convert(check, program);
-  EXPECT_EQ(listing(program), "goto_convertt::tmp$2 := x\nx := +(x, 1)\nASSERT =(goto_convertt::tmp$2, 0)\n");
-  const locationt &l=program.instructions.back().location;
+  EXPECT_EQ(listing(program),
+            "goto_convertt::tmp$2 := x\nx := +(x, 1)\nASSERT =(goto_convertt::tmp$2, 0)\n");
+  const locationt &l = program.instructions.back().location;
   EXPECT_EQ(l.get_line(), "6");
   EXPECT_EQ(l.get_property(), "assertion");
   EXPECT_EQ(l.get("user-provided"), "1");
@@ -263,25 +280,27 @@ TEST_F(SideEffectTest, ConditionalCallee)
   converter.do_function_call(var("x"), callee, {num(1)}, program);
   EXPECT_EQ(listing(program), "IF not(p) GOTO 3\nCALL x := f(1)\nGOTO 4\nSKIP\nSKIP\n");
 
-  exprt not_a_function=var("y");
-  EXPECT_EQ(error_of(expression(side_effect("function_call", {not_a_function, exprt("arguments")}))),
-            "error: function `y' type mismatch: expected code");
-  exprt invalid=symbol_exprt("missing", code_typet());
+  exprt not_a_function = var("y");
+  EXPECT_EQ(
+    error_of(expression(side_effect("function_call", {not_a_function, exprt("arguments")}))),
+    "error: function `y' type mismatch: expected code");
+  exprt invalid = symbol_exprt("missing", code_typet());
   EXPECT_EQ(error_of(expression(side_effect("function_call", {invalid, exprt("arguments")}))),
             "error: function `missing' not found");
   invalid.set("#invalid_object", true);
-  EXPECT_EQ(convert(expression(side_effect("function_call", {invalid, exprt("arguments")}))), "SKIP\n");
+  EXPECT_EQ(convert(expression(side_effect("function_call", {invalid, exprt("arguments")}))),
+            "SKIP\n");
   EXPECT_EQ(error_of(expression(side_effect("function_call", {num(1), exprt("arguments")}))),
             "unexpected function argument: constant");
 }
 
 TEST_F(SideEffectTest, New)
 {
-  const typet pointer=pointer_typet(int_type());
+  const typet pointer = pointer_typet(int_type());
   variable("ptr", pointer);
 
-  exprt allocation=side_effect("cpp_new", {}, pointer);
-  allocation.add("initializer")=assign(exprt("new_object", int_type()), num(7));
+  exprt allocation = side_effect("cpp_new", {}, pointer);
+  allocation.add("initializer") = assign(exprt("new_object", int_type()), num(7));
 
   EXPECT_EQ(convert(assign(var("ptr", pointer), allocation)),
             "ptr := cpp_new()\n"
@@ -291,9 +310,9 @@ TEST_F(SideEffectTest, New)
             "dereference(ptr) := 7\n");
 
   // the initialiser of an array new is dropped; the count is its size
-  exprt array=side_effect("cpp_new[]", {}, pointer);
-  array.add("initializer")=assign(exprt("new_object", int_type()), num(7));
-  array.add("size")=num(3);
+  exprt array = side_effect("cpp_new[]", {}, pointer);
+  array.add("initializer") = assign(exprt("new_object", int_type()), num(7));
+  array.add("size") = num(3);
   EXPECT_EQ(convert(assign(var("ptr", pointer), array)),
             "ptr := cpp_new[]()\n"
             "ASSUME not(valid_object(ptr))\n"
@@ -325,7 +344,8 @@ TEST_F(SideEffectTest, StringConstants)
   exprt address("address_of", pointer_typet(int_type()));
   address.copy_to_operands(element);
 
-  EXPECT_EQ(converter.get_string_constant(typecast_exprt(address, pointer_typet(int_type()))), "abc");
+  EXPECT_EQ(converter.get_string_constant(typecast_exprt(address, pointer_typet(int_type()))),
+            "abc");
 
   EXPECT_THROW(converter.get_string_constant(var("x")), int);
   EXPECT_EQ(converter.text_stream.str().rfind("expected string constant, but got: ", 0), 0u);

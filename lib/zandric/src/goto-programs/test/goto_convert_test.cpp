@@ -8,7 +8,8 @@
 
 #include "convert_fixture.h"
 
-namespace {
+namespace
+{
 
 std::vector<std::string> lines(const std::string &text)
 {
@@ -21,18 +22,17 @@ std::vector<std::string> lines(const std::string &text)
 
 TEST_F(ConvertTest, LoopLayouts)
 {
-  const exprt p=boolean("p"), q=boolean("q");
-  const codet set_x=assign(var("x"), num(1));
-  const codet set_y=assign(var("y"), num(1));
+  const exprt p = boolean("p"), q = boolean("q");
+  const codet set_x = assign(var("x"), num(1));
+  const codet set_y = assign(var("y"), num(1));
 
   struct
   {
     codet loop;
     const char *listing;
-  } cases[]={
+  } cases[] = {
     // IF c GOTO s; GOTO z; s: SKIP; B; GOTO back; z: SKIP
-    {loop("while", p, set_x),
-     "IF p GOTO 2\nGOTO 5\nSKIP\nx := 1\nGOTO 0\nSKIP\n"},
+    {loop("while", p, set_x), "IF p GOTO 2\nGOTO 5\nSKIP\nx := 1\nGOTO 0\nSKIP\n"},
     // if(c) break; is one guarded jump to the exit
     {loop("while", p, if_then(q, codet("break"))),
      "IF p GOTO 2\nGOTO 5\nSKIP\nIF q GOTO 5\nGOTO 0\nSKIP\n"},
@@ -58,18 +58,17 @@ TEST_F(ConvertTest, LoopLayouts)
 
 TEST_F(ConvertTest, ConditionalBranches)
 {
-  const exprt p=boolean("p"), q=boolean("q");
-  const codet set_x=assign(var("x"), num(1));
+  const exprt p = boolean("p"), q = boolean("q");
+  const codet set_x = assign(var("x"), num(1));
 
   struct
   {
     codet statement;
     const char *listing;
-  } cases[]={
+  } cases[] = {
     {if_then_else(p, set_x, assign(var("x"), num(2))),
      "IF p GOTO 2\nGOTO 5\nSKIP\nx := 1\nGOTO 6\nx := 2\nSKIP\n"},
-    {if_then(p, set_x),
-     "IF p GOTO 2\nGOTO 4\nSKIP\nx := 1\nSKIP\n"},
+    {if_then(p, set_x), "IF p GOTO 2\nGOTO 4\nSKIP\nx := 1\nSKIP\n"},
     // each operand of && leaves to the false target when it fails
     {if_then(op("and", p, q, bool_typet()), set_x),
      "IF p GOTO 2\nGOTO 9\nSKIP\nIF q GOTO 5\nGOTO 9\nSKIP\nGOTO 7\nSKIP\nx := 1\nSKIP\n"},
@@ -84,10 +83,10 @@ TEST_F(ConvertTest, ConditionalBranches)
 
 TEST_F(ConvertTest, BranchLocations)
 {
-  exprt p=boolean("p");
-  p.location()=line(3);
-  exprt disjunction=op("or", boolean("q"), boolean("r"), bool_typet());
-  disjunction.location()=line(4);
+  exprt p = boolean("p");
+  p.location() = line(3);
+  exprt disjunction = op("or", boolean("q"), boolean("r"), bool_typet());
+  disjunction.location() = line(4);
 
   goto_programt program;
   converter.convert(at(loop("dowhile", p, assign(var("x"), num(1))), 1), program);
@@ -109,14 +108,15 @@ TEST_F(ConvertTest, ForWithoutCondition)
 
 TEST_F(ConvertTest, Switch)
 {
-  const codet A=assign(var("a"), num(1)), B=assign(var("b"), num(1)), C=assign(var("c"), num(1));
+  const codet A = assign(var("a"), num(1)), B = assign(var("b"), num(1)),
+              C = assign(var("c"), num(1));
 
   // switch(x) { case 1: A; break; case 2: case 3: B; default: C; }
-  std::vector<std::string> l=lines(convert(statement("switch", {var("x"), block({
-    case_label({num(1)}, A),
-    codet("break"),
-    case_label({num(2)}, case_label({num(3)}, B)),
-    default_label(C)})})));
+  std::vector<std::string> l = lines(
+    convert(statement("switch",
+                      {var("x"),
+                       block({case_label({num(1)}, A), codet("break"),
+                              case_label({num(2)}, case_label({num(3)}, B)), default_label(C)})})));
 
   ASSERT_EQ(l.size(), 8u);
   // the case jumps follow the identity order of their targets
@@ -139,27 +139,29 @@ TEST_F(ConvertTest, SwitchInLoop)
             "IF p GOTO 2\nGOTO 8\nSKIP\nIF =(x, 1) GOTO 5\nGOTO 6\nGOTO 7\nSKIP\nGOTO 0\nSKIP\n");
 
   // the switch restored the loop's targets: a break after it leaves the loop
-  EXPECT_EQ(convert(loop("while", boolean("p"), block({
-              statement("switch", {var("x"), case_label({num(1)}, codet("break"))}),
-              codet("break")}))),
-            "IF p GOTO 2\nGOTO 9\nSKIP\nIF =(x, 1) GOTO 5\nGOTO 6\nGOTO 6\nSKIP\nGOTO 9\nGOTO 0\nSKIP\n");
+  EXPECT_EQ(
+    convert(loop("while", boolean("p"),
+                 block({statement("switch", {var("x"), case_label({num(1)}, codet("break"))}),
+                        codet("break")}))),
+    "IF p GOTO 2\nGOTO 9\nSKIP\nIF =(x, 1) GOTO 5\nGOTO 6\nGOTO 6\nSKIP\nGOTO 9\nGOTO 0\nSKIP\n");
 }
 
 TEST_F(ConvertTest, JumpErrors)
 {
-  const codet set_x=assign(var("x"), num(1));
+  const codet set_x = assign(var("x"), num(1));
 
   struct
   {
     codet statement;
     const char *message;
-  } cases[]={
+  } cases[] = {
     {codet("break"), "break without target"},
     {codet("continue"), "continue without target"},
     // a loop restores the targets it found
     {block({loop("while", boolean("p"), set_x), codet("break")}), "break without target"},
     // a switch gives no continue target
-    {statement("switch", {var("x"), case_label({num(1)}, codet("continue"))}), "continue without target"},
+    {statement("switch", {var("x"), case_label({num(1)}, codet("continue"))}),
+     "continue without target"},
     {block({jump("L"), label("M", set_x)}), "goto label L not found"},
     {statement("while", {boolean("p")}), "while takes two operands"},
     {statement("switch", {var("x")}), "switch takes at least two operands"},
@@ -188,7 +190,7 @@ TEST_F(ConvertTest, JumpErrors)
 TEST_F(ConvertTest, EntryReportsErrors)
 {
   goto_programt program;
-  codet missing=at(jump("L"), 12);
+  codet missing = at(jump("L"), 12);
   EXPECT_THROW(goto_convert(block({missing}), context, options, program, handler), int);
   ASSERT_EQ(handler.messages.size(), 1u);
   EXPECT_EQ(handler.messages[0].level, 1u);
@@ -207,14 +209,14 @@ TEST_F(ConvertTest, EntryReportsErrors)
 
 TEST_F(ConvertTest, ReturnErrors)
 {
-  const exprt void_call=call("v");
+  const exprt void_call = call("v");
 
   struct
   {
     bool return_set, has_return_value;
     codet statement;
     const char *message;
-  } cases[]={
+  } cases[] = {
     {false, false, ret(), "return without target"},
     {true, true, ret(), "function must return value"},
     {true, false, ret(var("x")), "function must not return value"},
@@ -226,10 +228,10 @@ TEST_F(ConvertTest, ReturnErrors)
 
   for(const auto &c : cases)
   {
-    converter.targets.return_set=c.return_set;
-    converter.targets.has_return_value=c.has_return_value;
-    std::string message=error_of(c.statement);
-    EXPECT_EQ(message, c.message?c.message:"no error") << text(c.statement);
+    converter.targets.return_set = c.return_set;
+    converter.targets.has_return_value = c.has_return_value;
+    std::string message = error_of(c.statement);
+    EXPECT_EQ(message, c.message ? c.message : "no error") << text(c.statement);
   }
 
   goto_programt program;
@@ -239,15 +241,14 @@ TEST_F(ConvertTest, ReturnErrors)
 
 TEST_F(ConvertTest, Gotos)
 {
-  const codet set_x=assign(var("x"), num(1));
-  const codet set_y=assign(var("y"), num(1));
+  const codet set_x = assign(var("x"), num(1));
+  const codet set_y = assign(var("y"), num(1));
 
   // a jump to a later label
-  EXPECT_EQ(convert_all(block({jump("L"), set_x, label("L", set_y)})),
-            "GOTO 2\nx := 1\ny := 1\n");
+  EXPECT_EQ(convert_all(block({jump("L"), set_x, label("L", set_y)})), "GOTO 2\nx := 1\ny := 1\n");
 
   codet choice("non-deterministic-goto");
-  irept &destinations=choice.add("destinations");
+  irept &destinations = choice.add("destinations");
   destinations.get_sub().push_back(irept("L1"));
   destinations.get_sub().push_back(irept("L2"));
 
@@ -255,7 +256,8 @@ TEST_F(ConvertTest, Gotos)
             "GOTO 1, 2\nx := 1\ny := 1\n");
 
   // under an if the choice keeps its condition
-  EXPECT_EQ(convert_all(block({if_then(boolean("p"), choice), set_x, label("L1", set_x), label("L2", set_y)})),
+  EXPECT_EQ(convert_all(block(
+              {if_then(boolean("p"), choice), set_x, label("L1", set_x), label("L2", set_y)})),
             "IF p GOTO 2, 3\nx := 1\nx := 1\ny := 1\n");
 
   // the first of two equal labels is the one jumped to; both carry it
@@ -276,10 +278,11 @@ TEST_F(ConvertTest, ErrorLabel)
 {
   options.set_option("error-label", "ERR");
   goto_programt program;
-  converter.goto_convert(block({at(label("ERR", assign(var("x"), num(1))), 4), jump("ERR")}), program);
+  converter.goto_convert(block({at(label("ERR", assign(var("x"), num(1))), 4), jump("ERR")}),
+                         program);
 
   EXPECT_EQ(listing(program), "ASSERT false\nx := 1\nGOTO 0\n");
-  const locationt &l=program.instructions.front().location;
+  const locationt &l = program.instructions.front().location;
   EXPECT_EQ(l.get_line(), "4");
   EXPECT_EQ(l.get_property(), "error label");
   EXPECT_EQ(l.get_comment(), "error label");
@@ -298,7 +301,8 @@ TEST_F(ConvertTest, ThreadLabel)
   EXPECT_EQ(program.instructions.front().labels, goto_programt::labelst{"ZANDRIC_ASYNC_1"});
 
   // a thread that starts at a label
-  EXPECT_EQ(convert_all(block({statement("start_thread", {jump("T")}), label("T", assign(var("y"), num(1)))})),
+  EXPECT_EQ(convert_all(block(
+              {statement("start_thread", {jump("T")}), label("T", assign(var("y"), num(1)))})),
             "START_THREAD GOTO 1\ny := 1\n");
 }
 
@@ -308,23 +312,20 @@ TEST_F(ConvertTest, BlockLocals)
   variable("s", int_type(), true);
 
   goto_programt program;
-  converter.convert(block({
-    decl("l"),
-    assign(var("l"), num(1)),
-    decl("s"),
-    assign(var("y"), op("+", call("f"), num(1))),
-    assign(var("z"), num(2))}), program);
+  converter.convert(block({decl("l"), assign(var("l"), num(1)), decl("s"),
+                           assign(var("y"), op("+", call("f"), num(1))), assign(var("z"), num(2))}),
+                    program);
 
   EXPECT_EQ(listing(program),
             "decl(l)\nl := 1\nSKIP\nCALL goto_convertt::return_value_f$1 := f()\n"
             "y := +(goto_convertt::return_value_f$1, 1)\nz := 2\n");
 
-  const std::set<irep_idt> l={"l"};
-  const std::set<irep_idt> l_tmp={"l", "goto_convertt::return_value_f$1"};
-  std::vector<std::set<irep_idt>> expected={l, l, l, l_tmp, l_tmp, l_tmp};
-  std::size_t n=0;
+  const std::set<irep_idt> l = {"l"};
+  const std::set<irep_idt> l_tmp = {"l", "goto_convertt::return_value_f$1"};
+  std::vector<std::set<irep_idt>> expected = {l, l, l, l_tmp, l_tmp, l_tmp};
+  std::size_t n = 0;
   for(const auto &i : program.instructions)
-    EXPECT_EQ(i.local_variables, expected[n++]) << "instruction " << n-1;
+    EXPECT_EQ(i.local_variables, expected[n++]) << "instruction " << n - 1;
 
   // the block took the temporaries over
   EXPECT_TRUE(converter.tmp_symbols.empty());
@@ -337,19 +338,19 @@ TEST_F(ConvertTest, Destructors)
 {
   // struct s { void ~s(struct s *); }
   symbolt tag;
-  tag.name="tag-s";
-  tag.is_type=true;
+  tag.name = "tag-s";
+  tag.is_type = true;
   struct_typet s;
   code_typet destructor;
-  destructor.return_type()=typet("destructor");
+  destructor.return_type() = typet("destructor");
   destructor.arguments().push_back(code_typet::argumentt(pointer_typet(symbol_typet("tag-s"))));
   s.components().push_back(struct_typet::componentt("s::~s", destructor));
-  tag.type=s;
+  tag.type = s;
   context.add(tag);
 
   symbolt method;
-  method.name="s::~s";
-  method.type=destructor;
+  method.name = "s::~s";
+  method.type = destructor;
   context.add(method);
 
   variable("o1", symbol_typet("tag-s"));
@@ -360,16 +361,16 @@ TEST_F(ConvertTest, Destructors)
             "decl(o1)\ndecl(o2)\nCALL s::~s(address_of(o2))\nCALL s::~s(address_of(o1))\n");
 
   // a destructor of another type is not taken
-  destructor.arguments().front().type()=pointer_typet(int_type());
+  destructor.arguments().front().type() = pointer_typet(int_type());
   EXPECT_TRUE(get_destructor(namespacet(context), struct_typet()).is_nil());
-  s.components().front().type()=destructor;
+  s.components().front().type() = destructor;
   EXPECT_TRUE(get_destructor(namespacet(context), s).is_nil());
 }
 
 TEST_F(ConvertTest, Temporaries)
 {
   variable("goto_convertt::tmp$1", int_type());
-  const symbolt &t=converter.new_tmp_symbol(bool_typet());
+  const symbolt &t = converter.new_tmp_symbol(bool_typet());
   EXPECT_EQ(t.name, "goto_convertt::tmp$2");
   EXPECT_EQ(t.base_name, "tmp$2");
   EXPECT_TRUE(t.lvalue);
@@ -382,7 +383,7 @@ TEST_F(ConvertTest, Temporaries)
 TEST_F(ConvertTest, GuardProgram)
 {
   goto_programt program;
-  program.add_instruction(ASSIGN)->code=assign(var("x"), num(1));
+  program.add_instruction(ASSIGN)->code = assign(var("x"), num(1));
 
   converter.guard_program(guardt(), program);
   EXPECT_EQ(listing(program), "x := 1\n");

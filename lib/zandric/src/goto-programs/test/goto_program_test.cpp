@@ -11,7 +11,8 @@
 
 #include <testing/stub_language.h>
 
-namespace {
+namespace
+{
 
 typedef goto_programt::targett targett;
 
@@ -43,8 +44,8 @@ std::vector<unsigned> incoming(goto_programt::const_targett it)
 TEST(GotoProgram, ListingOfSkipGotoEnd)
 {
   goto_programt p;
-  targett skip=p.add_instruction(SKIP);
-  targett jump=p.add_instruction(GOTO);
+  targett skip = p.add_instruction(SKIP);
+  targett jump = p.add_instruction(GOTO);
   jump->targets.push_back(skip);
   p.add_instruction(END_FUNCTION);
 
@@ -53,26 +54,26 @@ TEST(GotoProgram, ListingOfSkipGotoEnd)
   p.number_locations();
 
   EXPECT_EQ(listing(p),
-    "        // 0 no location\n"
-    "     1: SKIP\n"
-    "        // 1 no location\n"
-    "     2: GOTO 1\n"
-    "        // 2 no location\n"
-    "        END_FUNCTION\n");
+            "        // 0 no location\n"
+            "     1: SKIP\n"
+            "        // 1 no location\n"
+            "     2: GOTO 1\n"
+            "        // 2 no location\n"
+            "        END_FUNCTION\n");
 }
 
 TEST(GotoProgram, SuccessorRule)
 {
   goto_programt p;
-  targett i0=p.add_instruction(ASSIGN);
-  targett i1=p.add_instruction(GOTO);      // guard true: only its target
-  targett i2=p.add_instruction(GOTO);      // guarded: target and next
-  targett i3=p.add_instruction(RETURN);    // the last instruction only
-  targett i4=p.add_instruction(END_THREAD);
-  targett i5=p.add_instruction(START_THREAD);
-  targett i6=p.add_instruction(END_FUNCTION);
+  targett i0 = p.add_instruction(ASSIGN);
+  targett i1 = p.add_instruction(GOTO);   // guard true: only its target
+  targett i2 = p.add_instruction(GOTO);   // guarded: target and next
+  targett i3 = p.add_instruction(RETURN); // the last instruction only
+  targett i4 = p.add_instruction(END_THREAD);
+  targett i5 = p.add_instruction(START_THREAD);
+  targett i6 = p.add_instruction(END_FUNCTION);
   i1->targets.push_back(i0);
-  i2->guard=condition("c");
+  i2->guard = condition("c");
   i2->targets.push_back(i5);
   i5->targets.push_back(i4);
   p.number_locations();
@@ -105,16 +106,16 @@ TEST(GotoProgram, TypeNames)
 TEST(GotoProgram, InsertSwapKeepsJumpsAndLabels)
 {
   goto_programt p;
-  targett a=p.add_instruction(ASSIGN);
-  a->code=code_assignt(symbol_exprt("x", bool_typet()), true_exprt());
+  targett a = p.add_instruction(ASSIGN);
+  a->code = code_assignt(symbol_exprt("x", bool_typet()), true_exprt());
   a->labels.push_back("l1");
-  targett end=p.add_instruction(END_FUNCTION);
-  targett back=p.add_instruction(GOTO);
+  targett end = p.add_instruction(END_FUNCTION);
+  targett back = p.add_instruction(GOTO);
   back->targets.push_back(a);
 
   goto_programt other;
-  other.add_instruction(ASSERT)->guard=condition("c1");
-  other.add_instruction(ASSERT)->guard=condition("c2");
+  other.add_instruction(ASSERT)->guard = condition("c1");
+  other.add_instruction(ASSERT)->guard = condition("c2");
 
   goto_programt empty;
   p.insert_swap(a, empty);
@@ -130,7 +131,7 @@ TEST(GotoProgram, InsertSwapKeepsJumpsAndLabels)
   EXPECT_EQ(a->guard, condition("c1"));
   EXPECT_EQ(a->labels, goto_programt::labelst{"l1"});
   EXPECT_EQ(back->targets.front(), a);
-  targett n=std::next(a);
+  targett n = std::next(a);
   EXPECT_EQ(n->guard, condition("c2"));
   n++;
   EXPECT_TRUE(n->is_assign());
@@ -141,7 +142,7 @@ TEST(GotoProgram, InsertSwapKeepsJumpsAndLabels)
 TEST(GotoProgram, MakeAssertionKeepsCommentAndLabels)
 {
   goto_programt p;
-  targett i=p.add_instruction(GOTO);
+  targett i = p.add_instruction(GOTO);
   i->targets.push_back(i);
   i->location.id("");
   i->location.set_comment("division by zero");
@@ -153,85 +154,85 @@ TEST(GotoProgram, MakeAssertionKeepsCommentAndLabels)
   EXPECT_EQ(i->labels.size(), 1u);
   p.update();
   EXPECT_EQ(listing(p),
-    "        // 0 line 3\n"
-    "        // Labels: l\n"
-    "        ASSERT c // division by zero\n");
+            "        // 0 line 3\n"
+            "        // Labels: l\n"
+            "        ASSERT c // division by zero\n");
 }
 
 TEST(GotoProgram, ListingOfGuardsAndStatements)
 {
   goto_programt p;
-  targett a=p.add_instruction(ASSIGN);
-  a->code=code_assignt(symbol_exprt("x", bool_typet()), condition("y"));
-  targett j=p.add_instruction(GOTO);
-  j->guard=condition("c");
+  targett a = p.add_instruction(ASSIGN);
+  a->code = code_assignt(symbol_exprt("x", bool_typet()), condition("y"));
+  targett j = p.add_instruction(GOTO);
+  j->guard = condition("c");
   j->targets.push_back(a);
   j->targets.push_back(j);
-  p.add_instruction(ASSUME)->guard=condition("d");
+  p.add_instruction(ASSUME)->guard = condition("d");
   p.update();
   EXPECT_EQ(listing(p),
-    "        // 0 no location\n"
-    "     1: assign(x, y)\n"
-    "        // 1 no location\n"
-    "     2: IF c THEN GOTO 1, 2\n"
-    "        // 2 no location\n"
-    "     3: ASSUME d\n");
+            "        // 0 no location\n"
+            "     1: assign(x, y)\n"
+            "        // 1 no location\n"
+            "     2: IF c THEN GOTO 1, 2\n"
+            "        // 2 no location\n"
+            "     3: ASSUME d\n");
 }
 
 TEST(GotoProgram, ListingOfEveryPlainType)
 {
   goto_programt p;
   p.add_instruction(NO_INSTRUCTION_TYPE);
-  targett sync=p.add_instruction(SYNC);
-  sync->event="e";
+  targett sync = p.add_instruction(SYNC);
+  sync->event = "e";
   sync->local_variables.insert("v");
-  targett start=p.add_instruction(START_THREAD);
+  targett start = p.add_instruction(START_THREAD);
   p.add_instruction(END_THREAD);
-  targett loc=p.add_instruction(LOCATION);
+  targett loc = p.add_instruction(LOCATION);
   start->targets.push_back(loc);
   p.add_instruction(ATOMIC_BEGIN);
   p.add_instruction(ATOMIC_END);
-  targett jump=p.add_instruction(GOTO);   // no targets: "GOTO " and nothing
+  targett jump = p.add_instruction(GOTO); // no targets: "GOTO " and nothing
   (void)jump;
   p.update();
 
   EXPECT_EQ(listing(p),
-    "        // 0 no location\n"
-    "        NO INSTRUCTION TYPE SET\n"
-    "        // 1 no location\n"
-    "        // Variables: v\n"
-    "     1: SYNC e\n"
-    "        // 2 no location\n"
-    "     2: START THREAD 4\n"
-    "        // 3 no location\n"
-    "     3: END THREAD\n"
-    "        // 4 no location\n"
-    "     4: LOCATION\n"
-    "        // 5 no location\n"
-    "     5: ATOMIC_BEGIN\n"
-    "        // 6 no location\n"
-    "     6: ATOMIC_END\n"
-    "        // 7 no location\n"
-    "     7: GOTO \n");
+            "        // 0 no location\n"
+            "        NO INSTRUCTION TYPE SET\n"
+            "        // 1 no location\n"
+            "        // Variables: v\n"
+            "     1: SYNC e\n"
+            "        // 2 no location\n"
+            "     2: START THREAD 4\n"
+            "        // 3 no location\n"
+            "     3: END THREAD\n"
+            "        // 4 no location\n"
+            "     4: LOCATION\n"
+            "        // 5 no location\n"
+            "     5: ATOMIC_BEGIN\n"
+            "        // 6 no location\n"
+            "     6: ATOMIC_END\n"
+            "        // 7 no location\n"
+            "     7: GOTO \n");
 
-  p.instructions.front().type=static_cast<goto_program_instruction_typet>(16);
+  p.instructions.front().type = static_cast<goto_program_instruction_typet>(16);
   EXPECT_THROW(listing(p), const char *);
 }
 
 TEST(GotoProgram, CopyFromMapsTargets)
 {
   goto_programt p;
-  targett a=p.add_instruction(SKIP);
-  targett j=p.add_instruction(GOTO);
+  targett a = p.add_instruction(SKIP);
+  targett j = p.add_instruction(GOTO);
   j->targets.push_back(a);
-  j->guard=condition("c");
+  j->guard = condition("c");
   p.add_instruction(END_FUNCTION);
   p.number_locations();
 
   goto_programt q;
   q.copy_from(p);
   ASSERT_EQ(q.instructions.size(), 3u);
-  targett qj=std::next(q.instructions.begin());
+  targett qj = std::next(q.instructions.begin());
   EXPECT_EQ(qj->targets.front(), q.instructions.begin());
   EXPECT_EQ(qj->guard, condition("c"));
   EXPECT_EQ(qj->location_number, 1u);
@@ -240,7 +241,7 @@ TEST(GotoProgram, CopyFromMapsTargets)
 
   // a target outside the source cannot be mapped
   goto_programt outside;
-  targett o=outside.add_instruction(GOTO);
+  targett o = outside.add_instruction(GOTO);
   o->targets.push_back(a);
   goto_programt r;
   EXPECT_THROW(r.copy_from(outside), const char *);
@@ -251,19 +252,19 @@ TEST(GotoProgram, CopyFromMapsTargets)
 struct payloadt
 {
   static int live;
-  int a=0, b=0;
+  int a = 0, b = 0;
   payloadt() { live++; }
-  payloadt(const payloadt &o):a(o.a), b(o.b) { live++; }
-  payloadt &operator=(const payloadt &)=default;
+  payloadt(const payloadt &o): a(o.a), b(o.b) { live++; }
+  payloadt &operator=(const payloadt &) = default;
   ~payloadt() { live--; }
 };
-int payloadt::live=0;
+int payloadt::live = 0;
 
-class payload_programt:public goto_program_templatet<payloadt, exprt>
+class payload_programt: public goto_program_templatet<payloadt, exprt>
 {
 public:
-  std::ostream &output_instruction(
-    const namespacet &, const irep_idt &, std::ostream &out, const_targett) const override
+  std::ostream &output_instruction(const namespacet &, const irep_idt &, std::ostream &out,
+                                   const_targett) const override
   {
     return out;
   }
@@ -273,12 +274,12 @@ TEST(GotoProgram, OtherPayload)
 {
   {
     payload_programt p;
-    auto a=p.add_instruction(SKIP);
-    a->code.a=7;
-    auto g=p.add_instruction(GOTO);
+    auto a = p.add_instruction(SKIP);
+    a->code.a = 7;
+    auto g = p.add_instruction(GOTO);
     g->targets.push_back(a);
     payload_programt other;
-    other.add_instruction(ASSIGN)->code.b=3;
+    other.add_instruction(ASSIGN)->code.b = 3;
     p.insert_swap(a, other);
     payload_programt q;
     q.copy_from(p);
@@ -298,7 +299,7 @@ TEST(GotoFunctions, TableHoldsEmptyBodies)
   f.function_map["c::f"];
   EXPECT_EQ(f.function_map["c::f"].type.id(), "code");
   EXPECT_FALSE(f.function_map["c::f"].body_available);
-  f.function_map["c::main"].body_available=true;
+  f.function_map["c::main"].body_available = true;
   std::string text;
   {
     contextt context;
@@ -306,10 +307,11 @@ TEST(GotoFunctions, TableHoldsEmptyBodies)
     std::ostringstream out;
     f.function_map["c::main"].body.update();
     f.output(ns, out);
-    text=out.str();
+    text = out.str();
   }
-  EXPECT_EQ(text, "////\n//// Function: c::main\n////\n\n"
-                  "        // 0 no location\n        END_FUNCTION\n");
+  EXPECT_EQ(text,
+            "////\n//// Function: c::main\n////\n\n"
+            "        // 0 no location\n        END_FUNCTION\n");
 }
 
 } // namespace

@@ -10,7 +10,8 @@
 #include <goto-programs/loop_numbers.h>
 #include <goto-programs/remove_skip.h>
 
-namespace {
+namespace
+{
 
 typedef goto_programt::targett targett;
 
@@ -21,28 +22,28 @@ codet assignment(const char *name)
 
 targett add_assign(goto_programt &p, const char *name)
 {
-  targett i=p.add_instruction(ASSIGN);
-  i->code=assignment(name);
+  targett i = p.add_instruction(ASSIGN);
+  i->code = assignment(name);
   return i;
 }
 
 TEST(RemoveSkip, IsSkip)
 {
   goto_programt p;
-  targett skip=p.add_instruction(SKIP);
-  targett explicit_skip=p.add_instruction(SKIP);
+  targett skip = p.add_instruction(SKIP);
+  targett explicit_skip = p.add_instruction(SKIP);
   explicit_skip->code.set("explicit", true);
-  targett false_goto=p.add_instruction(GOTO);
+  targett false_goto = p.add_instruction(GOTO);
   false_goto->guard.make_false();
   false_goto->targets.push_back(skip);
-  targett to_next=p.add_instruction(GOTO);
-  targett two_targets=p.add_instruction(GOTO);
-  targett nil_other=p.add_instruction(OTHER);
+  targett to_next = p.add_instruction(GOTO);
+  targett two_targets = p.add_instruction(GOTO);
+  targett nil_other = p.add_instruction(OTHER);
   nil_other->code.make_nil();
-  targett skip_other=p.add_instruction(OTHER);
-  skip_other->code=codet("skip");
-  targett other=p.add_instruction(OTHER);
-  other->code=codet("expression");
+  targett skip_other = p.add_instruction(OTHER);
+  skip_other->code = codet("skip");
+  targett other = p.add_instruction(OTHER);
+  other->code = codet("expression");
   to_next->targets.push_back(two_targets);
   two_targets->targets.push_back(nil_other);
   two_targets->targets.push_back(skip);
@@ -61,21 +62,21 @@ TEST(RemoveSkip, IsSkip)
 TEST(RemoveSkip, RedirectsJumpsAndMovesLabels)
 {
   goto_programt p;
-  targett a=add_assign(p, "a");
-  targett s1=p.add_instruction(SKIP);
+  targett a = add_assign(p, "a");
+  targett s1 = p.add_instruction(SKIP);
   s1->labels.push_back("l1");
-  targett g=p.add_instruction(GOTO);     // guard false: removed
+  targett g = p.add_instruction(GOTO); // guard false: removed
   g->guard.make_false();
   g->targets.push_back(a);
   g->labels.push_back("l2");
-  targett keep=p.add_instruction(SKIP);
+  targett keep = p.add_instruction(SKIP);
   keep->code.set("explicit", true);
   keep->labels.push_back("own");
-  targett back=p.add_instruction(GOTO);
-  back->guard=symbol_exprt("c", bool_typet());
+  targett back = p.add_instruction(GOTO);
+  back->guard = symbol_exprt("c", bool_typet());
   back->targets.push_back(s1);
-  targett back2=p.add_instruction(GOTO);
-  back2->guard=symbol_exprt("d", bool_typet());
+  targett back2 = p.add_instruction(GOTO);
+  back2->guard = symbol_exprt("d", bool_typet());
   back2->targets.push_back(g);
   p.add_instruction(END_FUNCTION);
   p.number_locations();
@@ -97,14 +98,14 @@ TEST(RemoveSkip, TrailingSkips)
   // skips at the end collapse into the last one, which goes as well
   // when nothing leads to it
   goto_programt p;
-  targett j=p.add_instruction(GOTO);
+  targett j = p.add_instruction(GOTO);
   add_assign(p, "x");
-  targett s1=p.add_instruction(SKIP);
+  targett s1 = p.add_instruction(SKIP);
   s1->labels.push_back("a");
-  targett s2=p.add_instruction(SKIP);
+  targett s2 = p.add_instruction(SKIP);
   s2->labels.push_back("b");
   j->targets.push_back(s1);
-  j->guard=symbol_exprt("c", bool_typet());
+  j->guard = symbol_exprt("c", bool_typet());
 
   goto_programt q;
   q.add_instruction(END_THREAD);
@@ -128,32 +129,32 @@ TEST(RemoveSkip, TrailingSkips)
 TEST(LoopNumbers, BackwardJumpsOnly)
 {
   goto_programt p;
-  targett a=add_assign(p, "a");
-  targett self=p.add_instruction(GOTO);
+  targett a = add_assign(p, "a");
+  targett self = p.add_instruction(GOTO);
   self->targets.push_back(self);
-  self->loop_number=4;
+  self->loop_number = 4;
   self->location.id("");
   self->location.set_line(7u);
-  targett both=p.add_instruction(GOTO);
-  targett fwd=p.add_instruction(GOTO);
-  targett end=p.add_instruction(END_FUNCTION);
+  targett both = p.add_instruction(GOTO);
+  targett fwd = p.add_instruction(GOTO);
+  targett end = p.add_instruction(END_FUNCTION);
   both->targets.push_back(end);
   both->targets.push_back(a);
   both->targets.push_back(a);
-  both->loop_number=5;
+  both->loop_number = 5;
   fwd->targets.push_back(end);
   p.number_locations();
 
   std::ostringstream out;
-  std::streambuf *old=std::cout.rdbuf(out.rdbuf());
+  std::streambuf *old = std::cout.rdbuf(out.rdbuf());
   show_loop_numbers(ui_message_handlert::UI_PLAIN, p);
-  std::string plain=out.str();
+  std::string plain = out.str();
   out.str("");
   show_loop_numbers(ui_message_handlert::UI_XML, p);
   std::cout.rdbuf(old);
 
   EXPECT_EQ(plain, "Loop 4:\n  line 7\n\nLoop 5:\n  \n\n");
-  std::string xml=out.str();
+  std::string xml = out.str();
   EXPECT_NE(xml.find("<loop-id>4</loop-id>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<loop-id>5</loop-id>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<location>"), std::string::npos) << xml;
@@ -163,19 +164,19 @@ TEST(BasicBlocks, MergesStraightLineRuns)
 {
   goto_programt p;
   add_assign(p, "a");
-  targett b=add_assign(p, "b");
+  targett b = add_assign(p, "b");
   b->labels.push_back("kept");
-  targett nil_other=p.add_instruction(OTHER);
+  targett nil_other = p.add_instruction(OTHER);
   nil_other->code.make_nil();
-  targett c=add_assign(p, "c");         // a jump target: starts a new block
+  targett c = add_assign(p, "c"); // a jump target: starts a new block
   add_assign(p, "d");
-  targett j=p.add_instruction(GOTO);
+  targett j = p.add_instruction(GOTO);
   j->targets.push_back(c);
   p.add_instruction(END_FUNCTION);
 
   basic_blocks(p);
   ASSERT_EQ(p.instructions.size(), 4u);
-  const codet &first=p.instructions.front().code;
+  const codet &first = p.instructions.front().code;
   EXPECT_EQ(first.get_statement(), "block");
   ASSERT_EQ(first.operands().size(), 2u);
   EXPECT_EQ(first.op0(), assignment("a"));

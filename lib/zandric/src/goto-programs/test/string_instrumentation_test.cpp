@@ -21,11 +21,12 @@
 
 #include <testing/recording_handler.h>
 
-namespace {
+namespace
+{
 
 typedef goto_programt::targett targett;
 
-class StringInstrumentationTest:public ::testing::Test
+class StringInstrumentationTest: public ::testing::Test
 {
 protected:
   contextt context;
@@ -39,15 +40,15 @@ protected:
   void SetUp() override
   {
     config.ansi_c.set_32();
-    char_ptr=pointer_typet(char_type());
-    s=symbol_exprt("c::s", char_ptr);
-    t=symbol_exprt("c::t", char_ptr);
-    fmt=symbol_exprt("c::fmt", char_ptr);
-    buf=symbol_exprt("c::buf", array_typet(char_type(), from_integer(10, int_type())));
-    x=symbol_exprt("c::x", int_type());
-    n=symbol_exprt("c::n", int_type());
-    r=symbol_exprt("c::r", char_ptr);
-    f=symbol_exprt("c::f", pointer_typet(symbol_typet("c::FILE")));
+    char_ptr = pointer_typet(char_type());
+    s = symbol_exprt("c::s", char_ptr);
+    t = symbol_exprt("c::t", char_ptr);
+    fmt = symbol_exprt("c::fmt", char_ptr);
+    buf = symbol_exprt("c::buf", array_typet(char_type(), from_integer(10, int_type())));
+    x = symbol_exprt("c::x", int_type());
+    n = symbol_exprt("c::n", int_type());
+    r = symbol_exprt("c::r", char_ptr);
+    f = symbol_exprt("c::f", pointer_typet(symbol_typet("c::FILE")));
   }
 
   static exprt literal(const char *text)
@@ -61,11 +62,11 @@ protected:
   static exprt address(const exprt &e) { return address_of_exprt(e); }
 
   // the expressions the pass builds
-  static exprt is_zero_string(const exprt &p, bool write=false)
+  static exprt is_zero_string(const exprt &p, bool write = false)
   {
     exprt e("is_zero_string", bool_typet());
     e.copy_to_operands(p);
-    e.set("lhs", write?"1":"0");
+    e.set("lhs", write ? "1" : "0");
     return e;
   }
   static exprt buffer_size(const exprt &p)
@@ -103,12 +104,12 @@ protected:
   targett add_call(const exprt &lhs, const char *function, const std::vector<exprt> &arguments)
   {
     code_function_callt call;
-    call.lhs()=lhs;
-    call.function()=symbol_exprt(function, code_typet());
-    call.arguments()=arguments;
-    targett i=program.add_instruction(FUNCTION_CALL);
-    i->code=call;
-    i->location=call_location();
+    call.lhs() = lhs;
+    call.function() = symbol_exprt(function, code_typet());
+    call.arguments() = arguments;
+    targett i = program.add_instruction(FUNCTION_CALL);
+    i->code = call;
+    i->location = call_location();
     i->local_variables.insert("c::main::1::i");
     return i;
   }
@@ -118,7 +119,7 @@ protected:
   std::vector<targett> instructions()
   {
     std::vector<targett> r;
-    for(targett i=program.instructions.begin(); i!=program.instructions.end(); i++)
+    for(targett i = program.instructions.begin(); i != program.instructions.end(); i++)
       r.push_back(i);
     return r;
   }
@@ -144,7 +145,8 @@ protected:
     return r;
   }
 
-  static void expect_assert(const goto_programt::instructiont &i, const exprt &condition, const char *comment)
+  static void expect_assert(const goto_programt::instructiont &i, const exprt &condition,
+                            const char *comment)
   {
     ASSERT_TRUE(i.is_assert());
     EXPECT_EQ(i.guard, condition);
@@ -156,19 +158,20 @@ protected:
   // the six instructions of the loop from it on; exit is its condition
   void expect_loop(targett it, const exprt &start, const exprt &exit)
   {
-    targett init=it++, check=it++, write=it++, increment=it++, back=it++, end=it;
+    targett init = it++, check = it++, write = it++, increment = it++, back = it++, end = it;
     expect_assign(*init, counter(), gen_zero(uint_type()));
     ASSERT_TRUE(check->is_goto());
     EXPECT_EQ(check->guard, exit);
     ASSERT_EQ(check->targets.size(), 1u);
-    EXPECT_TRUE(check->targets.front()==end);
+    EXPECT_TRUE(check->targets.front() == end);
     expect_assign(*write, deref(gen_binary("+", start.type(), start, counter())),
                   nondet(start.type().subtype()));
-    expect_assign(*increment, counter(), gen_binary("+", uint_type(), counter(), gen_one(uint_type())));
+    expect_assign(*increment, counter(),
+                  gen_binary("+", uint_type(), counter(), gen_one(uint_type())));
     ASSERT_TRUE(back->is_goto());
     EXPECT_TRUE(back->guard.is_true());
     ASSERT_EQ(back->targets.size(), 1u);
-    EXPECT_TRUE(back->targets.front()==check);
+    EXPECT_TRUE(back->targets.front() == check);
     EXPECT_TRUE(end->is_skip());
   }
 };
@@ -178,7 +181,7 @@ TEST_F(StringInstrumentationTest, StrrchrAssertsAndGivesANondeterministicResult)
   add_call(r, "c::strrchr", {s, from_integer('a', int_type())});
   run();
 
-  std::vector<targett> i=instructions();
+  std::vector<targett> i = instructions();
   ASSERT_EQ(types(), (std::vector<goto_program_instruction_typet>{ASSERT, ASSIGN, SKIP}));
   expect_assert(*i[0], is_zero_string(s), "zero-termination of string argument of strrchr");
   expect_assign(*i[1], r, nondet(char_ptr));
@@ -196,13 +199,15 @@ TEST_F(StringInstrumentationTest, SearchFunctionsAssertTheirStringArguments)
   {
     const char *function;
     std::vector<std::string> comments;
-  } cases[]={
+  } cases[] = {
     {"c::strchr", {"zero-termination of string argument of strchr"}},
     {"c::strrchr", {"zero-termination of string argument of strrchr"}},
-    {"c::strstr", {"zero-termination of 1st string argument of strstr",
-                   "zero-termination of 2nd string argument of strstr"}},
-    {"c::strtok", {"zero-termination of 1st string argument of strtok",
-                   "zero-termination of 2nd string argument of strtok"}},
+    {"c::strstr",
+     {"zero-termination of 1st string argument of strstr",
+      "zero-termination of 2nd string argument of strstr"}},
+    {"c::strtok",
+     {"zero-termination of 1st string argument of strtok",
+      "zero-termination of 2nd string argument of strtok"}},
   };
   for(const auto &c : cases)
   {
@@ -210,10 +215,10 @@ TEST_F(StringInstrumentationTest, SearchFunctionsAssertTheirStringArguments)
     add_call(nil(), c.function, {s, t});
     run();
     EXPECT_EQ(assertions(), c.comments) << c.function;
-    std::vector<targett> i=instructions();
-    ASSERT_EQ(i.size(), c.comments.size()+1) << c.function; // no result to assign
+    std::vector<targett> i = instructions();
+    ASSERT_EQ(i.size(), c.comments.size() + 1) << c.function; // no result to assign
     EXPECT_EQ(i[0]->guard, is_zero_string(s));
-    if(c.comments.size()==2)
+    if(c.comments.size() == 2)
     {
       EXPECT_EQ(i[1]->guard, is_zero_string(t));
     }
@@ -228,7 +233,7 @@ TEST_F(StringInstrumentationTest, WrongArgumentCountsThrowAndLeaveTheCall)
     const char *function;
     std::size_t arguments;
     const char *message;
-  } cases[]={
+  } cases[] = {
     {"c::strchr", 1, "strchr expected to have two arguments"},
     {"c::strchr", 3, "strchr expected to have two arguments"},
     {"c::strrchr", 3, "strrchr expected to have two arguments"},
@@ -245,7 +250,7 @@ TEST_F(StringInstrumentationTest, WrongArgumentCountsThrowAndLeaveTheCall)
     add_call(nil(), "c::strchr", {s, x});
     add_call(nil(), c.function, std::vector<exprt>(c.arguments, s));
     for(auto &i : program.instructions)
-      i.location_number=99;
+      i.location_number = 99;
     string_instrumentationt pass(context, handler);
     try
     {
@@ -260,7 +265,7 @@ TEST_F(StringInstrumentationTest, WrongArgumentCountsThrowAndLeaveTheCall)
       << c.function;
     EXPECT_EQ(pass.get_error_location().get_line(), "7");
     // numbered as after the call before it
-    unsigned k=0;
+    unsigned k = 0;
     for(const auto &i : program.instructions)
       EXPECT_EQ(i.location_number, k++);
   }
@@ -268,21 +273,22 @@ TEST_F(StringInstrumentationTest, WrongArgumentCountsThrowAndLeaveTheCall)
 
 TEST_F(StringInstrumentationTest, JumpsReachTheFirstAssertionAndProgramIsRenumbered)
 {
-  targett jump=program.add_instruction(GOTO);
-  targett call=add_call(r, "c::strstr", {s, t});
+  targett jump = program.add_instruction(GOTO);
+  targett call = add_call(r, "c::strstr", {s, t});
   jump->targets.push_back(call);
   add_call(n, "c::strlen", {s});
   for(auto &i : program.instructions)
-    i.location_number=99;
+    i.location_number = 99;
 
   run();
 
-  std::vector<targett> i=instructions();
-  ASSERT_EQ(types(), (std::vector<goto_program_instruction_typet>{GOTO, ASSERT, ASSERT, ASSIGN, SKIP,
-                                                                  FUNCTION_CALL}));
-  EXPECT_TRUE(jump->targets.front()==i[1]);
+  std::vector<targett> i = instructions();
+  ASSERT_EQ(types(),
+            (std::vector<goto_program_instruction_typet>{GOTO, ASSERT, ASSERT, ASSIGN, SKIP,
+                                                         FUNCTION_CALL}));
+  EXPECT_TRUE(jump->targets.front() == i[1]);
   EXPECT_EQ(i[1]->location.get_comment(), "zero-termination of 1st string argument of strstr");
-  for(unsigned k=0; k<i.size(); k++)
+  for(unsigned k = 0; k < i.size(); k++)
     EXPECT_EQ(i[k]->location_number, k);
   EXPECT_EQ(i[1]->incoming_edges.count(jump), 1u);
   // the first instruction has no incoming edge and keeps its number
@@ -293,10 +299,10 @@ TEST_F(StringInstrumentationTest, JumpsReachTheFirstAssertionAndProgramIsRenumbe
 TEST_F(StringInstrumentationTest, CallsThroughPointersAndOtherFunctionsStay)
 {
   // a function pointer: left alone, and the program is not renumbered
-  targett indirect=add_call(nil(), "c::strchr", {s, x});
-  exprt pointer=symbol_exprt("c::fp", pointer_typet(code_typet()));
-  to_code_function_call(indirect->code).function()=deref(pointer);
-  indirect->location_number=42;
+  targett indirect = add_call(nil(), "c::strchr", {s, x});
+  exprt pointer = symbol_exprt("c::fp", pointer_typet(code_typet()));
+  to_code_function_call(indirect->code).function() = deref(pointer);
+  indirect->location_number = 42;
   run();
   EXPECT_EQ(types(), (std::vector<goto_program_instruction_typet>{FUNCTION_CALL}));
   EXPECT_EQ(indirect->location_number, 42u);
@@ -304,9 +310,9 @@ TEST_F(StringInstrumentationTest, CallsThroughPointersAndOtherFunctionsStay)
   // unhandled string functions stay calls, but the program is updated
   program.clear();
   for(const char *g : {"c::strlen", "c::strncmp", "c::strcoll", "c::strspn"})
-    add_call(n, g, {s, t})->location_number=42;
+    add_call(n, g, {s, t})->location_number = 42;
   run();
-  unsigned k=0;
+  unsigned k = 0;
   for(const auto &i : program.instructions)
   {
     EXPECT_TRUE(i.is_function_call());
@@ -317,25 +323,26 @@ TEST_F(StringInstrumentationTest, CallsThroughPointersAndOtherFunctionsStay)
 
 TEST_F(StringInstrumentationTest, StrerrorModelsOneZeroTerminatedBuffer)
 {
-  exprt msg=symbol_exprt("c::msg", char_ptr);
+  exprt msg = symbol_exprt("c::msg", char_ptr);
   msg.type().subtype().set("#constant", true); // const char *: no cast
   add_call(msg, "c::strerror", {x});
   run();
 
   ASSERT_EQ(context.symbols.count("c::__strerror_buffer"), 1u);
   ASSERT_EQ(context.symbols.count("c::__strerror_buffer_size"), 1u);
-  const symbolt &buffer=ns.lookup("c::__strerror_buffer");
-  const symbolt &size=ns.lookup("c::__strerror_buffer_size");
-  EXPECT_EQ(buffer.type, array_typet(char_type(), symbol_exprt("c::__strerror_buffer_size", uint_type())));
+  const symbolt &buffer = ns.lookup("c::__strerror_buffer");
+  const symbolt &size = ns.lookup("c::__strerror_buffer_size");
+  EXPECT_EQ(buffer.type,
+            array_typet(char_type(), symbol_exprt("c::__strerror_buffer_size", uint_type())));
   EXPECT_EQ(size.base_name, "__strerror_buffer_size");
   EXPECT_EQ(buffer.pretty_name, "__strerror_buffer");
   EXPECT_EQ(buffer.mode, "C");
   EXPECT_TRUE(size.is_statevar && size.static_lifetime && size.lvalue);
   EXPECT_TRUE(buffer.is_statevar && buffer.static_lifetime && buffer.lvalue);
 
-  exprt size_expr=symbol_exprt(size.name, uint_type());
-  exprt first=element0(symbol_exprt(buffer.name, buffer.type));
-  auto expect_model=[&](targett it, const exprt &result)
+  exprt size_expr = symbol_exprt(size.name, uint_type());
+  exprt first = element0(symbol_exprt(buffer.name, buffer.type));
+  auto expect_model = [&](targett it, const exprt &result)
   {
     expect_assign(*it++, size_expr, nondet(uint_type()));
     ASSERT_TRUE(it->is_assume());
@@ -349,14 +356,14 @@ TEST_F(StringInstrumentationTest, StrerrorModelsOneZeroTerminatedBuffer)
 
   // a second call reuses the symbols; a result of another type is cast
   program.clear();
-  exprt bytes=symbol_exprt("c::bytes", pointer_typet(unsignedbv_typet(8)));
+  exprt bytes = symbol_exprt("c::bytes", pointer_typet(unsignedbv_typet(8)));
   add_call(bytes, "c::strerror", {x});
-  std::size_t symbols=context.symbols.size();
+  std::size_t symbols = context.symbols.size();
   run();
   EXPECT_EQ(context.symbols.size(), symbols);
-  std::vector<targett> i=instructions();
+  std::vector<targett> i = instructions();
   ASSERT_EQ(i.size(), 5u);
-  exprt cast=first;
+  exprt cast = first;
   cast.make_typecast(bytes.type());
   expect_assign(*i[3], bytes, cast);
 }
@@ -371,31 +378,40 @@ TEST_F(StringInstrumentationTest, StrerrorWithoutResultIsASkip)
 
 TEST_F(StringInstrumentationTest, SprintfReadChecks)
 {
-  exprt string_arg=literal("hello").op0().op0();
+  exprt string_arg = literal("hello").op0().op0();
   const struct
   {
     const char *name;
     std::vector<exprt> arguments;
     std::vector<std::string> comments;
     std::vector<exprt> conditions;
-  } cases[]={
-    {"constant format", {buf, literal("%s"), s},
+  } cases[] = {
+    {"constant format",
+     {buf, literal("%s"), s},
      {"sprintf buffer overflow", "zero-termination of string argument of sprintf"},
      {false_exprt(), is_zero_string(s)}},
-    {"format in a variable", {buf, fmt, s, x, buf},
+    {"format in a variable",
+     {buf, fmt, s, x, buf},
      {"sprintf buffer overflow", "zero-termination of format string of sprintf",
-      "zero-termination of string argument of sprintf", "zero-termination of string argument of sprintf"},
+      "zero-termination of string argument of sprintf",
+      "zero-termination of string argument of sprintf"},
      {false_exprt(), is_zero_string(fmt), is_zero_string(s), is_zero_string(element0(buf))}},
-    {"string constant argument", {buf, literal("%s"), string_arg}, {"sprintf buffer overflow"}, {false_exprt()}},
-    {"stars take arguments", {buf, literal("%*.*s"), x, x, t},
+    {"string constant argument",
+     {buf, literal("%s"), string_arg},
+     {"sprintf buffer overflow"},
+     {false_exprt()}},
+    {"stars take arguments",
+     {buf, literal("%*.*s"), x, x, t},
      {"sprintf buffer overflow", "zero-termination of string argument of sprintf"},
      {false_exprt(), is_zero_string(t)}},
-    {"percent and text", {buf, literal("100%% %d %s"), x, buf},
+    {"percent and text",
+     {buf, literal("100%% %d %s"), x, buf},
      {"sprintf buffer overflow", "zero-termination of string argument of sprintf"},
      {false_exprt(), is_zero_string(element0(buf))}},
     // more directives than arguments: the pairing ends, nothing is read
     // past the argument list
-    {"missing arguments", {buf, literal("%s %s %d"), s},
+    {"missing arguments",
+     {buf, literal("%s %s %d"), s},
      {"sprintf buffer overflow", "zero-termination of string argument of sprintf"},
      {false_exprt(), is_zero_string(s)}},
     {"missing after star", {buf, literal("%*s"), x}, {"sprintf buffer overflow"}, {false_exprt()}},
@@ -406,9 +422,9 @@ TEST_F(StringInstrumentationTest, SprintfReadChecks)
     add_call(nil(), "c::sprintf", c.arguments);
     run();
     EXPECT_EQ(assertions(), c.comments) << c.name;
-    std::vector<targett> i=instructions();
-    ASSERT_EQ(i.size(), c.conditions.size()+1) << c.name;
-    for(std::size_t k=0; k<c.conditions.size(); k++)
+    std::vector<targett> i = instructions();
+    ASSERT_EQ(i.size(), c.conditions.size() + 1) << c.name;
+    for(std::size_t k = 0; k < c.conditions.size(); k++)
       EXPECT_EQ(i[k]->guard, c.conditions[k]) << c.name << ' ' << k;
     EXPECT_TRUE(i.back()->is_skip());
   }
@@ -418,7 +434,7 @@ TEST_F(StringInstrumentationTest, SprintfResultIsNondeterministic)
 {
   add_call(n, "c::sprintf", {buf, literal("%d"), x});
   run();
-  std::vector<targett> i=instructions();
+  std::vector<targett> i = instructions();
   ASSERT_EQ(types(), (std::vector<goto_program_instruction_typet>{ASSERT, ASSIGN, SKIP}));
   expect_assign(*i[1], n, nondet(int_type()));
   EXPECT_EQ(to_code_assign(i[1]->code).rhs().location().get_line(), "7");
@@ -426,10 +442,10 @@ TEST_F(StringInstrumentationTest, SprintfResultIsNondeterministic)
 
 TEST_F(StringInstrumentationTest, SnprintfComparesTheBufferSize)
 {
-  exprt ten=from_integer(10, int_type());
+  exprt ten = from_integer(10, int_type());
   add_call(nil(), "c::snprintf", {s, ten, literal("%s"), t});
   run();
-  std::vector<targett> i=instructions();
+  std::vector<targett> i = instructions();
   ASSERT_EQ(i.size(), 3u);
   expect_assert(*i[0], predicate_exprt(">=", buffer_size(s), ten), "snprintf buffer overflow");
   expect_assert(*i[1], is_zero_string(t), "zero-termination of string argument of snprintf");
@@ -437,8 +453,9 @@ TEST_F(StringInstrumentationTest, SnprintfComparesTheBufferSize)
   program.clear();
   add_call(nil(), "c::snprintf", {s, n, fmt});
   run();
-  EXPECT_EQ(assertions(), (std::vector<std::string>{"snprintf buffer overflow",
-                                                    "zero-termination of format string of snprintf"}));
+  EXPECT_EQ(assertions(),
+            (std::vector<std::string>{"snprintf buffer overflow",
+                                      "zero-termination of format string of snprintf"}));
   EXPECT_EQ(std::next(program.instructions.begin())->guard, is_zero_string(fmt));
 }
 
@@ -447,25 +464,25 @@ TEST_F(StringInstrumentationTest, FscanfWritesThroughItsArguments)
   add_call(nil(), "c::fscanf", {f, literal("%d %9s"), address(x), buf});
   run();
 
-  std::vector<targett> i=instructions();
+  std::vector<targett> i = instructions();
   ASSERT_EQ(i.size(), 9u);
   expect_assign(*i[0], deref(address(x)), nondet(int_type()));
-  exprt room=gen_binary("+", uint_type(), from_integer(9, uint_type()), gen_one(uint_type()));
+  exprt room = gen_binary("+", uint_type(), from_integer(9, uint_type()), gen_one(uint_type()));
   expect_assert(*i[1], predicate_exprt("<=", room, buffer_size(element0(buf))),
                 "format string buffer overflow in fscanf");
   expect_loop(i[2], element0(buf), predicate_exprt(">", counter(), from_integer(9, uint_type())));
   EXPECT_TRUE(i[8]->is_skip());
-  const symbolt &c=ns.lookup("string_instrumentation::$counter");
+  const symbolt &c = ns.lookup("string_instrumentation::$counter");
   EXPECT_EQ(c.base_name, "$counter");
   EXPECT_TRUE(c.is_statevar && c.static_lifetime && c.lvalue);
 
   // a suppressed directive takes no argument; a string without width
   // may always overflow
   program.clear();
-  exprt p=symbol_exprt("c::p", char_ptr);
+  exprt p = symbol_exprt("c::p", char_ptr);
   add_call(n, "c::fscanf", {f, literal("%*d%d%s"), address(x), p});
   run();
-  i=instructions();
+  i = instructions();
   ASSERT_EQ(i.size(), 10u);
   expect_assign(*i[0], deref(address(x)), nondet(int_type()));
   expect_assert(*i[1], false_exprt(), "format string buffer overflow in fscanf");
@@ -477,7 +494,7 @@ TEST_F(StringInstrumentationTest, FscanfWithoutConstantFormatOrEnoughArguments)
 {
   add_call(nil(), "c::fscanf", {f, fmt, address(x), buf});
   run();
-  std::vector<targett> i=instructions();
+  std::vector<targett> i = instructions();
   ASSERT_EQ(i.size(), 9u);
   expect_assign(*i[0], deref(address(x)), nondet(int_type()));
   expect_assert(*i[1], false_exprt(), "format string buffer overflow in fscanf");
@@ -507,7 +524,7 @@ TEST_F(StringInstrumentationTest, UnsupportedConversionLeavesTheCall)
 
 TEST_F(StringInstrumentationTest, InvalidateBufferLoops)
 {
-  targett call=add_call(nil(), "c::f", {});
+  targett call = add_call(nil(), "c::f", {});
   string_instrumentationt pass(context, handler);
 
   goto_programt loop;
@@ -519,7 +536,7 @@ TEST_F(StringInstrumentationTest, InvalidateBufferLoops)
 
   // with limit 0 on a pointer, up to the buffer's size; the counter is reused
   program.clear();
-  std::size_t symbols=context.symbols.size();
+  std::size_t symbols = context.symbols.size();
   pass.invalidate_buffer(program, call, s, s.type(), 0);
   expect_loop(program.instructions.begin(), s, predicate_exprt(">=", counter(), buffer_size(s)));
   EXPECT_EQ(context.symbols.size(), symbols);
@@ -557,10 +574,11 @@ TEST(StringInstrumentationFromC, SearchInACProgram)
   recording_handlert handler;
   string_instrumentation(p.context, handler, p.functions);
 
-  const std::string text=p.text("c::main");
+  const std::string text = p.text("c::main");
   EXPECT_EQ(text.find("strchr("), std::string::npos) << text;
   EXPECT_EQ(text.find("snprintf("), std::string::npos) << text;
-  EXPECT_NE(text.find("ASSERT IS_ZERO_STRING(s) // zero-termination of string argument of strchr"), std::string::npos)
+  EXPECT_NE(text.find("ASSERT IS_ZERO_STRING(s) // zero-termination of string argument of strchr"),
+            std::string::npos)
     << text;
   // the result is unknown, not the pointer's old value
   EXPECT_NE(text.find("r = NONDET("), std::string::npos) << text;

@@ -11,20 +11,24 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-  static bool quiet=[] { std::cerr.rdbuf(nullptr); return true; }();
+  static bool quiet = []
+  {
+    std::cerr.rdbuf(nullptr);
+    return true;
+  }();
   (void)quiet;
 
   std::istringstream in(std::string(reinterpret_cast<const char *>(data), size));
   std::ostringstream out;
   irep_serializationt::ireps_containert container;
   // far below the reader's own bound, so that each printed tree is small
-  container.max_nodes_read=1<<20;
+  container.max_nodes_read = 1 << 20;
   irep_serializationt reader(container);
 
   try
   {
     // several trees in a row share the tables, as the symbols of a file do
-    for(unsigned i=0; i<8 && in.good() && in.peek()!=EOF; i++)
+    for(unsigned i = 0; i < 8 && in.good() && in.peek() != EOF; i++)
     {
       irept tree;
       reader.reference_convert(in, tree);

@@ -19,15 +19,9 @@ TEST(mp_arith, binary_text)
     unsigned width;
     const char *text;
   };
-  const caset cases[]={
-    {-1, 8, "11111111"},
-    {5, 8, "00000101"},
-    {300, 8, "00101100"},
-    {-129, 8, "01111111"},
-    {-6, 4, "1010"},
-    {0, 3, "000"},
-    {12345, 0, ""},
-    {-1, 0, ""},
+  const caset cases[] = {
+    {-1, 8, "11111111"}, {5, 8, "00000101"}, {300, 8, "00101100"}, {-129, 8, "01111111"},
+    {-6, 4, "1010"},     {0, 3, "000"},      {12345, 0, ""},       {-1, 0, ""},
   };
   for(const auto &c : cases)
     EXPECT_EQ(integer2binary(c.n, c.width), c.text) << c.n << " in " << c.width;
@@ -41,9 +35,9 @@ TEST(mp_arith, binary_text)
   EXPECT_EQ(binary2integer("10x1", false), 0);
 
   // wide values survive the round trip in both readings
-  mp_integer big=string2integer("-123456789012345678901234567890");
+  mp_integer big = string2integer("-123456789012345678901234567890");
   EXPECT_EQ(binary2integer(integer2binary(big, 128), true), big);
-  EXPECT_EQ(binary2integer(integer2binary(big, 128), false), big+power(2, 128));
+  EXPECT_EQ(binary2integer(integer2binary(big, 128), false), big + power(2, 128));
 }
 
 TEST(mp_arith, decimal_text)
@@ -67,11 +61,11 @@ TEST(mp_arith, decimal_text)
 
 TEST(mp_arith, shifts)
 {
-  EXPECT_EQ(mp_integer(-3)>>1, -1);
-  EXPECT_EQ(mp_integer(-3)<<2, -12);
-  EXPECT_EQ(mp_integer(7)<<0, 7);
-  EXPECT_EQ(mp_integer(1)<<100, power(2, 100));
-  EXPECT_EQ(power(2, 100)>>99, 2);
+  EXPECT_EQ(mp_integer(-3) >> 1, -1);
+  EXPECT_EQ(mp_integer(-3) << 2, -12);
+  EXPECT_EQ(mp_integer(7) << 0, 7);
+  EXPECT_EQ(mp_integer(1) << 100, power(2, 100));
+  EXPECT_EQ(power(2, 100) >> 99, 2);
 }
 
 TEST(arith_tools, power_gcd_bits)
@@ -81,7 +75,7 @@ TEST(arith_tools, power_gcd_bits)
   EXPECT_EQ(power(-3, 3), -27);
   EXPECT_EQ(power(0, 5), 0);
   EXPECT_EQ(power(1, power(2, 100)), 1);
-  EXPECT_EQ(power(-1, power(2, 100)+1), -1);
+  EXPECT_EQ(power(-1, power(2, 100) + 1), -1);
   EXPECT_EQ(power(10, 30), string2integer("1000000000000000000000000000000"));
   // square and multiply: a large exponent is cheap
   EXPECT_EQ(integer2string(power(5, 4000)).size(), 2796u);
@@ -92,11 +86,12 @@ TEST(arith_tools, power_gcd_bits)
   EXPECT_EQ(gcd(-7, 0), 7);
   EXPECT_EQ(gcd(1, 0), 1);
 
-  const long long bits[][2]={{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {1024, 10}, {1025, 11}};
+  const long long bits[][2] = {{0, 1}, {1, 1}, {2, 1},     {3, 2},
+                               {4, 2}, {5, 3}, {1024, 10}, {1025, 11}};
   for(const auto &b : bits)
     EXPECT_EQ(address_bits(b[0]), b[1]) << b[0];
 
-  mp_integer a=5;
+  mp_integer a = 5;
   mp_min(a, 3);
   EXPECT_EQ(a, 3);
   mp_min(a, 4);
@@ -107,11 +102,11 @@ TEST(arith_tools, power_gcd_bits)
 
 TEST(arith_tools, to_integer)
 {
-  mp_integer v=42;
+  mp_integer v = 42;
   EXPECT_FALSE(to_integer(constant("NULL", typet("pointer")), v));
   EXPECT_EQ(v, 0);
 
-  v=42;
+  v = 42;
   EXPECT_TRUE(to_integer(constant("0", typet("pointer")), v));
   EXPECT_TRUE(to_integer(constant("true", typet("bool")), v));
   EXPECT_TRUE(to_integer(constant("00000000", floatbv_typet()), v));
@@ -145,7 +140,7 @@ TEST(arith_tools, from_integer)
 
   typet b("bool");
   b.set("#extra", "1");
-  exprt t=from_integer(1, b);
+  exprt t = from_integer(1, b);
   EXPECT_TRUE(t.is_true());
   EXPECT_EQ(t.type(), typet("bool"));
   EXPECT_TRUE(t.type().get("#extra").empty());
@@ -154,7 +149,7 @@ TEST(arith_tools, from_integer)
   // the constant keeps the given type
   signedbv_typet s(16);
   s.set("#c_type", "short");
-  exprt c=from_integer(7, s);
+  exprt c = from_integer(7, s);
   EXPECT_EQ(c.id(), "constant");
   EXPECT_EQ(c.type().get("#c_type"), "short");
   mp_integer back;

@@ -11,7 +11,8 @@
 #include <util/string2array.h>
 #include <util/substitute.h>
 
-namespace {
+namespace
+{
 
 exprt index_of(const exprt &array)
 {
@@ -28,8 +29,7 @@ exprt string_constant(const std::string &text, const typet &char_type)
 }
 
 // the text of the exception that call throws
-template<typename callt>
-std::string message_of(callt call)
+template<typename callt> std::string message_of(callt call)
 {
   try
   {
@@ -52,13 +52,13 @@ TEST(array_name, names)
 {
   contextt context;
   symbolt buf;
-  buf.name="main::1::buf";
-  buf.base_name="buf";
+  buf.name = "main::1::buf";
+  buf.base_name = "buf";
   context.add(buf);
   namespacet ns(context);
 
-  const exprt b=symbol_exprt("main::1::buf");
-  const exprt literal=string_constant("hi", signedbv_typet(8));
+  const exprt b = symbol_exprt("main::1::buf");
+  const exprt literal = string_constant("hi", signedbv_typet(8));
 
   EXPECT_EQ(array_name(ns, b), "array `buf'");
   EXPECT_EQ(array_name(ns, index_of(index_of(b))), "array `buf'[][]");
@@ -72,7 +72,7 @@ TEST(array_name, names)
             "identifier other not found");
 }
 
-class string2array_test:public ::testing::Test
+class string2array_test: public ::testing::Test
 {
 protected:
   void SetUp() override { config.ansi_c.set_32(); }
@@ -81,15 +81,15 @@ protected:
 TEST_F(string2array_test, empty_literal_is_one_zero)
 {
   const signedbv_typet char_type(8);
-  exprt dest=symbol_exprt("old");
+  exprt dest = symbol_exprt("old");
   string2array(string_constant("", char_type), dest);
 
   EXPECT_EQ(dest.id(), "constant");
   ASSERT_EQ(dest.type().id(), "array");
   EXPECT_EQ(dest.type().subtype(), char_type);
-  const exprt &size=to_array_type(dest.type()).size();
+  const exprt &size = to_array_type(dest.type()).size();
   EXPECT_EQ(size.type(), signedbv_typet(32));
-  EXPECT_EQ(size.get("value"), std::string(31, '0')+"1");
+  EXPECT_EQ(size.get("value"), std::string(31, '0') + "1");
   ASSERT_EQ(dest.operands().size(), 1u);
   EXPECT_EQ(dest.op0(), from_integer(0, char_type));
   EXPECT_TRUE(dest.find("identifier").is_nil());
@@ -102,23 +102,19 @@ TEST_F(string2array_test, characters_and_formats)
     char c;
     typet char_type;
     int value;
-    const char *format;   // "" for none
+    const char *format; // "" for none
   };
 
-  const caset cases[]={
-    {'a', signedbv_typet(8), 97, "'a'"},
-    {' ', signedbv_typet(8), 32, "' '"},
-    {'~', signedbv_typet(8), 126, "'~'"},
-    {'\'', signedbv_typet(8), 39, "'''"},
-    {'\t', signedbv_typet(8), 9, ""},
-    {'\x7f', signedbv_typet(8), 127, ""},
-    {'\xe9', signedbv_typet(8), -23, ""},
-    {'\xe9', unsignedbv_typet(8), 233, ""},
+  const caset cases[] = {
+    {'a', signedbv_typet(8), 97, "'a'"},  {' ', signedbv_typet(8), 32, "' '"},
+    {'~', signedbv_typet(8), 126, "'~'"}, {'\'', signedbv_typet(8), 39, "'''"},
+    {'\t', signedbv_typet(8), 9, ""},     {'\x7f', signedbv_typet(8), 127, ""},
+    {'\xe9', signedbv_typet(8), -23, ""}, {'\xe9', unsignedbv_typet(8), 233, ""},
   };
 
   for(const caset &c : cases)
   {
-    exprt src=string_constant(std::string(1, c.c), c.char_type);
+    exprt src = string_constant(std::string(1, c.c), c.char_type);
     src.location().set_line(3);
     // the source may be the destination
     string2array(src, src);
@@ -130,7 +126,7 @@ TEST_F(string2array_test, characters_and_formats)
     EXPECT_EQ(src.op0().get("#cformat"), c.format) << c.value;
     EXPECT_EQ(src.op1().get("#cformat"), "");
     EXPECT_TRUE(src.find("#location").is_nil());
-    EXPECT_EQ(to_array_type(src.type()).size().get("value"), std::string(30, '0')+"10");
+    EXPECT_EQ(to_array_type(src.type()).size().get("value"), std::string(30, '0') + "10");
   }
 }
 
@@ -141,17 +137,14 @@ TEST(substitute, replaces_until_none_is_left)
     const char *text, *what, *by, *expected;
   };
 
-  const caset cases[]={
-    {"a$b$c", "$", "_", "a_b_c"},
-    {"aab", "ab", "b", "b"},
-    {"abc", "x", "y", "abc"},
-    {"", "x", "y", ""},
-    {"xx", "x", "", ""},
+  const caset cases[] = {
+    {"a$b$c", "$", "_", "a_b_c"}, {"aab", "ab", "b", "b"}, {"abc", "x", "y", "abc"},
+    {"", "x", "y", ""},           {"xx", "x", "", ""},
   };
 
   for(const caset &c : cases)
   {
-    std::string text=c.text;
+    std::string text = c.text;
     substitute(text, c.what, c.by);
     EXPECT_EQ(text, c.expected) << c.text;
   }
@@ -159,7 +152,7 @@ TEST(substitute, replaces_until_none_is_left)
 
 TEST(substitute_death, what_inside_by_stops_instead_of_looping)
 {
-  std::string text="a";
+  std::string text = "a";
   EXPECT_DEATH(substitute(text, "a", "ba"), "by.find");
   EXPECT_DEATH(substitute(text, "", "b"), "!what.empty");
 }

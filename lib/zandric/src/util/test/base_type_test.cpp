@@ -7,9 +7,10 @@
 #include <util/std_expr.h>
 #include <util/std_types.h>
 
-namespace {
+namespace
+{
 
-class base_type_test:public ::testing::Test
+class base_type_test: public ::testing::Test
 {
 protected:
   contextt context;
@@ -18,15 +19,15 @@ protected:
   void add_type(const char *name, const typet &type)
   {
     symbolt s;
-    s.name=name;
-    s.base_name=name;
-    s.type=type;
-    s.is_type=true;
+    s.name = name;
+    s.base_name = name;
+    s.type = type;
+    s.is_type = true;
     context.add(s);
   }
 
   // struct { int x; <name> *next; }
-  static struct_typet list_of(const irep_idt &name, const char *next="next")
+  static struct_typet list_of(const irep_idt &name, const char *next = "next")
   {
     struct_typet s;
     s.components().push_back(struct_typet::componentt("x", signedbv_typet(32)));
@@ -34,8 +35,7 @@ protected:
     return s;
   }
 
-  template<typename callt>
-  static std::string error_of(callt call)
+  template<typename callt> static std::string error_of(callt call)
   {
     try
     {
@@ -76,8 +76,8 @@ TEST_F(base_type_test, recursive_structures)
   EXPECT_FALSE(base_type_eq(symbol_typet("tag-A"), symbol_typet("tag-C"), ns));
 
   // the definition unrolled once, spelled out without the symbol
-  struct_typet unrolled=list_of("tag-A");
-  unrolled.components()[1].type()=pointer_typet(list_of("tag-B"));
+  struct_typet unrolled = list_of("tag-A");
+  unrolled.components()[1].type() = pointer_typet(list_of("tag-B"));
   EXPECT_TRUE(base_type_eq(symbol_typet("tag-A"), unrolled, ns));
 }
 
@@ -94,13 +94,13 @@ TEST_F(base_type_test, structure_of_the_comparison)
 
   code_typet f1, f2;
   f1.arguments().push_back(code_typet::argumentt(signedbv_typet(32)));
-  f1.return_type()=bool_typet();
-  f2=f1;
-  f2.return_type()=signedbv_typet(32);
+  f1.return_type() = bool_typet();
+  f2 = f1;
+  f2.return_type() = signedbv_typet(32);
 
   add_type("tag-int", signedbv_typet(32));
 
-  const caset cases[]={
+  const caset cases[] = {
     {a1, a2, true},
     {f1, f2, false},
     {list_of("tag-A"), list_of("tag-A", "other"), false},
@@ -121,8 +121,8 @@ TEST_F(base_type_test, expressions)
   // the values of constants are not compared
   EXPECT_TRUE(base_type_eq(constant_exprt("1", signedbv_typet(32)),
                            constant_exprt("2", symbol_typet("tag-alias")), ns));
-  EXPECT_FALSE(base_type_eq(constant_exprt("1", signedbv_typet(32)),
-                            constant_exprt("1", bool_typet()), ns));
+  EXPECT_FALSE(
+    base_type_eq(constant_exprt("1", signedbv_typet(32)), constant_exprt("1", bool_typet()), ns));
 
   exprt sum1("+", symbol_typet("tag-alias"));
   sum1.copy_to_operands(symbol_exprt("x", symbol_typet("tag-int")),
@@ -139,8 +139,8 @@ TEST_F(base_type_test, expressions)
 TEST_F(base_type_test, errors)
 {
   symbolt variable;
-  variable.name="v";
-  variable.type=signedbv_typet(32);
+  variable.name = "v";
+  variable.type = signedbv_typet(32);
   context.add(variable);
 
   EXPECT_EQ(error_of([&] { base_type_eq(symbol_typet("T"), bool_typet(), ns); }),
@@ -153,7 +153,7 @@ TEST_F(base_type_test, errors)
             "symbol v is not a type");
 
   // base_type leaves such symbols alone
-  typet unknown=symbol_typet("T"), not_type=symbol_typet("v");
+  typet unknown = symbol_typet("T"), not_type = symbol_typet("v");
   base_type(unknown, ns);
   base_type(not_type, ns);
   EXPECT_EQ(unknown, symbol_typet("T"));
@@ -170,22 +170,24 @@ TEST_F(base_type_test, cyclic_symbol_chains_end_with_an_error)
   inside.components().push_back(struct_typet::componentt("x", symbol_typet("tag-in")));
   add_type("tag-in", inside);
 
-  const std::string cycle="cyclic definition of ";
+  const std::string cycle = "cyclic definition of ";
 
-  EXPECT_EQ(error_of([&] { base_type_eq(symbol_typet("tag-A"), bool_typet(), ns); }).rfind(cycle, 0), 0u);
+  EXPECT_EQ(
+    error_of([&] { base_type_eq(symbol_typet("tag-A"), bool_typet(), ns); }).rfind(cycle, 0), 0u);
   EXPECT_EQ(error_of([&] { base_type_eq(bool_typet(), symbol_typet("tag-self"), ns); }),
-            cycle+"tag-self");
-  EXPECT_EQ(error_of([&] { type_eq(symbol_typet("tag-A"), bool_typet(), ns); }).rfind(cycle, 0), 0u);
+            cycle + "tag-self");
+  EXPECT_EQ(error_of([&] { type_eq(symbol_typet("tag-A"), bool_typet(), ns); }).rfind(cycle, 0),
+            0u);
   EXPECT_EQ(error_of([&] { type_eq(bool_typet(), symbol_typet("tag-self"), ns); }),
-            cycle+"tag-self");
+            cycle + "tag-self");
 
-  typet t=symbol_typet("tag-A");
+  typet t = symbol_typet("tag-A");
   EXPECT_EQ(error_of([&] { base_type(t, ns); }).rfind(cycle, 0), 0u);
-  t=symbol_typet("tag-in");
-  EXPECT_EQ(error_of([&] { base_type(t, ns); }), cycle+"tag-in");
+  t = symbol_typet("tag-in");
+  EXPECT_EQ(error_of([&] { base_type(t, ns); }), cycle + "tag-in");
 
   // the symbol's own type may be expanded in place
-  symbolt &self=context.symbols.find("tag-A")->second;
+  symbolt &self = context.symbols.find("tag-A")->second;
   EXPECT_EQ(error_of([&] { base_type(self.type, ns); }).rfind(cycle, 0), 0u);
 
   // a symbol met once on each side is no cycle
@@ -202,16 +204,16 @@ TEST_F(base_type_test, base_type_expands_in_place)
   add_type("tag-alias", symbol_typet("tag-int"));
 
   // pointers are not entered, so a recursive structure expands once
-  typet t=symbol_typet("tag-A");
+  typet t = symbol_typet("tag-A");
   base_type(t, ns);
   EXPECT_EQ(t, list_of("tag-A"));
 
-  typet array=array_typet(symbol_typet("tag-alias"), exprt("nil"));
+  typet array = array_typet(symbol_typet("tag-alias"), exprt("nil"));
   base_type(array, ns);
   EXPECT_EQ(array.subtype(), signedbv_typet(32));
 
   typet sub("subtype");
-  sub.subtype()=symbol_typet("tag-alias");
+  sub.subtype() = symbol_typet("tag-alias");
   base_type(sub, ns);
   EXPECT_EQ(sub, symbol_typet("tag-alias"));
 
@@ -233,19 +235,20 @@ TEST_F(base_type_test, base_type_expands_in_place)
   EXPECT_TRUE(e.op1().find("type").is_not_nil());
 }
 
-namespace {
+namespace
+{
 
 // a comparer that also takes any two bit-vectors as equal, as derived
 // comparers such as the linker's do; it must be asked at every level
-class lenient_eqt:public base_type_eqt
+class lenient_eqt: public base_type_eqt
 {
 public:
-  using base_type_eqt::base_type_eqt;
   using base_type_eqt::base_type_eq_rec;
+  using base_type_eqt::base_type_eqt;
 
   bool base_type_eq_rec(const typet &t1, const typet &t2) override
   {
-    if(t1.id()=="signedbv" && t2.id()=="unsignedbv")
+    if(t1.id() == "signedbv" && t2.id() == "unsignedbv")
       return true;
     return base_type_eqt::base_type_eq_rec(t1, t2);
   }

@@ -5,7 +5,8 @@
 
 #include <util/cmdline.h>
 
-namespace {
+namespace
+{
 
 // parses the arguments after a dummy program name
 bool parse(cmdlinet &cmdline, std::vector<const char *> args, const char *spec)
@@ -49,18 +50,17 @@ TEST(cmdline, option_string_entries)
 
 TEST(cmdline, values)
 {
-  const char *spec="b:v(help)(bound):";
+  const char *spec = "b:v(help)(bound):";
   struct caset
   {
     std::vector<const char *> args;
     std::vector<std::string> values;
   };
-  const caset cases[]=
-  {
-    { { "-b5" }, { "5" } },
-    { { "-b", "5" }, { "5" } },
-    { { "-b", "5", "-b", "7" }, { "5", "7" } },
-    { { "--bound", "5", "-b9" }, { "9" } },
+  const caset cases[] = {
+    {{"-b5"}, {"5"}},
+    {{"-b", "5"}, {"5"}},
+    {{"-b", "5", "-b", "7"}, {"5", "7"}},
+    {{"--bound", "5", "-b9"}, {"9"}},
   };
   for(const caset &k : cases)
   {
@@ -76,7 +76,7 @@ TEST(cmdline, values)
   }
 
   cmdlinet c;
-  ASSERT_FALSE(parse(c, { "--bound", "5" }, spec));
+  ASSERT_FALSE(parse(c, {"--bound", "5"}, spec));
   EXPECT_STREQ(c.getval("bound"), "5");
   EXPECT_EQ(c.getval('b'), nullptr);
   EXPECT_EQ(c.getval("help"), nullptr);
@@ -84,11 +84,10 @@ TEST(cmdline, values)
 
 TEST(cmdline, missing_values_fail)
 {
-  const char *spec="b:(bound):";
+  const char *spec = "b:(bound):";
   for(const std::vector<const char *> &args :
-      { std::vector<const char *>{ "-b", "-1" },
-        std::vector<const char *>{ "x", "-b" },
-        std::vector<const char *>{ "--bound" } })
+      {std::vector<const char *>{"-b", "-1"}, std::vector<const char *>{"x", "-b"},
+       std::vector<const char *>{"--bound"}})
   {
     cmdlinet c;
     EXPECT_TRUE(parse(c, args, spec));
@@ -98,32 +97,32 @@ TEST(cmdline, missing_values_fail)
 TEST(cmdline, plain_arguments_and_flags)
 {
   cmdlinet c;
-  ASSERT_FALSE(parse(c, { "a.c", "-vx", "b.c", "-", "--", "-v", "--help" }, "v(help)"));
-  EXPECT_EQ(c.args, (std::vector<std::string>{ "a.c", "b.c", "-", "-v", "--help" }));
+  ASSERT_FALSE(parse(c, {"a.c", "-vx", "b.c", "-", "--", "-v", "--help"}, "v(help)"));
+  EXPECT_EQ(c.args, (std::vector<std::string>{"a.c", "b.c", "-", "-v", "--help"}));
   EXPECT_EQ(&c.arguments, &c.args);
   EXPECT_TRUE(c.isset('v'));
   EXPECT_FALSE(c.isset("help"));
   EXPECT_FALSE(c.isset("undeclared"));
   EXPECT_FALSE(c.isset('z'));
 
-  cmdlinet copy=c;
+  cmdlinet copy = c;
   EXPECT_EQ(copy.arguments.size(), 5u);
   EXPECT_EQ(&copy.arguments, &copy.args);
 }
 
 TEST(cmdline, unknown_options)
 {
-  const char *spec="b:v(help)(bound):";
+  const char *spec = "b:v(help)(bound):";
   cmdlinet strict;
   strict.set_strict(true);
-  EXPECT_EQ(unknown_option_text(strict, { "--bound=5" }, spec), "unknown option '--bound=5'");
-  EXPECT_EQ(unknown_option_text(strict, { "-q" }, spec), "unknown option '-q'");
+  EXPECT_EQ(unknown_option_text(strict, {"--bound=5"}, spec), "unknown option '--bound=5'");
+  EXPECT_EQ(unknown_option_text(strict, {"-q"}, spec), "unknown option '-q'");
 
   cmdlinet loose;
-  EXPECT_EQ(unknown_option_text(loose, { "--bound=5" }, spec), "unknown option '--bound=5'");
+  EXPECT_EQ(unknown_option_text(loose, {"--bound=5"}, spec), "unknown option '--bound=5'");
 
   // strict lookups of undeclared options and of missing values
-  ASSERT_FALSE(parse(strict, { "-v" }, spec));
+  ASSERT_FALSE(parse(strict, {"-v"}, spec));
   EXPECT_TRUE(strict.isset('v'));
   EXPECT_THROW(strict.isset("nope"), std::runtime_error);
   try

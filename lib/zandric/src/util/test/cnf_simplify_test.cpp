@@ -3,16 +3,17 @@
 #include <util/cnf_simplify.h>
 #include <util/std_expr.h>
 
-namespace {
+namespace
+{
 
-const typet b=typet("bool");
+const typet b = typet("bool");
 
 exprt atom(const char *name)
 {
   return symbol_exprt(name, b);
 }
 
-exprt node(const char *id, std::initializer_list<exprt> operands, const typet &type=b)
+exprt node(const char *id, std::initializer_list<exprt> operands, const typet &type = b)
 {
   exprt e(id, type);
   e.operands().assign(operands);
@@ -24,8 +25,8 @@ exprt no(const exprt &e)
   return node("not", {e});
 }
 
-const exprt a=atom("a"), c=atom("c"), d=atom("d");
-const exprt b_=atom("b");
+const exprt a = atom("a"), c = atom("c"), d = atom("d");
+const exprt b_ = atom("b");
 
 } // namespace
 
@@ -36,7 +37,7 @@ TEST(cnf_simplify, negations_are_pushed_to_the_atoms)
     exprt input, expected;
   };
 
-  const caset cases[]={
+  const caset cases[] = {
     {no(node("and", {a, node("or", {b_, no(c)})})), node("or", {no(a), node("and", {no(b_), c})})},
     {no(no(a)), a},
     {no(node("=", {a, b_})), node("notequal", {a, b_})},
@@ -57,7 +58,7 @@ TEST(cnf_simplify, negations_are_pushed_to_the_atoms)
 
   for(const caset &t : cases)
   {
-    exprt e=t.input;
+    exprt e = t.input;
     cnf_propagate_not(e);
     EXPECT_EQ(e, t.expected) << t.input.pretty();
   }
@@ -65,20 +66,20 @@ TEST(cnf_simplify, negations_are_pushed_to_the_atoms)
 
 TEST(cnf_simplify, propagate_not)
 {
-  exprt e=node("or", {a, node("nor", {b_, c})});
+  exprt e = node("or", {a, node("nor", {b_, c})});
   propagate_not(e);
   EXPECT_EQ(e, node("and", {no(a), node("or", {b_, c})}));
 
   // the type of the negated atom is kept
-  exprt bits=symbol_exprt("v", typet("unsignedbv"));
+  exprt bits = symbol_exprt("v", typet("unsignedbv"));
   propagate_not(bits);
   EXPECT_EQ(bits, node("not", {symbol_exprt("v", typet("unsignedbv"))}, typet("unsignedbv")));
 }
 
 TEST(cnf_simplify_death, negated_not_needs_one_operand)
 {
-  exprt e=node("and", {node("not", {a, b_})});
-  EXPECT_DEATH(propagate_not(e), "expr.operands\\(\\).size\\(\\)==1");
+  exprt e = node("and", {node("not", {a, b_})});
+  EXPECT_DEATH(propagate_not(e), "expr.operands\\(\\).size\\(\\) ?== ?1");
 }
 
 TEST(cnf_simplify, joining)
@@ -90,7 +91,7 @@ TEST(cnf_simplify, joining)
 
   const typet bv("unsignedbv");
 
-  const caset cases[]={
+  const caset cases[] = {
     {node("and", {node("and", {a, node("and", {b_, c})}), d}), node("and", {a, b_, c, d})},
     {node("or", {node("and", {a, b_}), node("and", {c, d})}),
      node("or", {node("and", {a, b_}), node("and", {c, d})})},
@@ -105,7 +106,7 @@ TEST(cnf_simplify, joining)
 
   for(const caset &t : cases)
   {
-    exprt e=t.input;
+    exprt e = t.input;
     cnf_join_binary(e);
     EXPECT_EQ(e, t.expected) << t.input.pretty();
   }
@@ -118,7 +119,7 @@ TEST(cnf_simplify, joining)
 
 TEST(cnf_simplify, collect_moves_the_leaves)
 {
-  exprt e=node("and", {a, node("and", {b_, c}), node("or", {d})});
+  exprt e = node("and", {a, node("and", {b_, c}), node("or", {d})});
   exprt::operandst leaves;
   cnf_join_binary_collect(e, leaves);
   EXPECT_EQ(leaves, (exprt::operandst{a, b_, c, node("or", {d})}));
@@ -128,8 +129,8 @@ TEST(cnf_simplify, collect_moves_the_leaves)
 
 TEST(cnf_simplify, whole_rewrite_leaves_other_holders_alone)
 {
-  const exprt input=node("nand", {node("and", {a, b_}), node("=>", {c, d})});
-  exprt e=input;
+  const exprt input = node("nand", {node("and", {a, b_}), node("=>", {c, d})});
+  exprt e = input;
   cnf_simplify(e);
   EXPECT_EQ(e, node("or", {no(a), no(b_), no(node("or", {no(c), d}))}));
   EXPECT_EQ(input, node("nand", {node("and", {a, b_}), node("=>", {c, d})}));

@@ -11,11 +11,11 @@ static code_assignt assign(const char *lhs)
 TEST(code, make_block)
 {
   codet block("block");
-  codet b2=block;
+  codet b2 = block;
   EXPECT_EQ(&b2.make_block(), &b2);
   EXPECT_TRUE(b2.operands().empty());
 
-  codet a=assign("x");
+  codet a = assign("x");
   a.location().set_line(4);
   a.make_block();
   EXPECT_EQ(a.get_statement(), "block");
@@ -42,7 +42,7 @@ TEST(code, first_and_last_statement)
   EXPECT_EQ(&empty.last_statement(), &empty);
 
   // the writable form unshares the path before the caller writes
-  codet copy=block;
+  codet copy = block;
   copy.first_statement().set("statement", "skip");
   EXPECT_EQ(to_code(block.op0()).get_statement(), "assign");
 }

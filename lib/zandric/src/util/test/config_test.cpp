@@ -10,9 +10,8 @@ TEST(options, text_and_booleans)
   optionst o;
   EXPECT_EQ(o.get_option("absent"), "");
   EXPECT_FALSE(o.get_bool_option("absent"));
-  const std::pair<const char *, bool> cases[]=
-  {
-    { "2", true }, { "0", false }, { "abc", false }, { "12abc", true }, { "", false },
+  const std::pair<const char *, bool> cases[] = {
+    {"2", true}, {"0", false}, {"abc", false}, {"12abc", true}, {"", false},
   };
   for(const auto &c : cases)
   {
@@ -29,20 +28,20 @@ TEST(options, text_and_booleans)
 
 TEST(options, setters_go_through_the_string_setter)
 {
-  struct loggingt:public optionst
+  struct loggingt: public optionst
   {
     std::vector<std::string> seen;
     using optionst::set_option;
     void set_option(const std::string &option, const std::string &value) override
     {
-      seen.push_back(option+"="+value);
+      seen.push_back(option + "=" + value);
       optionst::set_option(option, value);
     }
   } o;
   o.set_option("a", true);
   o.set_option("b", 3);
   o.set_option("c", "t");
-  EXPECT_EQ(o.seen, (std::vector<std::string>{ "a=1", "b=3", "c=t" }));
+  EXPECT_EQ(o.seen, (std::vector<std::string>{"a=1", "b=3", "c=t"}));
 }
 
 TEST(config, presets)
@@ -52,18 +51,17 @@ TEST(config, presets)
     void (configt::ansi_ct::*preset)();
     unsigned i, l, ll, p, pd, w;
   };
-  const rowt rows[]=
-  {
-    { &configt::ansi_ct::set_16, 16, 32, 64, 32, 32, 16 },
-    { &configt::ansi_ct::set_32, 32, 32, 64, 32, 32, 32 },
-    { &configt::ansi_ct::set_64, 32, 64, 128, 64, 64, 64 },
+  const rowt rows[] = {
+    {&configt::ansi_ct::set_16, 16, 32, 64, 32, 32, 16},
+    {&configt::ansi_ct::set_32, 32, 32, 64, 32, 32, 32},
+    {&configt::ansi_ct::set_64, 32, 64, 128, 64, 64, 64},
   };
   EXPECT_EQ(config.ansi_c.int_width, 0u);
   for(const rowt &r : rows)
   {
     configt::ansi_ct a;
-    a.char_is_unsigned=true;
-    a.rounding_mode=3;
+    a.char_is_unsigned = true;
+    a.rounding_mode = 3;
     (a.*r.preset)();
     EXPECT_EQ(a.int_width, r.i);
     EXPECT_EQ(a.long_int_width, r.l);
@@ -81,9 +79,10 @@ TEST(config, presets)
   }
 }
 
-namespace {
+namespace
+{
 
-const char *config_spec=
+const char *config_spec =
   "D:I:(16)(32)(64)(function):(floatbv)(fixedbv)(i386-linux)(i386-win32)"
   "(i386-macos)(ppc-macos)(no-arch)(string-abstraction)(no-library)"
   "(little-endian)(big-endian)(unsigned-char)(round-to-even)(round-to-nearest)"
@@ -118,25 +117,26 @@ TEST(config, set_defaults)
 TEST(config, set_from_options)
 {
   configt c;
-  ASSERT_FALSE(set_config(c, { "--16", "--64", "--function", "go", "-DA=1", "-D", "B",
-                               "-I/x", "--floatbv", "--unsigned-char",
-                               "--round-to-plus-inf", "--round-to-zero" }));
+  ASSERT_FALSE(
+    set_config(c,
+               {"--16", "--64", "--function", "go", "-DA=1", "-D", "B", "-I/x", "--floatbv",
+                "--unsigned-char", "--round-to-plus-inf", "--round-to-zero"}));
   EXPECT_EQ(c.ansi_c.long_long_int_width, 128u);
   EXPECT_EQ(c.main_function, "go");
-  EXPECT_EQ(c.ansi_c.defines, (std::list<std::string>{ "A=1", "B" }));
-  EXPECT_EQ(c.ansi_c.include_paths, (std::list<std::string>{ "/x" }));
+  EXPECT_EQ(c.ansi_c.defines, (std::list<std::string>{"A=1", "B"}));
+  EXPECT_EQ(c.ansi_c.include_paths, (std::list<std::string>{"/x"}));
   EXPECT_FALSE(c.ansi_c.use_fixed_for_float);
   EXPECT_TRUE(c.ansi_c.char_is_unsigned);
   EXPECT_EQ(c.ansi_c.rounding_mode, 1u);
 
   configt m;
-  ASSERT_FALSE(set_config(m, { "--ppc-macos", "--little-endian", "--no-library" }));
+  ASSERT_FALSE(set_config(m, {"--ppc-macos", "--little-endian", "--no-library"}));
   EXPECT_EQ(m.ansi_c.platform, configt::ansi_ct::PPC_MACOS);
   EXPECT_EQ(m.ansi_c.endianness, configt::ansi_ct::IS_LITTLE_ENDIAN);
   EXPECT_EQ(m.ansi_c.library, configt::ansi_ct::LIB_NONE);
 
   configt n;
-  ASSERT_FALSE(set_config(n, { "--no-arch", "--i386-win32", "--string-abstraction" }));
+  ASSERT_FALSE(set_config(n, {"--no-arch", "--i386-win32", "--string-abstraction"}));
   EXPECT_EQ(n.ansi_c.platform, configt::ansi_ct::NO_OS);
   EXPECT_EQ(n.ansi_c.endianness, configt::ansi_ct::NO_ENDIANESS);
   EXPECT_EQ(n.ansi_c.library, configt::ansi_ct::LIB_NONE);
@@ -146,15 +146,15 @@ TEST(config, set_from_options)
 TEST(config, contradicting_byte_orders)
 {
   configt c;
-  EXPECT_TRUE(set_config(c, { "--little-endian", "--big-endian", "--unsigned-char",
-                              "--round-to-zero" }));
+  EXPECT_TRUE(
+    set_config(c, {"--little-endian", "--big-endian", "--unsigned-char", "--round-to-zero"}));
   EXPECT_FALSE(c.ansi_c.char_is_unsigned);
   EXPECT_EQ(c.ansi_c.rounding_mode, 0u);
 }
 
 TEST(config, strict_command_line_must_declare_what_set_reads)
 {
-  const char *args[]={ "prog" };
+  const char *args[] = {"prog"};
   cmdlinet cmdline;
   cmdline.set_strict(true);
   ASSERT_FALSE(cmdline.parse(1, args, "(16)"));

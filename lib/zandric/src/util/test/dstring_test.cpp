@@ -38,35 +38,38 @@ TEST(dstring, order_is_order_of_first_interning)
 {
   dstring zeta("zeta_first_interned_here");
   dstring alpha("alpha_interned_after_zeta");
-  EXPECT_TRUE(zeta<alpha);
+  EXPECT_TRUE(zeta < alpha);
   std::map<dstring, int> m;
-  m[alpha]=1;
-  m[zeta]=2;
+  m[alpha] = 1;
+  m[zeta] = 2;
   EXPECT_EQ(m.begin()->first, zeta);
 }
 
 TEST(dstring, text_comparison_does_not_intern)
 {
-  std::size_t before=string_container.size();
+  std::size_t before = string_container.size();
   dstring x("x");
-  before=string_container.size();
-  EXPECT_FALSE(x=="never_interned_text_12345");
+  before = string_container.size();
+  EXPECT_FALSE(x == "never_interned_text_12345");
   EXPECT_EQ(string_container.size(), before);
-  EXPECT_TRUE(x=="x");
+  EXPECT_TRUE(x == "x");
 }
 
 TEST(string_hash, signed_characters)
 {
-  EXPECT_EQ(hash_string("ab"), 97u*31+98u);
+  EXPECT_EQ(hash_string("ab"), 97u * 31 + 98u);
   EXPECT_EQ(hash_string("\xE9"), static_cast<std::size_t>(-23));
   EXPECT_EQ(hash_string(std::string("ab")), 3105u);
 }
 
 TEST(identifier, parse_and_join)
 {
-  struct caset { const char *text; std::vector<std::string> components; };
-  const caset cases[]=
+  struct caset
   {
+    const char *text;
+    std::vector<std::string> components;
+  };
+  const caset cases[] = {
     {"a::b::c", {"a", "b", "c"}},
     {"::a", {"", "a"}},
     {"a::", {"a"}},
@@ -94,7 +97,7 @@ TEST(i2string, all_forms)
   EXPECT_EQ(i2string(-1), "-1");
   EXPECT_EQ(i2string(0), "0");
   EXPECT_EQ(i2string(4294967295u), "4294967295");
-  EXPECT_EQ(i2string(static_cast<int>(-2147483647-1)), "-2147483648");
+  EXPECT_EQ(i2string(static_cast<int>(-2147483647 - 1)), "-2147483648");
   EXPECT_EQ(i2string(-9000000000L), "-9000000000");
   EXPECT_EQ(i2string(18446744073709551615UL), "18446744073709551615");
 }

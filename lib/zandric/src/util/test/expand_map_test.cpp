@@ -5,7 +5,8 @@
 #include <util/expand_map.h>
 #include <util/std_expr.h>
 
-namespace {
+namespace
+{
 
 const typet int_type("integer");
 
@@ -59,44 +60,44 @@ std::string message_of(exprt &expr)
   return "no exception";
 }
 
-const exprt x=var("x"), y=var("y");
+const exprt x = var("x"), y = var("y");
 
 } // namespace
 
 TEST(expand_map, single_parameter)
 {
-  exprt e=apply(x, plus(x, number("1")), number("5"));
+  exprt e = apply(x, plus(x, number("1")), number("5"));
   expand_map(e);
   EXPECT_EQ(e, plus(number("5"), number("1")));
 
   // the replacement is not searched again
-  e=apply(x, plus(x, number("1")), plus(x, x));
+  e = apply(x, plus(x, number("1")), plus(x, x));
   expand_map(e);
   EXPECT_EQ(e, plus(plus(x, x), number("1")));
 
   // a parameter that differs only in its location is still replaced
-  exprt located=x;
+  exprt located = x;
   located.location().set_line(7);
-  e=apply(x, plus(located, number("1")), number("5"));
+  e = apply(x, plus(located, number("1")), number("5"));
   expand_map(e);
   EXPECT_EQ(e, plus(number("5"), number("1")));
 }
 
 TEST(expand_map, tuple_parameter)
 {
-  const exprt parameter=node("tuple", {x, y});
+  const exprt parameter = node("tuple", {x, y});
 
-  exprt e=apply(parameter, plus(x, y), node("tuple", {number("1"), number("2")}));
+  exprt e = apply(parameter, plus(x, y), node("tuple", {number("1"), number("2")}));
   expand_map(e);
   EXPECT_EQ(e, plus(number("1"), number("2")));
 
-  const exprt t=var("t");
-  e=apply(parameter, plus(x, y), t);
+  const exprt t = var("t");
+  e = apply(parameter, plus(x, y), t);
   expand_map(e);
   EXPECT_EQ(e, plus(member(t, "0"), member(t, "1")));
 
   // of a repeated parameter the first component wins
-  e=apply(node("tuple", {x, x}), x, node("tuple", {number("1"), number("2")}));
+  e = apply(node("tuple", {x, x}), x, node("tuple", {number("1"), number("2")}));
   expand_map(e);
   EXPECT_EQ(e, number("1"));
 }
@@ -109,9 +110,9 @@ TEST(expand_map, errors_leave_the_expression_untouched)
     const char *message;
   };
 
-  const exprt lambda=node("lambda", {x, x});
+  const exprt lambda = node("lambda", {x, x});
 
-  const caset cases[]={
+  const caset cases[] = {
     {node("tuple", {lambda, x}), "expected mapping"},
     {node("map", {lambda}), "mapping takes two operands"},
     {node("map", {x, x}), "expected lambda expression as first operand"},
@@ -122,7 +123,7 @@ TEST(expand_map, errors_leave_the_expression_untouched)
 
   for(const caset &c : cases)
   {
-    exprt e=c.expr;
+    exprt e = c.expr;
     EXPECT_EQ(message_of(e), c.message);
     EXPECT_TRUE(full_eq(e, c.expr)) << c.message;
   }
@@ -130,7 +131,7 @@ TEST(expand_map, errors_leave_the_expression_untouched)
 
 TEST(expand_map, tuple_component)
 {
-  exprt dest=var("old");
+  exprt dest = var("old");
   tuple_component(node("tuple", {x, y}), 1, dest);
   EXPECT_EQ(dest, y);
 
@@ -139,11 +140,11 @@ TEST(expand_map, tuple_component)
   EXPECT_TRUE(dest.find("type").is_nil());
 
   // the source may live inside the destination
-  dest=node("tuple", {x, y});
+  dest = node("tuple", {x, y});
   tuple_component(dest.op0(), 0, dest);
   EXPECT_TRUE(full_eq(dest, member(x, "0")));
 
-  dest=var("old");
+  dest = var("old");
   EXPECT_THROW(tuple_component(node("tuple", {x}), 1, dest), const char *);
   EXPECT_EQ(dest, exprt());
 }
@@ -157,11 +158,12 @@ TEST(expand_map, mapping_to_lambda)
   mapping.copy_to_subtypes(domain);
   mapping.copy_to_subtypes(typet("real"));
 
-  exprt dest=var("old");
+  exprt dest = var("old");
   mapping_to_lambda(mapping, dest);
 
-  exprt parameter=node("tuple", {exprt("quant_symbol", int_type), exprt("quant_symbol", typet("bool"))});
-  parameter.type()=domain;
+  exprt parameter =
+    node("tuple", {exprt("quant_symbol", int_type), exprt("quant_symbol", typet("bool"))});
+  parameter.type() = domain;
   exprt expected("lambda", mapping);
   expected.copy_to_operands(parameter, exprt("", typet("real")));
   EXPECT_TRUE(full_eq(dest, expected)) << dest.pretty();

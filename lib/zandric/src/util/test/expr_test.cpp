@@ -17,7 +17,7 @@ TEST(expr, layout)
   EXPECT_EQ(e.find("operands").id(), "");
   EXPECT_EQ(e.type().id(), "integer");
 
-  const exprt &c=e;
+  const exprt &c = e;
   EXPECT_TRUE(static_cast<const exprt &>(exprt("x")).type().is_nil());
   EXPECT_EQ(c.op1().get("identifier"), "b");
 }
@@ -25,7 +25,7 @@ TEST(expr, layout)
 TEST(expr, move_to_operands_leaves_nil)
 {
   exprt e("and");
-  exprt a=sym("a"), b=sym("b"), c=sym("c");
+  exprt a = sym("a"), b = sym("b"), c = sym("c");
   e.move_to_operands(a, b, c);
   EXPECT_TRUE(a.is_nil());
   EXPECT_TRUE(b.is_nil());
@@ -36,7 +36,7 @@ TEST(expr, move_to_operands_leaves_nil)
 
 TEST(expr, booleans)
 {
-  exprt e=sym("x");
+  exprt e = sym("x");
   e.location().set_line(3);
   e.make_true();
   EXPECT_TRUE(e.is_true());
@@ -51,8 +51,8 @@ TEST(expr, booleans)
 
 TEST(expr, make_not)
 {
-  exprt x=sym("x");
-  exprt e=x;
+  exprt x = sym("x");
+  exprt e = x;
   e.make_not();
   EXPECT_EQ(e.id(), "not");
   EXPECT_EQ(e.type().id(), "bool");
@@ -61,7 +61,7 @@ TEST(expr, make_not)
 
   exprt two("not");
   two.copy_to_operands(sym("a"), sym("b"));
-  exprt w=two;
+  exprt w = two;
   w.make_not();
   EXPECT_EQ(w.id(), "not");
   EXPECT_EQ(w.operands().size(), 1u);
@@ -70,7 +70,7 @@ TEST(expr, make_not)
 
 TEST(expr, make_typecast)
 {
-  exprt e=sym("x");
+  exprt e = sym("x");
   e.location().set_line(1);
   e.make_typecast(typet("signedbv"));
   EXPECT_EQ(e.id(), "typecast");
@@ -81,7 +81,7 @@ TEST(expr, make_typecast)
 TEST(expr, find_location)
 {
   exprt e("+");
-  exprt a=sym("a"), b=sym("b");
+  exprt a = sym("a"), b = sym("b");
   b.location().set_line(9);
   e.copy_to_operands(a, b);
   EXPECT_EQ(e.find_location().get_line(), "9");
@@ -90,18 +90,18 @@ TEST(expr, find_location)
 
 TEST(expr, visit_order)
 {
-  exprt a=sym("a"), b=sym("b"), c=sym("c");
+  exprt a = sym("a"), b = sym("b"), c = sym("c");
   exprt product("*");
   product.copy_to_operands(b, c);
   exprt sum("+");
   sum.copy_to_operands(a, product);
 
-  struct recordt:public const_expr_visitort
+  struct recordt: public const_expr_visitort
   {
     std::vector<std::string> seen;
     void operator()(const exprt &expr) override
     {
-      seen.push_back(expr.id()=="symbol"?expr.get("identifier").as_string():expr.id_string());
+      seen.push_back(expr.id() == "symbol" ? expr.get("identifier").as_string() : expr.id_string());
     }
   } record;
 
@@ -109,15 +109,15 @@ TEST(expr, visit_order)
   EXPECT_EQ(record.seen, (std::vector<std::string>{"+", "*", "c", "b", "a"}));
 
   // a changing visitor can rewrite the operands it is about to visit
-  struct renamet:public expr_visitort
+  struct renamet: public expr_visitort
   {
     void operator()(exprt &expr) override
     {
-      if(expr.id()=="symbol")
+      if(expr.id() == "symbol")
         expr.set("identifier", "z");
     }
   } rename;
-  exprt copy=sum;
+  exprt copy = sum;
   copy.visit(rename);
   EXPECT_EQ(copy.op0().get("identifier"), "z");
   EXPECT_EQ(sum.op0().get("identifier"), "a");
@@ -150,13 +150,13 @@ TEST(std_expr, views)
 
   object_descriptor_exprt od;
   index_exprt inner(member_exprt(s, "f", typet("int")), exprt("constant"), typet("int"));
-  od.object()=inner;
+  od.object() = inner;
   EXPECT_EQ(od.root_object(), s);
 }
 
 TEST(std_expr_death, checked_casts)
 {
-  exprt s=symbol_exprt("x");
+  exprt s = symbol_exprt("x");
   s.operands();
   EXPECT_DEATH(to_symbol_expr(static_cast<const exprt &>(s)), "has_operands");
 
@@ -169,6 +169,7 @@ TEST(std_expr_death, checked_casts)
 TEST(std_expr, trans)
 {
   transt t;
-  EXPECT_EQ(&to_trans(static_cast<const exprt &>(t)).trans(), &static_cast<const transt &>(t).trans());
+  EXPECT_EQ(&to_trans(static_cast<const exprt &>(t)).trans(),
+            &static_cast<const transt &>(t).trans());
   EXPECT_DEATH(to_trans(exprt("trans")), "trans");
 }

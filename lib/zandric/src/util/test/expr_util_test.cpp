@@ -17,7 +17,7 @@ TEST(expr_util, zero_and_one)
   fixedbv_typet fixed;
   fixed.set_width(8);
   fixed.set_integer_bits(4);
-  const caset cases[]={
+  const caset cases[] = {
     {unsignedbv_typet(8), "00000000", "00000001"},
     {signedbv_typet(1), "0", "1"},
     {typet("signedbv"), "", "1"},
@@ -31,7 +31,7 @@ TEST(expr_util, zero_and_one)
   };
   for(const auto &c : cases)
   {
-    exprt zero=gen_zero(c.type), one=gen_one(c.type);
+    exprt zero = gen_zero(c.type), one = gen_one(c.type);
     if(c.zero)
     {
       EXPECT_EQ(zero.id(), "constant") << c.type.id();
@@ -58,28 +58,28 @@ TEST(expr_util, builders)
 {
   symbol_exprt a("a", typet("bool")), b("b", typet("bool")), c("c", typet("bool"));
 
-  exprt n=gen_not(a);
+  exprt n = gen_not(a);
   EXPECT_EQ(n.id(), "not");
   EXPECT_EQ(n.type(), typet("bool"));
   EXPECT_EQ(n.op0(), a);
 
-  exprt i=gen_implies(a, b);
+  exprt i = gen_implies(a, b);
   EXPECT_EQ(i.id(), "=>");
   EXPECT_EQ(i.operands().size(), 2u);
-  exprt three=gen_or(a, b, c);
+  exprt three = gen_or(a, b, c);
   EXPECT_EQ(three.id(), "or");
   EXPECT_EQ(three.op2(), c);
 
-  exprt addr=gen_address_of(symbol_exprt("x", signedbv_typet(8)));
+  exprt addr = gen_address_of(symbol_exprt("x", signedbv_typet(8)));
   EXPECT_EQ(addr.id(), "address_of");
   EXPECT_EQ(addr.type().id(), "pointer");
   EXPECT_EQ(addr.type().subtype(), signedbv_typet(8));
   EXPECT_TRUE(gen_address_of(exprt("foo")).type().subtype().is_nil());
 
   symbolt s;
-  s.name="main::x";
-  s.type=signedbv_typet(32);
-  exprt se=symbol_expr(s);
+  s.name = "main::x";
+  s.type = signedbv_typet(32);
+  exprt se = symbol_expr(s);
   EXPECT_EQ(se.id(), "symbol");
   EXPECT_EQ(se.get("identifier"), "main::x");
   EXPECT_EQ(se.type(), signedbv_typet(32));
@@ -88,7 +88,7 @@ TEST(expr_util, builders)
 TEST(expr_util, binary_forms)
 {
   symbol_exprt a("a", typet("integer")), b("b", typet("integer")), c("c", typet("integer")),
-               d("d", typet("integer"));
+    d("d", typet("integer"));
   exprt sum("+", typet("integer"));
   sum.copy_to_operands(a, b);
   EXPECT_EQ(make_binary(sum), sum);
@@ -96,7 +96,7 @@ TEST(expr_util, binary_forms)
   sum.copy_to_operands(c);
   sum.copy_to_operands(d);
   sum.location().set("line", "7");
-  exprt nested=make_binary(sum);
+  exprt nested = make_binary(sum);
   ASSERT_EQ(nested.operands().size(), 2u);
   EXPECT_EQ(nested.op1(), d);
   EXPECT_EQ(nested.op0().op1(), c);
@@ -132,9 +132,10 @@ TEST(expr_util, next_state)
   exprt e("+", typet("integer"));
   e.copy_to_operands(symbol_exprt("x", typet("integer")));
   exprt inner("*", typet("integer"));
-  inner.copy_to_operands(symbol_exprt("y", typet("integer")), constant_exprt("2", typet("integer")));
+  inner.copy_to_operands(symbol_exprt("y", typet("integer")),
+                         constant_exprt("2", typet("integer")));
   e.copy_to_operands(inner);
-  const exprt original=e; // shares the tree with e
+  const exprt original = e; // shares the tree with e
 
   make_next_state(e);
   EXPECT_EQ(e.id(), "+");

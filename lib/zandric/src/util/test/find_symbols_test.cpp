@@ -7,7 +7,8 @@
 #include <util/std_expr.h>
 #include <util/std_types.h>
 
-namespace {
+namespace
+{
 
 exprt next_symbol(const char *identifier)
 {
@@ -26,8 +27,8 @@ exprt binary(const char *id, const exprt &a, const exprt &b)
 // x + next(y), with z only in the type (an array size)
 exprt sample()
 {
-  exprt e=binary("+", symbol_exprt("x", bool_typet()), next_symbol("y"));
-  e.type()=array_typet(bool_typet(), symbol_exprt("z"));
+  exprt e = binary("+", symbol_exprt("x", bool_typet()), next_symbol("y"));
+  e.type() = array_typet(bool_typet(), symbol_exprt("z"));
   return e;
 }
 
@@ -41,7 +42,7 @@ TEST(find_symbols, identifiers_by_kind)
     find_symbols_sett expected;
   };
 
-  const caset cases[]={
+  const caset cases[] = {
     {true, true, {"x", "y"}},
     {true, false, {"x"}},
     {false, true, {"y"}},
@@ -63,15 +64,16 @@ TEST(find_symbols, identifiers_by_kind)
 TEST(find_symbols, whole_expressions)
 {
   std::set<exprt> found;
-  exprt e=binary("+", sample(), symbol_exprt("x", signedbv_typet(8)));
+  exprt e = binary("+", sample(), symbol_exprt("x", signedbv_typet(8)));
   // a symbol with operands is taken whole
-  exprt with_operand=symbol_exprt("s", bool_typet());
+  exprt with_operand = symbol_exprt("s", bool_typet());
   with_operand.copy_to_operands(symbol_exprt("inner"));
   e.copy_to_operands(with_operand);
   find_symbols(e, found);
 
-  EXPECT_EQ(found, (std::set<exprt>{symbol_exprt("x", bool_typet()), next_symbol("y"),
-                                    symbol_exprt("x", signedbv_typet(8)), with_operand}));
+  EXPECT_EQ(found,
+            (std::set<exprt>{symbol_exprt("x", bool_typet()), next_symbol("y"),
+                             symbol_exprt("x", signedbv_typet(8)), with_operand}));
 }
 
 TEST(find_symbols, has_symbol)
@@ -81,13 +83,14 @@ TEST(find_symbols, has_symbol)
   EXPECT_FALSE(has_symbol(sample(), {"z"}));
 
   // found below the first operand
-  exprt e=binary("and", binary("=", symbol_exprt("x"), symbol_exprt("q")), symbol_exprt("x"));
+  exprt e = binary("and", binary("=", symbol_exprt("x"), symbol_exprt("q")), symbol_exprt("x"));
   EXPECT_TRUE(has_symbol(e, {"q"}));
 }
 
-namespace {
+namespace
+{
 
-class find_macros_test:public ::testing::Test
+class find_macros_test: public ::testing::Test
 {
 protected:
   contextt context;
@@ -96,9 +99,9 @@ protected:
   void add(const char *name, const exprt &value, bool is_macro)
   {
     symbolt s;
-    s.name=name;
-    s.value=value;
-    s.is_macro=is_macro;
+    s.name = name;
+    s.value = value;
+    s.is_macro = is_macro;
     context.add(s);
   }
 
@@ -144,11 +147,11 @@ TEST_F(find_macros_test, unknown_symbols_throw)
 TEST_F(find_macros_test, long_chains_do_not_use_the_call_stack)
 {
   // m0 uses m1 uses ... m99999, each through a deep expression
-  const unsigned n=100000;
-  for(unsigned i=0; i<n; i++)
+  const unsigned n = 100000;
+  for(unsigned i = 0; i < n; i++)
   {
-    std::string name="m"+std::to_string(i);
-    exprt value=i+1<n?symbol_exprt("m"+std::to_string(i+1)):exprt("constant");
+    std::string name = "m" + std::to_string(i);
+    exprt value = i + 1 < n ? symbol_exprt("m" + std::to_string(i + 1)) : exprt("constant");
     exprt wrapped("unary-", bool_typet());
     wrapped.move_to_operands(value);
     add(name.c_str(), wrapped, true);

@@ -14,7 +14,7 @@ static exprt float_constant(float x)
 TEST(format_constant, integers_and_strings)
 {
   format_constantt format;
-  format.min_width=5;
+  format.min_width = 5;
   EXPECT_EQ(format(constant_exprt("11111111", signedbv_typet(8))), "-1");
   EXPECT_EQ(format(constant_exprt("11111111", unsignedbv_typet(8))), "255");
   EXPECT_EQ(format(constant_exprt("1111x111", signedbv_typet(8))), "0");
@@ -32,18 +32,18 @@ TEST(format_constant, integers_and_strings)
 TEST(format_constant, floating_and_fixed_point)
 {
   format_constantt format;
-  format.min_width=6;
+  format.min_width = 6;
   EXPECT_EQ(format(float_constant(1.5f)), "   1.5");
-  format.min_width=0;
-  format.precision=2;
+  format.min_width = 0;
+  format.precision = 2;
   EXPECT_EQ(format(float_constant(0.125f)), "0.13");
-  format.precision=6;
+  format.precision = 6;
   EXPECT_EQ(format(float_constant(0.1f)), "0.100000");
 
   fixedbv_typet type;
   type.set_width(16);
   type.set_integer_bits(8);
-  format.precision=1;
+  format.precision = 1;
   EXPECT_EQ(format(constant_exprt("0000000000000001", type)), "0.00390625");
 
   // a malformed float format is reported, not a crash

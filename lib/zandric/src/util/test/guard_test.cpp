@@ -5,7 +5,8 @@
 #include <util/guard.h>
 #include <util/std_expr.h>
 
-namespace {
+namespace
+{
 
 exprt var(const char *name)
 {
@@ -14,7 +15,7 @@ exprt var(const char *name)
 
 exprt not_of(const exprt &e)
 {
-  exprt n=e;
+  exprt n = e;
   n.make_not();
   return n;
 }
@@ -39,7 +40,7 @@ std::vector<exprt> conjuncts(const guardt &g)
   return std::vector<exprt>(g.conjuncts.begin(), g.conjuncts.end());
 }
 
-const exprt a=var("a"), b=var("b"), c=var("c"), d=var("d");
+const exprt a = var("a"), b = var("b"), c = var("c"), d = var("d");
 
 } // namespace
 
@@ -66,12 +67,12 @@ TEST(guard, add_flattens_boolean_conjunctions_and_drops_true)
 TEST(guard, move_leaves_the_source_empty_but_keeps_true)
 {
   guardt g;
-  exprt t=true_exprt();
+  exprt t = true_exprt();
   g.move(t);
   EXPECT_TRUE(g.conjuncts.empty());
   EXPECT_TRUE(t.is_true());
 
-  exprt e=binary("and", a, b);
+  exprt e = binary("and", a, b);
   g.move(e);
   EXPECT_EQ(e, exprt());
   ASSERT_EQ(g.conjuncts.size(), 1u);
@@ -90,7 +91,7 @@ TEST(guard, as_expr)
   g.conjuncts.push_back(number);
   EXPECT_EQ(g.as_expr(g.conjuncts.begin()), number);
 
-  g=guard_of({a, b, c});
+  g = guard_of({a, b, c});
   EXPECT_EQ(g.as_expr(std::next(g.conjuncts.begin())), binary("and", b, c));
 
   g.conjuncts.push_back(number);
@@ -108,7 +109,7 @@ TEST(guard, as_expr)
 
 TEST(guard, whole_conjunction_and_make_false)
 {
-  guardt g=guard_of({a, b});
+  guardt g = guard_of({a, b});
   EXPECT_EQ(g.as_expr(), binary("and", a, b));
   EXPECT_TRUE(guardt().as_expr().is_true());
 
@@ -121,7 +122,7 @@ TEST(guard, whole_conjunction_and_make_false)
 
 TEST(guard, guard_expr)
 {
-  exprt dest=var("x");
+  exprt dest = var("x");
   guardt().guard_expr(dest);
   EXPECT_EQ(dest, var("x"));
 
@@ -131,16 +132,16 @@ TEST(guard, guard_expr)
 
 TEST(guard, remove_common_prefix)
 {
-  guardt g=guard_of({a, b, c});
-  g-=guard_of({a, b, d});
+  guardt g = guard_of({a, b, c});
+  g -= guard_of({a, b, d});
   EXPECT_EQ(conjuncts(g), (std::vector<exprt>{c}));
 
-  g=guard_of({a});
-  g-=guardt();
+  g = guard_of({a});
+  g -= guardt();
   EXPECT_EQ(conjuncts(g), (std::vector<exprt>{a}));
 
-  g=guard_of({a, b});
-  g-=guard_of({a, b, c});
+  g = guard_of({a, b});
+  g -= guard_of({a, b, c});
   EXPECT_TRUE(g.conjuncts.empty());
 }
 
@@ -155,7 +156,7 @@ TEST(guard, disjunction)
   exprt abc("and", typet("bool"));
   abc.copy_to_operands(a, b, c);
 
-  const caset cases[]={
+  const caset cases[] = {
     {{a, b}, {a, not_of(b)}, {a}},
     {{a, not_of(b)}, {a, b}, {a}},
     {{a, b}, {a, c}, {a, binary("or", b, c)}},
@@ -173,7 +174,7 @@ TEST(guard, disjunction)
     guardt g1, g2;
     g1.conjuncts.assign(t.g1.begin(), t.g1.end());
     g2.conjuncts.assign(t.g2.begin(), t.g2.end());
-    g1|=g2;
+    g1 |= g2;
     EXPECT_EQ(conjuncts(g1), t.expected) << g1;
   }
 }
@@ -181,11 +182,11 @@ TEST(guard, disjunction)
 TEST(guard, disjunction_with_non_boolean_rest_fails_without_change)
 {
   exprt number("constant", typet("signedbv"));
-  guardt g1=guard_of({a, b});
+  guardt g1 = guard_of({a, b});
   g1.conjuncts.push_back(number);
-  guardt g2=guard_of({c});
+  guardt g2 = guard_of({c});
 
-  EXPECT_THROW(g1|=g2, const char *);
+  EXPECT_THROW(g1 |= g2, const char *);
   EXPECT_EQ(g1.conjuncts.size(), 3u);
 }
 
@@ -197,5 +198,5 @@ TEST(guard, printing)
 
   std::ostringstream out;
   out << guard_of({a, b});
-  EXPECT_EQ(out.str(), "*** "+a.pretty(0)+"\n*** "+b.pretty(0)+"\n");
+  EXPECT_EQ(out.str(), "*** " + a.pretty(0) + "\n*** " + b.pretty(0) + "\n");
 }

@@ -7,7 +7,8 @@
 #include <util/irep_serialization.h>
 #include <util/symbol_serialization.h>
 
-namespace {
+namespace
+{
 
 std::string number(unsigned u)
 {
@@ -24,9 +25,9 @@ std::string text(const std::string &s)
 }
 
 // a body: string reference (with the text on first use) and entries
-std::string string_ref(unsigned n, const std::string &t, bool first=true)
+std::string string_ref(unsigned n, const std::string &t, bool first = true)
 {
-  return number(n)+(first?text(t):std::string());
+  return number(n) + (first ? text(t) : std::string());
 }
 
 // reads one tree reference from the bytes; returns the failure text,
@@ -36,7 +37,7 @@ std::string read_tree(const std::string &bytes, irept &dest)
   irep_serializationt::ireps_containert container;
   irep_serializationt reader(container);
   std::istringstream in(bytes);
-  std::streambuf *old_err=std::cerr.rdbuf(nullptr);
+  std::streambuf *old_err = std::cerr.rdbuf(nullptr);
   std::string result;
   try
   {
@@ -44,11 +45,11 @@ std::string read_tree(const std::string &bytes, irept &dest)
   }
   catch(const char *e)
   {
-    result=e;
+    result = e;
   }
   catch(int)
   {
-    result="int";
+    result = "int";
   }
   std::cerr.rdbuf(old_err);
   return result;
@@ -97,13 +98,13 @@ TEST(irep_serialization, numbers_and_texts)
 TEST(irep_serialization, exact_bytes_of_a_leaf)
 {
   irept x("x");
-  unsigned s=irep_idt("x").get_no();
+  unsigned s = irep_idt("x").get_no();
 
   irep_serializationt::ireps_containert container;
   irep_serializationt writer(container);
   std::ostringstream out;
   writer.reference_convert(x, out);
-  EXPECT_EQ(out.str(), number(0)+number(s)+std::string("x\0\0", 3));
+  EXPECT_EQ(out.str(), number(0) + number(s) + std::string("x\0\0", 3));
   EXPECT_EQ(out.str().size(), 11u);
 
   writer.reference_convert(irept("x"), out);
@@ -119,8 +120,8 @@ TEST(irep_serialization, exact_bytes_of_a_leaf)
 
 TEST(irep_serialization, sharing_on_both_sides)
 {
-  irept t=sample_tree();
-  std::string bytes=write_tree(t);
+  irept t = sample_tree();
+  std::string bytes = write_tree(t);
 
   // the leaf is spelled out once, "signedbv" once
   EXPECT_EQ(bytes.find("identifier"), bytes.rfind("identifier"));
@@ -130,7 +131,7 @@ TEST(irep_serialization, sharing_on_both_sides)
   ASSERT_EQ(read_tree(bytes, back), "");
   // the escaped NUL cuts the text off on reading
   EXPECT_EQ(back.get("text"), "nul");
-  irept expected=t;
+  irept expected = t;
   expected.set("text", irept("nul"));
   EXPECT_TRUE(full_eq(back, expected));
   EXPECT_EQ(back.find("#location").get("file"), "a\\b");
@@ -147,17 +148,17 @@ TEST(irep_serialization, sharing_on_both_sides)
   irep_serializationt writer(container);
   std::ostringstream out;
   writer.reference_convert(a, out);
-  std::size_t after_a=out.str().size();
+  std::size_t after_a = out.str().size();
   writer.reference_convert(b, out);
   EXPECT_EQ(out.str().substr(after_a, 4), number(1));
-  EXPECT_GT(out.str().size(), after_a+4);
+  EXPECT_GT(out.str().size(), after_a + 4);
 }
 
 TEST(irep_serialization, reader_places_entries_by_name)
 {
   // tree 0 with id "t", a named entry "#note" given with the N marker
-  std::string bytes=number(0)+string_ref(1, "t")+"N"+string_ref(2, "#note")+
-                    number(1)+string_ref(3, "v")+std::string(2, '\0');
+  std::string bytes = number(0) + string_ref(1, "t") + "N" + string_ref(2, "#note") + number(1) +
+    string_ref(3, "v") + std::string(2, '\0');
   irept t;
   ASSERT_EQ(read_tree(bytes, t), "");
   EXPECT_EQ(t.id(), "t");
@@ -167,28 +168,29 @@ TEST(irep_serialization, reader_places_entries_by_name)
 
 TEST(irep_serialization, damaged_inputs_fail)
 {
-  const std::string leaf1=number(1)+string_ref(2, "c")+std::string(1, '\0');
+  const std::string leaf1 = number(1) + string_ref(2, "c") + std::string(1, '\0');
   struct caset
   {
     const char *what;
     std::string bytes;
     std::string failure;
   };
-  const caset cases[]=
-  {
-    { "S after N", number(0)+string_ref(1, "p")+"N"+string_ref(3, "n")+leaf1+"S"+
-                   number(1)+std::string(1, '\0'), "int" },
-    { "no terminator", number(0)+string_ref(1, "p"), "int" },
-    { "tree number defined twice", number(0)+string_ref(1, "p")+"S"+number(0)+
-                                   string_ref(2, "c")+std::string(2, '\0'),
-      "irep id read twice." },
-    { "huge tree number", number(0xffffffff)+string_ref(1, "p")+std::string(1, '\0'),
-      "irep reference number out of range." },
-    { "huge string number", number(0)+number(0xfffffff0)+std::string(2, '\0'),
-      "irep reference number out of range." },
-    { "text without end", number(0)+number(1)+"abc", "irep text not terminated." },
-    { "escape at the end", number(0)+number(1)+"ab\\", "irep text not terminated." },
-    { "empty", "", "irep reference truncated." },
+  const caset cases[] = {
+    {"S after N",
+     number(0) + string_ref(1, "p") + "N" + string_ref(3, "n") + leaf1 + "S" + number(1) +
+       std::string(1, '\0'),
+     "int"},
+    {"no terminator", number(0) + string_ref(1, "p"), "int"},
+    {"tree number defined twice",
+     number(0) + string_ref(1, "p") + "S" + number(0) + string_ref(2, "c") + std::string(2, '\0'),
+     "irep id read twice."},
+    {"huge tree number", number(0xffffffff) + string_ref(1, "p") + std::string(1, '\0'),
+     "irep reference number out of range."},
+    {"huge string number", number(0) + number(0xfffffff0) + std::string(2, '\0'),
+     "irep reference number out of range."},
+    {"text without end", number(0) + number(1) + "abc", "irep text not terminated."},
+    {"escape at the end", number(0) + number(1) + "ab\\", "irep text not terminated."},
+    {"empty", "", "irep reference truncated."},
   };
   for(const caset &c : cases)
   {
@@ -199,7 +201,7 @@ TEST(irep_serialization, damaged_inputs_fail)
 
   // the terminator failure is reported on standard error
   std::ostringstream err;
-  std::streambuf *old_err=std::cerr.rdbuf(err.rdbuf());
+  std::streambuf *old_err = std::cerr.rdbuf(err.rdbuf());
   irep_serializationt::ireps_containert container;
   irep_serializationt reader(container);
   std::istringstream in(cases[0].bytes);
@@ -210,8 +212,8 @@ TEST(irep_serialization, damaged_inputs_fail)
   EXPECT_EQ(t.id(), "p");
 
   // every truncation of a valid file fails cleanly
-  std::string bytes=write_tree(sample_tree());
-  for(std::size_t n=0; n<bytes.size(); n++)
+  std::string bytes = write_tree(sample_tree());
+  for(std::size_t n = 0; n < bytes.size(); n++)
   {
     irept partial;
     EXPECT_NE(read_tree(bytes.substr(0, n), partial), "") << n;
@@ -221,19 +223,19 @@ TEST(irep_serialization, damaged_inputs_fail)
 TEST(irep_serialization, deep_nesting)
 {
   // 200000 nested bodies, read without recursion
-  const unsigned depth=200000;
+  const unsigned depth = 200000;
   std::string bytes;
-  for(unsigned i=0; i<depth; i++)
-    bytes+=number(i)+string_ref(0, "", i==0)+"S";
-  bytes+=number(depth)+number(1)+text("leaf")+std::string(depth+1, '\0');
+  for(unsigned i = 0; i < depth; i++)
+    bytes += number(i) + string_ref(0, "", i == 0) + "S";
+  bytes += number(depth) + number(1) + text("leaf") + std::string(depth + 1, '\0');
 
   irept t;
   ASSERT_EQ(read_tree(bytes, t), "");
-  const irept *p=&t;
-  unsigned levels=0;
+  const irept *p = &t;
+  unsigned levels = 0;
   while(!p->get_sub().empty())
   {
-    p=&p->get_sub()[0];
+    p = &p->get_sub()[0];
     levels++;
   }
   EXPECT_EQ(levels, depth);
@@ -241,12 +243,12 @@ TEST(irep_serialization, deep_nesting)
 
   // and a deep tree is written without recursion
   irept chain("end");
-  for(unsigned i=0; i<100000; i++)
+  for(unsigned i = 0; i < 100000; i++)
   {
     irept parent("n");
     parent.get_sub().push_back(chain);
-    parent.set("k", irept(i%2?"a":"b"));
-    chain=parent;
+    parent.set("k", irept(i % 2 ? "a" : "b"));
+    chain = parent;
   }
   irept back;
   ASSERT_EQ(read_tree(write_tree(chain), back), "");
@@ -256,11 +258,11 @@ TEST(irep_serialization, deep_nesting)
 TEST(symbol_serialization, round_trip)
 {
   symbolt s;
-  s.name="c::main";
-  s.base_name="main";
-  s.mode="C";
-  s.type=typet("code");
-  s.is_extern=true;
+  s.name = "c::main";
+  s.base_name = "main";
+  s.mode = "C";
+  s.type = typet("code");
+  s.is_extern = true;
 
   irep_serializationt::ireps_containert container;
   std::ostringstream out;

@@ -16,7 +16,7 @@ TEST(irep, copy_on_write)
 {
   irept t1("expr");
   t1.set("type", irept("int"));
-  irept t2=t1;
+  irept t2 = t1;
   t2.set("type", irept("bool"));
   t2.add("#location").set("line", 3);
 
@@ -26,7 +26,7 @@ TEST(irep, copy_on_write)
   EXPECT_NE(t1, t2);
 
   // writing into a grandchild leaves the shared original alone
-  irept t3=t1;
+  irept t3 = t1;
   t3.add("type").add("subtype").id("char");
   EXPECT_TRUE(t1.find("type").find("subtype").is_nil());
 }
@@ -35,7 +35,7 @@ TEST(irep, comments_are_ignored_by_equality_and_hash)
 {
   irept a("symbol");
   a.set("identifier", "x");
-  irept b=a;
+  irept b = a;
   b.add("#location").set("file", "f.c");
 
   EXPECT_EQ(a, b);
@@ -43,7 +43,7 @@ TEST(irep, comments_are_ignored_by_equality_and_hash)
   EXPECT_FALSE(full_eq(a, b));
   EXPECT_NE(a.full_hash(), b.full_hash());
   EXPECT_EQ(a.compare(b), 0);
-  EXPECT_TRUE(b.get_named_sub().find("#location")==b.get_named_sub().end());
+  EXPECT_TRUE(b.get_named_sub().find("#location") == b.get_named_sub().end());
   EXPECT_EQ(b.get_comments().size(), 1u);
 }
 
@@ -56,8 +56,8 @@ TEST(irep, compare_texts)
   irept x("x"), y("x");
   y.get_sub().push_back(irept("c"));
   EXPECT_EQ(x.compare(y), -1);
-  EXPECT_TRUE(x<y);
-  EXPECT_FALSE(y<x);
+  EXPECT_TRUE(x < y);
+  EXPECT_FALSE(y < x);
 }
 
 TEST(irep, absent_children)
@@ -77,8 +77,12 @@ TEST(irep, numbers_and_flags)
   a.set("n", -5);
   EXPECT_EQ(a.get("n"), "-5");
 
-  const struct { const char *text; bool value; } flags[]=
-    {{"true", false}, {"false", false}, {"1", true}, {"42", true}, {"0", false}, {"", false}};
+  const struct
+  {
+    const char *text;
+    bool value;
+  } flags[] = {{"true", false}, {"false", false}, {"1", true},
+               {"42", true},    {"0", false},     {"", false}};
   for(const auto &f : flags)
   {
     a.set("flag", f.text);
@@ -134,15 +138,15 @@ TEST(irep, assign_itself)
   // also when the tree is held only by itself, and when it is empty
   irept a("not");
   a.get_sub().push_back(irept("x"));
-  irept &same=a;
-  a=same;
+  irept &same = a;
+  a = same;
   EXPECT_EQ(a.id(), "not");
   ASSERT_EQ(a.get_sub().size(), 1u);
   EXPECT_EQ(a.get_sub()[0].id(), "x");
 
   irept empty;
-  irept &also=empty;
-  empty=also;
+  irept &also = empty;
+  empty = also;
   EXPECT_TRUE(empty.id().empty());
 }
 
@@ -150,7 +154,7 @@ TEST(irep, assign_own_child)
 {
   irept parent("not");
   parent.get_sub().push_back(irept("x"));
-  parent=parent.get_sub()[0];
+  parent = parent.get_sub()[0];
   EXPECT_EQ(parent.id(), "x");
   EXPECT_TRUE(parent.get_sub().empty());
 }
@@ -179,32 +183,32 @@ TEST(irep, remove)
 // A left-nested sum of 100000 operands must not exhaust the call stack.
 TEST(irep, deep_trees)
 {
-  const int depth=100000;
+  const int depth = 100000;
   irept t("x");
-  for(int i=0; i<depth; i++)
+  for(int i = 0; i < depth; i++)
   {
     irept plus("+");
-    irept &ops=plus.add("operands");
+    irept &ops = plus.add("operands");
     ops.get_sub().push_back(t);
     ops.get_sub().push_back(irept("y"));
     t.swap(plus);
   }
 
-  irept copy=t;
+  irept copy = t;
   EXPECT_EQ(copy, t);
   EXPECT_EQ(copy.compare(t), 0);
 
   // an unshared structural copy forces the walks to descend
   irept other("x");
-  for(int i=0; i<depth; i++)
+  for(int i = 0; i < depth; i++)
   {
     irept plus("+");
-    irept &ops=plus.add("operands");
+    irept &ops = plus.add("operands");
     ops.get_sub().push_back(other);
     ops.get_sub().push_back(irept("y"));
     other.swap(plus);
   }
-  EXPECT_TRUE(other==t);
+  EXPECT_TRUE(other == t);
   EXPECT_TRUE(full_eq(other, t));
   EXPECT_EQ(other.compare(t), 0);
   EXPECT_EQ(other.hash(), t.hash());
@@ -213,21 +217,21 @@ TEST(irep, deep_trees)
   // the text forms: the S-expression in full, the indented form down to
   // its depth limit and the S-expression below
   std::string expected;
-  for(int i=0; i<depth; i++)
-    expected+="(\"+\" \"operands\" (\"\" \"\" ";
-  expected+="(\"x\")";
-  for(int i=0; i<depth; i++)
-    expected+=" \"\" (\"y\")))";
+  for(int i = 0; i < depth; i++)
+    expected += "(\"+\" \"operands\" (\"\" \"\" ";
+  expected += "(\"x\")";
+  for(int i = 0; i < depth; i++)
+    expected += " \"\" (\"y\")))";
   EXPECT_EQ(t.to_string(), expected);
 
-  const irept *deep=&t;
-  for(int level=0; level<1000; level+=2)
-    deep=&deep->find("operands").get_sub()[0];
-  const std::string pretty=t.pretty();
+  const irept *deep = &t;
+  for(int level = 0; level < 1000; level += 2)
+    deep = &deep->find("operands").get_sub()[0];
+  const std::string pretty = t.pretty();
   EXPECT_EQ(pretty.rfind("+\n  * operands: \n    0: +\n", 0), 0u);
-  EXPECT_NE(pretty.find("* operands: "+deep->find("operands").to_string()), std::string::npos);
+  EXPECT_NE(pretty.find("* operands: " + deep->find("operands").to_string()), std::string::npos);
   // the indented part grows with the square of the limit only
-  EXPECT_LT(pretty.size(), expected.size()+2500000);
+  EXPECT_LT(pretty.size(), expected.size() + 2500000);
 
   t.clear();
   copy.clear();
@@ -239,7 +243,7 @@ TEST(irep, deep_trees)
 TEST(irep, named_children_stay_put)
 {
   irept a("a");
-  irept &type=a.add("type");
+  irept &type = a.add("type");
   type.id("int");
   for(const char *n : {"zz_named_1", "value", "operands", "aa_named_2"})
     a.add(n).id(n);
@@ -248,15 +252,15 @@ TEST(irep, named_children_stay_put)
   EXPECT_EQ(type.id(), "int");
 
   irep_namet previous;
-  bool first=true;
+  bool first = true;
   for(const auto &entry : a.get_named_sub())
   {
     if(!first)
     {
-      EXPECT_TRUE(previous<entry.first);
+      EXPECT_TRUE(previous < entry.first);
     }
-    previous=entry.first;
-    first=false;
+    previous = entry.first;
+    first = false;
   }
   EXPECT_EQ(a.get_named_sub().size(), 4u);
 }

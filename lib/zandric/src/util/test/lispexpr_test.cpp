@@ -9,18 +9,15 @@
 
 TEST(lispexpr, read_print)
 {
-  struct caset { const char *in; const char *out; };
-  const caset cases[]=
+  struct caset
   {
-    {"(a b)", "(a b)"},
-    {"(a . b)", "(a . b)"},
-    {"(a)", "(a)"},
-    {"()", "()"},
-    {"(a b c)", "(a b c)"},
-    {"(a b", "(a . b)"},
-    {"   ", ""},
-    {"\"x\\\"y\"", "\"x\\\"y\""},
-    {"(1.5 \"s\")", "(1.5 \"s\")"},
+    const char *in;
+    const char *out;
+  };
+  const caset cases[] = {
+    {"(a b)", "(a b)"}, {"(a . b)", "(a . b)"},       {"(a)", "(a)"},
+    {"()", "()"},       {"(a b c)", "(a b c)"},       {"(a b", "(a . b)"},
+    {"   ", ""},        {"\"x\\\"y\"", "\"x\\\"y\""}, {"(1.5 \"s\")", "(1.5 \"s\")"},
     {")", ""},
   };
   for(const caset &c : cases)
@@ -55,7 +52,7 @@ TEST(lispexpr, list_tails)
 TEST(lispexpr, number_stops_at_letter)
 {
   lispexprt l;
-  unsigned pos=0;
+  unsigned pos = 0;
   EXPECT_FALSE(l.parse("12ab", pos));
   EXPECT_EQ(l.kind, lispexprt::LISP_NUMBER);
   EXPECT_EQ(l.value, "12");
@@ -98,9 +95,9 @@ TEST(lispexpr, read_print_loop)
 {
   std::istringstream in("(a b)\n(a .\n(last");
   std::ostringstream out;
-  std::streambuf *old_in=std::cin.rdbuf(in.rdbuf());
-  std::streambuf *old_out=std::cout.rdbuf(out.rdbuf());
-  int result=test_lispexpr();
+  std::streambuf *old_in = std::cin.rdbuf(in.rdbuf());
+  std::streambuf *old_out = std::cout.rdbuf(out.rdbuf());
+  int result = test_lispexpr();
   std::cin.rdbuf(old_in);
   std::cout.rdbuf(old_out);
   EXPECT_EQ(result, 0);
@@ -111,17 +108,17 @@ TEST(lispexpr, read_print_loop)
 // and converted without recursion.
 TEST(lispexpr, deep_nesting)
 {
-  const int depth=100000;
+  const int depth = 100000;
   lispexprt l;
   ASSERT_FALSE(l.parse(std::string(depth, '(')));
-  EXPECT_EQ(l.expr2string(), std::string(depth, '(')+std::string(depth, ')'));
+  EXPECT_EQ(l.expr2string(), std::string(depth, '(') + std::string(depth, ')'));
 
   lispexprt copy(l);
-  copy=l;
+  copy = l;
   EXPECT_EQ(copy.expr2string(), l.expr2string());
 
   irept tree("x");
-  for(int i=0; i<depth; i++)
+  for(int i = 0; i < depth; i++)
   {
     irept wrapper("-");
     wrapper.get_sub().push_back(tree);

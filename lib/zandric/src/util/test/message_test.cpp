@@ -11,7 +11,8 @@
 #include <testing/capture.h>
 #include <testing/recording_handler.h>
 
-namespace {
+namespace
+{
 
 locationt make_location(const char *file, const char *line, const char *function)
 {
@@ -45,11 +46,11 @@ TEST(message, verbosity_filter)
 
 TEST(message, print_without_level_goes_through_the_virtual_print)
 {
-  struct countingt:public messaget
+  struct countingt: public messaget
   {
-    unsigned last_level=99;
+    unsigned last_level = 99;
     using messaget::print;
-    void print(unsigned level, const std::string &) override { last_level=level; }
+    void print(unsigned level, const std::string &) override { last_level = level; }
   } m;
   m.print("oops");
   EXPECT_EQ(m.last_level, 1u);
@@ -145,7 +146,7 @@ TEST(message_stream, error_and_numbers)
   EXPECT_FALSE(ms.get_error_found());
 
   exprt e("symbol");
-  e.location()=make_location("a.c", "4", "f");
+  e.location() = make_location("a.c", "4", "f");
   ms.err_location(e);
   ms.str << "bad " << 42;
   ms.error();
@@ -175,21 +176,20 @@ TEST(message_stream, error_parse_line_shapes)
   struct caset
   {
     const char *line;
-    const char *text;     // text sent
-    bool located;         // whether the location was filled in
+    const char *text; // text sent
+    bool located;     // whether the location was filled in
     const char *file, *line_no, *column, *function;
   };
-  const caset cases[]=
-  {
-    { "file a.c line 3 function f: oops", "oops", true, "a.c", "3", "", "f" },
-    { "file a.c line 3 column 7:   spaced", "spaced", true, "a.c", "3", "7", "" },
-    { "file a.c: :x", ":x", true, "a.c", "", "", "" },
-    { "file a::: b", "file a::: b", false, "", "", "", "" },
-    { "file a.c line 3", "file a.c line 3", false, "", "", "", "" },
-    { "foo.c:12: error: bad", "foo.c:12: error: bad", true, "foo.c", "12", "", "" },
-    { "foo.c::", "foo.c::", true, "foo.c", "", "", "" },
-    { "foo.c:1a:", "foo.c:1a:", false, "", "", "", "" },
-    { "no colon here", "no colon here", false, "", "", "", "" },
+  const caset cases[] = {
+    {"file a.c line 3 function f: oops", "oops", true, "a.c", "3", "", "f"},
+    {"file a.c line 3 column 7:   spaced", "spaced", true, "a.c", "3", "7", ""},
+    {"file a.c: :x", ":x", true, "a.c", "", "", ""},
+    {"file a::: b", "file a::: b", false, "", "", "", ""},
+    {"file a.c line 3", "file a.c line 3", false, "", "", "", ""},
+    {"foo.c:12: error: bad", "foo.c:12: error: bad", true, "foo.c", "12", "", ""},
+    {"foo.c::", "foo.c::", true, "foo.c", "", "", ""},
+    {"foo.c:1a:", "foo.c:1a:", false, "", "", "", ""},
+    {"no colon here", "no colon here", false, "", "", "", ""},
   };
 
   for(const caset &c : cases)
@@ -199,7 +199,7 @@ TEST(message_stream, error_parse_line_shapes)
     message_streamt ms(h);
     ms.error_parse_line(1, c.line);
     ASSERT_EQ(h.messages.size(), 1u);
-    const recorded_messaget &r=h.messages[0];
+    const recorded_messaget &r = h.messages[0];
     EXPECT_EQ(r.text, c.text);
     EXPECT_EQ(r.number, 1);
     EXPECT_EQ(ms.get_message_number(), 2u);

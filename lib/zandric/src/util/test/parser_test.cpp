@@ -12,9 +12,9 @@ TEST(parser, peek_read_and_eof)
 {
   std::istringstream input("a\nb");
   parsert p;
-  p.in=&input;
+  p.in = &input;
 
-  char c=0;
+  char c = 0;
   ASSERT_TRUE(p.peek(c));
   EXPECT_EQ(c, 'a');
   ASSERT_TRUE(p.peek(c));
@@ -43,7 +43,7 @@ TEST(parser, peek_read_and_eof)
 TEST(parser, set_location)
 {
   parsert p;
-  p.line_no=7;
+  p.line_no = 7;
   exprt e("symbol");
   e.location().set_file("kept.c");
   p.set_location(e);
@@ -51,8 +51,8 @@ TEST(parser, set_location)
   EXPECT_EQ(e.location().get_file(), "kept.c");
   EXPECT_TRUE(e.location().find("function").is_nil());
 
-  p.filename="x.c";
-  p.function="f";
+  p.filename = "x.c";
+  p.function = "f";
   p.set_location(e);
   EXPECT_EQ(e.location().get_file(), "x.c");
   EXPECT_EQ(e.location().get_function(), "f");
@@ -61,10 +61,10 @@ TEST(parser, set_location)
 TEST(parser, current_location)
 {
   parsert p;
-  p.line_no=3;
+  p.line_no = 3;
   exprt a("symbol"), b("symbol");
-  a.location()=p.current_location();
-  b.location()=p.current_location();
+  a.location() = p.current_location();
+  b.location() = p.current_location();
   EXPECT_EQ(a.location().get_line(), "3");
   EXPECT_TRUE(a.location().find("file").is_nil());
   // one tree for the position, copied on write
@@ -72,10 +72,10 @@ TEST(parser, current_location)
   b.location().set_column(5);
   EXPECT_TRUE(a.location().get_column().empty());
 
-  p.line_no=4;
-  p.filename="x.c";
-  p.function="f";
-  const locationt &l=p.current_location();
+  p.line_no = 4;
+  p.filename = "x.c";
+  p.function = "f";
+  const locationt &l = p.current_location();
   EXPECT_EQ(l.get_line(), "4");
   EXPECT_EQ(l.get_file(), "x.c");
   EXPECT_EQ(l.get_function(), "f");
@@ -87,37 +87,36 @@ TEST(parser, parse_error)
   recording_handlert h;
   parsert p;
   p.set_message_handler(&h);
-  p.filename="in.c";
-  p.line_no=3;
+  p.filename = "in.c";
+  p.line_no = 3;
   p.parse_error("syntax error", "");
   p.parse_error("syntax error", "x");
-  p.filename="";
+  p.filename = "";
   p.parse_error("e", "");
-  EXPECT_EQ(h.lines(), (std::vector<std::string>{
-    "file in.c line 3: syntax error",
-    "file in.c line 3: syntax error before `x'",
-    "line 3: e" }));
+  EXPECT_EQ(h.lines(),
+            (std::vector<std::string>{"file in.c line 3: syntax error",
+                                      "file in.c line 3: syntax error before `x'", "line 3: e"}));
 }
 
 TEST(parser, clear_and_newstack)
 {
   parsert p;
-  unsigned i=99;
+  unsigned i = 99;
   _newstack(p, i);
   EXPECT_EQ(i, 0u);
-  for(unsigned k=1; k<40; k++)
+  for(unsigned k = 1; k < 40; k++)
   {
-    exprt &e=_newstack(p, i);
+    exprt &e = _newstack(p, i);
     EXPECT_EQ(i, k);
     EXPECT_TRUE(e.is_nil());
     e.id("filled");
   }
   EXPECT_EQ(p.stack[5].id(), "filled");
 
-  p.function="keep";
-  p.filename="drop";
-  p.line_no=4;
-  p.last_line="partial";
+  p.function = "keep";
+  p.filename = "drop";
+  p.line_no = 4;
+  p.last_line = "partial";
   p.clear();
   EXPECT_TRUE(p.stack.empty());
   EXPECT_EQ(p.line_no, 0u);
@@ -126,13 +125,14 @@ TEST(parser, clear_and_newstack)
   EXPECT_EQ(p.last_line, "partial");
 }
 
-namespace {
+namespace
+{
 
-class throwing_checkert:public typecheckt
+class throwing_checkert: public typecheckt
 {
 public:
-  int kind=0;
-  explicit throwing_checkert(message_handlert &h):typecheckt(h) { }
+  int kind = 0;
+  explicit throwing_checkert(message_handlert &h): typecheckt(h) { }
   void typecheck() override
   {
     switch(kind)
@@ -156,25 +156,25 @@ TEST(typecheck, exceptions_become_errors)
   throwing_checkert c(h);
 
   EXPECT_FALSE(c.typecheck_main());
-  c.kind=5;
+  c.kind = 5;
   EXPECT_FALSE(c.typecheck_main());
-  c.kind=2;
+  c.kind = 2;
   EXPECT_FALSE(c.typecheck_main());
   EXPECT_EQ(c.get_message_number(), 2u);
   EXPECT_TRUE(h.lines().empty());
 
-  c.kind=1;
+  c.kind = 1;
   EXPECT_TRUE(c.typecheck_main());
-  c.kind=3;
+  c.kind = 3;
   EXPECT_TRUE(c.typecheck_main());
-  c.kind=4;
+  c.kind = 4;
   EXPECT_TRUE(c.typecheck_main());
-  EXPECT_EQ(h.lines(), (std::vector<std::string>{ "composed", "literal", "text" }));
+  EXPECT_EQ(h.lines(), (std::vector<std::string>{"composed", "literal", "text"}));
 
   // an error reported earlier keeps the result true
-  c.kind=0;
+  c.kind = 0;
   EXPECT_TRUE(c.typecheck_main());
 
-  c.kind=6;
+  c.kind = 6;
   EXPECT_THROW(c.typecheck_main(), double);
 }

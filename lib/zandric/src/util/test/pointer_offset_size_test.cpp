@@ -9,7 +9,8 @@
 namespace
 {
 
-struct_typet make_struct(std::initializer_list<std::pair<const char *, typet>> members, const char *id="struct")
+struct_typet make_struct(std::initializer_list<std::pair<const char *, typet>> members,
+                         const char *id = "struct")
 {
   struct_typet s;
   s.id(id);
@@ -22,11 +23,20 @@ struct_typet make_struct(std::initializer_list<std::pair<const char *, typet>> m
 
 TEST(pointer_offset_size, scalar_and_aggregate_sizes)
 {
-  struct caset { typet type; int size; };
-  const caset cases[]={
-    {signedbv_typet(1), 1}, {signedbv_typet(8), 1}, {signedbv_typet(9), 2},
-    {signedbv_typet(0), 0}, {unsignedbv_typet(32), 4}, {typet("bool"), 0},
-    {symbol_typet("tag"), 0}, {typet("code"), 0},
+  struct caset
+  {
+    typet type;
+    int size;
+  };
+  const caset cases[] = {
+    {signedbv_typet(1), 1},
+    {signedbv_typet(8), 1},
+    {signedbv_typet(9), 2},
+    {signedbv_typet(0), 0},
+    {unsignedbv_typet(32), 4},
+    {typet("bool"), 0},
+    {symbol_typet("tag"), 0},
+    {typet("code"), 0},
     {array_typet(signedbv_typet(32), from_integer(10, typet("integer"))), 40},
     {array_typet(signedbv_typet(32), symbol_exprt("n", typet("integer"))), 4},
     {make_struct({{"a", unsignedbv_typet(8)}, {"b", signedbv_typet(32)}}), 5},
@@ -42,17 +52,17 @@ TEST(pointer_offset_size, scalar_and_aggregate_sizes)
 
 TEST(pointer_offset_size, pointers_follow_the_configuration)
 {
-  configt::ansi_ct saved=config.ansi_c;
-  config.ansi_c.pointer_width=64;
+  configt::ansi_ct saved = config.ansi_c;
+  config.ansi_c.pointer_width = 64;
   EXPECT_EQ(pointer_offset_size(pointer_typet(typet("empty"))), 8);
-  config.ansi_c.pointer_width=32;
+  config.ansi_c.pointer_width = 32;
   EXPECT_EQ(pointer_offset_size(pointer_typet(typet("empty"))), 4);
-  config.ansi_c=saved;
+  config.ansi_c = saved;
 }
 
 TEST(pointer_offset_size, member_offsets)
 {
-  struct_typet s=make_struct({{"a", unsignedbv_typet(8)}, {"b", signedbv_typet(32)}});
+  struct_typet s = make_struct({{"a", unsignedbv_typet(8)}, {"b", signedbv_typet(32)}});
   EXPECT_EQ(member_offset(s, "a"), 0);
   EXPECT_EQ(member_offset(s, "b"), 1);
   EXPECT_EQ(member_offset(s, "nope"), 5);
@@ -63,15 +73,15 @@ TEST(pointer_offset_size, offsets_of_lvalues)
   contextt context;
   namespacet ns(context);
 
-  struct_typet inner=make_struct({{"x", unsignedbv_typet(16)}, {"b", signedbv_typet(32)}});
-  struct_typet outer=make_struct({{"c", unsignedbv_typet(8)}, {"a", inner}});
+  struct_typet inner = make_struct({{"x", unsignedbv_typet(16)}, {"b", signedbv_typet(32)}});
+  struct_typet outer = make_struct({{"c", unsignedbv_typet(8)}, {"a", inner}});
   symbol_exprt s("s", outer);
   member_exprt sa(s, "a", inner);
   member_exprt sab(sa, "b", signedbv_typet(32));
-  EXPECT_EQ(compute_pointer_offset(ns, sab), 1+2);
+  EXPECT_EQ(compute_pointer_offset(ns, sab), 1 + 2);
 
-  struct_typet u=make_struct({{"p", unsignedbv_typet(8)}, {"q", signedbv_typet(32)}}, "union");
-  struct_typet holder=make_struct({{"c", signedbv_typet(32)}, {"u", u}});
+  struct_typet u = make_struct({{"p", unsignedbv_typet(8)}, {"q", signedbv_typet(32)}}, "union");
+  struct_typet holder = make_struct({{"c", signedbv_typet(32)}, {"u", u}});
   member_exprt hu(symbol_exprt("h", holder), "u", u);
   member_exprt huq(hu, "q", signedbv_typet(32));
   EXPECT_EQ(compute_pointer_offset(ns, huq), 4);
@@ -79,10 +89,10 @@ TEST(pointer_offset_size, offsets_of_lvalues)
   // an element adds index times the element size to the array's own
   // offset
   array_typet arr(signedbv_typet(32), from_integer(10, typet("integer")));
-  struct_typet with_array=make_struct({{"c", unsignedbv_typet(16)}, {"arr", arr}});
+  struct_typet with_array = make_struct({{"c", unsignedbv_typet(16)}, {"arr", arr}});
   member_exprt warr(symbol_exprt("w", with_array), "arr", arr);
   index_exprt element(warr, from_integer(3, typet("integer")), signedbv_typet(32));
-  EXPECT_EQ(compute_pointer_offset(ns, element), 2+3*4);
+  EXPECT_EQ(compute_pointer_offset(ns, element), 2 + 3 * 4);
 
   index_exprt unknown(warr, symbol_exprt("i", typet("integer")), signedbv_typet(32));
   EXPECT_EQ(compute_pointer_offset(ns, unknown), 0);

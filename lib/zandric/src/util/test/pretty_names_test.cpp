@@ -7,15 +7,16 @@
 
 #include <testing/recording_handler.h>
 
-namespace {
+namespace
+{
 
 void add_symbol(contextt &context, const char *name, const char *base_name,
-                const char *type="signedbv")
+                const char *type = "signedbv")
 {
   symbolt s;
-  s.name=name;
-  s.base_name=base_name;
-  s.type=typet(type);
+  s.name = name;
+  s.base_name = base_name;
+  s.type = typet(type);
   context.add(s);
 }
 
@@ -32,7 +33,7 @@ TEST(pretty_names, clashes_take_more_components)
   namespacet ns(context);
 
   pretty_namest p;
-  p.get_pretty_names({ "c::f::x", "c::g::x", "c::main::y", "unknown::z" }, ns);
+  p.get_pretty_names({"c::f::x", "c::g::x", "c::main::y", "unknown::z"}, ns);
   EXPECT_EQ(p.pretty_name("c::f::x"), "f::x");
   EXPECT_EQ(p.pretty_name("c::g::x"), "g::x");
   EXPECT_EQ(p.pretty_name("c::main::y"), "y");
@@ -42,13 +43,13 @@ TEST(pretty_names, clashes_take_more_components)
   // a one-component identifier shows in full and does not take its
   // text, so the other one keeps it
   pretty_namest q;
-  q.get_pretty_names({ "x", "c::x" }, ns);
+  q.get_pretty_names({"x", "c::x"}, ns);
   EXPECT_EQ(q.pretty_name("x"), "x");
   EXPECT_EQ(q.pretty_name("c::x"), "x");
 
   // an unknown identifier does not count as a use of its text
   pretty_namest r;
-  r.get_pretty_names({ "c::main::y", "y" }, ns);
+  r.get_pretty_names({"c::main::y", "y"}, ns);
   EXPECT_EQ(r.pretty_name("c::main::y"), "y");
 }
 
@@ -70,7 +71,7 @@ TEST(get_module, found_missing_and_ambiguous)
 
   EXPECT_THROW(get_module(context, "m", h), int);
   ASSERT_EQ(h.lines().size(), 2u);
-  std::string text=h.lines()[1];
+  std::string text = h.lines()[1];
   EXPECT_EQ(text.rfind("module `m' does not uniquely resolve:\n", 0), 0u);
   EXPECT_NE(text.find("\n  smv::m\n"), std::string::npos);
   EXPECT_NE(text.find("\n  bp::m\n"), std::string::npos);

@@ -4,7 +4,7 @@
 
 #include <util/reference_counting.h>
 
-struct mapt:public std::map<int, int>
+struct mapt: public std::map<int, int>
 {
   static const mapt empty;
 };
@@ -16,11 +16,11 @@ TEST(reference_counting, copy_on_write)
   reference_counting<mapt> a;
   EXPECT_EQ(&a.read(), &mapt::empty);
 
-  a.write()[1]=10;
-  reference_counting<mapt> b=a;
+  a.write()[1] = 10;
+  reference_counting<mapt> b = a;
   EXPECT_EQ(&a.read(), &b.read());
 
-  b.write()[2]=20;
+  b.write()[2] = 20;
   EXPECT_EQ(a.read().size(), 1u);
   EXPECT_EQ(b.read().size(), 2u);
 

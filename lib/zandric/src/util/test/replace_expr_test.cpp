@@ -9,9 +9,9 @@
 namespace
 {
 
-const typet int_type=signedbv_typet(32);
+const typet int_type = signedbv_typet(32);
 
-exprt sym(const char *name, const typet &type=int_type)
+exprt sym(const char *name, const typet &type = int_type)
 {
   return symbol_exprt(name, type);
 }
@@ -28,28 +28,28 @@ exprt plus(const exprt &a, const exprt &b)
 TEST(replace_expr, outermost_occurrences_and_self_containing_replacement)
 {
   // x -> x+1 must terminate and replace each x once
-  exprt x=sym("x");
-  exprt by=plus(x, sym("one"));
-  exprt dest=plus(x, plus(sym("y"), x));
+  exprt x = sym("x");
+  exprt by = plus(x, sym("one"));
+  exprt dest = plus(x, plus(sym("y"), x));
 
   EXPECT_FALSE(replace_expr(x, by, dest));
   EXPECT_EQ(dest, plus(by, plus(sym("y"), by)));
 
-  exprt untouched=plus(sym("a"), sym("b"));
+  exprt untouched = plus(sym("a"), sym("b"));
   EXPECT_TRUE(replace_expr(x, by, untouched));
 }
 
 TEST(replace_expr, ignores_locations_and_types)
 {
-  exprt what=sym("x");
-  exprt dest=sym("x");
+  exprt what = sym("x");
+  exprt dest = sym("x");
   dest.location().set_line(7);
   EXPECT_FALSE(replace_expr(what, sym("z"), dest));
   EXPECT_EQ(dest.get("identifier"), "z");
 
   // the type is never searched
   exprt in_type("cast", typet("t"));
-  in_type.type().add("size")=sym("x");
+  in_type.type().add("size") = sym("x");
   EXPECT_TRUE(replace_expr(what, sym("z"), in_type));
   EXPECT_EQ(in_type.type().find("size").get("identifier"), "x");
 }
@@ -57,17 +57,17 @@ TEST(replace_expr, ignores_locations_and_types)
 TEST(replace_expr, map_replaces_every_key)
 {
   replace_mapt map;
-  map[sym("a")]=sym("b");
-  map[sym("b")]=sym("a");
-  exprt dest=plus(sym("a"), sym("b"));
+  map[sym("a")] = sym("b");
+  map[sym("b")] = sym("a");
+  exprt dest = plus(sym("a"), sym("b"));
   EXPECT_FALSE(replace_expr(map, dest));
   EXPECT_EQ(dest, plus(sym("b"), sym("a")));
 }
 
 TEST(replace_expr, deep_tree_is_safe)
 {
-  exprt dest=sym("x");
-  for(int i=0; i<200000; i++)
+  exprt dest = sym("x");
+  for(int i = 0; i < 200000; i++)
   {
     exprt n("unary-", int_type);
     n.move_to_operands(dest);
@@ -81,16 +81,16 @@ TEST(replace_expr, deep_tree_is_safe)
 TEST(replace_symbol, expressions_and_types)
 {
   replace_symbolt r;
-  r.expr_map["x"]=constant_exprt("00000001", unsignedbv_typet(8));
-  r.type_map["t"]=signedbv_typet(16);
+  r.expr_map["x"] = constant_exprt("00000001", unsignedbv_typet(8));
+  r.type_map["t"] = signedbv_typet(16);
 
   // the replaced symbol keeps nothing of its old type
-  exprt e=sym("x", symbol_typet("t"));
+  exprt e = sym("x", symbol_typet("t"));
   EXPECT_FALSE(r.replace(e));
   EXPECT_EQ(e.type(), unsignedbv_typet(8));
 
   // the type of an expression is visited
-  exprt y=sym("y", symbol_typet("t"));
+  exprt y = sym("y", symbol_typet("t"));
   EXPECT_FALSE(r.replace(y));
   EXPECT_EQ(y.type(), signedbv_typet(16));
 
@@ -100,17 +100,17 @@ TEST(replace_symbol, expressions_and_types)
   EXPECT_TRUE(r.replace(s));
   EXPECT_EQ(s.components()[0].type(), signedbv_typet(16));
 
-  typet p=pointer_typet(symbol_typet("t"));
+  typet p = pointer_typet(symbol_typet("t"));
   EXPECT_TRUE(r.replace(p));
   EXPECT_EQ(p.subtype(), signedbv_typet(16));
 
   // the return type of a code type is left alone
   code_typet c;
-  c.return_type()=symbol_typet("t");
+  c.return_type() = symbol_typet("t");
   EXPECT_TRUE(r.replace(c));
   EXPECT_EQ(c.return_type().id(), "symbol");
 
-  exprt z=sym("z");
+  exprt z = sym("z");
   EXPECT_TRUE(r.replace(z));
 }
 
@@ -130,7 +130,7 @@ TEST(replace_symbol, actual_map)
   actuals.copy_to_operands(a1, a2, a3);
 
   get_actual_map(actuals, r);
-  EXPECT_EQ(r.expr_map.at("n"), sym("v"));  // the first value is kept
+  EXPECT_EQ(r.expr_map.at("n"), sym("v")); // the first value is kept
   EXPECT_EQ(r.type_map.at("T"), signedbv_typet(8));
 
   exprt bad("actuals");
@@ -174,33 +174,33 @@ TEST(rename, new_names)
   for(const char *n : {"x", "x_3", "x_12", "y_5"})
   {
     symbolt s;
-    s.name=n;
-    s.base_name="keep";
+    s.name = n;
+    s.base_name = "keep";
     context.add(s);
   }
   namespacet ns(context);
 
-  irep_idt taken="x";
+  irep_idt taken = "x";
   get_new_name(taken, ns);
   EXPECT_EQ(taken, "x_13");
 
-  irep_idt free_name="y";
+  irep_idt free_name = "y";
   get_new_name(free_name, ns);
   EXPECT_EQ(free_name, "y");
 
   symbolt s;
-  s.name="x";
-  s.base_name="b";
+  s.name = "x";
+  s.base_name = "b";
   get_new_name(s, ns);
   EXPECT_EQ(s.name, "x_13");
   EXPECT_EQ(s.base_name, "b");
 
   contextt small;
   symbolt z;
-  z.name="z";
+  z.name = "z";
   small.add(z);
   namespacet ns2(small);
-  irep_idt zn="z";
+  irep_idt zn = "z";
   get_new_name(zn, ns2);
   EXPECT_EQ(zn, "z_1");
 }
@@ -208,10 +208,10 @@ TEST(rename, new_names)
 TEST(replace_symbol, adds_no_children)
 {
   replace_symbolt r;
-  r.type_map["t"]=signedbv_typet(16);
+  r.type_map["t"] = signedbv_typet(16);
   exprt untyped("actual");
   untyped.copy_to_operands(exprt("leaf"));
-  exprt copy=untyped;
+  exprt copy = untyped;
   EXPECT_TRUE(r.replace(untyped));
   EXPECT_TRUE(full_eq(untyped, copy));
 }

@@ -5,25 +5,25 @@
 #include <util/namespace.h>
 #include <util/std_expr.h>
 
-static symbolt make_symbol(const char *name, const char *base_name="")
+static symbolt make_symbol(const char *name, const char *base_name = "")
 {
   symbolt s;
-  s.name=name;
-  s.base_name=base_name;
-  s.type=typet("signedbv");
+  s.name = name;
+  s.base_name = base_name;
+  s.type = typet("signedbv");
   return s;
 }
 
 TEST(symbol, tree_round_trip)
 {
-  symbolt s=make_symbol("main::x", "x");
-  s.value=exprt("constant");
+  symbolt s = make_symbol("main::x", "x");
+  s.value = exprt("constant");
   s.location.set_line(12);
-  s.module="main";
-  s.mode="C";
-  s.pretty_name="x";
-  s.ordering=7;
-  s.lvalue=s.static_lifetime=s.is_thread_local=s.is_volatile=s.binding=true;
+  s.module = "main";
+  s.mode = "C";
+  s.pretty_name = "x";
+  s.ordering = 7;
+  s.lvalue = s.static_lifetime = s.is_thread_local = s.is_volatile = s.binding = true;
   s.hierarchy.push_back("h");
 
   irept tree;
@@ -64,21 +64,21 @@ TEST(symbol, default_tree_form)
 
 TEST(symbol, show)
 {
-  symbolt s=make_symbol("x");
-  s.is_exported=true;
+  symbolt s = make_symbol("x");
+  s.is_exported = true;
   std::ostringstream out;
   s.show(out);
   EXPECT_EQ(out.str(),
-    "  x\n"
-    "    type:  signedbv\n"
-    "    value: nil\n"
-    "  flags:\n"
-    "  location: \n"
-    "  hierarchy:\n"
-    "\n");
+            "  x\n"
+            "    type:  signedbv\n"
+            "    value: nil\n"
+            "  flags:\n"
+            "  location: \n"
+            "  hierarchy:\n"
+            "\n");
 
-  s.is_type=s.lvalue=true;
-  s.mode="C";
+  s.is_type = s.lvalue = true;
+  s.mode = "C";
   s.hierarchy.push_back("a");
   std::ostringstream out2;
   out2 << s;
@@ -90,17 +90,17 @@ TEST(context, add_and_move)
 {
   contextt context;
   EXPECT_FALSE(context.add(make_symbol("a")));
-  symbolt second=make_symbol("a", "other");
+  symbolt second = make_symbol("a", "other");
   EXPECT_TRUE(context.add(second));
   EXPECT_EQ(context.symbols.size(), 1u);
   EXPECT_EQ(context.base_name_index.size(), 1u);
   EXPECT_EQ(context.module_index.size(), 1u);
   EXPECT_EQ(context.base_name_index.begin()->first, "");
 
-  symbolt m=make_symbol("b", "b");
-  m.binding=true;
+  symbolt m = make_symbol("b", "b");
+  m.binding = true;
   m.hierarchy.push_back("h");
-  symbolt *entry=nullptr;
+  symbolt *entry = nullptr;
   EXPECT_FALSE(context.move(m, entry));
   EXPECT_EQ(entry, &context.symbols.at("b"));
   EXPECT_TRUE(entry->binding);
@@ -109,7 +109,7 @@ TEST(context, add_and_move)
   EXPECT_TRUE(m.value.is_nil());
   EXPECT_TRUE(m.name.empty());
 
-  symbolt again=make_symbol("b", "changed");
+  symbolt again = make_symbol("b", "changed");
   EXPECT_TRUE(context.move(again, entry));
   EXPECT_EQ(entry, &context.symbols.at("b"));
   EXPECT_EQ(again.base_name, "changed");
@@ -118,26 +118,26 @@ TEST(context, add_and_move)
   EXPECT_TRUE(context.value("a").is_nil());
 }
 
-class namespace_test:public ::testing::Test
+class namespace_test: public ::testing::Test
 {
 protected:
   contextt first, second;
 
   void add_type(contextt &c, const char *name, const typet &type)
   {
-    symbolt s=make_symbol(name);
-    s.is_type=true;
-    s.type=type;
+    symbolt s = make_symbol(name);
+    s.is_type = true;
+    s.type = type;
     c.add(s);
   }
 };
 
 TEST_F(namespace_test, lookup)
 {
-  symbolt a=make_symbol("a");
-  a.mode="first";
+  symbolt a = make_symbol("a");
+  a.mode = "first";
   first.add(a);
-  a.mode="second";
+  a.mode = "second";
   second.add(a);
   second.add(make_symbol("only_second"));
 
@@ -179,37 +179,37 @@ TEST_F(namespace_test, follow)
 
 TEST_F(namespace_test, follow_symbol_and_macros)
 {
-  symbolt v=make_symbol("v");
+  symbolt v = make_symbol("v");
   first.add(v);
-  symbolt w=make_symbol("w");
-  w.value=symbol_exprt("v");
+  symbolt w = make_symbol("w");
+  w.value = symbol_exprt("v");
   first.add(w);
-  symbolt u=make_symbol("u");
-  u.value=symbol_exprt("w");
+  symbolt u = make_symbol("u");
+  u.value = symbol_exprt("w");
   first.add(u);
-  symbolt x=make_symbol("x");
-  x.value=exprt("constant");
+  symbolt x = make_symbol("x");
+  x.value = exprt("constant");
   first.add(x);
-  symbolt y=make_symbol("y");
-  y.value=symbol_exprt("x");
+  symbolt y = make_symbol("y");
+  y.value = symbol_exprt("x");
   first.add(y);
   namespacet ns(first);
 
-  irept t=symbol_exprt("v");
+  irept t = symbol_exprt("v");
   ns.follow_symbol(t);
   EXPECT_EQ(t.get("identifier"), "v");
-  irept t2=symbol_exprt("y");
+  irept t2 = symbol_exprt("y");
   ns.follow_symbol(t2);
   EXPECT_EQ(t2.id(), "constant");
 
-  symbolt m1=make_symbol("m1");
-  m1.is_macro=true;
-  m1.value=exprt("+");
+  symbolt m1 = make_symbol("m1");
+  m1.is_macro = true;
+  m1.value = exprt("+");
   m1.value.copy_to_operands(symbol_exprt("m2"), symbol_exprt("v"));
   first.add(m1);
-  symbolt m2=make_symbol("m2");
-  m2.is_macro=true;
-  m2.value=exprt("constant");
+  symbolt m2 = make_symbol("m2");
+  m2.is_macro = true;
+  m2.value = exprt("constant");
   first.add(m2);
 
   exprt sum("*");
@@ -219,12 +219,12 @@ TEST_F(namespace_test, follow_symbol_and_macros)
   EXPECT_EQ(sum.op0().op0().id(), "constant");
   EXPECT_EQ(sum.op1().get("identifier"), "v");
 
-  symbolt loop=make_symbol("loop");
-  loop.is_macro=true;
-  loop.value=exprt("not");
+  symbolt loop = make_symbol("loop");
+  loop.is_macro = true;
+  loop.value = exprt("not");
   loop.value.copy_to_operands(symbol_exprt("loop"));
   first.add(loop);
-  exprt l=symbol_exprt("loop");
+  exprt l = symbol_exprt("loop");
   EXPECT_THROW(ns.follow_macros(l), std::string);
 }
 

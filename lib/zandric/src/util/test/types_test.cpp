@@ -30,7 +30,7 @@ static struct_typet make_struct(const std::vector<std::pair<const char *, const 
 
 TEST(types, components)
 {
-  struct_typet s=make_struct({{"a", "int"}, {"b", "char"}, {"a", "bool"}, {"c", "long"}});
+  struct_typet s = make_struct({{"a", "int"}, {"b", "char"}, {"a", "bool"}, {"c", "long"}});
   EXPECT_EQ(s.get_component("a").type().id(), "int");
   EXPECT_TRUE(s.get_component("zz").is_nil());
   EXPECT_EQ(s.component_number("c"), 3u);
@@ -40,17 +40,17 @@ TEST(types, components)
 
 TEST(types, is_prefix_of)
 {
-  struct_typet small=make_struct({{"a", "int"}});
-  struct_typet big=make_struct({{"a", "int"}, {"b", "char"}});
+  struct_typet small = make_struct({{"a", "int"}});
+  struct_typet big = make_struct({{"a", "int"}, {"b", "char"}});
   EXPECT_TRUE(small.is_prefix_of(big));
   EXPECT_FALSE(big.is_prefix_of(small));
   EXPECT_TRUE(struct_typet().is_prefix_of(small));
 
-  struct_typet commented=small;
+  struct_typet commented = small;
   commented.components()[0].type().add("#location").set("line", 1);
   EXPECT_TRUE(commented.is_prefix_of(big));
 
-  struct_typet renamed=make_struct({{"x", "int"}});
+  struct_typet renamed = make_struct({{"x", "int"}});
   EXPECT_FALSE(renamed.is_prefix_of(big));
 }
 
@@ -69,9 +69,9 @@ TEST(types_death, checked_casts)
 {
   typet u("union");
   to_struct_type(u);
-  EXPECT_DEATH(to_union_type(typet("struct")), "type.id\\(\\)==\"union\"");
-  EXPECT_DEATH(to_code_type(typet("struct")), "type.id\\(\\)==\"code\"");
-  EXPECT_DEATH(to_floatbv_type(typet("floatbv")).get_f(), "f!=\"\"");
+  EXPECT_DEATH(to_union_type(typet("struct")), "type.id\\(\\) ?== ?\"union\"");
+  EXPECT_DEATH(to_code_type(typet("struct")), "type.id\\(\\) ?== ?\"code\"");
+  EXPECT_DEATH(to_floatbv_type(typet("floatbv")).get_f(), "f ?!= ?\"\"");
   struct_typet s;
   EXPECT_DEATH(s.component_number("nothing"), "false");
 }
@@ -86,6 +86,6 @@ TEST(types, code_type)
   arg.set_identifier("f::x");
   c.arguments().push_back(arg);
   EXPECT_EQ(c.arguments()[0].get_identifier(), "f::x");
-  c.return_type()=typet("bool");
+  c.return_type() = typet("bool");
   EXPECT_EQ(to_code_type(static_cast<const typet &>(c)).return_type().id(), "bool");
 }

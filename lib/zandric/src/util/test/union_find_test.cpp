@@ -3,13 +3,14 @@
 #include <util/std_expr.h>
 #include <util/union_find.h>
 
-namespace {
+namespace
+{
 
 // the class members of every number, as roots, for compact checks
 std::vector<unsigned> roots(const unsigned_union_find &uuf)
 {
   std::vector<unsigned> r;
-  for(unsigned i=0; i<uuf.size(); i++)
+  for(unsigned i = 0; i < uuf.size(); i++)
     r.push_back(uuf.find(i));
   return r;
 }
@@ -18,10 +19,10 @@ std::vector<unsigned> roots(const unsigned_union_find &uuf)
 void check_counts(const unsigned_union_find &uuf)
 {
   std::vector<unsigned> size(uuf.size(), 0);
-  for(unsigned i=0; i<uuf.size(); i++)
+  for(unsigned i = 0; i < uuf.size(); i++)
     size[uuf.find(i)]++;
-  for(unsigned i=0; i<uuf.size(); i++)
-    EXPECT_EQ(uuf.nodes[i].count, uuf.nodes[i].is_root?size[i]:0u) << "node " << i;
+  for(unsigned i = 0; i < uuf.size(); i++)
+    EXPECT_EQ(uuf.nodes[i].count, uuf.nodes[i].is_root ? size[i] : 0u) << "node " << i;
 }
 
 } // namespace
@@ -68,9 +69,9 @@ TEST(unsigned_union_find, isolate)
   // a member with members below it: they stay in the class; node 0 is a
   // root whose parent field 0 must not be taken for "below node 0"
   unsigned_union_find chain;
-  chain.make_union(1, 2);       // 2 below 1
-  chain.make_union(3, 4);       // 4 below 3
-  chain.make_union(1, 3);       // 3 below 1, 4 below 3
+  chain.make_union(1, 2); // 2 below 1
+  chain.make_union(3, 4); // 4 below 3
+  chain.make_union(1, 3); // 3 below 1, 4 below 3
   chain.resize(6);
   chain.isolate(3);
   EXPECT_EQ(roots(chain), (std::vector<unsigned>{0, 1, 1, 3, 1, 5}));
@@ -78,7 +79,7 @@ TEST(unsigned_union_find, isolate)
 
   unsigned_union_find zero;
   zero.make_union(4, 5);
-  zero.make_union(4, 0);        // 0 below 4; 1, 2, 3 are roots
+  zero.make_union(4, 0); // 0 below 4; 1, 2, 3 are roots
   zero.isolate(0);
   EXPECT_EQ(roots(zero), (std::vector<unsigned>{0, 1, 2, 3, 4, 4}));
   check_counts(zero);
@@ -132,11 +133,10 @@ TEST(numbering, numbers_in_order_of_first_appearance)
   EXPECT_EQ(names[1], "y");
 }
 
-template<typename numberingt>
-void check_comments_ignored()
+template<typename numberingt> void check_comments_ignored()
 {
-  exprt e1=symbol_exprt("x", typet("bool"));
-  exprt e2=e1;
+  exprt e1 = symbol_exprt("x", typet("bool"));
+  exprt e2 = e1;
   e2.location().set_line(12);
   numberingt n;
   EXPECT_EQ(n.number(symbol_exprt("y")), 0u);
@@ -154,7 +154,7 @@ TEST(numbering, expressions_differing_in_comments_share_a_number)
 TEST(union_find, numbering_gives_each_value_a_class)
 {
   union_find<irep_idt> classes;
-  unsigned a=classes.number("a"), b=classes.number("b");
+  unsigned a = classes.number("a"), b = classes.number("b");
   EXPECT_EQ(classes.uuf.size(), 2u);
   EXPECT_NE(classes.uuf.find(a), classes.uuf.find(b));
   classes.uuf.make_union(a, b);

@@ -10,8 +10,8 @@ TEST(xml, output_layout)
   xmlt a("a");
   a.set_attribute("k", 1u);
   a.set_attribute("b", "'q'");
-  a.data="ignored when there are children";
-  a.new_element("b").data="x";
+  a.data = "ignored when there are children";
+  a.new_element("b").data = "x";
   a.new_element("empty");
   std::ostringstream out;
   a.output(out, 0);
@@ -52,7 +52,7 @@ TEST(xml, unescape)
   EXPECT_EQ(xmlt::unescape("a&amp;b&lt;"), "a&b<");
   EXPECT_EQ(xmlt::unescape("x&gt"), "x>");
   EXPECT_EQ(xmlt::unescape("&#;"), std::string(1, '\0'));
-  for(const char *bad : { "&quot;", "&;", "&#x41;", "&apos;" })
+  for(const char *bad : {"&quot;", "&;", "&#x41;", "&apos;"})
   {
     SCOPED_TRACE(bad);
     EXPECT_THROW(xmlt::unescape(bad), const char *);
@@ -62,10 +62,10 @@ TEST(xml, unescape)
 TEST(xml, find_and_swap)
 {
   xmlt x("r");
-  x.new_element("a").data="1";
-  x.new_element("a").data="2";
+  x.new_element("a").data = "1";
+  x.new_element("a").data = "2";
   EXPECT_EQ(x.find("a")->data, "1");
-  EXPECT_TRUE(x.find("z")==x.elements.end());
+  EXPECT_TRUE(x.find("z") == x.elements.end());
   xmlt y("s");
   x.swap(y);
   EXPECT_EQ(x.name, "s");
