@@ -3,8 +3,9 @@
 #   make test           install what is missing, build, run every test
 #   make test-sanitize  the tests again under AddressSanitizer + UndefinedBehaviorSanitizer
 #   make bench          build the benchmark targets
+#   make check-format   check that every tracked C++ file is formatted
 
-PACKAGES := cmake ninja-build g++ make libgtest-dev libbenchmark-dev bison flex libcadical-dev graphviz gcc-multilib depqbf cvc4 boolector spin
+PACKAGES := cmake ninja-build g++ make libgtest-dev libbenchmark-dev bison flex libcadical-dev graphviz gcc-multilib depqbf cvc4 boolector spin clang-format
 BUILD ?= build
 BUILD_SAN ?= build-sanitize
 BUILD_BENCH ?= build-bench
@@ -13,7 +14,7 @@ JOBS ?= $(shell nproc)
 # fresh clones on the same machine) cheaper; the result is the same without.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: deps demo test test-sanitize bench configure build
+.PHONY: deps demo test test-sanitize bench configure build check-format
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -49,3 +50,6 @@ $(BUILD_BENCH)/build.ninja:
 bench: deps $(BUILD_BENCH)/build.ninja
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@echo "benchmarks built in $(BUILD_BENCH)/bench"
+
+check-format: deps
+	./scripts/check-format

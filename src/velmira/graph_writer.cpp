@@ -208,7 +208,7 @@ std::string fill_colour(double difference, bool chosen, bool refined)
   if(chosen)
     return double_to_hex(0) + double_to_hex(0) + double_to_hex(1.0);
   return double_to_hex(difference * 0.25 + 0.75) + double_to_hex((1 - difference) * 0.25 + 0.75) +
-         double_to_hex(refined ? 1.0 : 0.75);
+    double_to_hex(refined ? 1.0 : 0.75);
 }
 
 namespace
@@ -318,7 +318,8 @@ void write_annotated_graph(std::ostream &out, const goto_programt &program,
       out << ",style=\"filled"
           << ",setlinewidth(1)"
           << "\""
-          << ", fillcolor=\"#" << fill_colour(annotation(annotations.difference, c), chosen, refined)
+          << ", fillcolor=\"#"
+          << fill_colour(annotation(annotations.difference, c), chosen, refined)
           << (chosen ? "\",fontcolor=\"#FFFFFF\"" : "\"");
     }
     else

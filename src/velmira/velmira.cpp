@@ -135,8 +135,7 @@ void velmirat::write_graph(std::ostream &out, goto_programt &program)
 }
 
 void velmirat::write_full_info_graph(std::ostream &out, goto_programt &program,
-                                     qabstract_modelt &model,
-                                     const graph_annotationst &annotations)
+                                     qabstract_modelt &model, const graph_annotationst &annotations)
 {
   graph_predicate_optionst options;
   options.full = cmdline.isset("full");

@@ -253,18 +253,19 @@ TEST_F(AnnotatedGraphTest, FillColoursFollowTheBoundsAndTheRefinement)
   annotations.unreachable[at[2]] = true;
   annotations.refined = {at[1], at[0], at[1]};
 
-  EXPECT_EQ(lines("Node_"),
-            "Node_0 [shape=Mrecord,fontsize=22,label=\"0|  x = 0;| 2| 1\",style=\"filled,setlinewidth("
-            "1)\", fillcolor=\"#DFDFFF\"];\n"
-            "Node_0 -> Node_1 ;\n"
-            "Node_1 [shape=Mrecord,fontsize=22,label=\"1|  x = 1;| 0| 0,2\",style=\"filled,setlinewidth("
-            "1)\", fillcolor=\"#0000FF\",fontcolor=\"#FFFFFF\"];\n"
-            "Node_1 -> Node_2 ;\n"
-            "Node_2 [shape=Mrecord,fontsize=22,label=\"2|  x = 2;| 0\",color=\"#BCBCBC\",fontcolor=\""
-            "#BCBCBC\"];\n"
-            "Node_2 -> Node_3 ;\n"
-            "Node_3 [shape=Mrecord,fontsize=22,label=\"3|  return;| 0\",style=\"filled,setlinewidth("
-            "1)\", fillcolor=\"#BFFFBF\"];\n");
+  EXPECT_EQ(
+    lines("Node_"),
+    "Node_0 [shape=Mrecord,fontsize=22,label=\"0|  x = 0;| 2| 1\",style=\"filled,setlinewidth("
+    "1)\", fillcolor=\"#DFDFFF\"];\n"
+    "Node_0 -> Node_1 ;\n"
+    "Node_1 [shape=Mrecord,fontsize=22,label=\"1|  x = 1;| 0| 0,2\",style=\"filled,setlinewidth("
+    "1)\", fillcolor=\"#0000FF\",fontcolor=\"#FFFFFF\"];\n"
+    "Node_1 -> Node_2 ;\n"
+    "Node_2 [shape=Mrecord,fontsize=22,label=\"2|  x = 2;| 0\",color=\"#BCBCBC\",fontcolor=\""
+    "#BCBCBC\"];\n"
+    "Node_2 -> Node_3 ;\n"
+    "Node_3 [shape=Mrecord,fontsize=22,label=\"3|  return;| 0\",style=\"filled,setlinewidth("
+    "1)\", fillcolor=\"#BFFFBF\"];\n");
 }
 
 TEST_F(AnnotatedGraphTest, PredicateBoxesNumbersAndSharedBoxes)
@@ -277,15 +278,17 @@ TEST_F(AnnotatedGraphTest, PredicateBoxesNumbersAndSharedBoxes)
 
   // numbers in the label
   options.numbers = true;
-  EXPECT_EQ(lines("Node_0 ["), "Node_0 [shape=Mrecord,fontsize=22,label=\"0|  x = 0;| 0,1| 0\",style="
-                               "\"filled,setlinewidth(1)\", fillcolor=\"#BFFFBF\"];\n");
+  EXPECT_EQ(lines("Node_0 ["),
+            "Node_0 [shape=Mrecord,fontsize=22,label=\"0|  x = 0;| 0,1| 0\",style="
+            "\"filled,setlinewidth(1)\", fillcolor=\"#BFFFBF\"];\n");
   EXPECT_NE(lines("Node_2 [").find("|  \\<none\\> | 0\""), std::string::npos);
 
   // one box per run of equal predicates, the later ones linking back
   options.numbers = false;
   options.shared_boxes = true;
-  EXPECT_EQ(lines("Preds_"), "Preds_0 [shape=box,fontsize=22,labeljust=l,label=\"p\\nq\"];\n"
-                             "Preds_2 [shape=box,fontsize=22,labeljust=l,label=\" \\<none\\> \"];\n");
+  EXPECT_EQ(lines("Preds_"),
+            "Preds_0 [shape=box,fontsize=22,labeljust=l,label=\"p\\nq\"];\n"
+            "Preds_2 [shape=box,fontsize=22,labeljust=l,label=\" \\<none\\> \"];\n");
   const char *dashed = "[style=\"dashed,setlinewidth(10)\",arrowhead=tee,color=gray,constraint="
                        "false];\n";
   EXPECT_EQ(lines("Node_1 -> "), "Node_1 -> Node_0" + std::string(dashed) + "Node_1 -> Node_2 ;\n");
@@ -294,10 +297,11 @@ TEST_F(AnnotatedGraphTest, PredicateBoxesNumbersAndSharedBoxes)
   // one box per predicate
   options.shared_boxes = false;
   options.predicate_boxes = true;
-  EXPECT_EQ(lines("Pred_"), "Pred_0 [shape=box,fontsize=22,rank=source,label=\"p (0)\"];\n"
-                            "Pred_1 [shape=box,fontsize=22,rank=source,label=\"q (1)\"];\n");
-  EXPECT_EQ(lines("Node_0 -> Pred"), "Node_0 -> Pred_0 " + std::string(dashed) + "Node_0 -> Pred_1 " +
-                                       dashed);
+  EXPECT_EQ(lines("Pred_"),
+            "Pred_0 [shape=box,fontsize=22,rank=source,label=\"p (0)\"];\n"
+            "Pred_1 [shape=box,fontsize=22,rank=source,label=\"q (1)\"];\n");
+  EXPECT_EQ(lines("Node_0 -> Pred"),
+            "Node_0 -> Pred_0 " + std::string(dashed) + "Node_0 -> Pred_1 " + dashed);
 }
 
 TEST(OutputPicture, NamesReachDotAsOneArgumentEach)
