@@ -2,22 +2,12 @@
 // assignments alone: a biased Boolean coin, a uniform byte and a uniform
 // 32-bit integer, each exact in the first game, by SAT enumeration and as
 // MTBDDs.
-#include "program_fixture.h"
+#include "run_output.h"
 
 #include <sstream>
 
 namespace
 {
-
-bool has_line(const std::string &text, const std::string &wanted)
-{
-  std::istringstream in(text);
-  std::string line;
-  while(std::getline(in, line))
-    if(line == wanted)
-      return true;
-  return false;
-}
 
 struct choice_caset
 {

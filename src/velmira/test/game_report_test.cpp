@@ -1,7 +1,7 @@
 // Whole runs for the game checker's part of the report: expected-cost
 // bounds, the timer totals, the transition count of --count-transitions
 // with its file, and the game picture.
-#include "program_fixture.h"
+#include "run_output.h"
 
 #include <cmath>
 #include <filesystem>
@@ -21,30 +21,8 @@ const char *const rounds = "_Bool prob_coin(double); void unit_cost(void);\n"
 const char *const end_advice =
   "use option \"--add-end-states\" to add all terminating states to the reachability target";
 
-// the lines of text that contain `part`
-std::vector<std::string> lines_with(const std::string &text, const std::string &part)
+class GameReportTest: public velmira_run_testt
 {
-  std::vector<std::string> found;
-  std::istringstream in(text);
-  for(std::string line; std::getline(in, line);)
-    if(line.find(part) != std::string::npos)
-      found.push_back(line);
-  return found;
-}
-
-// the text after `key` on the first line that contains it
-std::string value_after(const std::string &text, const std::string &key)
-{
-  std::vector<std::string> found = lines_with(text, key);
-  return found.empty() ? "<none>" : found.front().substr(found.front().find(key) + key.size());
-}
-
-class GameReportTest: public ::testing::Test
-{
-protected:
-  temp_dirt dir;
-
-  void SetUp() override { VELMIRA_REQUIRE_MARLCC(); }
 };
 
 TEST_F(GameReportTest, ExpectedCostOfRounds)

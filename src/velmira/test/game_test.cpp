@@ -1,7 +1,7 @@
 // Runs of velmira that show the game checker's pass: the bounds of a
 // biased coin and of a coin guarded by player 2's choice, the messages of
 // the game construction, and the precomputation left out by --no-pre.
-#include "program_fixture.h"
+#include "run_output.h"
 
 #include <sstream>
 
@@ -16,27 +16,8 @@ const char *const guarded_coin =
   "int main(void){ int x = nondet_int(); _Bool c = prob_coin(0.5);\n"
   "  if (x > 0 && c) assert(0); return 0; }\n";
 
-bool has_line(const std::string &text, const std::string &wanted)
+class GameTest: public velmira_run_testt
 {
-  std::istringstream in(text);
-  std::string line;
-  while(std::getline(in, line))
-    if(line == wanted)
-      return true;
-  return false;
-}
-
-bool has_text(const std::string &text, const std::string &wanted)
-{
-  return text.find(wanted) != std::string::npos;
-}
-
-class GameTest: public ::testing::Test
-{
-protected:
-  temp_dirt dir;
-
-  void SetUp() override { VELMIRA_REQUIRE_MARLCC(); }
 };
 
 }

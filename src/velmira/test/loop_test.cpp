@@ -2,7 +2,7 @@
 // and the pause, the report of an experiment, predicate files, the output
 // files, a refinement that makes no progress, and the bounds of the
 // shipped examples.
-#include "program_fixture.h"
+#include "run_output.h"
 
 #include <qcegar/qrefiner/qrefiner.h>
 #include <velmira/velmira.h>
@@ -27,46 +27,8 @@ const char *const biased_coin = "_Bool prob_flip(double bias);\n"
 const char *const coin = "void assert(_Bool); _Bool prob_coin(double); int x; int main(void){ "
                          "if (prob_coin(0.5)) x = 1; else x = 2; assert(x != 1); return 0; }";
 
-// The report lines of text, from their "[end] " on: the abstractor's
-// debugging output on standard output may leave a line unfinished before
-// the report begins.
-std::vector<std::string> report_lines(const std::string &text)
+class LoopTest: public velmira_run_testt
 {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while(std::getline(in, line))
-  {
-    std::string::size_type end = line.find("[end] ");
-    if(end != std::string::npos)
-      lines.push_back(line.substr(end));
-  }
-  return lines;
-}
-
-// the names before ": " of the report lines
-std::vector<std::string> report_keys(const std::string &text)
-{
-  std::vector<std::string> keys;
-  for(const std::string &line : report_lines(text))
-    keys.push_back(line.substr(6, line.find(": ") - 6));
-  return keys;
-}
-
-std::string report_value(const std::string &text, const std::string &key)
-{
-  for(const std::string &line : report_lines(text))
-    if(line.rfind("[end] " + key + ": ", 0) == 0)
-      return line.substr(key.size() + 8);
-  return "<none>";
-}
-
-class LoopTest: public ::testing::Test
-{
-protected:
-  temp_dirt dir;
-
-  void SetUp() override { VELMIRA_REQUIRE_MARLCC(); }
 };
 
 }

@@ -3,7 +3,7 @@
 // progress messages and its lines of the report.
 #include <cstdio>
 
-#include "program_fixture.h"
+#include "run_output.h"
 
 namespace
 {
@@ -18,19 +18,6 @@ const char *const coin_and_choice =
   "void assert(_Bool); int nondet_int(void); _Bool prob_coin(double); int main(void){ int x = "
   "nondet_int(); _Bool c = prob_coin(0.5); if (x > 0 && c) assert(0); return 0; }";
 
-// the value of the report line "[end] key: value", "<none>" without one
-std::string report_value(const std::string &text, const std::string &key)
-{
-  std::istringstream in(text);
-  for(std::string line; std::getline(in, line);)
-  {
-    const std::string::size_type at = line.find("[end] " + key + ": ");
-    if(at != std::string::npos)
-      return line.substr(at + key.size() + 8);
-  }
-  return "<none>";
-}
-
 bool is_seconds(const std::string &text)
 {
   std::istringstream in(text);
@@ -38,13 +25,9 @@ bool is_seconds(const std::string &text)
   return in >> seconds && seconds >= 0 && in.peek() == std::char_traits<char>::eof();
 }
 
-class RefinementTest: public ::testing::Test
+class RefinementTest: public velmira_run_testt
 {
 protected:
-  temp_dirt dir;
-
-  void SetUp() override { VELMIRA_REQUIRE_MARLCC(); }
-
   run_resultt run(const char *program, std::vector<std::string> options)
   {
     compile(dir, "prog.gb", program);
