@@ -6,6 +6,8 @@
 
 #include <dd/dd_basics.h>
 #include <solvers/flattening/boolbv_width.h>
+#include <util/arith_tools.h>
+#include <util/std_expr.h>
 #include <util/i2string.h>
 #include <util/symbol_finders.h>
 
@@ -295,6 +297,36 @@ void bdd_propt::set_variable_ordering(bv_pointerst &conv, const std::vector<expr
         continue;
       known_symbol_lits.insert(conv.map.get_literal(e.get("identifier"), i, e.type()));
     }
+  }
+}
+
+void bdd_bv_pointerst::convert_index(const index_exprt &expr, bvt &bv)
+{
+  const exprt &array = expr.array();
+  const exprt &index = expr.index();
+  mp_integer index_value, size;
+  unsigned width;
+  // everything but a bounded array read at a variable index is the
+  // flattening's own, and so are its errors
+  if(expr.id() != "index" || expr.operands().size() != 2 || array.type().id() != "array" ||
+     is_unbounded_array(array.type()) || !to_integer(index, index_value) ||
+     to_integer(to_array_type(array.type()).size(), size) || boolbv_get_width(expr.type(), width))
+    return bv_pointerst::convert_index(expr, bv);
+
+  bvt array_bv;
+  convert_bv(array, array_bv);
+  if(size * width != mp_integer(static_cast<unsigned long>(array_bv.size())))
+    throw "unexpected array size";
+
+  bv = bvt(width, const_literal(false));
+  for(unsigned long j = integer2long(size); j-- > 0;)
+  {
+    const exprt constant = from_integer(mp_integer(j), index.type());
+    if(constant.is_nil())
+      throw "number conversion failed (1)";
+    const literalt selected = convert(equality_exprt(index, constant));
+    for(unsigned i = 0; i < width; i++)
+      bv[i] = prop.lselect(selected, array_bv[j * width + i], bv[i]);
   }
 }
 

@@ -140,6 +140,23 @@ protected:
   literalt fold(const bvt &bv, double start, DdNode *(*op)(DdManager *, DdNode *, DdNode *));
 };
 
+// The bit-vector flattening on the MTBDD back end. An array read at an
+// index that is not constant is a chain of selections over the elements,
+// from all-false bits for an index out of range: the same value as the
+// flattening's fresh bits tied to every element by an implication, but
+// without the fresh variables, which lie after every program bit in the
+// variable order, so that their MTBDD would have to carry all bits of all
+// elements down to them (2^32 nodes for four ints read at a random index).
+class bdd_bv_pointerst: public bv_pointerst
+{
+public:
+  explicit bdd_bv_pointerst(bdd_propt &prop): bv_pointerst(prop) { }
+
+protected:
+  using bv_pointerst::convert_index;
+  void convert_index(const index_exprt &expr, bvt &bv) override;
+};
+
 // Appends the non-constant symbols of the expressions to out, in the order
 // of an ordered set of all of them.
 void find_nonconst_symbols(const std::vector<exprt> &expressions, std::vector<exprt> &out);

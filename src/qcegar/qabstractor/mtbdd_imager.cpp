@@ -61,7 +61,7 @@ void mtbdd_imagert::compute_nondet_predicate_image(
   DdNode *R = convert_curr_reach(dd, reach);
 
   bdd_propt prop(dd, naming);
-  bv_pointerst conv(prop);
+  bdd_bv_pointerst conv(prop);
   conv.set_message_handler(get_message_handler());
 
   // the caller's equation keeps its literals

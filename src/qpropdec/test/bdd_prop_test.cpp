@@ -183,3 +183,47 @@ TEST_F(BddPropTest, FlatteningConvertsThroughIt)
 }
 
 } // namespace
+
+// An array read at a variable index selects among the elements: a function
+// of the index and the elements' bits, with all-false bits for an index out
+// of range, and no fresh variable (which would lie below every program bit).
+TEST_F(BddPropTest, ArrayReadAtAVariableIndexIsASelection)
+{
+  configt::ansi_ct saved = config.ansi_c;
+  config.ansi_c.set_32();
+  {
+    bdd_propt p(dd, names);
+    velmira::bdd_bv_pointerst conv(p);
+    const typet element = unsignedbv_typet(2), index_type = unsignedbv_typet(3);
+    const exprt i = symbol_exprt("i", index_type);
+
+    // the constant array {3, 1, 2, 0}, read at i = 0 .. 7
+    exprt constant("array", array_typet(element, from_integer(4, index_type)));
+    for(int v : {3, 1, 2, 0})
+      constant.copy_to_operands(from_integer(v, element));
+    const index_exprt read(constant, i, element);
+    const literalt is_3 = conv.convert(equality_exprt(read, from_integer(3, element)));
+    const literalt is_0 = conv.convert(equality_exprt(read, from_integer(0, element)));
+    // i's bits: slot 0, bits 2, 1, 0 at indices 510, 255, 0
+    const std::vector<DdNode *> bits{of(p, literalt(510, false)), of(p, literalt(255, false)),
+                                     of(p, literalt(0, false))};
+    EXPECT_EQ(dense(of(p, is_3), bits), (std::vector<double>{1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(dense(of(p, is_0), bits), (std::vector<double>{0, 0, 0, 1, 1, 1, 1, 1}));
+
+    // four ints of a program array: only program bits in the support
+    const exprt a = symbol_exprt("a", array_typet(signedbv_typet(32), from_integer(4, index_type)));
+    const literalt l = conv.convert(
+      equality_exprt(index_exprt(a, i, signedbv_typet(32)), from_integer(1, signedbv_typet(32))));
+    DdNode *support = Cudd_Support(dd, of(p, l));
+    Cudd_Ref(support);
+    for(DdNode *n = Cudd_Regular(support); !Cudd_IsConstant(n); n = Cudd_Regular(Cudd_T(n)))
+      EXPECT_LT(n->index, bdd_propt::expression_var_no);
+    Cudd_RecursiveDeref(dd, support);
+    EXPECT_EQ(hold(p.get_constraint_mtbdd()), Cudd_ReadOne(dd));
+
+    for(DdNode *n : held)
+      Cudd_RecursiveDeref(dd, n);
+    held.clear();
+  }
+  config.ansi_c = saved;
+}

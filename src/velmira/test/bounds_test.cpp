@@ -10,7 +10,7 @@ namespace
 {
 
 const char *const header = "void assert(_Bool); _Bool prob_coin(double); int nondet_int(void);\n"
-                           "void __ZANDRIC_assume(_Bool);\n";
+                           "void __ZANDRIC_assume(_Bool); unsigned char prob_uc(void);\n";
 
 // The environment picks y before the coin c is tossed: the maximum takes
 // the better of 0.5 (the second coin) and 0.3 (c), the minimum the worse.
@@ -40,6 +40,11 @@ const char *const two_rounds =
 const char *const byte_wraps =
   "int main(void){ unsigned char x = 250; if(prob_coin(0.5)) x += 10;\n"
   "  assert(x > 5); return 0; }\n";
+
+// A uniformly random byte picks one of four elements, two of them 1.
+const char *const random_element =
+  "int a[4] = {0, 1, 1, 0};\n"
+  "int main(void){ unsigned char r = prob_uc(); assert(a[r & 3] == 1); return 0; }\n";
 
 // The first line of `text` that begins with `prefix`, "<none>" without one.
 std::string line_with(const std::string &text, const std::string &prefix)
@@ -98,6 +103,16 @@ TEST_F(BoundsTest, ChoicesBeforeAndAfterACoin)
     {choice_after_coin, {}, "[end] maximum_bound: [0.65,0.65]"},
     {choice_after_coin, {"-b", "min", "-A", "mtbdd"}, "[end] minimum_bound: [0.15,0.15]"},
     {byte_wraps, {"-A", "mtbdd"}, "[end] maximum_bound: [0.5,0.5]"},
+  });
+}
+
+// The MTBDD engine abstracts the random read of an array element without
+// fresh variables below the program's bits, whose diagram would not fit.
+TEST_F(BoundsTest, RandomArrayElement)
+{
+  check({
+    {random_element, {}, "[end] maximum_bound: [0.5,0.5]"},
+    {random_element, {"-A", "mtbdd", "-b", "min"}, "[end] minimum_bound: [0.5,0.5]"},
   });
 }
 
