@@ -319,15 +319,7 @@ void bdd_bv_pointerst::convert_index(const index_exprt &expr, bvt &bv)
     throw "unexpected array size";
 
   bv = bvt(width, const_literal(false));
-  for(unsigned long j = integer2long(size); j-- > 0;)
-  {
-    const exprt constant = from_integer(mp_integer(j), index.type());
-    if(constant.is_nil())
-      throw "number conversion failed (1)";
-    const literalt selected = convert(equality_exprt(index, constant));
-    for(unsigned i = 0; i < width; i++)
-      bv[i] = prop.lselect(selected, array_bv[j * width + i], bv[i]);
-  }
+  select_element(index, array_bv, integer2long(size), width, bv);
 }
 
 void find_nonconst_symbols(const std::vector<exprt> &expressions, std::vector<exprt> &out)

@@ -110,6 +110,11 @@ protected:
 
   virtual void convert_index(const exprt &array, const mp_integer &index, bvt &bv);
   virtual void convert_index(const index_exprt &expr, bvt &bv);
+  // bv := the element that index selects among the elements of width bits
+  // of array_bv, by a chain of selections; an index out of range keeps
+  // bv's bits
+  void select_element(const exprt &index, const bvt &array_bv, unsigned long elements,
+                      unsigned width, bvt &bv);
   virtual void convert_byte_extract(unsigned width, const exprt &value, const mp_integer &offset,
                                     bvt &bv, bool little_endian);
   virtual void convert_byte_extract(const exprt &expr, bvt &bv);

@@ -90,16 +90,7 @@ void boolbvt::convert_index(const index_exprt &expr, bvt &bv)
   {
     // without constraints: a chain of selections, starting from the
     // fresh literals that stand for an index out of range
-    for(unsigned long j = elements; j-- > 0;)
-    {
-      const exprt constant = from_integer(mp_integer(j), index.type());
-      if(constant.is_nil())
-        throw "number conversion failed (1)";
-
-      const literalt selected = convert(equality_exprt(index, constant));
-      for(unsigned i = 0; i < width; i++)
-        bv[i] = prop.lselect(selected, array_bv[j * width + i], bv[i]);
-    }
+    select_element(index, array_bv, elements, width, bv);
     return;
   }
 
@@ -120,6 +111,21 @@ void boolbvt::convert_index(const index_exprt &expr, bvt &bv)
   {
     const literalt above = convert(binary_relation_exprt(index, ">=", upper));
     prop.l_set_to(prop.limplies(above, prop.lequal(prop.lor(bv), zero)), true);
+  }
+}
+
+void boolbvt::select_element(const exprt &index, const bvt &array_bv, unsigned long elements,
+                             unsigned width, bvt &bv)
+{
+  for(unsigned long j = elements; j-- > 0;)
+  {
+    const exprt constant = from_integer(mp_integer(j), index.type());
+    if(constant.is_nil())
+      throw "number conversion failed (1)";
+
+    const literalt selected = convert(equality_exprt(index, constant));
+    for(unsigned i = 0; i < width; i++)
+      bv[i] = prop.lselect(selected, array_bv[j * width + i], bv[i]);
   }
 }
 
