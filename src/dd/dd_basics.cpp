@@ -2,6 +2,8 @@
 
 #include "dd_check.h"
 
+#include <cuddInt.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -44,16 +46,23 @@ DdNode *DD_Or(DdManager *ddman, DdNode *dd1, DdNode *dd2)
   return dd_take(ddman, Cudd_addApply(ddman, Cudd_addOr, dd1, dd2), "DD_Or", {dd1, dd2});
 }
 
+// Leaf operator of DD_And: 1 where both operands are non-zero, 0 elsewhere
+// (zero is the zero leaf itself, as for the package's complement).  One
+// walk over the pair instead of three complements and a disjunction.
+static DdNode *both_non_zero(DdManager *dd, DdNode **f, DdNode **g)
+{
+  DdNode *F = *f, *G = *g;
+  if(F == DD_ZERO(dd) || G == DD_ZERO(dd))
+    return DD_ZERO(dd);
+  if(cuddIsConstant(F) && cuddIsConstant(G))
+    return DD_ONE(dd);
+  cuddOrderOperands(f, g);
+  return nullptr;
+}
+
 DdNode *DD_And(DdManager *ddman, DdNode *dd1, DdNode *dd2)
 {
-  // not(not dd1 or not dd2); complementing first makes any non-zero leaf true.
-  DdNode *not2 = dd_keep(ddman, Cudd_addCmpl(ddman, dd2), "DD_And", {dd1, dd2});
-  Cudd_RecursiveDeref(ddman, dd2);
-  DdNode *not1 = dd_keep(ddman, Cudd_addCmpl(ddman, dd1), "DD_And", {dd1, not2});
-  Cudd_RecursiveDeref(ddman, dd1);
-  DdNode *either =
-    dd_take(ddman, Cudd_addApply(ddman, Cudd_addOr, not1, not2), "DD_And", {not1, not2});
-  return dd_take(ddman, Cudd_addCmpl(ddman, either), "DD_And", {either});
+  return dd_take(ddman, Cudd_addApply(ddman, both_non_zero, dd1, dd2), "DD_And", {dd1, dd2});
 }
 
 DdNode *DD_Xor(DdManager *ddman, DdNode *dd1, DdNode *dd2)

@@ -3,6 +3,10 @@
 #include "dd_basics.h"
 #include "dd_check.h"
 
+#include <cuddInt.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 DdNode *DD_SwapVariables(DdManager *ddman, DdNode *dd, DdNode **x, DdNode **y, int n)
@@ -17,8 +21,187 @@ DdNode *DD_PermuteVariables(DdManager *ddman, DdNode *dd, DdNode **x, DdNode **y
     permutation[i] = int(i);
   for(int i = 0; i < n; i++)
     permutation[x[i]->index] = int(y[i]->index);
-  return dd_take(ddman, Cudd_addPermute(ddman, dd, permutation.data()), "DD_PermuteVariables",
-                 {dd});
+  return DD_PermuteIndices(ddman, dd, permutation.data(), unsigned(permutation.size()),
+                           "DD_PermuteVariables");
+}
+
+namespace
+{
+// Node-to-node memo of one renaming: open addressing over a power of two
+// of slots, kept between calls (a call's entries are told apart by its
+// stamp), so that a renaming allocates nothing once the table is large
+// enough for the diagrams renamed.
+class node_memot
+{
+public:
+  void clear()
+  {
+    if(++stamp == 0)
+    {
+      std::fill(slots.begin(), slots.end(), slott{});
+      stamp = 1;
+    }
+    values.clear();
+  }
+  DdNode *find(DdNode *key) const
+  {
+    if(slots.empty())
+      return nullptr;
+    for(std::size_t i = hash(key);; i = (i + 1) & (slots.size() - 1))
+    {
+      const slott &s = slots[i];
+      if(s.stamp != stamp)
+        return nullptr;
+      if(s.key == key)
+        return s.value;
+    }
+  }
+  void insert(DdNode *key, DdNode *value)
+  {
+    if(2 * (values.size() + 1) > slots.size())
+      grow();
+    place(key, value);
+    values.push_back(value);
+  }
+  // The values inserted since the last clear.
+  const std::vector<DdNode *> &inserted() const { return values; }
+
+private:
+  struct slott
+  {
+    DdNode *key = nullptr;
+    DdNode *value = nullptr;
+    unsigned stamp = 0;
+  };
+  std::vector<slott> slots;
+  std::vector<DdNode *> values;
+  unsigned stamp = 1;
+
+  std::size_t hash(DdNode *key) const
+  {
+    std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+    return std::size_t(h >> 32) & (slots.size() - 1);
+  }
+  void place(DdNode *key, DdNode *value)
+  {
+    std::size_t i = hash(key);
+    while(slots[i].stamp == stamp)
+      i = (i + 1) & (slots.size() - 1);
+    slots[i] = {key, value, stamp};
+  }
+  void grow()
+  {
+    std::vector<slott> old(std::max<std::size_t>(1024, 2 * slots.size()));
+    old.swap(slots);
+    unsigned old_stamp = stamp;
+    stamp = 1;
+    for(const slott &s : old)
+      if(s.stamp == old_stamp)
+        place(s.key, s.value);
+  }
+};
+
+// A renaming under which every node's new variable still lies above the new
+// variables of its children (as row to column variables do, which are
+// interleaved) rebuilds each node directly from its renamed children.  The
+// walk memoises in a table of its own: one renaming touches each node once,
+// and the package's computed table would only be filled with entries that no
+// later call can hit.  The result is the package's canonical diagram of the
+// renamed function, the node the package's permutation gives.
+class ordered_renamet
+{
+public:
+  ordered_renamet(DdManager *dd, const int *permutation, unsigned size):
+      dd(dd), permutation(permutation), size(size), variables(Cudd_ReadSize(dd)), renamed(memo())
+  {
+    renamed.clear();
+  }
+  ordered_renamet(const ordered_renamet &) = delete;
+  ordered_renamet &operator=(const ordered_renamet &) = delete;
+
+  // Gives back the memo's references; on success the nodes kept belong to
+  // the result (unreferenced, as a recursion returns it).
+  ~ordered_renamet()
+  {
+    for(DdNode *n : renamed.inserted())
+      if(ok)
+        cuddDeref(n);
+      else
+        Cudd_RecursiveDeref(dd, n);
+    renamed.clear();
+  }
+
+  // The renamed diagram, or null when the renaming breaks the order of some
+  // node or memory ran out (`out_of_memory`): then nothing was kept.
+  DdNode *operator()(DdNode *f)
+  {
+    DdNode *res = rename(f);
+    ok = res != nullptr;
+    return res;
+  }
+
+  bool out_of_memory = false;
+
+private:
+  DdManager *dd;
+  const int *permutation;
+  unsigned size;
+  int variables;
+  bool ok = false;
+  node_memot &renamed;
+
+  static node_memot &memo()
+  {
+    static thread_local node_memot table;
+    return table;
+  }
+
+  bool below(int index, DdNode *child) const
+  {
+    return cuddIsConstant(child) || cuddI(dd, index) < cuddI(dd, child->index);
+  }
+
+  DdNode *rename(DdNode *f)
+  {
+    if(cuddIsConstant(f))
+      return f;
+    if(DdNode *found = renamed.find(f))
+      return found;
+    DdNode *T = rename(cuddT(f));
+    if(T == nullptr)
+      return nullptr;
+    DdNode *E = rename(cuddE(f));
+    if(E == nullptr)
+      return nullptr;
+    int index = f->index < size ? permutation[f->index] : int(f->index);
+    if(index < 0 || index >= variables || !below(index, T) || !below(index, E))
+      return nullptr;
+    DdNode *res = T == E ? T : cuddUniqueInter(dd, index, T, E);
+    if(res == nullptr)
+    {
+      out_of_memory = true;
+      return nullptr;
+    }
+    cuddRef(res);
+    renamed.insert(f, res);
+    return res;
+  }
+};
+} // namespace
+
+DdNode *DD_PermuteIndices(DdManager *ddman, DdNode *dd, const int *permutation, unsigned size,
+                          const char *op)
+{
+  DdNode *result;
+  bool out_of_memory;
+  {
+    ordered_renamet rename(ddman, permutation, size);
+    result = rename(dd);
+    out_of_memory = rename.out_of_memory;
+  }
+  if(result == nullptr && !out_of_memory)
+    result = Cudd_addPermute(ddman, dd, const_cast<int *>(permutation));
+  return dd_take(ddman, result, op, {dd});
 }
 
 namespace

@@ -13,6 +13,11 @@ DdNode *DD_SwapVariables(DdManager *ddman, DdNode *dd, DdNode **x, DdNode **y, i
 // variable (those of y included) stays itself, so x and y may overlap and a
 // diagram over both has the two merged.
 DdNode *DD_PermuteVariables(DdManager *ddman, DdNode *dd, DdNode **x, DdNode **y, int n);
+// `dd` with every variable i below `size` renamed to permutation[i], all at
+// once; the other variables stay themselves.  `op` names the operation in
+// the error of a failure.
+DdNode *DD_PermuteIndices(DdManager *ddman, DdNode *dd, const int *permutation, unsigned size,
+                          const char *op);
 
 // 0/1 ADDs over x and y, both read as unsigned numbers of n bits with the
 // first variable the most significant.  With n = 0 both numbers are 0.

@@ -46,6 +46,7 @@ int TW_NondetReachReward(DdManager *ddman, DdNode *trans, DdNode *state_rewards,
       DdNode *next = infinite_at(ddman, inf, step.optimum(tmp));
       if(step.converged(next, current, term_crit, epsilon))
         result = iters;
+      step.next_round();
       Cudd_RecursiveDeref(ddman, current);
       current = next;
     }

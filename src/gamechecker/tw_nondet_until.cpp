@@ -29,6 +29,7 @@ int TW_NondetUntil(DdManager *ddman, DdNode *trans, DdNode *mask, DdNode **rvars
     Cudd_Ref(yes);
     DdNode *next = DD_Apply(ddman, APPLY_MAX, step.optimum(step.values(a, current)), yes);
     bool converged = step.converged(next, current, term_crit, epsilon);
+    step.next_round();
     Cudd_RecursiveDeref(ddman, current);
     current = next;
     if(converged)

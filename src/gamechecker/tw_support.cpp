@@ -67,19 +67,37 @@ one_stept::one_stept(DdManager *ddman, const game_arrayst &vars, DdNode *mask, b
 
 one_stept::~one_stept()
 {
+  next_round();
+  next_round();
   for(DdNode *dd : {combination_penalty, missing_choice, choice_penalty})
     if(dd != nullptr)
       Cudd_RecursiveDeref(ddman, dd);
 }
 
+DdNode *one_stept::hold(DdNode *dd) const
+{
+  Cudd_Ref(dd);
+  held.push_back(dd);
+  return dd;
+}
+
+void one_stept::next_round() const
+{
+  for(DdNode *dd : held_before)
+    Cudd_RecursiveDeref(ddman, dd);
+  held_before.swap(held);
+  held.clear();
+}
+
 DdNode *one_stept::values(DdNode *matrix, DdNode *v) const
 {
   Cudd_Ref(v);
-  DdNode *columns = to_columns(v);
+  DdNode *columns = hold(to_columns(v));
   Cudd_Ref(matrix);
   if(velmira::velmirat::opt_mult)
-    return DD_FastMatrixMultiply(ddman, matrix, columns, vars.cvars, vars.num_cvars, limit, 2);
-  return DD_MatrixMultiply(ddman, matrix, columns, vars.cvars, vars.num_cvars, 2);
+    return hold(
+      DD_FastMatrixMultiply(ddman, matrix, columns, vars.cvars, vars.num_cvars, limit, 2));
+  return hold(DD_MatrixMultiply(ddman, matrix, columns, vars.cvars, vars.num_cvars, 2));
 }
 
 DdNode *one_stept::optimum(DdNode *tmp) const
@@ -87,29 +105,29 @@ DdNode *one_stept::optimum(DdNode *tmp) const
   if(min1 && min2)
   {
     Cudd_Ref(combination_penalty);
-    tmp = DD_Apply(ddman, APPLY_MAX, tmp, combination_penalty);
-    tmp = DD_MinAbstract(ddman, tmp, vars.ndvars1, vars.num_ndvars1);
+    tmp = hold(DD_Apply(ddman, APPLY_MAX, tmp, combination_penalty));
+    tmp = hold(DD_MinAbstract(ddman, tmp, vars.ndvars1, vars.num_ndvars1));
     return DD_MinAbstract(ddman, tmp, vars.ndvars2, vars.num_ndvars2);
   }
   if(min1)
   {
-    tmp = DD_MaxAbstract(ddman, tmp, vars.ndvars2, vars.num_ndvars2);
+    tmp = hold(DD_MaxAbstract(ddman, tmp, vars.ndvars2, vars.num_ndvars2));
     Cudd_Ref(choice_penalty);
-    tmp = DD_Apply(ddman, APPLY_MAX, tmp, choice_penalty);
+    tmp = hold(DD_Apply(ddman, APPLY_MAX, tmp, choice_penalty));
     return DD_MinAbstract(ddman, tmp, vars.ndvars1, vars.num_ndvars1);
   }
   if(min2)
   {
     Cudd_Ref(combination_penalty);
-    tmp = DD_Apply(ddman, APPLY_MAX, tmp, combination_penalty);
-    tmp = DD_MinAbstract(ddman, tmp, vars.ndvars2, vars.num_ndvars2);
+    tmp = hold(DD_Apply(ddman, APPLY_MAX, tmp, combination_penalty));
+    tmp = hold(DD_MinAbstract(ddman, tmp, vars.ndvars2, vars.num_ndvars2));
     // A player-1 choice that does not exist is worth nothing to player 1
     // (by an if-then-else: its penalised value may be infinite).
     Cudd_Ref(missing_choice);
-    tmp = DD_ITE(ddman, missing_choice, DD_Constant(ddman, 0), tmp);
+    tmp = hold(DD_ITE(ddman, missing_choice, DD_Constant(ddman, 0), tmp));
     return DD_MaxAbstract(ddman, tmp, vars.ndvars1, vars.num_ndvars1);
   }
-  tmp = DD_MaxAbstract(ddman, tmp, vars.ndvars1, vars.num_ndvars1);
+  tmp = hold(DD_MaxAbstract(ddman, tmp, vars.ndvars1, vars.num_ndvars1));
   return DD_MaxAbstract(ddman, tmp, vars.ndvars2, vars.num_ndvars2);
 }
 

@@ -11,6 +11,7 @@
 #include <mtbdd/mtbdd.h>
 
 #include <memory>
+#include <vector>
 
 namespace tw_support
 {
@@ -72,8 +73,17 @@ public:
   // `strat` (consumed) at the states of the root of `odd` and at available
   // combinations only.
   DdNode *available(DdNode *strat, ODDNode *odd) const;
+  // Ends one round of an iteration: the intermediate results of the round
+  // before are released, those of this round are kept until the next ends.
+  // Successive rounds share most of their diagrams; kept alive, those are
+  // neither freed nor brought back from the dead in the next round.
+  void next_round() const;
 
 private:
+  // `dd` with a reference held until the round after the current one ends.
+  DdNode *hold(DdNode *dd) const;
+  mutable std::vector<DdNode *> held, held_before;
+
   DdManager *ddman;
   const game_arrayst &vars;
   DdNode *mask;

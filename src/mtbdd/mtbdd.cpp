@@ -4,6 +4,7 @@
 #include <dd/dd_basics.h>
 #include <dd/dd_check.h>
 #include <dd/dd_export.h>
+#include <dd/dd_vars.h>
 
 #include <cassert>
 #include <cstdlib>
@@ -133,7 +134,7 @@ permutert::~permutert()
 
 DdNode *permutert::permute(DdNode *f)
 {
-  return dd_take(ddman, Cudd_addPermute(ddman, f, permutation), "permutert::permute", {f});
+  return DD_PermuteIndices(ddman, f, permutation, max_index, "permutert::permute");
 }
 
 void export_mtbdd(DdManager *ddman, DdNode *f, const mtbdd_namest &names,

@@ -115,6 +115,51 @@ TEST_F(vars_testt, PermuteRenamesAllAtOnceAndMergesWithTargets)
   release(f);
 }
 
+TEST_F(vars_testt, RenamingRowsToColumnsGivesThePackagesPermutation)
+{
+  // Rows 0, 2, 4, 6 and columns 1, 3, 5, 7 interleaved, a choice variable 8
+  // below them.  Renaming rows to columns keeps the order (built node by
+  // node); columns to rows in a diagram over both merges them (the order
+  // breaks and the package permutes).  Either way the result is the node
+  // the package's permutation gives, and garbage is collected in between.
+  auto v = vars({0, 1, 2, 3, 4, 5, 6, 7, 8});
+  std::vector<DdNode *> rows{v[0], v[2], v[4], v[6]}, cols{v[1], v[3], v[5], v[7]};
+  std::vector<DdNode *> rows_choice{v[0], v[2], v[4], v[6], v[8]}, all(v.begin(), v.end());
+  std::vector<int> to_cols(9), to_rows(9);
+  for(int i = 0; i < 9; i++)
+    to_cols[i] = to_rows[i] = i;
+  for(int i = 0; i < 4; i++)
+  {
+    to_cols[2 * i] = 2 * i + 1;
+    to_rows[2 * i + 1] = 2 * i;
+  }
+  struct caset
+  {
+    std::vector<DdNode *> *over;
+    std::vector<int> *permutation;
+  };
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for(caset c : {caset{&rows_choice, &to_cols}, caset{&all, &to_rows}, caset{&rows, &to_cols}})
+    for(int round = 0; round < 20; round++)
+    {
+      std::vector<double> values(std::size_t(1) << c.over->size());
+      for(double &x : values)
+        x = double(next() % 4) / 4;
+      DdNode *f = from_values(*c.over, values);
+      DdNode *expected = Cudd_addPermute(dd, f, c.permutation->data());
+      ASSERT_NE(expected, nullptr);
+      Cudd_Ref(expected);
+      DdNode *renamed = DD_PermuteIndices(dd, ref(f), c.permutation->data(), 9, "test");
+      EXPECT_EQ(renamed, expected);
+      release(renamed);
+      release(expected);
+      release(f);
+      if(round % 5 == 4)
+        cuddGarbageCollect(dd, 0);
+    }
+}
+
 TEST_F(vars_testt, RelationsCompareUnsignedNumbers)
 {
   // x = (v0, v2), y = (v1, v3), first most significant; interleaved order.
