@@ -9,16 +9,30 @@
 #include <cstdint>
 #include <vector>
 
-DdNode *DD_SwapVariables(DdManager *ddman, DdNode *dd, DdNode **x, DdNode **y, int n)
-{
-  return dd_take(ddman, Cudd_addSwapVariables(ddman, dd, x, y, n), "DD_SwapVariables", {dd});
-}
-
-DdNode *DD_PermuteVariables(DdManager *ddman, DdNode *dd, DdNode **x, DdNode **y, int n)
+// Every variable of the manager mapped to itself.
+static std::vector<int> identity(DdManager *ddman)
 {
   std::vector<int> permutation(std::size_t(Cudd_ReadSize(ddman)));
   for(std::size_t i = 0; i < permutation.size(); i++)
     permutation[i] = int(i);
+  return permutation;
+}
+
+DdNode *DD_SwapVariables(DdManager *ddman, DdNode *dd, DdNode **x, DdNode **y, int n)
+{
+  std::vector<int> permutation = identity(ddman);
+  for(int i = 0; i < n; i++)
+  {
+    permutation[x[i]->index] = int(y[i]->index);
+    permutation[y[i]->index] = int(x[i]->index);
+  }
+  return DD_PermuteIndices(ddman, dd, permutation.data(), unsigned(permutation.size()),
+                           "DD_SwapVariables");
+}
+
+DdNode *DD_PermuteVariables(DdManager *ddman, DdNode *dd, DdNode **x, DdNode **y, int n)
+{
+  std::vector<int> permutation = identity(ddman);
   for(int i = 0; i < n; i++)
     permutation[x[i]->index] = int(y[i]->index);
   return DD_PermuteIndices(ddman, dd, permutation.data(), unsigned(permutation.size()),

@@ -120,8 +120,9 @@ TEST_F(vars_testt, RenamingRowsToColumnsGivesThePackagesPermutation)
   // Rows 0, 2, 4, 6 and columns 1, 3, 5, 7 interleaved, a choice variable 8
   // below them.  Renaming rows to columns keeps the order (built node by
   // node); columns to rows in a diagram over both merges them (the order
-  // breaks and the package permutes).  Either way the result is the node
-  // the package's permutation gives, and garbage is collected in between.
+  // breaks and the package permutes); so does exchanging rows and columns
+  // in a diagram over both.  Either way the result is the node the
+  // package's permutation gives, and garbage is collected in between.
   auto v = vars({0, 1, 2, 3, 4, 5, 6, 7, 8});
   std::vector<DdNode *> rows{v[0], v[2], v[4], v[6]}, cols{v[1], v[3], v[5], v[7]};
   std::vector<DdNode *> rows_choice{v[0], v[2], v[4], v[6], v[8]}, all(v.begin(), v.end());
@@ -153,6 +154,14 @@ TEST_F(vars_testt, RenamingRowsToColumnsGivesThePackagesPermutation)
       DdNode *renamed = DD_PermuteIndices(dd, ref(f), c.permutation->data(), 9, "test");
       EXPECT_EQ(renamed, expected);
       release(renamed);
+      release(expected);
+      // exchanging rows and columns, likewise
+      expected = Cudd_addSwapVariables(dd, f, rows.data(), cols.data(), 4);
+      ASSERT_NE(expected, nullptr);
+      Cudd_Ref(expected);
+      DdNode *swapped = DD_SwapVariables(dd, ref(f), rows.data(), cols.data(), 4);
+      EXPECT_EQ(swapped, expected);
+      release(swapped);
       release(expected);
       release(f);
       if(round % 5 == 4)
