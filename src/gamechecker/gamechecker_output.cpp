@@ -4,6 +4,8 @@
 // the timer totals of the closing report.
 #include "gamechecker.h"
 
+#include <cstdio>
+#include <new>
 #include <stdexcept>
 
 #include <dd/sparse.h>
@@ -60,14 +62,28 @@ std::string gamecheckert::pass_file_name(const std::string &suffix) const
 int gamecheckert::export_tra_file(DdNode *matrix, const char *file_name)
 {
   const game_variablest &v = game_ptr->vars;
+  const char *const too_much = "error: failed to output game (too much non-determinism)";
   if(v.num_ndvars1 + v.num_ndvars2 > 64)
   {
-    print(2, "error: failed to output game (too much non-determinism)");
+    print(2, too_much);
     return 1;
   }
-  NDSparseMatrix *m = build_nd_sparse_matrix(ddman, matrix, v.rvars, v.cvars, v.num_rvars, v.ndvars,
-                                             v.num_ndvars1 + v.num_ndvars2, game_ptr->odd,
-                                             v.num_ndvars1, v.num_ndvars2, file_name);
+  NDSparseMatrix *m;
+  try
+  {
+    m = build_nd_sparse_matrix(ddman, matrix, v.rvars, v.cvars, v.num_rvars, v.ndvars,
+                               v.num_ndvars1 + v.num_ndvars2, game_ptr->odd, v.num_ndvars1,
+                               v.num_ndvars2, file_name);
+  }
+  catch(const std::bad_alloc &)
+  {
+    // More choice combinations or transitions than the list can hold (a
+    // non-deterministic int alone has 2^32): the game cannot be listed,
+    // and the run goes on without the file.
+    std::remove(file_name);
+    print(2, too_much);
+    return 1;
+  }
   if(m == nullptr)
   {
     print(1, std::string("error: failed to write transition file ") + file_name);

@@ -70,15 +70,20 @@ protected:
 
   void SetUp() override { VELMIRA_REQUIRE_MARLCC(); }
 
+  // the header and the program, compiled into prog.gb
+  void compile_program(const char *program)
+  {
+    // compile() keeps one binary per source text, which must stay
+    static std::map<std::string, std::string> sources;
+    const std::string source = std::string(header) + program;
+    compile(dir, "prog.gb", sources.emplace(source, source).first->second.c_str());
+  }
+
   void check(const std::vector<bound_caset> &cases)
   {
     for(const bound_caset &c : cases)
     {
-      const std::string source = std::string(header) + c.program;
-      // compile() keeps one binary per source text
-      static std::map<std::string, std::string> sources;
-      const char *text = sources.emplace(source, source).first->second.c_str();
-      compile(dir, "prog.gb", text);
+      compile_program(c.program);
       std::vector<std::string> arguments = c.options;
       arguments.push_back("prog.gb");
       run_resultt r = run_velmira(dir, arguments);
@@ -126,4 +131,24 @@ TEST_F(BoundsTest, UncompressedPlayerOneChoicesAreRefined)
     {assumed_choice, {"--no-opt5", "-b", "min"}, "[end] minimum_bound: [0,0]"},
     {two_rounds, {"--no-opt5", "-b", "min"}, "[end] minimum_bound: [0.36,0.36]"},
   });
+}
+
+// A non-deterministic int gives the game 2^32 player-2 choice combinations,
+// more than a transition list can hold: the list and the picture are left
+// out with a message, and the run still verifies.
+TEST_F(BoundsTest, GameTooLargeToListStillVerifies)
+{
+  compile_program(two_rounds);
+  for(const std::vector<std::string> &options :
+      {std::vector<std::string>{"--count-transitions", "prog.gb"},
+       std::vector<std::string>{"--game-output", "g.dot", "prog.gb"}})
+  {
+    run_resultt r = run_velmira(dir, options);
+    EXPECT_EQ(r.status, 0) << options[0] << "\n" << r.out << r.err;
+    EXPECT_EQ(line_with(r.out, "[end] maximum_bound: "), "[end] maximum_bound: [0.84,0.84]")
+      << options[0];
+    EXPECT_NE(r.out.find("error: failed to output game (too much non-determinism)"),
+              std::string::npos)
+      << options[0];
+  }
 }
