@@ -295,7 +295,17 @@ void dereferencet::build_object_reference(const exprt &object, const exprt &obje
     offset.copy_to_operands(pointer_offset(pointer_expr), pointer_offset(object_address));
   }
 
-  if(dereference_type_compare(value, type))
+  const bool compatible = dereference_type_compare(value, type);
+
+  // An array element read as another bit vector of the same width (an
+  // unsigned char pointer into a char array, as memset has) is the element
+  // that the offset designates, converted: the offset moves into the
+  // index as for an element of the expected type.
+  const bool same_width_element = !compatible && value.id() == "index" &&
+    is_a_bv_type(value.type()) && is_a_bv_type(type) &&
+    value.type().get("width") == type.get("width");
+
+  if(compatible || same_width_element)
   {
     if(value.id() == "index")
     {
@@ -313,6 +323,8 @@ void dereferencet::build_object_reference(const exprt &object, const exprt &obje
 
       value.op1().swap(new_index);
       bounds_check(value, object_guard);
+      if(same_width_element)
+        memory_model_conversion(value, type, object_guard, gen_zero(offset.type()));
     }
     else if(!offset.is_zero())
     {

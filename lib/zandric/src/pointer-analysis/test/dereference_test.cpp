@@ -216,6 +216,13 @@ TEST_F(DereferenceTest, ArrayElements)
   // an unknown offset is the pointer's offset within the object
   EXPECT_EQ(deref({anywhere(index(ints, num(0)))}, int_ptr),
             "a[(POINTER_OFFSET(p) - POINTER_OFFSET(&a[0])) / 4]");
+
+  // read as another bit vector of the same width, the element at the
+  // offset is converted: memset writes through an unsigned char pointer
+  EXPECT_EQ(deref({anywhere(index(chars, num(0)))}, pointer_typet(unsignedbv_typet(8))),
+            "(unsigned char)(buf[POINTER_OFFSET(p) - POINTER_OFFSET(&buf[0])])");
+  EXPECT_EQ(deref({at(index(ints, num(0)), 8)}, pointer_typet(uint_type())),
+            "(unsigned int)(a[8 / 4])");
 }
 
 TEST_F(DereferenceTest, ObjectAtAnOffset)

@@ -1,0 +1,58 @@
+// Whole runs on C programs as users write them (headers, arrays, pointers
+// of other types into arrays, function pointers, static locals) whose exact
+// probability of a failing assertion is known by enumerating the coins.
+#include "program_fixture.h"
+#include "run_output.h"
+
+namespace
+{
+
+// The byte written through an unsigned char pointer into a char array is
+// the one the index selects (as in memset's loop), not the first element.
+const char *const byte_pointer = "#include <assert.h>\n"
+                                 "_Bool prob_coin(double);\n"
+                                 "char buf[2];\n"
+                                 "int main(void){ unsigned char *q = (unsigned char *)buf;\n"
+                                 "  q[prob_coin(0.5)] = 1; assert(buf[1] != 1); return 0; }\n";
+
+// idx is 2 with 0.5 * 0.75.
+const char *const table_index =
+  "#include <assert.h>\n"
+  "_Bool prob_coin(double);\n"
+  "int tab[4] = {10, 20, 30, 40};\n"
+  "int main(void){\n"
+  "  int idx = (prob_coin(0.5) ? 2 : 0) + (prob_coin(0.25) ? 1 : 0);\n"
+  "  assert(tab[idx] != 30); return 0; }\n";
+
+// dbl is called with 0.7.
+const char *const function_pointer = "#include <assert.h>\n"
+                                     "_Bool prob_coin(double);\n"
+                                     "static int inc(int x) { return x + 1; }\n"
+                                     "static int dbl(int x) { return x * 2; }\n"
+                                     "int main(void){ int (*f)(int) = prob_coin(0.3) ? inc : dbl;\n"
+                                     "  assert(f(5) == 6); return 0; }\n";
+
+class CProgramsTest: public velmira_run_testt
+{
+};
+
+} // namespace
+
+TEST_F(CProgramsTest, ExactBounds)
+{
+  const struct
+  {
+    const char *program, *bound;
+  } cases[] = {
+    {byte_pointer, "[0.5,0.5]"},
+    {table_index, "[0.375,0.375]"},
+    {function_pointer, "[0.7,0.7]"},
+  };
+  for(const auto &c : cases)
+  {
+    compile(dir, "prog.gb", c.program);
+    run_resultt r = run_velmira(dir, {"prog.gb"});
+    EXPECT_EQ(r.status, 0) << c.program << r.err;
+    EXPECT_EQ(report_value(r.out, "maximum_bound"), c.bound) << c.program << r.out;
+  }
+}
