@@ -11,6 +11,7 @@
 #include "boolbv.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <util/arith_tools.h>
 
@@ -41,6 +42,30 @@ bool chunk_fits(const mp_integer &offset, std::size_t c, std::size_t n)
 {
   return offset >= 0 &&
     offset + mp_integer(static_cast<unsigned long>(c)) <= mp_integer(static_cast<unsigned long>(n));
+}
+
+// the offset and a type in which every chunk number 0 to chunks-1 is a
+// constant: a bit-vector offset too narrow for them is widened (signed
+// offsets stay signed, so a negative offset selects no chunk), any other
+// offset keeps its type
+std::pair<exprt, typet> chunk_number_form(const exprt &offset, std::size_t chunks)
+{
+  const typet &type = offset.type();
+  const bool is_signed = type.id() == "signedbv";
+  if(!is_signed && type.id() != "unsignedbv")
+    return {offset, type};
+
+  const unsigned width = to_bitvector_type(type).get_width();
+  const unsigned needed = static_cast<unsigned>(integer2long(
+                            address_bits(mp_integer(static_cast<unsigned long>(chunks))))) +
+    (is_signed ? 1 : 0);
+  if(width >= needed)
+    return {offset, type};
+
+  const typet wide = is_signed ? typet(signedbv_typet(needed)) : typet(unsignedbv_typet(needed));
+  exprt widened = offset;
+  widened.make_typecast(wide);
+  return {widened, wide};
 }
 
 } // namespace
@@ -224,14 +249,16 @@ void boolbvt::convert_byte_extract(const exprt &expr, bvt &bv)
   const std::size_t n = v.size();
   const std::size_t chunks = n / c;
 
-  // the equality of the offset with chunk number j
+  // the equality of the offset with chunk number j, compared wide enough
+  // that no chunk number wraps onto another
+  const auto [compared, number_type] = chunk_number_form(offset, chunks);
   std::vector<literalt> selected(chunks);
   for(std::size_t j = 0; j < chunks; j++)
   {
-    const exprt constant = from_integer(mp_integer(static_cast<unsigned long>(j)), offset.type());
+    const exprt constant = from_integer(mp_integer(static_cast<unsigned long>(j)), number_type);
     if(constant.is_nil())
       return conversion_failed(expr, bv);
-    selected[j] = convert(equality_exprt(offset, constant));
+    selected[j] = convert(equality_exprt(compared, constant));
   }
 
   const auto chunk_bit = [&](std::size_t j, unsigned i)
@@ -316,13 +343,14 @@ void boolbvt::convert_byte_update(const exprt &expr, bvt &bv)
   // an offset outside the value leaves it unchanged
   const bvt old = bv;
   const std::size_t chunks = n / c;
+  const auto [compared, number_type] = chunk_number_form(offset, chunks);
   for(std::size_t j = 0; j < chunks; j++)
   {
-    const exprt constant = from_integer(mp_integer(static_cast<unsigned long>(j)), offset.type());
+    const exprt constant = from_integer(mp_integer(static_cast<unsigned long>(j)), number_type);
     if(constant.is_nil())
       return conversion_failed(expr, bv);
 
-    const literalt selected = convert(equality_exprt(offset, constant));
+    const literalt selected = convert(equality_exprt(compared, constant));
     const std::size_t b =
       integer2long(chunk_offset(mp_integer(static_cast<unsigned long>(j)), c, n, little_endian));
     for(std::size_t i = 0; i < c; i++)

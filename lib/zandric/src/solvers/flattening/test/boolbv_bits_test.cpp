@@ -120,6 +120,28 @@ TEST(BoolbvBitsTest, ByteExtraction)
                        c.set_to(eq(v, num(0, ubv(32))), true);
                      }));
 
+  // an 8-bit offset over 257 one-bit chunks: chunk 256 has no 8-bit number,
+  // so it is never selected together with chunk 0
+  const exprt wide = sym("wide", ubv(257));
+  const mp_integer top = power(2, 256);
+  for(int j : {0, 1, 255})
+  {
+    const mp_integer chunk_j = power(2, j);
+    EXPECT_EQ(eval(byte_op(le, ubv(1), {wide, o}), false, {{wide, chunk_j + top}, {o, j}}), 1) << j;
+    EXPECT_EQ(eval(byte_op(le, ubv(1), {wide, o}), false, {{wide, top}, {o, j}}), 0) << j;
+  }
+  EXPECT_TRUE(satisfiable(op("and", bool_typet(),
+                             {eq(o, num(0, ubv(8))), eq(wide, num(1, ubv(257))),
+                              eq(byte_op(le, ubv(1), {wide, o}), num(1, ubv(1)))})));
+  // a signed offset selects no chunk when it is negative
+  const exprt so = sym("so", sbv(8));
+  EXPECT_FALSE(valid(eq(byte_op(le, ubv(1), {wide, so}), num(0, ubv(1))),
+                     [&](boolbvt &c)
+                     {
+                       c.set_to(eq(so, num(-1, sbv(8))), true);
+                       c.set_to(eq(wide, num(0, ubv(257))), true);
+                     }));
+
   EXPECT_EQ(thrown([&] { s.bits(byte_op(le, ubv(8), {v})); }), "byte_extract takes two operands");
   EXPECT_EQ(thrown(
               [&] {
@@ -156,6 +178,14 @@ TEST(BoolbvBitsTest, ByteUpdate)
   EXPECT_EQ(at(le, 4), 0x44332211);
   EXPECT_EQ(at(be, 1), 0x44AA2211);
   EXPECT_EQ(at(be, 3), 0x443322AA);
+
+  // a one-bit update at the 8-bit offset 0 of 257 chunks leaves chunk 256
+  // alone, which has no 8-bit number
+  const exprt wide = sym("wide", ubv(257)), bit = sym("bit", ubv(1));
+  for(int j : {0, 255})
+    EXPECT_EQ(eval(byte_op(le, ubv(257), {wide, o, bit}), false, {{wide, 0}, {bit, 1}, {o, j}}),
+              power(2, j))
+      << j;
 
   EXPECT_EQ(thrown(
               [&] {
