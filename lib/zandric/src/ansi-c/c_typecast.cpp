@@ -133,6 +133,10 @@ c_typecastt::c_typet c_typecastt::get_c_type(const typet &type) const
     { return id == "unsignedbv" ? c_typet(signed_rank + 1) : signed_rank; };
     if(width <= c.char_width)
       return rank(CHAR);
+    // an integer type narrower than int, signed or unsigned, promotes to int;
+    // only one as wide as int (unsigned short under 16 bits) stays unsigned
+    if(width < c.int_width)
+      return INT;
     if(width <= c.int_width)
       return rank(INT);
     if(width <= c.long_int_width)

@@ -177,10 +177,22 @@ TEST(c_typecast, arithmetic_conversions)
     EXPECT_EQ(e2.type(), c.expected2) << c.t1.pretty() << " with " << c.t2.pretty();
   }
 
+  // an unsigned short is narrower than int and promotes to int, alone and with
+  // an unsigned char; under 16 bits it is as wide as int and stays unsigned
   exprt promoted = value_of(ushort_type);
   c_typecastt cast(f.ns);
   cast.implicit_typecast_arithmetic(promoted);
-  EXPECT_EQ(promoted.type(), uint_type());
+  EXPECT_EQ(promoted.type(), int_type());
+  exprt us = value_of(ushort_type), uc = value_of(unsignedbv_typet(8));
+  EXPECT_FALSE(c_implicit_typecast_arithmetic(us, uc, f.ns));
+  EXPECT_EQ(us.type(), int_type());
+  EXPECT_EQ(uc.type(), int_type());
+
+  config.ansi_c.set_16();
+  exprt promoted16 = value_of(ushort_type);
+  cast.implicit_typecast_arithmetic(promoted16);
+  EXPECT_EQ(promoted16.type(), uint_type());
+  EXPECT_EQ(uint_type(), unsignedbv_typet(16));
 
   config.ansi_c.set_64();
   exprt l = value_of(long_int_type()), u = value_of(uint_type());
