@@ -10,7 +10,9 @@
 
 #include "zandric_library.h"
 
-void c_finalize_expression(const contextt &context, exprt &expr, message_handlert &message_handler)
+// gives one symbol expression of incomplete array type the type of its
+// symbol, or reports why it cannot
+static void finalize_symbol(const contextt &context, exprt &expr, message_handlert &message_handler)
 {
   if(expr.id() == "symbol" && expr.type().id() == "incomplete_array")
   {
@@ -42,10 +44,28 @@ void c_finalize_expression(const contextt &context, exprt &expr, message_handler
       throw 0;
     }
   }
+}
 
-  if(expr.has_operands())
-    for(exprt &operand : expr.operands())
-      c_finalize_expression(context, operand, message_handler);
+// The expression and then its operands, in order, depth first; the
+// walk keeps its own stack, so expressions of any depth are safe.
+void c_finalize_expression(const contextt &context, exprt &expr, message_handlert &message_handler)
+{
+  std::vector<exprt *> stack{&expr};
+
+  while(!stack.empty())
+  {
+    exprt &e = *stack.back();
+    stack.pop_back();
+
+    finalize_symbol(context, e, message_handler);
+
+    if(e.has_operands())
+    {
+      exprt::operandst &operands = e.operands();
+      for(auto it = operands.rbegin(); it != operands.rend(); ++it)
+        stack.push_back(&*it);
+    }
+  }
 }
 
 bool c_final(contextt &context, message_handlert &message_handler)

@@ -10,6 +10,7 @@
 #ifndef ZANDRIC_ANSI_C_C_TYPECHECK_BASE_H
 #define ZANDRIC_ANSI_C_C_TYPECHECK_BASE_H
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -191,6 +192,7 @@ private:
   void typecheck_redefinition_type(symbolt &old_symbol, symbolt &new_symbol);
   void typecheck_redefinition_non_type(symbolt &old_symbol, symbolt &new_symbol);
   void typecheck_expr_builtin_call(side_effect_expr_function_callt &expr);
+  void for_operands_to_check(exprt &expr, const std::function<void(exprt &)> &visit);
 };
 
 #endif

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <functional>
+#include <vector>
 
 #include <util/arith_tools.h>
 #include <util/base_type.h>
@@ -22,28 +24,60 @@
 #include "c_types.h"
 #include "string_constant.h"
 
+// An expression is checked bottom-up: its operands first, each in
+// order and completely, then the expression itself. The walk keeps its
+// own stack, so that chains such as 1+1+...+1, which the parser nests to
+// any depth, cost no machine stack.
 void c_typecheck_baset::typecheck_expr(exprt &expr)
 {
-  if(expr.id() == "already_typechecked")
+  struct framet
   {
-    assert(expr.operands().size() == 1);
-    exprt tmp;
-    tmp.swap(expr.op0());
-    expr.swap(tmp);
-    return;
-  }
+    exprt *expr;
+    bool operands_pushed;
+  };
+  std::vector<framet> stack{{&expr, false}};
 
-  typecheck_expr_operands(expr);
-  typecheck_expr_main(expr);
+  while(!stack.empty())
+  {
+    framet &top = stack.back();
+    exprt &e = *top.expr;
+
+    if(top.operands_pushed)
+    {
+      stack.pop_back();
+      typecheck_expr_main(e);
+      continue;
+    }
+
+    if(e.id() == "already_typechecked")
+    {
+      assert(e.operands().size() == 1);
+      exprt tmp;
+      tmp.swap(e.op0());
+      e.swap(tmp);
+      stack.pop_back();
+      continue;
+    }
+
+    top.operands_pushed = true;
+    const std::size_t first = stack.size();
+    for_operands_to_check(e, [&stack](exprt &op) { stack.push_back({&op, false}); });
+    // the first operand on top, so that the operands are checked in order
+    std::reverse(stack.begin() + first, stack.end());
+  }
 }
 
-void c_typecheck_baset::typecheck_expr_operands(exprt &expr)
+// The operands that the dispatch checks before the expression itself:
+// of a call only the argument list (the function is left to the call's
+// own check), a statement expression's block is checked here and now,
+// and every operand of any other expression.
+void c_typecheck_baset::for_operands_to_check(exprt &expr,
+                                              const std::function<void(exprt &)> &visit)
 {
   if(expr.id() == "sideeffect" && expr.get("statement") == "function_call")
   {
-    // the function is left to the call's own check
     assert(expr.operands().size() == 2);
-    typecheck_expr(expr.op1());
+    visit(expr.op1());
   }
   else if(expr.id() == "sideeffect" && expr.get("statement") == "statement_expression")
   {
@@ -56,8 +90,13 @@ void c_typecheck_baset::typecheck_expr_operands(exprt &expr)
   else if(expr.has_operands())
   {
     for(auto &op : expr.operands())
-      typecheck_expr(op);
+      visit(op);
   }
+}
+
+void c_typecheck_baset::typecheck_expr_operands(exprt &expr)
+{
+  for_operands_to_check(expr, [this](exprt &op) { typecheck_expr(op); });
 }
 
 void c_typecheck_baset::typecheck_expr_main(exprt &expr)

@@ -226,3 +226,35 @@ TEST(c_final, library_failures_are_only_reported)
   EXPECT_TRUE(program.symbol("c::strlen").value.is_nil());
   EXPECT_TRUE(program.has("main"));
 }
+
+// The walk over a value keeps its own stack: a reference at the bottom
+// of a sum of 200,000 terms gets its type.
+TEST(c_final, incomplete_array_reference_deep_in_a_value)
+{
+  config_guardt guard;
+  recording_handlert handler;
+  contextt context;
+
+  symbolt sized;
+  sized.name = "c::sized";
+  sized.mode = "C";
+  sized.type = array_typet(int_type(), from_integer(10, int_type()));
+  context.add(sized);
+
+  exprt value("address_of", pointer_typet(int_type()));
+  value.copy_to_operands(symbol_exprt("c::sized", typet("incomplete_array")));
+  const std::size_t terms = 200000;
+  for(std::size_t i = 1; i < terms; i++)
+  {
+    exprt sum("+", value.type()), one = from_integer(1, int_type());
+    sum.move_to_operands(value, one);
+    value.swap(sum);
+  }
+
+  c_finalize_expression(context, value, handler);
+  const exprt *level = &value;
+  while(level->id() == "+")
+    level = &level->op0();
+  ASSERT_EQ(level->id(), "address_of");
+  EXPECT_EQ(level->op0().type(), sized.type);
+}

@@ -350,3 +350,43 @@ TEST_F(expr_fixturet, refused_conversion_is_one_error)
   EXPECT_EQ(handler.last(),
             "warning: conversion from `int *' to `struct s *': incompatible pointer types");
 }
+
+// Left-nested chains have no depth limit in the parser; the checker
+// walks them with its own stack. Every level gets its type and its
+// operands their conversions, in order (x && x converts x to bool).
+TEST_F(expr_fixturet, chains_of_any_depth)
+{
+  const std::size_t terms = 100000;
+  struct caset
+  {
+    const char *op;
+    const char *id;
+    typet type;
+  };
+  const caset cases[] = {
+    {"+", "+", int_type()},
+    {"&&", "and", bool_type()},
+    {",", "comma", int_type()},
+  };
+  for(const caset &c : cases)
+  {
+    std::string text = "x";
+    for(std::size_t i = 1; i < terms; i++)
+      text += std::string(c.op) + "x";
+    const exprt e = check(text);
+
+    const exprt *level = &e;
+    std::size_t depth = 0;
+    while(level->id() == c.id && depth < terms)
+    {
+      ASSERT_EQ(level->type(), c.type) << c.op << " at depth " << depth;
+      ASSERT_EQ(level->operands().size(), 2u);
+      ASSERT_EQ(level->op1().type(), c.type) << c.op << " at depth " << depth;
+      level = &level->op0();
+      depth++;
+    }
+    EXPECT_EQ(depth, terms - 1) << c.op;
+    const exprt &first = c.type == bool_type() ? level->op0() : *level;
+    EXPECT_EQ(first, symbol_exprt("c::x", int_type())) << c.op;
+  }
+}
