@@ -33,6 +33,25 @@ const bound_caset promotions[] = {
    "[0,0]"},
 };
 
+// <ctype.h> calls reach the library's models (glibc's table look-up is not
+// used); only the truth of a result is tested, as glibc gives other non-zero
+// values. 'x' is the character with probability 0.7.
+const bound_caset ctype_calls[] = {
+  {"#include <assert.h>\n#include <ctype.h>\n"
+   "int main(void){ assert(isdigit(53)); assert(isalpha('q')); assert(!isdigit('x'));\n"
+   "  assert(isspace(' ') && isupper('Q') && !islower('Q') && toupper('a') == 'A'); return 0; }\n",
+   "[0,0]"},
+  {"#include <assert.h>\n#include <ctype.h>\n"
+   "int main(void){ assert(isdigit('x')); return 0; }\n",
+   "[1,1]"},
+  {"#include <assert.h>\n#include <ctype.h>\n_Bool prob_coin(double);\n"
+   "int main(void){ int c = prob_coin(0.3) ? '7' : 'x'; assert(isdigit(c)); return 0; }\n",
+   "[0.7,0.7]"},
+  {"#include <assert.h>\n#include <ctype.h>\n"
+   "int main(void){ int (*f)(int) = isdigit; assert(f('5') && !f('a')); return 0; }\n",
+   "[0,0]"},
+};
+
 class CSemanticsTest: public velmira_run_testt
 {
 protected:
@@ -53,4 +72,9 @@ protected:
 TEST_F(CSemanticsTest, IntegerPromotions)
 {
   expect_bounds(std::begin(promotions), std::end(promotions));
+}
+
+TEST_F(CSemanticsTest, CtypeCallsReachTheModels)
+{
+  expect_bounds(std::begin(ctype_calls), std::end(ctype_calls));
 }

@@ -153,6 +153,10 @@ std::string c_preprocess_command(const std::string &file_name, const std::string
     command += " -D__WORDSIZE=" + i2string(c.word_size);
     command += " -D__GNUC__=4";
     command += " -D__STRICT_ANSI__=1 -D_POSIX_SOURCE=1 -D_POSIX_C_SOURCE=200112L";
+    // glibc's <ctype.h> otherwise expands isdigit and its kin into look-ups
+    // in a table the verifier knows nothing of; as calls they reach the
+    // library's models
+    command += " -D__NO_CTYPE";
 
     append_word_size_macros(command, c.word_size);
 
