@@ -174,6 +174,10 @@ std::optional<int> velmirat::preprocess()
     config.ansi_c.set_64();
   else
     config.ansi_c.set_32();
+  // the presets leave the byte order open; without one, dereferencing
+  // cannot read or write part of an object through a narrower or other
+  // pointer type, and such a write would be lost
+  config.ansi_c.endianness = configt::ansi_ct::IS_LITTLE_ENDIAN;
   register_c_language();
 
   // The reader has reported what is wrong with a file that it cannot

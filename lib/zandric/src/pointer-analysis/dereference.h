@@ -51,6 +51,11 @@ public:
   // the byte-extraction id of the configured byte order
   static irep_idt byte_extract_id();
 
+  // a write through a pointer to type can change an object of
+  // object_type, or a part of it: dereferencing gives such an object, or
+  // one of its components or elements, a value of the type
+  bool can_reach(const typet &object_type, const typet &type) const;
+
 private:
   const namespacet &ns;
   contextt &new_context;

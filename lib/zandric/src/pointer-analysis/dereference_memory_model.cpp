@@ -8,6 +8,7 @@
 
 #include <cassert>
 
+#include <util/arith_tools.h>
 #include <util/base_type.h>
 #include <util/config.h>
 #include <util/expr_util.h>
@@ -92,8 +93,32 @@ bool dereferencet::memory_model_bytes(exprt &value, const typet &to_type, const 
   if(to_type.id() != "bv" && to_type.id() != "unsignedbv" && to_type.id() != "signedbv")
     return false;
 
+  // the extraction counts chunks of the target's width, the pointer's
+  // offset counts bytes: an offset that is not a whole number of chunks
+  // has no extraction
+  exprt chunk = offset;
+  const unsigned chunk_bits = width_of(to_type);
+  if(chunk_bits != 8)
+  {
+    if(chunk_bits % 8 != 0)
+      return false;
+    const mp_integer chunk_bytes = chunk_bits / 8;
+    mp_integer bytes;
+    if(!to_integer(offset, bytes))
+    {
+      if(bytes % chunk_bytes != 0)
+        return false;
+      chunk = from_integer(bytes / chunk_bytes, offset.type());
+    }
+    else
+    {
+      chunk = exprt("/", offset.type());
+      chunk.copy_to_operands(offset, from_integer(chunk_bytes, offset.type()));
+    }
+  }
+
   exprt extract(byte_extract_id(), to_type);
-  extract.copy_to_operands(value, offset);
+  extract.copy_to_operands(value, chunk);
   value.swap(extract);
 
   if(!offset.is_zero())
@@ -112,6 +137,35 @@ bool dereferencet::memory_model_bytes(exprt &value, const typet &to_type, const 
   }
 
   return true;
+}
+
+bool dereferencet::can_reach(const typet &object_type, const typet &type) const
+{
+  const typet &object = ns.follow(object_type);
+  const typet &expected = ns.follow(type);
+  if(object.id() == "code" || expected.id() == "code")
+    return false;
+
+  exprt probe("nil", object_type);
+  if(dereference_type_compare(probe, type))
+    return true;
+
+  // the conversion and the byte extraction of the memory model
+  if(is_a_bv_type(object) && is_a_bv_type(expected) && width_of(object) == width_of(expected))
+    return true;
+  if(config.ansi_c.endianness != configt::ansi_ct::NO_ENDIANESS &&
+     (expected.id() == "bv" || expected.id() == "unsignedbv" || expected.id() == "signedbv"))
+    return true;
+
+  if(object.id() == "struct" || object.id() == "union")
+  {
+    for(const auto &component : to_struct_union_type(object).components())
+      if(can_reach(component.type(), type))
+        return true;
+    return false;
+  }
+
+  return object.id() == "array" && can_reach(object.subtype(), type);
 }
 
 irep_idt dereferencet::byte_extract_id()

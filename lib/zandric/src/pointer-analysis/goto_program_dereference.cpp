@@ -6,8 +6,10 @@
 #include <cassert>
 
 #include <util/base_type.h>
+#include <util/expr_util.h>
 #include <util/simplify_expr.h>
 #include <util/std_code.h>
+#include <util/std_expr.h>
 
 bool goto_program_dereferencet::is_valid_object(const irep_idt &identifier)
 {
@@ -199,6 +201,101 @@ void goto_program_dereferencet::dereference_expr(exprt &expr, bool checks_only,
     dereference_rec(expr, guard, mode);
 }
 
+void goto_program_dereferencet::collect_address_taken(const exprt &expr)
+{
+  if(expr.has_operands())
+    for(const exprt &op : expr.operands())
+      collect_address_taken(op);
+
+  if(expr.id() != "address_of" || expr.operands().size() != 1)
+    return;
+
+  const exprt &root = dereferencet::get_symbol(expr.op0());
+  if(root.id() != "symbol" || root.get_bool("#invalid_object"))
+    return;
+
+  const symbolt *symbol;
+  if(!namespace_view.lookup(root.get("identifier"), symbol) && symbol->type.id() != "code")
+    address_taken.emplace(symbol->name, symbol_expr(*symbol));
+}
+
+void goto_program_dereferencet::collect_address_taken(const goto_programt &goto_program)
+{
+  for(const goto_programt::instructiont &i : goto_program.instructions)
+  {
+    collect_address_taken(i.guard);
+    collect_address_taken(i.code);
+  }
+}
+
+void goto_program_dereferencet::note_unresolved_writes(const exprt &lhs)
+{
+  const irep_idt &id = lhs.id();
+
+  exprt pointer;
+  if((id == "dereference" || id == "implicit_dereference") && lhs.operands().size() == 1)
+    pointer = lhs.op0();
+  else if(id == "index" && lhs.operands().size() == 2 && lhs.op0().type().id() == "pointer")
+  {
+    pointer = exprt("+", lhs.op0().type());
+    pointer.copy_to_operands(lhs.op0(), lhs.op1());
+  }
+  else if(id == "if" && lhs.operands().size() == 3)
+  {
+    note_unresolved_writes(lhs.op1());
+    note_unresolved_writes(lhs.op2());
+    return;
+  }
+  else if((id == "index" || id == "member" || id == "typecast" ||
+           id == "byte_extract_little_endian" || id == "byte_extract_big_endian") &&
+          lhs.has_operands())
+  {
+    note_unresolved_writes(lhs.op0());
+    return;
+  }
+  else
+    return;
+
+  std::list<exprt> objects;
+  get_value_set(pointer, objects);
+  for(const exprt &object : objects)
+    if(object.id() == "unknown" || object.id() == "invalid")
+    {
+      unresolved_writes.push_back(pointer.type().subtype());
+      return;
+    }
+}
+
+void goto_program_dereferencet::havoc_unresolved_writes(goto_programt &goto_program,
+                                                        goto_programt::targett next,
+                                                        const goto_programt::instructiont &write)
+{
+  for(const auto &entry : address_taken)
+  {
+    const exprt &object = entry.second;
+    if(!is_valid_object(entry.first))
+      continue;
+
+    bool reached = false;
+    for(const typet &type : unresolved_writes)
+      reached = reached || dereferencer.can_reach(object.type(), type);
+    if(!reached)
+      continue;
+
+    side_effect_exprt nondet("nondet");
+    nondet.type() = object.type();
+    nondet.location() = write.location;
+
+    goto_programt::targett havoc = goto_program.insert(next);
+    havoc->type = ASSIGN;
+    havoc->code = code_assignt(object, nondet);
+    havoc->code.location() = write.location;
+    havoc->location = write.location;
+    havoc->function = write.function;
+    havoc->local_variables = write.local_variables;
+  }
+}
+
 void goto_program_dereferencet::dereference_instruction(goto_programt::targett target,
                                                         bool checks_only)
 {
@@ -211,6 +308,8 @@ void goto_program_dereferencet::dereference_instruction(goto_programt::targett t
   {
     if(i.code.operands().size() != 2)
       throw "assignment expects two operands";
+    if(!checks_only)
+      note_unresolved_writes(i.code.op0());
     dereference_expr(i.code.op0(), checks_only, dereferencet::WRITE);
     dereference_expr(i.code.op1(), checks_only, dereferencet::READ);
   }
@@ -218,7 +317,11 @@ void goto_program_dereferencet::dereference_instruction(goto_programt::targett t
   {
     code_function_callt &call = to_code_function_call(i.code);
     if(call.lhs().is_not_nil())
+    {
+      if(!checks_only)
+        note_unresolved_writes(call.lhs());
       dereference_expr(call.lhs(), checks_only, dereferencet::WRITE);
+    }
     dereference_expr(call.function(), checks_only, dereferencet::READ);
     dereference_expr(call.op2(), checks_only, dereferencet::READ);
   }
@@ -256,13 +359,15 @@ void goto_program_dereferencet::dereference_instruction(goto_programt::targett t
   }
 }
 
-void goto_program_dereferencet::dereference_program(goto_programt &goto_program, bool checks_only)
+void goto_program_dereferencet::dereference_instructions(goto_programt &goto_program,
+                                                         bool checks_only)
 {
   for(goto_programt::targett it = goto_program.instructions.begin();
       it != goto_program.instructions.end();)
   {
     check_code.clear();
     asserted_guards.clear();
+    unresolved_writes.clear();
 
     dereference_instruction(it, checks_only);
 
@@ -270,18 +375,31 @@ void goto_program_dereferencet::dereference_program(goto_programt &goto_program,
       assertion.local_variables = it->local_variables;
 
     // the assertions take over the instruction's place, labels and
-    // incoming jumps; the instruction follows them
+    // incoming jumps; the instruction follows them, and after it the
+    // values of what a write that may go anywhere can reach are lost
     goto_programt::targett next = std::next(it);
+    if(!unresolved_writes.empty())
+      havoc_unresolved_writes(goto_program, next, *it);
     goto_program.insert_swap(it, check_code);
     it = next;
   }
 }
 
+void goto_program_dereferencet::dereference_program(goto_programt &goto_program, bool checks_only)
+{
+  address_taken.clear();
+  collect_address_taken(goto_program);
+  dereference_instructions(goto_program, checks_only);
+}
+
 void goto_program_dereferencet::dereference_program(goto_functionst &goto_functions,
                                                     bool checks_only)
 {
+  address_taken.clear();
+  for(const auto &f : goto_functions.function_map)
+    collect_address_taken(f.second.body);
   for(auto &f : goto_functions.function_map)
-    dereference_program(f.second.body, checks_only);
+    dereference_instructions(f.second.body, checks_only);
 }
 
 void goto_program_dereferencet::pointer_checks(goto_programt &goto_program)

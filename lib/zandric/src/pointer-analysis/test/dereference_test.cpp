@@ -258,6 +258,13 @@ TEST_F(DereferenceTest, MemoryModel)
     {at(var("s", struct_type), 2), char_type(), "byte_extract_little_endian(s, 2)",
      "word bounds: word offset upper bound [SAME-OBJECT(p, &s) && 2 >= WIDTH(s)]\n"
      "word bounds: word offset lower bound [SAME-OBJECT(p, &s) && 2 < 0]\n"},
+    // the extraction counts chunks of the type read, the offset bytes
+    {at(var("s", struct_type), 4), int_type(), "byte_extract_little_endian(s, 1)",
+     "word bounds: word offset upper bound [SAME-OBJECT(p, &s) && 4 >= WIDTH(s)]\n"
+     "word bounds: word offset lower bound [SAME-OBJECT(p, &s) && 4 < 0]\n"},
+    {at(var("s", struct_type), 2), int_type(), "invalid_object", "MEMORY"},
+    {anywhere(var("s", struct_type)), int_type(),
+     "byte_extract_little_endian(s, (POINTER_OFFSET(p) - POINTER_OFFSET(&s)) / 4)", "WORD"},
     {at(var("d", float64), 0), float32, "invalid_object",
      "pointer dereference: memory model not applicable (got `double', expected `float')"
      " [SAME-OBJECT(p, &d)]\n"},
@@ -280,7 +287,11 @@ TEST_F(DereferenceTest, MemoryModel)
     // an object that no model reads takes no part in the case split,
     // which here leaves only an invalid object
     EXPECT_EQ(value.substr(0, std::string(c.value).size()), c.value) << c.read_as.pretty();
-    if(std::string(c.failures) != "MEMORY")
+    if(std::string(c.failures) == "WORD")
+    {
+      EXPECT_NE(failures().find("word offset upper bound"), std::string::npos);
+    }
+    else if(std::string(c.failures) != "MEMORY")
     {
       EXPECT_EQ(failures(), c.failures) << c.read_as.pretty();
     }

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include <langapi/language_util.h>
 #include <util/options.h>
@@ -193,6 +194,51 @@ TEST_F(GotoDereferenceTest, AddressesIndexesAndFree)
     "x = arr[1];\n"
     "ASSERT !(SAME-OBJECT(f, &local)) // dereference failure: free() of non-dynamic memory\n"
     "FREE(f);\n");
+}
+
+TEST_F(GotoDereferenceTest, AWriteThatMayGoAnywhereLosesWhatItCanReach)
+{
+  options.set_option("pointer-check", false);
+  value_sets.objects["u"] = {exprt("unknown", int_type())};
+  variable("u", int_ptr);
+  symbolt function;
+  function.name = "fn";
+  function.base_name = "fn";
+  function.type = code_typet();
+  context.add(function);
+
+  // a and local have their address taken, x not; fn is code; local is
+  // not live at the first write, which the unknown object makes write
+  // anywhere, and live at the second
+  assign(var("q", int_ptr), address_of(var("a")));
+  assign(var("q", int_ptr), address_of(var("local")));
+  assign(var("f", pointer_typet(code_typet())), address_of(var("fn", code_typet())));
+  targett first = assign(dereference(var("u", int_ptr)), num(1, int_type()));
+  assign(var("x"), num(3, int_type()));
+  assign(dereference(var("u", int_ptr)), num(2, int_type()))->local_variables.insert("local");
+  assign(dereference(var("p", int_ptr)), num(3, int_type()));
+  first->location.set_line("9");
+
+  std::istringstream lines(remove());
+  std::vector<std::string> listed;
+  for(std::string line; std::getline(lines, line);)
+    listed.push_back(line);
+  ASSERT_EQ(listed.size(), 10u) << remove();
+  EXPECT_EQ(listed[4], "a = NONDET(int);");
+  EXPECT_EQ(listed[5], "x = 3;");
+  EXPECT_EQ(listed[7], "a = NONDET(int);");
+  EXPECT_EQ(listed[8], "local = NONDET(int);");
+  // the resolved write through p loses nothing
+  EXPECT_EQ(listed[9].find("NONDET"), std::string::npos);
+  const goto_programt::instructiont &havoc = *std::next(program.instructions.begin(), 4);
+  EXPECT_EQ(havoc.location.get_line(), "9");
+
+  // the checks alone change nothing
+  program.clear();
+  assign(var("q", int_ptr), address_of(var("a")));
+  assign(dereference(var("u", int_ptr)), num(1, int_type()));
+  pointer_checks(program, ns, options, value_sets);
+  EXPECT_EQ(program.instructions.size(), 2u);
 }
 
 TEST_F(GotoDereferenceTest, ChecksOnlyAndOneExpression)

@@ -1,0 +1,105 @@
+// Whole runs on C programs that reach memory through other pointer types,
+// integers, unions and the heap. The exact probability of a failing
+// assertion follows from the coins: each program fails on the runs named
+// in its comment. "-" marks a bound form the program does not check.
+#include "program_fixture.h"
+#include "run_output.h"
+
+#include <tuple>
+
+namespace
+{
+
+struct programt
+{
+  const char *name;
+  const char *body; // the body of main, before "return 0;"
+  const char *maximum, *minimum;
+};
+
+const programt programs[] = {
+  // byte writes and reads through another pointer type (little-endian)
+  // x's low byte is set on the first coin's true side: 0.5
+  {"char write into an int",
+   "int x = 0; char *cp = (char *)&x; if (prob_flip(0.5)) *cp = 1;"
+   " assert(x == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // the second byte, x becomes 256: 0.5
+  {"char write at offset 1",
+   "int x = 0; char *cp = (char *)&x; if (prob_flip(0.5)) cp[1] = 1;"
+   " assert(x == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // x is 256 on the true side, whose second byte is 1: 0.5
+  {"char read at offset 1",
+   "int x = 0; if (prob_flip(0.5)) x = 256; char *cp = (char *)&x;"
+   " assert(cp[1] == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // the low byte of x is read: 0.5
+  {"char read of an int",
+   "int x = 0; if (prob_flip(0.5)) x = 1; char *cp = (char *)&x;"
+   " assert(*cp == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // cp stays &x when both coins are false: 0.5 * 0.5
+  {"char write among three ints",
+   "int x = 0, y = 0, z = 0; char *cp = (char *)&x; if (prob_flip(0.5)) cp = (char *)&y;"
+   " else if (prob_flip(0.5)) cp = (char *)&z; *cp = 1; assert(x == 0);",
+   "[0.25,0.25]", "[0.25,0.25]"},
+  // the int pointer writes s.a, or at offset 4 s.b: 0.5 each
+  {"int write into a struct",
+   "struct S s; s.a = 0; s.b = 0; int *p = (int *)&s;"
+   " if (prob_flip(0.5)) *p = 1; assert(s.a == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  {"int write into a struct at offset 4",
+   "struct S s; s.a = 0; s.b = 0; int *p = (int *)&s;"
+   " if (prob_flip(0.5)) p[1] = 1; assert(s.b == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  {"int read of a struct",
+   "struct S s; s.a = 0; s.b = 0; if (prob_flip(0.5)) s.a = 1;"
+   " int *p = (int *)&s; assert(*p == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // a pointer passed through an integer points anywhere: the write makes x
+  // non-deterministic, which fails on the coin's true side (0.5) at worst;
+  // at best the environment writes 0 again, so the minimum is not checked
+  {"write through a pointer passed as an integer",
+   "int x = 0; unsigned long u = (unsigned long)&x; int *p = (int *)u;"
+   " if (prob_flip(0.5)) *p = 1; assert(x == 0);",
+   "[0.5,0.5]", "-"},
+};
+
+std::string source(const programt &p)
+{
+  return std::string("_Bool prob_flip(double); void *malloc(unsigned int); void assert(int);\n"
+                     "struct S { int a; int b; };\n"
+                     "int main(void) { ") +
+    p.body + " return 0; }\n";
+}
+
+class MemoryProgramsTest: public velmira_run_testt
+{
+};
+
+} // namespace
+
+TEST_F(MemoryProgramsTest, ExactBounds)
+{
+  // the sources live as long as the compiled binaries are kept
+  static std::vector<std::string> sources;
+  if(sources.empty())
+    for(const programt &p : programs)
+      sources.push_back(source(p));
+
+  for(std::size_t i = 0; i < sources.size(); i++)
+  {
+    const programt &p = programs[i];
+    compile(dir, "prog.gb", sources[i].c_str());
+    for(const auto &[option, key, bound] :
+        {std::tuple{"max", "maximum_bound", p.maximum}, {"min", "minimum_bound", p.minimum}})
+    {
+      if(std::string(bound) == "-")
+        continue;
+      run_resultt r = run_velmira(dir, {"-b", option, "prog.gb"});
+      EXPECT_EQ(r.status, 0) << p.name << " -b " << option << "\n" << r.err;
+      EXPECT_EQ(report_value(r.out, key), bound) << p.name << " -b " << option << "\n" << r.out;
+    }
+  }
+}
