@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cassert>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <util/i2string.h>
@@ -45,25 +46,6 @@ namespace
 class fix_symbolt: public replace_symbolt
 {
 public:
-  using replace_symbolt::replace;
-
-  bool replace(typet &dest) override
-  {
-    bool result = replace_symbolt::replace(dest);
-
-    if(dest.id() == "code")
-    {
-      for(code_typet::argumentt &argument : to_code_type(dest).arguments())
-      {
-        expr_mapt::const_iterator it = expr_map.find(argument.get_identifier());
-        if(it != expr_map.end())
-          argument.set_identifier(it->second.get("identifier"));
-      }
-    }
-
-    return result;
-  }
-
   void fix_symbol(symbolt &symbol)
   {
     replace(symbol.type);
@@ -82,6 +64,27 @@ public:
     type.set("identifier", new_name);
     type.add("#location") = symbol.location;
     type_map[symbol.name] = type;
+  }
+
+protected:
+  // a parameter name of a function type that names a renamed symbol
+  bool replace_type_node(typet &dest) override
+  {
+    if(dest.id() != "code")
+      return false;
+
+    bool changed = false;
+    const code_typet::argumentst &arguments = to_code_type(std::as_const(dest)).arguments();
+    for(std::size_t i = 0; i < arguments.size(); i++)
+    {
+      expr_mapt::const_iterator it = expr_map.find(arguments[i].get_identifier());
+      if(it != expr_map.end())
+      {
+        to_code_type(dest).arguments()[i].set_identifier(it->second.get("identifier"));
+        changed = true;
+      }
+    }
+    return changed;
   }
 };
 

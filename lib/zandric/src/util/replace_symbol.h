@@ -1,7 +1,9 @@
 /*******************************************************************\
  Replacement of symbol expressions and symbol types by identifier,
- throughout expressions and types. Derived classes may override either
- replace; the walk always goes through the virtual operations.
+ throughout expressions and types. The walk keeps its own stack and
+ rebuilds only the nodes on the way to a change, sharing the rest;
+ a derived class adds changes of its own at every type through
+ replace_type_node.
 \*******************************************************************/
 #ifndef ZANDRIC_UTIL_REPLACE_SYMBOL_H
 #define ZANDRIC_UTIL_REPLACE_SYMBOL_H
@@ -25,6 +27,17 @@ public:
   virtual bool replace(typet &dest);
 
   virtual ~replace_symbolt() { }
+
+protected:
+  // Called for every type the walk visits, after its parts and its own
+  // replacement, with dest the type as rebuilt so far (sharing its node
+  // with the tree when nothing changed yet): writes through the non-const
+  // accessors only where it changes something, and then returns true.
+  // Its changes do not count for the result of replace.
+  virtual bool replace_type_node(typet &dest);
+
+private:
+  bool walk(irept &dest, bool dest_is_type);
 };
 
 // Reads the "actual" operands of actuals into the maps: a value with

@@ -215,3 +215,60 @@ TEST(replace_symbol, adds_no_children)
   EXPECT_TRUE(r.replace(untyped));
   EXPECT_TRUE(full_eq(untyped, copy));
 }
+
+// A symbol at the bottom of a sum of 200,000 terms is replaced; the walk
+// keeps its own stack.
+TEST(replace_symbol, deep_expression)
+{
+  replace_symbolt r;
+  r.expr_map["x"] = sym("y");
+  exprt dest = sym("x");
+  for(int i = 0; i < 200000; i++)
+    dest = plus(dest, sym("z"));
+
+  EXPECT_FALSE(r.replace(dest));
+  const exprt *level = &dest;
+  while(level->id() == "+")
+    level = &level->op0();
+  EXPECT_EQ(*level, sym("y"));
+}
+
+// The zero value of int a[1]...[1]: every level of the value has as its
+// type the subtype of the level above, shared. Replacing only where
+// something changes keeps the sharing: nothing is copied when nothing
+// is replaced, and a replaced element type leaves one copy of each level.
+TEST(replace_symbol, shares_what_does_not_change)
+{
+  const int levels = 10000;
+  const exprt one = constant_exprt("1", int_type);
+  std::vector<typet> types(levels + 1);
+  types[levels] = symbol_typet("t");
+  for(int i = levels; i > 0; i--)
+    types[i - 1] = array_typet(types[i], one);
+  exprt value("zero", types[levels]);
+  for(int i = levels; i > 0; i--)
+  {
+    exprt level("array_of", types[i - 1]);
+    level.move_to_operands(value);
+    value.swap(level);
+  }
+
+  replace_symbolt r;
+  r.type_map["u"] = int_type;
+  const exprt before = value;
+  EXPECT_TRUE(r.replace(value));
+  EXPECT_EQ(&value.read(), &before.read()); // not even the top was copied
+
+  r.type_map["t"] = int_type;
+  EXPECT_FALSE(r.replace(value));
+  const exprt *level = &value;
+  for(int i = 0; i < levels; i++)
+  {
+    ASSERT_EQ(level->id(), "array_of");
+    // the operand's type is the same node as the subtype of this type
+    ASSERT_EQ(&level->op0().type().read(), &level->type().subtype().read()) << i;
+    level = &level->op0();
+  }
+  EXPECT_EQ(level->type(), int_type);
+  EXPECT_EQ(before.op0().op0().type().subtype().subtype().id(), "array"); // left alone
+}
