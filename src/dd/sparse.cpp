@@ -14,6 +14,8 @@
 #include <new>
 #include <vector>
 
+#include <util/safe_output.h>
+
 sparse_countst::~sparse_countst()
 {
   delete[] counts;
@@ -453,7 +455,9 @@ NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode *
 
   std::vector<DdNode *> matrices(std::size_t(m) + 1);
   std::vector<std::int64_t> nd1(std::size_t(m) + 1), nd2(std::size_t(m) + 1);
-  std::ofstream out(file_name, std::ios::out | std::ios::trunc);
+  // the file named by the caller keeps its earlier content when the
+  // listing fails
+  safe_ofstreamt out(file_name);
   if(!out)
     return nullptr;
   global_nd1 = nd1.data();
@@ -474,10 +478,7 @@ NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode *
   std::vector<DdNode *> sets = row_sets(ddman, matrices, cvars, num_vars, refs);
   fill_nd_matrix(ddman, matrices, sets, rvars, cvars, num_vars, odd);
 
-  if(!out)
-    return nullptr;
-  out.close();
-  if(!out)
+  if(!out.commit())
     return nullptr;
   return record.release();
 }

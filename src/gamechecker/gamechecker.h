@@ -74,7 +74,8 @@ public:
   // states (0 and +inf without one)
   virtual double get_max_init_lb();
   virtual double get_min_init_ub();
-  // the game of the pass, and the games of the two strategies, as dot text
+  // the game of the pass, and the games of the two strategies, as dot
+  // text; a .tra file that cannot be written fails the stream
   virtual void output_dot(std::ostream &out);
   virtual void output_lb_dot(std::ostream &out);
   virtual void output_ub_dot(std::ostream &out);
@@ -118,8 +119,13 @@ public:
                       bound_of_statet &lb_of_state, bound_of_statet &ub_of_state);
 
   // Writes the matrix (shaped like trans) as a .tra file: 0 on success, 1
-  // when there are too many choice variables or the file fails.
+  // when there are too many choice variables, 2 when the file cannot be
+  // written (an earlier file of the name is then kept).
   int export_tra_file(DdNode *matrix, const char *file_name);
+  // After a failed export for a dot picture: a file that could not be
+  // written fails the picture's stream too, so that its writer keeps the
+  // earlier picture; a game too large to list leaves the stream alone.
+  static void fail_picture(int export_result, std::ostream &out);
 
   // The dot picture of the game in the .tra file `game_file`, with the
   // strategy games of lb_file and ub_file (when given) coloured in it,

@@ -4,7 +4,6 @@
 // the timer totals of the closing report.
 #include "gamechecker.h"
 
-#include <cstdio>
 #include <new>
 #include <stdexcept>
 
@@ -79,15 +78,14 @@ int gamecheckert::export_tra_file(DdNode *matrix, const char *file_name)
   {
     // More choice combinations or transitions than the list can hold (a
     // non-deterministic int alone has 2^32): the game cannot be listed,
-    // and the run goes on without the file.
-    std::remove(file_name);
+    // and the run goes on without the file (an earlier one is kept).
     print(2, too_much);
     return 1;
   }
   if(m == nullptr)
   {
     print(1, std::string("error: failed to write transition file ") + file_name);
-    return 1;
+    return 2;
   }
   delete m;
   return 0;
@@ -122,34 +120,51 @@ void gamecheckert::count_transitions(game *g)
           " (sanity check: should equal mtbdd_reachable_transitions_minterms)");
 }
 
+void gamecheckert::fail_picture(int export_result, std::ostream &out)
+{
+  if(export_result == 2)
+    out.setstate(std::ios::badbit);
+}
+
 void gamecheckert::output_dot(std::ostream &out)
 {
   const std::string game_file = pass_file_name(".tra");
-  if(export_tra_file(game_ptr->trans, game_file.c_str()) != 0)
+  int result = export_tra_file(game_ptr->trans, game_file.c_str());
+  if(result != 0)
+  {
+    fail_picture(result, out);
     return;
+  }
   if(!driver.cmdline.isset("full"))
   {
     output_simple_dot(out, game_file.c_str());
     return;
   }
   const std::string lb_file = pass_file_name(".lb.tra"), ub_file = pass_file_name(".ub.tra");
-  if(export_strategy_game(lb_strat_trans, lb_file) == 0 &&
-     export_strategy_game(ub_strat_trans, ub_file) == 0)
+  result = export_strategy_game(lb_strat_trans, lb_file);
+  if(result == 0)
+    result = export_strategy_game(ub_strat_trans, ub_file);
+  if(result == 0)
     output_simple_dot(out, game_file.c_str(), lb_file.c_str(), ub_file.c_str());
+  fail_picture(result, out);
 }
 
 void gamecheckert::output_lb_dot(std::ostream &out)
 {
   const std::string file = pass_file_name(".lb.tra");
-  if(export_strategy_game(lb_strat_trans, file) == 0)
+  const int result = export_strategy_game(lb_strat_trans, file);
+  if(result == 0)
     output_simple_dot(out, file.c_str());
+  fail_picture(result, out);
 }
 
 void gamecheckert::output_ub_dot(std::ostream &out)
 {
   const std::string file = pass_file_name(".ub.tra");
-  if(export_strategy_game(ub_strat_trans, file) == 0)
+  const int result = export_strategy_game(ub_strat_trans, file);
+  if(result == 0)
     output_simple_dot(out, file.c_str());
+  fail_picture(result, out);
 }
 
 int gamecheckert::export_strategy_game(DdNode *&strategy_trans, const std::string &file)

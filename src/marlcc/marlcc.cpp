@@ -3,7 +3,6 @@
 \*******************************************************************/
 #include "marlcc.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -16,6 +15,7 @@
 #include <util/cmdline.h>
 #include <util/config.h>
 #include <util/options.h>
+#include <util/safe_output.h>
 
 namespace
 {
@@ -140,6 +140,8 @@ int marlcc_main(int argc, const char **argv, message_handlert &message_handler)
     return 1;
   }
 
+  const std::string output = cmdline.getval('o');
+
   marlcc_configure(cmdline);
 
   if(languages.empty())
@@ -151,18 +153,13 @@ int marlcc_main(int argc, const char **argv, message_handlert &message_handler)
   if(marlcc_compile(files, context, functions, message_handler))
     return 1;
 
-  const std::string output = cmdline.getval('o');
-  std::ofstream out(output, std::ios::binary);
+  // A failed write leaves what the output file held before.
+  safe_ofstreamt out(output, std::ios::binary);
   if(out)
-  {
     write_goto_binary(out, context, functions);
-    out.close();
-  }
-
-  if(!out)
+  if(!out.commit())
   {
     message.print(1, "failed to write " + output);
-    std::remove(output.c_str());
     return 1;
   }
 

@@ -5,6 +5,7 @@
 
 #include <langapi/language_util.h>
 #include <util/i2string.h>
+#include <util/safe_output.h>
 #include <util/shell_command.h>
 #include <util/string_helpers.h>
 
@@ -165,10 +166,20 @@ void render(qmessage_handlert &handler, const std::string &dot_file, const std::
 {
   std::string picture = change_extension(dot_file, format);
   handler.print(6, "\"writing " + format + " (" + picture + ")\"");
-  run_shell_command("dot -T" + format + " " + shell_quote(dot_file) + " -o " +
-                    shell_quote(picture));
+  render_picture(dot_file, picture, format);
 }
 
+}
+
+void render_picture(const std::string &dot_file, const std::string &picture,
+                    const std::string &format)
+{
+  safe_output_targett target(picture);
+  if(!target.ok())
+    return;
+  if(run_shell_command("dot -T" + format + " " + shell_quote(dot_file) + " -o " +
+                       shell_quote(target.path())) == 0)
+    target.commit();
 }
 
 void find_next(const goto_programt::instructionst &program, goto_programt::const_targett it,

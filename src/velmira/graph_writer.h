@@ -94,9 +94,16 @@ void write_annotated_graph(std::ostream &out, const goto_programt &program,
 // the six hex digits of the fill colour of a reachable location
 std::string fill_colour(double difference, bool chosen, bool refined);
 
-// Render the dot file to a picture beside it (the extension replaced) with
-// Graphviz dot, started through the shell with both names quoted; the
-// status of dot is not examined.
+// Renders the dot file into the picture file in the format (png, pdf)
+// with Graphviz dot, started through the shell with both names quoted.
+// dot writes a temporary file beside the picture, which replaces the
+// picture only when dot succeeds; a failure keeps an earlier picture
+// (dot reports it itself).
+void render_picture(const std::string &dot_file, const std::string &picture,
+                    const std::string &format);
+
+// Render the dot file to a picture beside it (the extension replaced),
+// as render_picture does.
 void output_png(qmessage_handlert &handler, const std::string &dot_file);
 void output_pdf(qmessage_handlert &handler, const std::string &dot_file);
 

@@ -21,6 +21,9 @@ int main(int argc, const char **argv)
         for(int i = 0; i < argc; i++)
           driver.experiment_command += std::string(argv[i]) + " ";
 
-      return driver.run();
+      const int status = driver.run();
+      // what was written to the file of -e decides the status as well
+      driver.close_experiment_stream();
+      return status;
     });
 }

@@ -1,10 +1,11 @@
 #include "output_files.h"
 
-#include <fstream>
+#include <stdexcept>
 
 #include <gamechecker/gamechecker.h>
 #include <qcegar/qabstractor/qabstractor.h>
 #include <util/cmdline.h>
+#include <util/safe_output.h>
 #include <varex/model2varex.h>
 
 #include "graph_writer.h"
@@ -16,13 +17,18 @@ void write_output_file(qmessage_handlert &handler, const std::string &file_name,
                        const std::string &word, const std::function<void(std::ostream &)> &content,
                        const cmdlinet *pictures)
 {
-  std::ofstream out(file_name, std::ios::out | std::ios::trunc);
+  safe_ofstreamt out(file_name);
   handler.print(6, "\"writing " + word + " (" + file_name + ")\"");
   if(!out)
     handler.print(2, "\"cannot open output file (" + file_name + ")\"");
   else
+  {
+    // The content replaces the file only when all of it was written; a
+    // file half written ends the run, with the earlier file kept.
     content(out);
-  out.close();
+    if(!out.commit())
+      throw std::runtime_error("failed to write " + file_name);
+  }
 
   if(pictures)
   {

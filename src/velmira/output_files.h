@@ -1,9 +1,12 @@
 /*******************************************************************\
- The output files of the current abstraction: each is opened (its
- earlier content replaced), announced through the message handler at
- level 6, written by the component that owns its content and closed; a
- file that cannot be opened is reported at level 2 and the run goes on.
- The dot files are rendered to pictures with --png and --pdf.
+ The output files of the current abstraction: each is opened,
+ announced through the message handler at level 6, written by the
+ component that owns its content and closed; a file that cannot be
+ opened is reported at level 2 and the run goes on. The content
+ replaces the earlier file only when all of it was written; a write
+ that fails ends the run with "failed to write " and the file name,
+ the earlier file kept. The dot files are rendered to pictures with
+ --png and --pdf.
 \*******************************************************************/
 #ifndef VELMIRA_VELMIRA_OUTPUT_FILES_H
 #define VELMIRA_VELMIRA_OUTPUT_FILES_H
@@ -23,8 +26,10 @@ class qabstractort;
 class gamecheckert;
 
 // The file handling shared by the outputs: "writing " + word, then the
-// content, or the level-2 notice; with pictures, --png and --pdf of the
-// command line render the file (also when it could not be written).
+// content, or the level-2 notice; a content writer that fails the stream
+// fails the write (std::runtime_error "failed to write " + file name).
+// With pictures, --png and --pdf of the command line render the file
+// (also when it could not be opened).
 void write_output_file(qmessage_handlert &handler, const std::string &file_name,
                        const std::string &word, const std::function<void(std::ostream &)> &content,
                        const cmdlinet *pictures);

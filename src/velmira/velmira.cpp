@@ -17,6 +17,7 @@
 #include <util/config.h>
 #include <util/i2string.h>
 #include <util/options.h>
+#include <util/safe_output.h>
 
 #include "graph_writer.h"
 
@@ -218,12 +219,16 @@ std::optional<int> velmirat::preprocess()
   if(cmdline.isset("cfg"))
   {
     const std::string graph_file = cmdline.getval("cfg");
-    std::ofstream out(graph_file, std::ios::out | std::ios::trunc);
+    safe_ofstreamt out(graph_file);
     status(6, "writing control-flow graph (" + graph_file + ")");
     if(!out)
       std::cout << "Cannot open output file." << std::endl;
     else
+    {
       write_graph(out, body);
+      if(!out.commit())
+        throw std::runtime_error("failed to write " + graph_file);
+    }
     return 1;
   }
 

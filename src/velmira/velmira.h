@@ -33,6 +33,7 @@
 #include <util/namespace.h>
 #include <util/qtimer.h>
 #include <util/replace_expr.h>
+#include <util/safe_output.h>
 
 #include "concrete_model.h"
 #include "loop_component.h"
@@ -96,6 +97,11 @@ public:
   // runs the pipeline; the exit status of the process
   int run();
 
+  // Flushes and closes the file of -e (when given) and puts it in place;
+  // throws std::runtime_error "failed to write " + its name when anything
+  // written to it was lost. Messages go to standard output afterwards.
+  void close_experiment_stream();
+
   // the help text, on standard output
   void usage();
 
@@ -130,8 +136,9 @@ public:
   DdManager *dd_manager;
   // the iteration of the loop, 0 before it starts; messages show it
   unsigned iteration;
-  // the file of -e
-  std::unique_ptr<std::ofstream> experiment_stream;
+  // the file of -e; it takes the place of an earlier file of the name
+  // when the run ends (close_experiment_stream)
+  std::unique_ptr<safe_ofstreamt> experiment_stream;
   cmdlinet cmdline;
   unsigned verbosity;
   boundt bound;
@@ -241,7 +248,7 @@ inline velmirat::velmirat(int argc, const char **argv):
   if(cmdline.isset('e'))
   {
     const char *file = cmdline.getval('e');
-    experiment_stream = std::make_unique<std::ofstream>(file, std::ios::out | std::ios::trunc);
+    experiment_stream = std::make_unique<safe_ofstreamt>(file);
     if(!*experiment_stream)
       throw std::runtime_error(std::string("cannot open experiment file '") + file + "'");
     message_handler.set_stream(experiment_stream.get());
@@ -318,13 +325,24 @@ inline velmirat::velmirat(int argc, const char **argv):
   dd_manager = DD_InitialiseCUDD(memory, 1e-15);
 }
 
+inline void velmirat::close_experiment_stream()
+{
+  if(!experiment_stream)
+    return;
+  message_handler.set_stream(nullptr);
+  if(!experiment_stream->commit())
+    throw std::runtime_error("failed to write " + experiment_stream->name());
+}
+
 inline velmirat::~velmirat()
 {
   DD_CloseDownCUDD(dd_manager);
+  // A run that ended by an error keeps its messages as well; whether
+  // they could be written is then no longer reported.
   if(experiment_stream)
   {
     message_handler.set_stream(nullptr);
-    experiment_stream->close();
+    experiment_stream->commit();
   }
 }
 

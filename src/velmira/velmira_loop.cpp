@@ -24,7 +24,7 @@
 #include <qcegar/qrefiner/strategy_refiner.h>
 #include <qcegar/qsimulator/qsimulator_symex.h>
 #include <util/i2string.h>
-#include <util/shell_command.h>
+#include <util/safe_output.h>
 #include <util/string_helpers.h>
 
 #include "graph_writer.h"
@@ -274,7 +274,7 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
       const std::string dot_file = "cfg." + i2string(iteration) + ".dot";
       const std::string png_file = "cfg." + i2string(iteration) + ".png";
       write_diagnostic_graph(dot_file, model, gamechecker, &refiner);
-      run_shell_command("dot -Tpng " + dot_file + " -o " + png_file);
+      render_picture(dot_file, png_file, "png");
     }
 
     message_handler.print(7, velmira_refining_time.output_latest_time());
@@ -320,7 +320,7 @@ void velmirat::output_games(gamecheckert &gamechecker, bool numbered)
 void velmirat::write_diagnostic_graph(const std::string &file_name, qabstract_modelt &model,
                                       gamecheckert &gamechecker, qrefinert *refiner)
 {
-  std::ofstream out(file_name, std::ios::out | std::ios::trunc);
+  safe_ofstreamt out(file_name);
   status(6, "writing diagnostic control-flow graph (" + file_name + ")");
   if(!out)
   {
@@ -347,6 +347,8 @@ void velmirat::write_diagnostic_graph(const std::string &file_name, qabstract_mo
       annotations.refined.push_back(l->code.concrete_pc);
 
   write_full_info_graph(out, concrete_body(), model, annotations);
+  if(!out.commit())
+    throw std::runtime_error("failed to write " + file_name);
 }
 
 void velmirat::report(qabstractort &abstractor, gamecheckert &gamechecker, qrefinert &refiner)

@@ -225,10 +225,14 @@ TEST_F(sparse_testt, UnwritableFileIsReported)
   std::filesystem::create_directories(dir);
   EXPECT_EQ(build(t, odd, dir), nullptr);
   EXPECT_EQ(build(t, odd, dir + "/missing/x.tra"), nullptr);
-  if(std::filesystem::exists("/dev/full"))
+  // only where /dev/full is the device that refuses every write
+  if(std::filesystem::is_character_file("/dev/full"))
   {
     EXPECT_EQ(build(t, odd, "/dev/full"), nullptr);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
   }
+  else
+    GTEST_SKIP() << "/dev/full is not a character device on this machine";
 }
 
 TEST_F(sparse_testt, SubGameInTheChoicesOfTheGame)

@@ -4,6 +4,11 @@
 // line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +20,7 @@
 #include <util/irep.h>
 #include <util/namespace.h>
 
+#include <testing/limited_run.h>
 #include <testing/marlcc_program.h>
 #include <testing/recording_handler.h>
 
@@ -244,6 +250,65 @@ TEST(marlcc, OutputThatCannotBeWritten)
   recording_handlert handler;
   EXPECT_EQ(marlcc_main(4, argv, handler), 1);
   EXPECT_EQ(handler.last(), "failed to write " + output);
+}
+
+// the names in a directory, hidden ones included
+std::vector<std::string> files_in(const std::string &directory)
+{
+  std::vector<std::string> names;
+  for(const auto &e : std::filesystem::directory_iterator(directory))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A write that fails half way (a file-size limit, as on a full disk) keeps
+// the goto binary of an earlier run byte for byte and leaves no temporary
+// file; a write that succeeds replaces a longer earlier file whole.
+TEST(marlcc, FailedWriteKeepsTheEarlierBinary)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  marlcc_programt p;
+  ASSERT_TRUE(p.compile("int main() { return 0; }\n")) << p.errors;
+  const std::string output = p.path() + "/out.gb";
+  const std::string binary = read_file(output);
+  ASSERT_GT(binary.size(), 8192u);
+  const std::vector<std::string> before = files_in(p.path());
+
+  const std::string earlier = "an earlier binary";
+  std::ofstream(output, std::ios::binary) << earlier;
+  limited_runt r =
+    run_with_file_size_limit(p.path(), VELMIRA_MARLCC, {"main.c", "-o", "out.gb"}, 4096);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "failed to write out.gb\n");
+  EXPECT_EQ(read_file(output), earlier);
+  EXPECT_EQ(files_in(p.path()), before);
+
+  std::ofstream(output, std::ios::binary) << std::string(binary.size() + 5000, 'x');
+  ASSERT_TRUE(p.compile("int main() { return 0; }\n")) << p.errors;
+  EXPECT_EQ(read_file(output), binary);
+  EXPECT_EQ(files_in(p.path()), before);
+}
+
+// A device named as output is written and never removed: a character
+// device like /dev/full (made in a private directory, so that the
+// machine's own is never at stake; mknod needs root).
+TEST(marlcc, FailedWriteToADeviceKeepsTheDevice)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  if(geteuid() != 0)
+    GTEST_SKIP() << "mknod needs root";
+  marlcc_programt p;
+  ASSERT_TRUE(p.compile("int main() { return 0; }\n")) << p.errors;
+  const std::string device = p.path() + "/full";
+  ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+
+  const std::string source = p.path() + "/main.c";
+  const char *argv[] = {"marlcc", source.c_str(), "-o", device.c_str()};
+  recording_handlert handler;
+  EXPECT_EQ(marlcc_main(4, argv, handler), 1);
+  EXPECT_EQ(handler.last(), "failed to write " + device);
+  EXPECT_TRUE(std::filesystem::is_character_file(device));
 }
 
 } // namespace

@@ -178,13 +178,17 @@ TEST(Options, ExperimentFile)
     drivert d({"-e", dir / "log.txt"});
     d.driver->message_handler.print(1, "a message");
   }
-  // truncated, then written
+  // replaced whole
   EXPECT_EQ(read_file(dir / "log.txt"), "[0] a message\n");
 
-  // created and emptied also when a later check fails
+  // A later check that fails leaves an earlier file as it was and makes
+  // no new one.
+  EXPECT_EQ(construction_error({"-e", dir / "log.txt", "-v", "11"}), "invalid argument for '-v'");
+  EXPECT_EQ(read_file(dir / "log.txt"), "[0] a message\n");
   EXPECT_EQ(construction_error({"-e", dir / "second.txt", "-v", "11"}),
             "invalid argument for '-v'");
-  EXPECT_TRUE(std::filesystem::exists(dir / "second.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "second.txt"));
+  EXPECT_EQ(dir.files(), std::vector<std::string>{"log.txt"});
 
   EXPECT_EQ(construction_error({"-e", dir / "missing-dir/log.txt"}),
             "cannot open experiment file '" + (dir / "missing-dir/log.txt") + "'");

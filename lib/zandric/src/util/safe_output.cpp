@@ -1,0 +1,151 @@
+/*******************************************************************\
+ Output files that the user names, written so that a failed write
+ never costs what was there before.
+\*******************************************************************/
+#include "safe_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "i2string.h"
+
+namespace
+{
+
+// the folder part of a name, with its closing slash ("" for none)
+std::string folder_of(const std::string &name)
+{
+  std::string::size_type slash = name.rfind('/');
+  return slash == std::string::npos ? "" : name.substr(0, slash + 1);
+}
+
+std::string base_of(const std::string &name)
+{
+  std::string::size_type slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}
+
+safe_output_targett::safe_output_targett(const std::string &_target):
+    target(_target), replaced(_target)
+{
+  struct stat st;
+  if(lstat(replaced.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+  {
+    char *resolved = realpath(replaced.c_str(), nullptr);
+    if(resolved == nullptr)
+    {
+      // a link to nothing: written through, so the link stays
+      writing = replaced;
+      return;
+    }
+    replaced = resolved;
+    std::free(resolved);
+  }
+
+  const bool exists = stat(replaced.c_str(), &st) == 0;
+  if(exists && !S_ISREG(st.st_mode))
+  {
+    writing = replaced;
+    return;
+  }
+
+  // The name of the temporary file begins with a dot and the target's
+  // name (shortened, so that it stays a valid name), and ends in the
+  // process number and a count.
+  static unsigned count = 0;
+  const std::string stem = folder_of(replaced) + "." + base_of(replaced).substr(0, 200) + "." +
+    i2string(static_cast<long>(getpid())) + ".";
+  for(unsigned attempt = 0; attempt < 1000; attempt++)
+  {
+    const std::string name = stem + i2string(count++) + ".tmp";
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if(fd >= 0)
+    {
+      if(exists)
+      {
+        // the replacement keeps the target's permissions and, where
+        // allowed, its owner
+        if(fchown(fd, st.st_uid, st.st_gid) != 0)
+        {
+          // not the owner: the file is the writer's, as a new file is
+        }
+        fchmod(fd, st.st_mode & 07777);
+      }
+      close(fd);
+      writing = name;
+      return;
+    }
+    if(errno != EEXIST)
+      return;
+  }
+}
+
+safe_output_targett::~safe_output_targett()
+{
+  discard();
+}
+
+bool safe_output_targett::commit()
+{
+  if(!ok())
+    return false;
+  if(direct())
+    return true;
+  if(std::rename(writing.c_str(), replaced.c_str()) != 0)
+  {
+    discard();
+    return false;
+  }
+  // the file is the target's now
+  writing = replaced;
+  return true;
+}
+
+void safe_output_targett::discard()
+{
+  if(ok() && !direct())
+  {
+    std::remove(writing.c_str());
+    writing.clear();
+  }
+}
+
+safe_ofstreamt::safe_ofstreamt(const std::string &name, std::ios::openmode mode): target(name)
+{
+  if(target.ok())
+    open(target.path(), mode | std::ios::out | std::ios::trunc);
+  else
+    setstate(std::ios::failbit);
+}
+
+safe_ofstreamt::~safe_ofstreamt()
+{
+  if(!committed)
+    close();
+}
+
+bool safe_ofstreamt::commit()
+{
+  if(committed)
+    return result;
+  committed = true;
+  const bool opened = is_open();
+  if(opened)
+    close();
+  result = opened && !fail() && target.commit();
+  return result;
+}
+
+bool same_file(const std::string &a, const std::string &b)
+{
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+    sa.st_ino == sb.st_ino;
+}

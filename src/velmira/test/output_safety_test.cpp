@@ -1,0 +1,81 @@
+// Whole runs for the files the user names: a write that fails keeps what
+// the file held before (and a device named as output stays a device), and
+// a write that succeeds replaces the file whole.
+#include "run_output.h"
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <testing/limited_run.h>
+
+namespace
+{
+
+const char *const coin = "void assert(_Bool); _Bool prob_coin(double);\n"
+                         "int main(void){ _Bool c = prob_coin(0.3); assert(!c); return 0; }";
+
+class OutputSafetyTest: public velmira_run_testt
+{
+};
+
+// A game file that cannot be written whole (a file-size limit, as on a
+// full disk) ends the run and keeps the earlier file byte for byte; one
+// that is written replaces a longer earlier file whole. No temporary file
+// is left either way.
+TEST_F(OutputSafetyTest, GameFileIsReplacedOnlyByAWholeWrite)
+{
+  compile(dir, "prog.gb", coin);
+  const std::string game = dir / "game.dot";
+  const rlim_t limit = 4096;
+  std::ofstream(game) << std::string(100000, '\1');
+  run_resultt r = run_velmira(dir, {"-v", "1", "--game-output", "game.dot", "prog.gb"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string written = read_file(game);
+  EXPECT_EQ(written.rfind("digraph G {\n", 0), 0u);
+  EXPECT_EQ(written.find('\1'), std::string::npos);
+  const std::vector<std::string> files{"game.dot", "prog.gb", "prog.gb.1.tra"};
+  EXPECT_EQ(dir.files(), files);
+  // under the limit the game's transition list fits and its picture does not
+  ASSERT_LT(std::filesystem::file_size(dir / "prog.gb.1.tra"), limit);
+  ASSERT_GT(written.size(), limit);
+
+  std::ofstream(game) << "an earlier game";
+  limited_runt limited = run_with_file_size_limit(
+    dir.path, VELMIRA_EXE, {"-v", "1", "--game-output", "game.dot", "prog.gb"}, limit);
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_EQ(limited.err, "error: failed to write game.dot\n");
+  EXPECT_EQ(read_file(game), "an earlier game");
+  EXPECT_EQ(dir.files(), files);
+}
+
+// The experiment file on a device that refuses every write (as /dev/full):
+// the lost report is an error, and the device stays. As root, whom nothing
+// stops from removing /dev/full, the device is one of its own in the test's
+// directory.
+TEST_F(OutputSafetyTest, ExperimentFileThatCannotBeWritten)
+{
+  std::string device = "/dev/full";
+  if(geteuid() == 0)
+  {
+    device = dir / "full";
+    ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+  }
+  else if(!std::filesystem::is_character_file(device))
+    GTEST_SKIP() << "no /dev/full on this machine";
+
+  compile(dir, "prog.gb", coin);
+  run_resultt r = run_velmira(dir, {"-v", "4", "-e", device, "prog.gb"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "error: failed to write " + device + "\n");
+  EXPECT_TRUE(std::filesystem::is_character_file(device));
+
+  // a file that can be written holds the report
+  r = run_velmira(dir, {"-v", "4", "-e", "report.txt", "prog.gb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(report_value(read_file(dir / "report.txt"), "maximum_bound"), "[0.3,0.3]");
+}
+
+} // namespace
