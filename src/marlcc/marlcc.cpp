@@ -140,7 +140,15 @@ int marlcc_main(int argc, const char **argv, message_handlert &message_handler)
     return 1;
   }
 
+  // The output must not replace a source: refused before anything is
+  // read or written.
   const std::string output = cmdline.getval('o');
+  for(const std::string &file : cmdline.args)
+    if(same_file(output, file))
+    {
+      message.print(1, "the output file " + output + " is the input file " + file);
+      return 1;
+    }
 
   marlcc_configure(cmdline);
 

@@ -262,6 +262,24 @@ std::vector<std::string> files_in(const std::string &directory)
   return names;
 }
 
+TEST(marlcc, OutputThatIsAnInputIsRefused)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  marlcc_programt p;
+  ASSERT_TRUE(p.compile("int main() { return 0; }\n"));
+  const std::string source = p.path() + "/main.c";
+  const std::string text = read_file(source);
+
+  for(const std::string &output : {source, p.path() + "/./main.c"})
+  {
+    const char *argv[] = {"marlcc", source.c_str(), "-o", output.c_str()};
+    recording_handlert handler;
+    EXPECT_EQ(marlcc_main(4, argv, handler), 1);
+    EXPECT_EQ(handler.last(), "the output file " + output + " is the input file " + source);
+    EXPECT_EQ(read_file(source), text);
+  }
+}
+
 // A write that fails half way (a file-size limit, as on a full disk) keeps
 // the goto binary of an earlier run byte for byte and leaves no temporary
 // file; a write that succeeds replaces a longer earlier file whole.

@@ -1,6 +1,7 @@
-// Whole runs for the files the user names: a write that fails keeps what
-// the file held before (and a device named as output stays a device), and
-// a write that succeeds replaces the file whole.
+// Whole runs for the files the user names: an output file that is the
+// input or the predicate file is refused before anything is written, a
+// write that fails keeps what the file held before (and a device named as
+// output stays a device), and a write that succeeds replaces the file whole.
 #include "run_output.h"
 
 #include <sys/stat.h>
@@ -20,6 +21,38 @@ const char *const coin = "void assert(_Bool); _Bool prob_coin(double);\n"
 class OutputSafetyTest: public velmira_run_testt
 {
 };
+
+TEST_F(OutputSafetyTest, OutputThatIsAnInputIsRefused)
+{
+  compile(dir, "prog.gb", coin);
+  std::ofstream(dir / "p.txt") << "c\n";
+  const std::string binary = read_file(dir / "prog.gb");
+
+  const struct
+  {
+    std::vector<std::string> arguments;
+    const char *error;
+  } cases[] = {
+    {{"-e", "prog.gb", "prog.gb"}, "the output file 'prog.gb' is the input file 'prog.gb'"},
+    {{"-e", "./prog.gb", "prog.gb"}, "the output file './prog.gb' is the input file 'prog.gb'"},
+    {{"--cfg-final", "prog.gb", "prog.gb"},
+     "the output file 'prog.gb' is the input file 'prog.gb'"},
+    {{"-v", "6", "--predicates", "p.txt", "-e", "p.txt", "prog.gb"},
+     "the output file 'p.txt' is the predicate file 'p.txt'"},
+    {{"--game-output", "./p.txt", "--predicates", "p.txt", "prog.gb"},
+     "the output file './p.txt' is the predicate file 'p.txt'"},
+  };
+  for(const auto &c : cases)
+  {
+    run_resultt r = run_velmira(dir, c.arguments);
+    EXPECT_EQ(r.status, 1) << c.error;
+    EXPECT_EQ(r.err, std::string("error: ") + c.error + "\n");
+    EXPECT_EQ(r.out, "") << c.error;
+    EXPECT_EQ(read_file(dir / "prog.gb"), binary) << c.error;
+    EXPECT_EQ(read_file(dir / "p.txt"), "c\n") << c.error;
+  }
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{"p.txt", "prog.gb"}));
+}
 
 // A game file that cannot be written whole (a file-size limit, as on a
 // full disk) ends the run and keeps the earlier file byte for byte; one
