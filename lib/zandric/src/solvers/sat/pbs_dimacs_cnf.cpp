@@ -78,29 +78,35 @@ std::string pbs_dimacs_cnft::pbs_command() const
 
 bool pbs_dimacs_cnft::pbs_solve()
 {
-  report_read = false;
+  answered = false;
 
   if(!make_directory())
     return false;
 
-  // A report of an earlier run must not stand in for this one; and when
-  // the shell cannot run the solver (status 126 or 127) the report it
-  // leaves is empty, which is no answer either.
+  // A report of an earlier run must not stand in for this one. PBS ends
+  // with status 0 after each of its answers; any other status (among them
+  // 126 and 127, when the shell cannot run it), an end by a signal, or an
+  // empty or unreadable report is no answer, and an empty report would
+  // otherwise read as "no assignment", that is as unsatisfiable.
   directory.remove("temp.out");
   const int status = directory.run(pbs_command());
-  if(status == 126 || status == 127)
+  if(status != 0)
   {
-    print(1, "Unable to read SAT results!\n");
+    // the shell gives 128 + n for a solver stopped by signal n
+    print(
+      1,
+      "PBS gave no answer (" +
+        (status < 0 ? std::string("it did not end normally") : "exit status " + i2string(status)) +
+        ")");
     return false;
   }
 
   std::ifstream file(directory.file("temp.out"));
-  if(!file)
+  if(!file || file.peek() == std::ifstream::traits_type::eof())
   {
     print(1, "Unable to read SAT results!\n");
     return false;
   }
-  report_read = true;
 
   solution_value = -1;
   bool result = false;
@@ -140,6 +146,13 @@ bool pbs_dimacs_cnft::pbs_solve()
     }
   }
 
+  // a report that could not be read to its end is no answer either
+  if(file.bad())
+  {
+    print(1, "Unable to read SAT results!\n");
+    return false;
+  }
+  answered = true;
   return result;
 }
 
@@ -167,8 +180,8 @@ propt::resultt pbs_dimacs_cnft::prop_solve()
 
   if(!pbs_solve())
   {
-    // no report is no answer, unlike a report without an assignment
-    if(!report_read)
+    // a failed run is no answer, unlike a report without an assignment
+    if(!answered)
       return P_ERROR;
     print(6, "PBS checker: system is UNSATISFIABLE");
     return P_UNSATISFIABLE;

@@ -29,7 +29,8 @@ public:
 
   // writes both files, runs the solver and reads its report: satisfiable
   // when the report holds an assignment, unsatisfiable when it holds
-  // none, an error when there is no report
+  // none; an error when the solver gave no answer (an exit status other
+  // than 0, an end by a signal, no report, or an empty or unreadable one)
   virtual resultt prop_solve() override;
 
   // TRUE or FALSE from the solver's assignment: a variable it did not
@@ -40,7 +41,7 @@ public:
   virtual void write_dimacs_pb(std::ostream &out);
 
   // runs the solver and reads its report; true when the report holds an
-  // assignment
+  // assignment (answered tells a failed run from an answer without one)
   bool pbs_solve();
 
   // the command that runs the solver in the working directory
@@ -72,8 +73,9 @@ public:
 protected:
   solver_directoryt directory;
   bool make_directory();
-  // whether the last pbs_solve could open a report
-  bool report_read = false;
+  // whether the last pbs_solve got an answer: the solver ended with
+  // status 0 and its report was read to the end
+  bool answered = false;
 };
 
 #endif

@@ -4,7 +4,8 @@
 // prints the report the back end reads: the assignment after
 // "Variable Assignments Satisfying CNF Formula:" as signed numbers ended
 // by 0, then "SAT... SUM = <sum>", or "Optimal Soln is <sum>" when the
-// sum is minimised or maximised. An unsatisfiable problem prints nothing.
+// sum is minimised or maximised. Every report starts with a banner line,
+// so an unsatisfiable problem prints that line alone.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -142,6 +143,7 @@ int main(int argc, char **argv)
       break;
   }
 
+  std::cout << "PBS - Pseudo Boolean/CNF Solver and Optimizer (test stand-in)\n";
   if(!found)
     return 0;
 

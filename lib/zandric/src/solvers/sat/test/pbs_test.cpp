@@ -7,6 +7,7 @@
 
 #include <testing/recording_handler.h>
 
+#include <solvers/prop/prop_conv.h>
 #include <solvers/sat/pbs_dimacs_cnf.h>
 
 namespace
@@ -116,32 +117,74 @@ TEST(PbsTest, SolvesThroughThePrivateDirectory)
   EXPECT_FALSE(std::filesystem::exists(directory));
 }
 
-TEST(PbsTest, ReportsRead)
+// a back end over a solver that runs the given shell script in place of
+// PBS
+struct canned_pbst: pbs_fixturet
 {
-  // a solver that writes a fixed report, or none
-  pbs_fixturet f;
-  const std::filesystem::path tool =
-    std::filesystem::temp_directory_path() / ("pbs-canned-" + std::to_string(getpid()));
-  std::filesystem::create_directories(tool);
-  f.pbs.solver_directory = tool.string();
-  auto canned = [&](const std::string &script)
+  canned_pbst():
+      tool(std::filesystem::temp_directory_path() / ("pbs-canned-" + std::to_string(getpid())))
+  {
+    std::filesystem::create_directories(tool);
+    pbs.solver_directory = tool.string();
+  }
+  ~canned_pbst() { std::filesystem::remove_all(tool); }
+
+  propt::resultt solve(const std::string &script)
   {
     {
       std::ofstream out(tool / "pbs");
       out << "#!/bin/sh\n" << script << "\n";
     }
     std::filesystem::permissions(tool / "pbs", std::filesystem::perms::owner_all);
-    return f.pbs.prop_solve();
-  };
+    return pbs.prop_solve();
+  }
 
-  // no report at all: an error, not an answer
-  EXPECT_EQ(canned("rm -f temp.out; exit 0"), propt::P_ERROR);
-  EXPECT_EQ(f.handler.count(1, "Unable to read SAT results!\n"), 1u);
-  EXPECT_EQ(f.handler.messages.size(), 2u); // the counts, then the failure
-  // no solver program: the shell leaves an empty report, still no answer
-  std::filesystem::remove(tool / "pbs");
+  const std::filesystem::path tool;
+};
+
+// A run that gives no answer is an error, never "unsatisfiable": PBS ends
+// with status 0 after its answers, so another status or a signal voids even
+// a complete report, and an empty or unreadable report says nothing.
+TEST(PbsTest, FailedRunsAreErrors)
+{
+  const std::string report = "printf 'Variable Assignments Satisfying CNF Formula:\\n1 2 3 0\\n'";
+  const struct
+  {
+    const char *name;
+    std::string script;
+    const char *message;
+  } cases[] = {
+    {"exit status", report + "; exit 3", "PBS gave no answer (exit status 3)"},
+    {"signal", report + "; kill -9 $$", "PBS gave no answer (exit status 137)"},
+    {"empty report", "exit 0", "Unable to read SAT results!\n"},
+    {"no report", "rm -f temp.out", "Unable to read SAT results!\n"},
+    // the report is a directory: it opens, but nothing can be read
+    {"unreadable report", "rm -f temp.out; mkdir temp.out", "Unable to read SAT results!\n"},
+  };
+  for(const auto &c : cases)
+  {
+    canned_pbst f;
+    EXPECT_EQ(f.solve(c.script), propt::P_ERROR) << c.name;
+    EXPECT_EQ(f.handler.count(1, c.message), 1u) << c.name;
+    EXPECT_EQ(f.handler.count(6, "PBS checker: system is UNSATISFIABLE"), 0u) << c.name;
+    EXPECT_EQ(f.handler.messages.size(), 2u) << c.name; // the counts, then the failure
+
+    // and a decision procedure over the back end answers with its error
+    prop_convt conv(f.pbs);
+    EXPECT_EQ(conv.dec_solve(), decision_proceduret::D_ERROR) << c.name;
+  }
+
+  // no solver program: the shell's status 127
+  canned_pbst f;
   EXPECT_EQ(f.pbs.prop_solve(), propt::P_ERROR);
-  EXPECT_EQ(f.handler.count(1, "Unable to read SAT results!\n"), 2u);
+  EXPECT_EQ(f.handler.count(1, "PBS gave no answer (exit status 127)"), 1u);
+}
+
+TEST(PbsTest, ReportsRead)
+{
+  // a solver that writes a fixed report
+  canned_pbst f;
+  auto canned = [&](const std::string &script) { return f.solve(script); };
 
   // more numbers than variables: the first four are read, 0 and negative
   // numbers not kept
@@ -163,6 +206,4 @@ TEST(PbsTest, ReportsRead)
   // a report without an assignment; a field that is no number
   EXPECT_EQ(canned("echo 'SAT... Solution is x'"), propt::P_UNSATISFIABLE);
   EXPECT_EQ(f.pbs.solution_value, -1);
-
-  std::filesystem::remove_all(tool);
 }
