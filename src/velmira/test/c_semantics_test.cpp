@@ -52,6 +52,54 @@ const bound_caset ctype_calls[] = {
    "[0,0]"},
 };
 
+// Anonymous members stay one member each, as C lays them out: the union of
+// S2 takes 4 bytes, so sizeof is 12 and z lies at 8; c and d share storage;
+// brace lists fill the union or the inner struct as one element (c-testsuite
+// 00050's shape: the union takes 3, the struct after it {4, 5}); a designator
+// names a member inside. In the last program c is 1 with probability 0.4, and
+// d reads the same storage.
+#define ANONYMOUS_TYPES                                                                            \
+  "#include <assert.h>\n#include <stddef.h>\n_Bool prob_coin(double);\n"                           \
+  "struct S2 { int a; union { int c; int d; }; int z; };\n"                                        \
+  "struct Q { int a; struct { int b; int c; }; int d; };\n"
+const bound_caset anonymous_members[] = {
+  {ANONYMOUS_TYPES
+   "int main(void){ assert(sizeof(struct S2) == 12 && sizeof(struct Q) == 16);\n"
+   "  assert(offsetof(struct S2, z) == 8 && offsetof(struct S2, d) == 4);\n"
+   "  assert(offsetof(struct Q, c) == 8 && offsetof(struct Q, d) == 12); return 0; }\n",
+   "[0,0]"},
+  {ANONYMOUS_TYPES "int main(void){ struct S2 v; struct S2 *p = &v; v.c = 3; v.d = 5;\n"
+                   "  assert(v.c == 5); p->d = 11; assert(p->c == 11 && v.c == 11); return 0; }\n",
+   "[0,0]"},
+  {ANONYMOUS_TYPES "struct S2 g = {1, 3, 9};\n"
+                   "struct Q q = {1, {2, 3}, 4};\n"
+                   "int main(void){ struct Q l = {5, 6, 7, 8};\n"
+                   "  assert(g.a == 1 && g.c == 3 && g.d == 3 && g.z == 9);\n"
+                   "  assert(q.a == 1 && q.b == 2 && q.c == 3 && q.d == 4);\n"
+                   "  assert(l.b == 6 && l.c == 7 && l.d == 8); return 0; }\n",
+   "[0,0]"},
+  {ANONYMOUS_TYPES "struct S2 h = {.d = 7, .z = 5};\n"
+                   "int main(void){ struct Q l = {.c = 6, .a = 2};\n"
+                   "  assert(h.a == 0 && h.c == 7 && h.z == 5);\n"
+                   "  assert(l.a == 2 && l.b == 0 && l.c == 6 && l.d == 0); return 0; }\n",
+   "[0,0]"},
+  {"#include <assert.h>\n"
+   "struct P { int x; int y; };\n"
+   "struct T { int a; int b; union { int c; int d; }; struct P p; };\n"
+   "struct T v = {1, 2, 3, {4, 5}};\n"
+   "static int real_main(void){\n"
+   "  if(v.a != 1) return 1;\n"
+   "  if(v.b != 2) return 2;\n"
+   "  if(v.c != 3 || v.d != 3) return 3;\n"
+   "  if(v.p.x != 4 || v.p.y != 5) return 4;\n"
+   "  return 0; }\n"
+   "int main(void){ assert(real_main() == 0); return 0; }\n",
+   "[0,0]"},
+  {ANONYMOUS_TYPES "int main(void){ struct S2 v; v.c = prob_coin(0.4) ? 1 : 2;\n"
+                   "  assert(v.d == 2); return 0; }\n",
+   "[0.4,0.4]"},
+};
+
 class CSemanticsTest: public velmira_run_testt
 {
 protected:
@@ -77,4 +125,9 @@ TEST_F(CSemanticsTest, IntegerPromotions)
 TEST_F(CSemanticsTest, CtypeCallsReachTheModels)
 {
   expect_bounds(std::begin(ctype_calls), std::end(ctype_calls));
+}
+
+TEST_F(CSemanticsTest, AnonymousMembers)
+{
+  expect_bounds(std::begin(anonymous_members), std::end(anonymous_members));
 }

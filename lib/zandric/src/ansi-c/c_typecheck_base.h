@@ -13,12 +13,28 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <util/namespace.h>
 #include <util/std_code.h>
 #include <util/std_expr.h>
+#include <util/std_types.h>
 #include <util/symbol.h>
 #include <util/typecheck.h>
+
+// The names of anonymous members (anonymous structs and unions, unnamed
+// bit-fields) begin with this prefix, followed by their number in the type.
+inline const char anonymous_member_prefix[] = "$anon_member";
+
+// whether the component is an anonymous struct or union
+bool is_anonymous_member(const struct_union_typet::componentt &component, const namespacet &ns);
+
+// The component numbers by which the member `name` of the struct or union
+// `type` is reached: its own number when it is a component, otherwise the
+// number of the anonymous struct or union that holds it followed by its
+// path there (the first such, in component order); empty when there is
+// no such member.
+std::vector<std::size_t> member_path(const typet &type, const irep_idt &name, const namespacet &ns);
 
 class c_typecheck_baset: public typecheckt, public namespacet
 {

@@ -722,7 +722,20 @@ void c_typecheck_baset::typecheck_expr_member(exprt &expr)
     return;
   }
 
-  error_at(expr, "member `" + component_name.as_string() + "' not found");
+  // a member of an anonymous struct or union is reached through it:
+  // s.c becomes s.$anon_member0.c
+  const std::vector<std::size_t> path = member_path(type, component_name, *this);
+  if(path.empty())
+    error_at(expr, "member `" + component_name.as_string() + "' not found");
+
+  exprt anonymous("member");
+  anonymous.set("component_name", to_struct_union_type(type).components()[path.front()].get_name());
+  if(expr.location().is_not_nil())
+    anonymous.location() = expr.location();
+  anonymous.move_to_operands(expr.op0());
+  typecheck_expr_member(anonymous);
+  expr.op0().swap(anonymous);
+  typecheck_expr_member(expr);
 }
 
 void c_typecheck_baset::typecheck_expr_ptrmember(exprt &expr)
@@ -943,29 +956,36 @@ void c_typecheck_baset::typecheck_expr_builtin_offsetof(exprt &expr)
     error_at(expr, "failed to find symbol `" + identifier.as_string() + "'");
 
   const irep_idt member = expr.find("member").get("identifier");
+  const std::vector<std::size_t> path = member_path(symbol->type, member, *this);
+  if(path.empty())
+    error_at(expr, "builtin_offsetof references invalid member");
+
+  // the sizes of the components before the member, without alignment, at
+  // every level down through anonymous members; in a union every member
+  // starts at 0
   mp_integer offset = 0;
-
-  // the sizes of the components before the member, without alignment
-  for(const auto &component : symbol->type.find("components").get_sub())
+  const typet *level = &symbol->type;
+  for(std::size_t number : path)
   {
-    if(component.get("name") == member)
-    {
-      exprt result = from_integer(offset, uint_type());
-      if(expr.location().is_not_nil())
-        result.location() = expr.location();
-      expr.swap(result);
-      return;
-    }
-
-    const typet &component_type = static_cast<const typet &>(component.find("type"));
-    exprt size = c_sizeoft(*this).sizeof_rec(component_type);
-    size.set("#c_sizeof_type", component_type);
-    mp_integer size_value;
-    if(!to_integer(size, size_value))
-      offset += size_value;
+    const struct_union_typet &aggregate = to_struct_union_type(follow(*level));
+    const struct_union_typet::componentst &components = aggregate.components();
+    if(aggregate.id() == "struct")
+      for(std::size_t i = 0; i < number; i++)
+      {
+        const typet &component_type = components[i].type();
+        exprt size = c_sizeoft(*this).sizeof_rec(component_type);
+        size.set("#c_sizeof_type", component_type);
+        mp_integer size_value;
+        if(!to_integer(size, size_value))
+          offset += size_value;
+      }
+    level = &components[number].type();
   }
 
-  error_at(expr, "builtin_offsetof references invalid member");
+  exprt result = from_integer(offset, uint_type());
+  if(expr.location().is_not_nil())
+    result.location() = expr.location();
+  expr.swap(result);
 }
 
 void c_typecheck_baset::typecheck_expr_builtin_va_arg(exprt &expr)

@@ -412,12 +412,48 @@ exprt c_typecheck_baset::do_designated_initializer(const exprt &value,
     assert(entry.operands().size() == 1);
     const irep_idt &component_name = entry.get("component_name");
 
-    if(!struct_type.has_component(component_name))
+    // a member of an anonymous struct or union is designated within it
+    const std::vector<std::size_t> path = member_path(struct_type, component_name, *this);
+    if(path.empty())
       error_at(entry, "failed to find component `" + component_name.as_string() + "'");
 
-    const unsigned number = struct_type.component_number(component_name);
-    result.operands()[number] =
-      do_initializer_rec(entry.op0(), components[number].type(), force_constant);
+    exprt *dest = &result;
+    const typet *dest_type = &struct_type;
+    for(std::size_t depth = 0;; depth++)
+    {
+      const typet &full_type = follow(*dest_type);
+      const struct_union_typet::componentt &component =
+        to_struct_union_type(full_type).components()[path[depth]];
+
+      exprt *operand;
+      if(full_type.id() == "union")
+      {
+        // a union holds the member designated last
+        if(dest->id() != "union" || dest->get("component_name") != component.get_name())
+        {
+          *dest = exprt("union", full_type);
+          dest->set("component_name", component.get_name());
+          dest->operands().resize(1, nil);
+        }
+        operand = &dest->op0();
+      }
+      else
+        operand = &dest->operands()[path[depth]];
+
+      if(depth + 1 == path.size())
+      {
+        *operand = do_initializer_rec(entry.op0(), component.type(), force_constant);
+        break;
+      }
+
+      // the anonymous member's other members are zero
+      if(operand->is_nil() && zero_initializer(*operand, component.type()))
+        error_at(struct_type,
+                 "failed to initialize type " + to_string(component.type()) +
+                   " for struct padding");
+      dest = operand;
+      dest_type = &component.type();
+    }
   }
 
   // the components not named are zero

@@ -1,8 +1,8 @@
 /*******************************************************************\
  The C type checker: declared types. Array sizes and bit-field widths
  are checked, typeof and typedef names resolved, parameter lists
- normalised, flexible array members sized and the members of
- anonymous structs and unions lifted into the enclosing type.
+ normalised, flexible array members sized, and anonymous members
+ (anonymous structs and unions, unnamed bit-fields) given names.
 \*******************************************************************/
 #include "c_typecheck_base.h"
 
@@ -121,30 +121,12 @@ void c_typecheck_baset::typecheck_type(typet &type)
       }
     }
 
-    // the members of anonymous structs and unions become members here
+    // an anonymous struct or union stays one member of its own, as C lays
+    // it out; its members are reached through it (member_path)
     unsigned anon_counter = 0;
-    for(std::size_t i = 0; i < components.size();)
-    {
-      if(!components[i].get_name().empty())
-      {
-        i++;
-        continue;
-      }
-
-      const typet &final_type = follow(components[i].type());
-      if(final_type.id() == "struct" || final_type.id() == "union")
-      {
-        const struct_union_typet::componentst lifted =
-          to_struct_union_type(final_type).components();
-        components.erase(components.begin() + i);
-        components.insert(components.begin() + i, lifted.begin(), lifted.end());
-      }
-      else
-      {
-        components[i].set_name("$anon_member" + i2string(anon_counter++));
-        i++;
-      }
-    }
+    for(auto &component : components)
+      if(component.get_name().empty())
+        component.set_name(anonymous_member_prefix + i2string(anon_counter++));
   }
   else if(id == "c_bitfield")
   {
@@ -225,4 +207,38 @@ void c_typecheck_baset::typecheck_type(typet &type)
       type.swap(result);
     }
   }
+}
+
+bool is_anonymous_member(const struct_union_typet::componentt &component, const namespacet &ns)
+{
+  if(component.get_name().as_string().rfind(anonymous_member_prefix, 0) != 0)
+    return false;
+  const irep_idt &id = ns.follow(component.type()).id();
+  return id == "struct" || id == "union";
+}
+
+std::vector<std::size_t> member_path(const typet &type, const irep_idt &name, const namespacet &ns)
+{
+  const typet &full_type = ns.follow(type);
+  if(full_type.id() != "struct" && full_type.id() != "union")
+    return {};
+
+  const struct_union_typet::componentst &components = to_struct_union_type(full_type).components();
+  for(std::size_t i = 0; i < components.size(); i++)
+    if(components[i].get_name() == name)
+      return {i};
+
+  // the members of an anonymous struct or union count as members here
+  for(std::size_t i = 0; i < components.size(); i++)
+  {
+    if(!is_anonymous_member(components[i], ns))
+      continue;
+    std::vector<std::size_t> inner = member_path(components[i].type(), name, ns);
+    if(!inner.empty())
+    {
+      inner.insert(inner.begin(), i);
+      return inner;
+    }
+  }
+  return {};
 }

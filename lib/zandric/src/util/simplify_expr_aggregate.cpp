@@ -39,6 +39,20 @@ bool simplify_exprt::simplify_member(member_exprt &expr)
       if(a.operands().size() <= 2)
         return result;
 
+      // the members of a union share its storage: the last update, of any
+      // member, is what a member of the same type reads; a member of another
+      // type is left to the bits
+      if(a.type().id() == "union")
+      {
+        const exprt::operandst &updates = a.operands();
+        const exprt &last = updates.back();
+        if(updates[updates.size() - 2].get("component_name") != name && last.type() != c.type())
+          return result;
+        exprt value = last;
+        static_cast<exprt &>(expr).swap(value);
+        return false;
+      }
+
       // the last update of the component wins
       exprt::operandst &updates = expr.op0().operands();
       while(updates.size() >= 2)

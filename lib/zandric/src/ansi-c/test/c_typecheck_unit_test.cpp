@@ -417,6 +417,7 @@ TEST(c_typecheck_unit, casts_and_types)
              "union u w=(union u){.x=1};\n"
              "struct s {int a; union {int y; int z;}; unsigned :3; unsigned b:3; int last[];};\n"
              "unsigned o=__builtin_offsetof(struct s, b);\n"
+             "unsigned oz=__builtin_offsetof(struct s, z);\n"
              "typedef int T; typeof(T) t; typeof(l) t2;\n"
              "int f(int a[10], const int b[]);\n"
              "int g();\n"
@@ -436,11 +437,14 @@ TEST(c_typecheck_unit, casts_and_types)
   std::vector<std::string> names;
   for(const auto &component : to_struct_type(s).components())
     names.push_back(component.get_name().as_string());
-  EXPECT_EQ(names, (texts{"a", "y", "z", "$anon_member0", "b", "last"}));
+  // the anonymous union stays one member, named like the unnamed bit-field
+  EXPECT_EQ(names, (texts{"a", "$anon_member0", "$anon_member1", "b", "last"}));
   EXPECT_EQ(to_struct_type(s).component_type("b"), unsignedbv_typet(3));
   EXPECT_EQ(to_struct_type(s).component_type("last").id(), "array");
-  // a, y and z count 4 bytes each, the 3-bit fields none
-  EXPECT_EQ(integer_of(unit.symbol("c::o").value), 12);
+  // a and the union count 4 bytes each, the 3-bit fields none; z lies in
+  // the union, which starts after a
+  EXPECT_EQ(integer_of(unit.symbol("c::o").value), 8);
+  EXPECT_EQ(integer_of(unit.symbol("c::oz").value), 4);
 
   EXPECT_EQ(unit.symbol("c::t").type, int_type());
   EXPECT_EQ(unit.symbol("c::t2").type, long_int_type());

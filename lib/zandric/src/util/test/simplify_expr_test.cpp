@@ -556,6 +556,14 @@ TEST(simplify, aggregates)
   exprt lambda("lambda", array_typet(s32, num(4, int_t)));
   lambda.copy_to_operands(x, node("+", s32, {x, num(1)}));
 
+  // a union of two int members and a char: its members share the storage
+  union_typet ut;
+  for(const char *n : {"c", "d"})
+    ut.components().push_back(struct_union_typet::componentt(n, s32));
+  ut.components().push_back(struct_union_typet::componentt("ch", s8));
+  exprt u = sym("u", ut);
+  exprt u_d5 = with({u, designator("d"), num(5)});
+
   check({
     {"member of constant", member(sc, "f"), num(2), false},
     {"missing member", member(sc, "h"), member(sc, "h"), true},
@@ -563,6 +571,10 @@ TEST(simplify, aggregates)
     {"member past update", member(with({s, designator("f"), num(5)}), "g"), member(s, "g"), false},
     {"last update wins", member(with({s, designator("f"), num(5), designator("f"), num(6)}), "f"),
      num(6), false},
+    {"union member of its update", member(u_d5, "d"), num(5), false},
+    {"union member of the same type", member(u_d5, "c"), num(5), false},
+    {"union member of another type", member_exprt(u_d5, "ch", s8), member_exprt(u_d5, "ch", s8),
+     true},
     {"update of constant", with({sc, designator("f"), x}), sx, false},
     {"update of missing", with({sc, designator("h"), x}), with({sc, designator("h"), x}), true},
     {"array update", with({arr, num(1), num(99)}), arr99, false},
