@@ -225,16 +225,30 @@ void smt_convt::flatten_array(const exprt &expr)
   if(n < 1)
     return;
 
-  for(mp_integer i = 1; i < n; i += 1)
-    out() << "(concat ";
-
+  // element n-1 is the most significant
+  std::vector<std::function<void()>> elements;
   for(mp_integer i = n - 1; i >= 0; i -= 1)
+    elements.push_back(
+      [this, &expr, i]
+      {
+        out() << "(select ";
+        convert_expr(expr, true);
+        out() << " " << bv_constant(i, array_index_bits) << ")";
+      });
+  convert_concat(elements);
+}
+
+void smt_convt::convert_concat(const std::vector<std::function<void()>> &parts)
+{
+  assert(!parts.empty());
+  for(std::size_t i = 1; i < parts.size(); i++)
+    out() << "(concat ";
+  parts.front()();
+  for(std::size_t i = 1; i < parts.size(); i++)
   {
-    out() << " (select ";
-    convert_expr(expr, true);
-    out() << " " << bv_constant(i, array_index_bits) << ")";
-    if(i != n - 1)
-      out() << ")";
+    out() << " ";
+    parts[i]();
+    out() << ")";
   }
 }
 
@@ -510,12 +524,19 @@ void smt_convt::convert_expr(const exprt &expr, bool bool_as_bv)
           id == "bitnand" || id == "bitnor")
   {
     assert(op.size() >= 2);
-    const char *name = id == "concatenation" ? "concat"
-      : id == "bitand"                       ? "bvand"
-      : id == "bitor"                        ? "bvor"
-      : id == "bitxor"                       ? "bvxor"
-      : id == "bitnand"                      ? "bvnand"
-                                             : "bvnor";
+    if(id == "concatenation")
+    {
+      std::vector<std::function<void()>> parts;
+      for(const exprt &o : op)
+        parts.push_back([this, &o] { convert_expr(o, true); });
+      convert_concat(parts);
+      return;
+    }
+    const char *name = id == "bitand" ? "bvand"
+      : id == "bitor"                 ? "bvor"
+      : id == "bitxor"                ? "bvxor"
+      : id == "bitnand"               ? "bvnand"
+                                      : "bvnor";
     out() << "(" << name;
     for(const exprt &o : op)
     {

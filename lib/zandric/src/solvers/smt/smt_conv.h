@@ -19,6 +19,7 @@
 #ifndef ZANDRIC_SMT_SMT_CONV_H
 #define ZANDRIC_SMT_SMT_CONV_H
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -111,6 +112,12 @@ protected:
 
   void convert_type(const typet &type);
   void flatten_array(const exprt &expr);
+
+  // writes the parts, the most significant first, as one bit-vector.
+  // SMT-LIB 1.2's concat takes exactly two operands (solvers such as
+  // Boolector refuse more), so three or more parts are nested to the left,
+  // (concat (concat a b) c), and a single part is written alone.
+  void convert_concat(const std::vector<std::function<void()>> &parts);
 
   void from_bool_begin(const typet &type, bool bool_as_bv);
   void from_bool_end(const typet &type, bool bool_as_bv);

@@ -146,22 +146,26 @@ void smt_convt::convert_with(const exprt &expr)
       return;
     }
 
-    out() << "(concat";
+    // the bits above the component, its new value, the bits below it
+    std::vector<std::function<void()>> parts;
     if(offset + v != s)
-    {
-      out() << " (extract[" << s - 1 << ":" << offset + v << "] ";
-      convert_expr(op[0], true);
-      out() << ")";
-    }
-    out() << " ";
-    convert_expr(op[2], true);
+      parts.push_back(
+        [&]
+        {
+          out() << "(extract[" << s - 1 << ":" << offset + v << "] ";
+          convert_expr(op[0], true);
+          out() << ")";
+        });
+    parts.push_back([&] { convert_expr(op[2], true); });
     if(offset != 0)
-    {
-      out() << " (extract[" << offset - 1 << ":0] ";
-      convert_expr(op[0], true);
-      out() << ")";
-    }
-    out() << ")";
+      parts.push_back(
+        [&]
+        {
+          out() << "(extract[" << offset - 1 << ":0] ";
+          convert_expr(op[0], true);
+          out() << ")";
+        });
+    convert_concat(parts);
     return;
   }
 
@@ -205,21 +209,15 @@ void smt_convt::convert_struct(const exprt &expr)
       convert_expr(operand, true);
   };
 
-  if(op.size() == 1)
-  {
-    component_text(op[0]);
-    return;
-  }
-
-  out() << "(concat";
+  // the last component is the most significant; code components take no
+  // bits
+  std::vector<std::function<void()>> parts;
   for(std::size_t i = op.size(); i-- > 0;)
-  {
-    if(components[i].type().id() == "code")
-      continue;
-    out() << " ";
-    component_text(op[i]);
-  }
-  out() << ")";
+    if(op.size() == 1 || components[i].type().id() != "code")
+      parts.push_back([&component_text, &operand = op[i]] { component_text(operand); });
+  if(parts.empty())
+    throw "failed to get struct width";
+  convert_concat(parts);
 }
 
 void smt_convt::convert_union(const exprt &expr)

@@ -195,6 +195,7 @@ TEST(smt_conv, expressions)
       {op("shl", ubv(8), {a, b}), true, "(bvshl a b)"},
       {op("bitand", ubv(8), {a, b, c}), true, "(bvand a b c)"},
       {op("concatenation", ubv(16), {a, b}), true, "(concat a b)"},
+      {op("concatenation", ubv(24), {a, b, c}), true, "(concat (concat a b) c)"},
       {op("bitnot", ubv(8), {a}), true, "(bvnot a)"},
       {op("unary-", sbv(8), {s}), true, "(bvneg s)"},
       {op("replication", ubv(16), {num(2, sbv(32)), a}), true, "(repeat[2] a)"},

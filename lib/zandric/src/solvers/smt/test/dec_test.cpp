@@ -162,9 +162,10 @@ TEST(smt_dec, pointer_arithmetic_stays_in_its_object)
 }
 
 // Formulas that hold for every value: Boolector finds no model of their
-// negation, so it reads every form the converter writes for them.
-// (Boolector takes concat of two operands only, so the structs here have
-// two components.)
+// negation, so it reads every form the converter writes for them. It takes
+// concat of exactly two operands, so the structures of three components,
+// the update of a middle component and the concatenation of three operands
+// show that longer concatenations are nested.
 TEST(smt_dec, valid_formulas_through_boolector)
 {
   if(!have_boolector())
@@ -178,6 +179,10 @@ TEST(smt_dec, valid_formulas_through_boolector)
               p = sym("p", pointer(ubv(8)));
   exprt b_name("component_name");
   b_name.set("component_name", "b");
+  const typet s3_type = make_struct({{"x", ubv(8)}, {"y", ubv(8)}, {"z", ubv(8)}});
+  const exprt s3 = sym("s3", s3_type);
+  exprt y_name("component_name");
+  y_name.set("component_name", "y");
   const exprt one = num(1, sbv(32));
   exprt heap = sym("symex_dynamic::1", ubv(8));
 
@@ -192,6 +197,16 @@ TEST(smt_dec, valid_formulas_through_boolector)
     {"struct with", eq(member(op("with", s_type, {s, b_name, v}), "b", ubv(8)), v)},
     {"struct value",
      eq(member(op("struct", s_type, {v, num(2, ubv(8))}), "b", ubv(8)), num(2, ubv(8)))},
+    {"struct of three",
+     eq(member(op("struct", s3_type, {v, num(2, ubv(8)), num(3, ubv(8))}), "y", ubv(8)),
+        num(2, ubv(8)))},
+    // replacing y keeps x and z
+    {"with in the middle",
+     eq(op("with", s3_type, {s3, y_name, v}),
+        op("struct", s3_type, {member(s3, "x", ubv(8)), v, member(s3, "z", ubv(8))}))},
+    {"concatenation of three",
+     eq(op("concatenation", ubv(24), {v, v, v}),
+        op("concatenation", ubv(24), {op("concatenation", ubv(16), {v, v}), v}))},
     // element 1 of t.arr is byte 2 of t
     {"flat array element",
      eq(index_exprt(member(t, "arr", array(ubv(8), 2)), one, ubv(8)),

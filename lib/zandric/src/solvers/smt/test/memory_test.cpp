@@ -136,7 +136,7 @@ TEST(smt_memory, arrays)
             "bv2[32] bv0[8])");
 
   conv.flatten_array(b);
-  EXPECT_EQ(conv.take(), "(concat  (select b bv1[32]) (select b bv0[32]))");
+  EXPECT_EQ(conv.take(), "(concat (select b bv1[32]) (select b bv0[32]))");
   EXPECT_EQ(thrown([&] { conv.flatten_array(sym("n", array_typet(ubv(8), i))); }),
             "non-constant size array cannot be flattened.");
 }
@@ -159,9 +159,14 @@ TEST(smt_memory, structs_and_unions)
 
   expect_texts(
     {
-      {op("with", s3, {s, y_name, v}), true, "(concat (extract[23:16] s) v (extract[7:0] s))"},
-      {op("struct", s3, {v, v, num(1, ubv(8))}), true, "(concat bv1[8] v v)"},
+      // concat takes two operands: three parts are nested
+      {op("with", s3, {s, y_name, v}), true,
+       "(concat (concat (extract[23:16] s) v) (extract[7:0] s))"},
+      {op("struct", s3, {v, v, num(1, ubv(8))}), true, "(concat (concat bv1[8] v) v)"},
       {op("struct", make_struct({{"only", ubv(8)}}), {v}), true, "v"},
+      // a code component takes no bits: one part left is written alone
+      {op("struct", make_struct({{"f", code_typet()}, {"x", ubv(8)}}), {sym("g", code_typet()), v}),
+       true, "v"},
       {op("struct", make_struct({{"p", bool_typet()}, {"q", ubv(8)}}), {flag, v}), true,
        "(concat v (ite f bv1[1] bv0[1]))"},
       {member(s, "z", ubv(8)), true, "(extract[23:16] s)"},
