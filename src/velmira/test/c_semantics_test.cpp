@@ -103,6 +103,19 @@ const bound_caset anonymous_members[] = {
 class CSemanticsTest: public velmira_run_testt
 {
 protected:
+  // the bound of the files compiled together, in their order
+  std::string bound_of(const marlcc_programt::filest &files)
+  {
+    marlcc_programt program;
+    if(!program.compile(files))
+      return "marlcc failed: " + program.errors;
+    std::filesystem::copy_file(program.path() + "/out.gb", dir / "files.gb",
+                               std::filesystem::copy_options::overwrite_existing);
+    run_resultt r = run_velmira(dir, {"-v", "4", "files.gb"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return report_value(r.out, "maximum_bound");
+  }
+
   void expect_bounds(const bound_caset *begin, const bound_caset *end)
   {
     for(const bound_caset *c = begin; c != end; ++c)
@@ -130,4 +143,29 @@ TEST_F(CSemanticsTest, CtypeCallsReachTheModels)
 TEST_F(CSemanticsTest, AnonymousMembers)
 {
   expect_bounds(std::begin(anonymous_members), std::end(anonymous_members));
+}
+
+// An array declared extern without size and never defined cannot be used:
+// marlcc reports it and fails. With a second file that defines it (zero, of
+// three elements) the program is valid in either order: a[1] is 0 and a[2]
+// holds what was written.
+TEST_F(CSemanticsTest, IncompleteExternArrays)
+{
+  const char *const use = "extern int a[];\nint main(){ a[0] = 1; return a[0]; }\n";
+  marlcc_programt alone;
+  EXPECT_FALSE(alone.compile(use));
+  EXPECT_EQ(alone.status, 1);
+  EXPECT_TRUE(has_text(alone.errors, "symbol `a' has incomplete type")) << alone.errors;
+
+  const std::string user = "#include <assert.h>\nextern int a[];\n"
+                           "int main(void){ assert(a[1] == 0); a[2] = 1; assert(a[2] == 1);\n"
+                           "  return 0; }\n";
+  const std::string definition = "int a[3];\n";
+  EXPECT_EQ(bound_of({{"use.c", user}, {"def.c", definition}}), "[0,0]");
+  EXPECT_EQ(bound_of({{"def.c", definition}, {"use.c", user}}), "[0,0]");
+  // the definition's storage is what is read: 1 is written with 0.5
+  const std::string coin = "#include <assert.h>\n_Bool prob_coin(double);\nextern int a[];\n"
+                           "int main(void){ if(prob_coin(0.5)) a[2] = 1; assert(a[2] == 0);\n"
+                           "  return 0; }\n";
+  EXPECT_EQ(bound_of({{"use.c", coin}, {"def.c", definition}}), "[0.5,0.5]");
 }

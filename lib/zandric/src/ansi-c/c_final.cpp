@@ -10,11 +10,27 @@
 
 #include "zandric_library.h"
 
+// the type with type symbols followed through the table; a type symbol
+// that is missing stays as it is
+static const typet &follow_type(const contextt &context, const typet &type)
+{
+  const typet *result = &type;
+  while(result->id() == "symbol")
+  {
+    contextt::symbolst::const_iterator it = context.symbols.find(result->get("identifier"));
+    if(it == context.symbols.end())
+      break;
+    result = &it->second.type;
+  }
+  return *result;
+}
+
 // gives one symbol expression of incomplete array type the type of its
-// symbol, or reports why it cannot
+// symbol, or reports why it cannot; array variables carry the type symbol
+// of their array type (name$type), so both types are followed
 static void finalize_symbol(const contextt &context, exprt &expr, message_handlert &message_handler)
 {
-  if(expr.id() == "symbol" && expr.type().id() == "incomplete_array")
+  if(expr.id() == "symbol" && follow_type(context, expr.type()).id() == "incomplete_array")
   {
     const irep_idt &identifier = expr.get("identifier");
     message_streamt message_stream(message_handler);
@@ -29,9 +45,10 @@ static void finalize_symbol(const contextt &context, exprt &expr, message_handle
     const symbolt &symbol = it->second;
     const std::string name = symbol.display_name().as_string();
 
-    if(symbol.type.id() == "array")
+    const irep_idt &symbol_type_id = follow_type(context, symbol.type).id();
+    if(symbol_type_id == "array")
       expr.type() = symbol.type;
-    else if(symbol.type.id() == "incomplete_array")
+    else if(symbol_type_id == "incomplete_array")
     {
       message_stream.err_location(symbol.location);
       message_stream.error("symbol `" + name + "' has incomplete type");

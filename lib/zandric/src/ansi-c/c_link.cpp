@@ -422,8 +422,17 @@ void c_linkt::duplicate_symbol(symbolt &old_symbol, symbolt &new_symbol)
   }
 
   const exprt &new_value = new_symbol.value;
-  if(new_value.is_nil() || new_value.get_bool("#zero_initializer"))
+  if(new_value.is_nil())
     return;
+
+  // a definition without initializer is zero, also where the old symbol is
+  // a declaration without any value (an extern array of unknown size)
+  if(new_value.get_bool("#zero_initializer"))
+  {
+    if(old_symbol.value.is_nil())
+      old_symbol.value.swap(new_symbol.value);
+    return;
+  }
 
   if(old_symbol.value.is_nil() || old_symbol.value.get_bool("#zero_initializer"))
   {

@@ -258,3 +258,30 @@ TEST(c_final, incomplete_array_reference_deep_in_a_value)
   ASSERT_EQ(level->id(), "address_of");
   EXPECT_EQ(level->op0().type(), sized.type);
 }
+
+// An array declared extern without size is referred to through the type
+// symbol of its array type (a$type): a reference is an error while no file
+// defines the array with a size, and takes the size when one does, in
+// either order of the files; the definition's zero value stays.
+TEST(c_final, incomplete_extern_array_from_c)
+{
+  const char *const use = "extern int a[];\nint main(){ a[0] = 1; return a[0]; }\n";
+  const char *const definition = "int a[3];\n";
+
+  library_programt alone(false);
+  ASSERT_FALSE(alone.add("a.c", use)) << alone.all_messages();
+  EXPECT_TRUE(alone.final());
+  EXPECT_EQ(alone.messages(1), std::vector<std::string>{"symbol `a' has incomplete type"});
+
+  for(bool definition_first : {false, true})
+  {
+    library_programt program(false);
+    const char *const first = definition_first ? definition : use;
+    const char *const second = definition_first ? use : definition;
+    ASSERT_FALSE(program.add("1.c", first)) << program.all_messages();
+    ASSERT_FALSE(program.add("2.c", second)) << program.all_messages();
+    ASSERT_FALSE(program.final()) << program.all_messages();
+    EXPECT_EQ(program.symbol("c::a").value.id(), "array_of") << definition_first;
+    EXPECT_TRUE(program.has("main"));
+  }
+}
