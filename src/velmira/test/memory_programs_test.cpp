@@ -1,7 +1,8 @@
 // Whole runs on C programs that reach memory through other pointer types,
-// integers, unions and the heap. The exact probability of a failing
-// assertion follows from the coins: each program fails on the runs named
-// in its comment. "-" marks a bound form the program does not check.
+// integers, unions and the heap, or through pointers that may point to one
+// of several objects. The exact probability of a failing assertion follows
+// from the coins: each program fails on the runs named in its comment. "-"
+// marks a bound form the program does not check.
 #include "program_fixture.h"
 #include "run_output.h"
 
@@ -64,11 +65,35 @@ const programt programs[] = {
    "int x = 0; unsigned long u = (unsigned long)&x; int *p = (int *)u;"
    " if (prob_flip(0.5)) *p = 1; assert(x == 0);",
    "[0.5,0.5]", "-"},
+
+  // writes through a pointer to one of several structs
+  // q points to t with 0.5, and the write into t leaves s.a at 0
+  {"write through a pointer to one of two structs",
+   "struct S s, t; s.a = 0; t.a = 0; struct S *q = &s; if (prob_flip(0.5)) q = &t;"
+   " q->a = 5; assert(s.a == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // the written struct is chosen in the expression itself: s with 0.5
+  {"write through a chosen address",
+   "struct S s, t; s.a = 0; t.a = 0; (prob_flip(0.5) ? &s : &t)->a = 5;"
+   " assert(s.a == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // q stays at s when both coins are false: 0.5 * 0.5
+  {"write through a pointer to one of three structs",
+   "struct S s, t, u; s.a = 0; t.a = 0; u.a = 0; struct S *q = &s;"
+   " if (prob_flip(0.5)) q = &t; else if (prob_flip(0.5)) q = &u;"
+   " q->a = 5; assert(s.a == 0);",
+   "[0.25,0.25]", "[0.25,0.25]"},
+  // the environment chooses the target: s (fails) at most, t at least
+  {"write through a pointer the environment chooses",
+   "struct S s, t; s.a = 0; t.a = 0; struct S *q = &s; if (nondet_int()) q = &t;"
+   " q->a = 5; assert(s.a == 0);",
+   "[1,1]", "[0,0]"},
 };
 
 std::string source(const programt &p)
 {
-  return std::string("_Bool prob_flip(double); void *malloc(unsigned int); void assert(int);\n"
+  return std::string("_Bool prob_flip(double); int nondet_int(void); void *malloc(unsigned int);\n"
+                     "void assert(int);\n"
                      "struct S { int a; int b; };\n"
                      "int main(void) { ") +
     p.body + " return 0; }\n";

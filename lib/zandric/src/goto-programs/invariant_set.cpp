@@ -563,9 +563,51 @@ void invariant_sett::forget(const exprt &object)
   }
 }
 
+static bool is_selection(const exprt &e)
+{
+  return (e.id() == "member" && e.operands().size() == 1) ||
+    (e.id() == "index" && e.operands().size() == 2);
+}
+
+// the chain of member and index selections with its innermost operand
+// replaced by base
+static exprt rebase(const exprt &chain, const exprt &base)
+{
+  if(!is_selection(chain))
+    return base;
+  exprt result(chain);
+  result.op0() = rebase(chain.op0(), base);
+  return result;
+}
+
 void invariant_sett::modifies(const exprt &lhs)
 {
   const irep_idt &id = lhs.id();
+
+  if(id == "member" || id == "index")
+  {
+    const exprt *base = &lhs;
+    while(is_selection(*base))
+      base = &base->op0();
+
+    // A selection of a choice writes into one of the two branches, so
+    // the chain is forgotten over each (both when the choice is not
+    // known). A selection through a pointer, a conversion or a byte
+    // extraction writes into what that reaches: forgetting the whole of
+    // it covers every part.
+    if(base->id() == "if" && base->operands().size() == 3)
+    {
+      modifies(rebase(lhs, base->op1()));
+      modifies(rebase(lhs, base->op2()));
+      return;
+    }
+    if(base->id() == "dereference" || base->id() == "object_value" || base->id() == "typecast" ||
+       base->id() == "byte_extract_little_endian" || base->id() == "byte_extract_big_endian")
+    {
+      modifies(*base);
+      return;
+    }
+  }
 
   if(id == "symbol" || id == "member" || id == "index")
   {
@@ -577,8 +619,7 @@ void invariant_sett::modifies(const exprt &lhs)
     {
       if(follow(e->type()).id() == "union")
         outer_union = e;
-      if((e->id() == "member" && e->operands().size() == 1) ||
-         (e->id() == "index" && e->operands().size() == 2))
+      if(is_selection(*e))
         e = &e->op0();
       else
         break;

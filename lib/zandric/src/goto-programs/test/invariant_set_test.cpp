@@ -261,6 +261,8 @@ TEST_F(InvariantSetTest, AssignmentsForgetWhatTheyChange)
     const char *answer;
   };
   const exprt zero = num(0), five = num(5);
+  const exprt struct_pointer = symbol_exprt("ps", pointer_typet(struct_t));
+  const exprt array_pointer = symbol_exprt("pa", pointer_typet(int_array));
   const caset cases[] = {
     {{{x, num(4)}, {x, plus(x, num(1))}}, eq(x, five), "TRUE"},
     {{{x, num(4)}, {x, plus(x, num(1))}}, le(x, num(5)), "TRUE"},
@@ -278,6 +280,34 @@ TEST_F(InvariantSetTest, AssignmentsForgetWhatTheyChange)
     {{{member(un, "b"), zero}, {member(un, "a"), num(7)}}, le(member(un, "b"), zero), "UNKNOWN"},
     {{{member(un, "b"), zero}, {member(un, "a"), num(7)}}, eq(member(un, "a"), num(7)), "TRUE"},
     {{{member(s, "f"), five}, {member(s, "g"), zero}}, eq(member(s, "f"), five), "TRUE"},
+    // a member of a choice is written in one of its branches: both are
+    // forgotten, and the other members kept
+    {{{member(s, "f"), zero}, {member(if_(bo, s, t), "f"), five}},
+     eq(member(s, "f"), zero),
+     "UNKNOWN"},
+    {{{member(t, "f"), zero}, {member(if_(bo, s, t), "f"), five}},
+     le(member(t, "f"), zero),
+     "UNKNOWN"},
+    {{{member(s, "g"), zero}, {member(if_(bo, s, t), "f"), five}},
+     eq(member(s, "g"), zero),
+     "TRUE"},
+    {{{member(s, "f"), zero}, {member(if_(bo, if_(bo, t, s), t), "f"), five}},
+     eq(member(s, "f"), zero),
+     "UNKNOWN"},
+    // a member written through a pointer may be in any object, as may an
+    // element of an array reached through one
+    {{{member(s, "f"), zero}, {member(deref(struct_pointer), "f"), five}},
+     eq(member(s, "f"), zero),
+     "UNKNOWN"},
+    {{{x, zero}, {member(deref(struct_pointer), "g"), five}}, le(x, zero), "UNKNOWN"},
+    {{{x, zero}, {index(deref(array_pointer), y), five}}, eq(x, zero), "UNKNOWN"},
+    {{{member(s, "f"), zero}, {member(if_(bo, deref(struct_pointer), t), "g"), five}},
+     le(member(s, "f"), zero),
+     "UNKNOWN"},
+    // a member of a struct converted to another struct type is in it
+    {{{member(s, "f"), zero}, {member(cast(s, struct_t), "f"), five}},
+     eq(member(s, "f"), zero),
+     "UNKNOWN"},
     // array elements are not tracked; a write into one changes nothing
     {{{x, zero}, {index(arr, y), five}}, eq(x, zero), "TRUE"},
   };
