@@ -88,6 +88,32 @@ const programt programs[] = {
    "struct S s, t; s.a = 0; t.a = 0; struct S *q = &s; if (nondet_int()) q = &t;"
    " q->a = 5; assert(s.a == 0);",
    "[1,1]", "[0,0]"},
+
+  // unions: every member begins at the union's first bit
+  // v.u = 5 also sets v.i to 5 on the coin's true side: 0.5
+  {"union member read after a write to another member",
+   "union U { int i; unsigned u; } v; v.i = 0; if (prob_flip(0.5)) v.u = 5; assert(v.i == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // -1 written as int is 0xffffffff as unsigned, not 5: 0.5
+  {"union member of the same bits",
+   "union U { int i; unsigned u; } v; v.u = 5;"
+   " if (prob_flip(0.5)) v.i = -1; assert(v.u == 5);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // 257's low byte is 1: 0.5
+  {"union narrower member",
+   "union { int i; char c; } w; w.i = 0; if (prob_flip(0.5)) w.i = 257;"
+   " assert(w.c == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // the low byte of i becomes 1, its other bytes stay 0: 0.5
+  {"union wider member",
+   "union { int i; char c; } w; w.i = 0; if (prob_flip(0.5)) w.c = 1;"
+   " assert(w.i == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // the bits of 1.0f are 0x3f800000: 0.5
+  {"union float member",
+   "union { float f; unsigned u; } x; x.u = 0;"
+   " if (prob_flip(0.5)) x.f = 1.0f; assert(x.u == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
 };
 
 std::string source(const programt &p)

@@ -226,6 +226,9 @@ public:
 
   // transfer
   void assign(const exprt &lhs, const exprt &rhs, const namespacet &ns, bool add_to_sets);
+  // the assignment to the left-hand side alone, not to the other members
+  // of a union it is a member of
+  void assign_value(const exprt &lhs, const exprt &rhs, const namespacet &ns, bool add_to_sets);
   void apply_code(const codet &code, const namespacet &ns);
   void do_function_call(const irep_idt &function, const exprt::operandst &arguments,
                         const namespacet &ns);

@@ -13,6 +13,7 @@
 #include <util/base_type.h>
 #include <util/i2string.h>
 #include <util/std_expr.h>
+#include <util/union_member.h>
 
 // an element of every index of an array-valued expression
 static exprt any_element(const exprt &array, const typet &element_type)
@@ -34,6 +35,35 @@ void value_sett::assign(const exprt &lhs, const exprt &rhs, const namespacet &ns
     return;
   }
 
+  // the members of a union share their bits: a write to one member is a
+  // write to every other one
+  if(lhs.id() == "member" && lhs.operands().size() == 1 &&
+     ns.follow(lhs.op0().type()).id() == "union")
+  {
+    const bool rhs_is_unknown = rhs.id() == "unknown" || rhs.id() == "invalid";
+    const typet &type = ns.follow(lhs.type());
+    const irep_idt &name = lhs.get("component_name");
+    for(const auto &c : to_union_type(ns.follow(lhs.op0().type())).components())
+    {
+      if(c.get_name() == name || c.type().id() == "code")
+        continue;
+
+      exprt other("member", c.type());
+      other.set("component_name", c.get_name());
+      other.copy_to_operands(lhs.op0());
+
+      const exprt value = rhs_is_unknown ? static_cast<const exprt &>(get_nil_irep())
+                                         : union_member_after_write(rhs, type, ns.follow(c.type()));
+      assign_value(other, value.is_nil() ? exprt("unknown", c.type()) : value, ns, add_to_sets);
+    }
+  }
+
+  assign_value(lhs, rhs, ns, add_to_sets);
+}
+
+void value_sett::assign_value(const exprt &lhs, const exprt &rhs, const namespacet &ns,
+                              bool add_to_sets)
+{
   const typet &type = ns.follow(lhs.type());
   const bool rhs_is_unknown = rhs.id() == "unknown" || rhs.id() == "invalid";
 
@@ -62,7 +92,11 @@ void value_sett::assign(const exprt &lhs, const exprt &rhs, const namespacet &ns
         rhs_member = make_member(rhs, name, ns);
       }
 
-      assign(lhs_member, rhs_member, ns, add_to_sets);
+      // a whole union gives each member its own value
+      if(type.id() == "union")
+        assign_value(lhs_member, rhs_member, ns, add_to_sets);
+      else
+        assign(lhs_member, rhs_member, ns, add_to_sets);
     }
   }
   else if(type.id() == "array")

@@ -13,6 +13,7 @@
 #include <util/pointer_offset_size.h>
 #include <util/simplify_expr.h>
 #include <util/std_expr.h>
+#include <util/union_member.h>
 
 void value_sett::insert_unknown(object_mapt &dest, const typet &type) const
 {
@@ -368,6 +369,15 @@ exprt value_sett::make_member(const exprt &src, const irep_idt &component_name,
     assert(src.operands().size() == 3);
     if(src.op1().get("component_name") == component_name)
       return src.op2();
+    if(type.id() == "union")
+    {
+      // the members share their bits: a pointer read as another member
+      // than the one written may point anywhere unless the bits say where
+      const typet &read_type = struct_type.component_type(component_name);
+      const exprt value =
+        union_member_after_write(src.op2(), ns.follow(src.op2().type()), ns.follow(read_type));
+      return value.is_nil() ? exprt("unknown", read_type) : value;
+    }
     return make_member(src.op0(), component_name, ns);
   }
   else if(src.id() == "typecast")

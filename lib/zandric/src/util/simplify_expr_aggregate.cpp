@@ -10,6 +10,7 @@
 #include "arith_tools.h"
 #include "replace_expr.h"
 #include "rewrite_preorder.h"
+#include "union_member.h"
 
 namespace
 {
@@ -39,17 +40,22 @@ bool simplify_exprt::simplify_member(member_exprt &expr)
       if(a.operands().size() <= 2)
         return result;
 
-      // the members of a union share its storage: the last update, of any
-      // member, is what a member of the same type reads; a member of another
-      // type is left to the bits
+      // every member of a union begins at its first bit: the last write,
+      // to whichever member, decides
       if(a.type().id() == "union")
       {
         const exprt::operandst &updates = a.operands();
-        const exprt &last = updates.back();
-        if(updates[updates.size() - 2].get("component_name") != name && last.type() != c.type())
+        const std::size_t n = updates.size();
+        if(n < 3)
           return result;
-        exprt value = last;
+        exprt value = updates[n - 2].get("component_name") == name
+          ? updates[n - 1]
+          : union_member_after_write(updates[n - 1], updates[n - 1].type(), expr.type());
+        if(value.is_nil())
+          return result;
         static_cast<exprt &>(expr).swap(value);
+        if(expr.id() == "typecast")
+          simplify_typecast(expr, VALUE_MODE);
         return false;
       }
 

@@ -312,6 +312,50 @@ TEST_F(ValueSetTest, StructAssignmentSkipsCodeMembers)
   EXPECT_EQ(keys(v), (std::vector<std::string>{"t.f", "s.f"}));
 }
 
+// The members of a union share their bits: a pointer member read after a
+// write to another member is the written pointer where the bits are the
+// same (another pointer type), and points anywhere where they are not.
+TEST_F(ValueSetTest, UnionMembersShareTheirObjects)
+{
+  const typet char_ptr = pointer_typet(signedbv_typet(8));
+  union_typet ut;
+  ut.components().push_back(union_typet::componentt("p", int_ptr));
+  ut.components().push_back(union_typet::componentt("cp", char_ptr));
+  ut.components().push_back(union_typet::componentt("n", uint_type()));
+  const exprt w = var("w", ut);
+  const auto member_of = [&](const exprt &u, const char *name, const typet &type)
+  {
+    exprt m("member", type);
+    m.set("component_name", name);
+    m.copy_to_operands(u);
+    return m;
+  };
+
+  value_sett v;
+  v.assign(member_of(w, "p", int_ptr), address_of(var("a")), ns, false);
+  EXPECT_EQ(objects(v, member_of(w, "cp", char_ptr)), "a@0");
+  EXPECT_EQ(objects(v, member_of(w, "n", uint_type())), "unknown");
+
+  // an integer written: no pointer member keeps its object
+  v.assign(member_of(w, "n", uint_type()), num(4, uint_type()), ns, false);
+  EXPECT_EQ(objects(v, member_of(w, "p", int_ptr)), "unknown");
+
+  // the whole union from an update of one member, as symbolic execution
+  // writes it
+  exprt designator("member_name");
+  designator.set("component_name", "cp");
+  exprt update("with", ut);
+  update.copy_to_operands(var("t", ut), designator, address_of(var("b", signedbv_typet(8))));
+  v.assign(w, update, ns, false);
+  EXPECT_EQ(objects(v, member_of(w, "p", int_ptr)), "b@0");
+  EXPECT_EQ(objects(v, member_of(w, "cp", char_ptr)), "b@0");
+  designator.set("component_name", "n");
+  update.op1() = designator;
+  update.op2() = num(4, uint_type());
+  v.assign(w, update, ns, false);
+  EXPECT_EQ(objects(v, member_of(w, "p", int_ptr)), "unknown");
+}
+
 TEST_F(ValueSetTest, FreeMakesDynamicObjectsPossiblyInvalid)
 {
   value_sett v;

@@ -573,8 +573,10 @@ TEST(simplify, aggregates)
      num(6), false},
     {"union member of its update", member(u_d5, "d"), num(5), false},
     {"union member of the same type", member(u_d5, "c"), num(5), false},
-    {"union member of another type", member_exprt(u_d5, "ch", s8), member_exprt(u_d5, "ch", s8),
-     true},
+    {"union member of another type", member_exprt(u_d5, "ch", s8),
+     node("byte_extract_little_endian", s8, {num(5), num(0)}), false},
+    {"union member of another, wider type", member(with({u, designator("ch"), num(1, s8)}), "c"),
+     member(with({u, designator("ch"), num(1, s8)}), "c"), true},
     {"update of constant", with({sc, designator("f"), x}), sx, false},
     {"update of missing", with({sc, designator("h"), x}), with({sc, designator("h"), x}), true},
     {"array update", with({arr, num(1), num(99)}), arr99, false},
@@ -602,6 +604,54 @@ TEST(simplify, aggregates)
     {"two updates", index_exprt(with({a, num(3), v, num(4), x}), j, s32),
      index_exprt(with({a, num(3), v, num(4), x}), j, s32), true},
     {"lambda", index_exprt(lambda, sym("i"), s32), node("+", s32, {num(1), sym("i")}), false},
+  });
+}
+
+// Every member of a union begins at its first bit: a member read after a
+// write to another member is the written value where the bits are the
+// same, its first bits where the read member is narrower, and stays a read
+// of the updated union otherwise.
+TEST(simplify, union_members)
+{
+  floatbv_typet f32;
+  f32.set_width(32);
+  f32.set_f(23);
+  union_typet ut;
+  for(const auto &[n, t] : {std::pair{"i", s32}, {"u", u32}, {"c", s8}, {"f", f32}})
+    ut.components().push_back(struct_union_typet::componentt(n, t));
+  const exprt v = sym("v", ut), w = sym("w", u32), fl = sym("fl", f32);
+
+  auto designator = [](const char *n)
+  {
+    exprt d("member_name");
+    d.set("component_name", n);
+    return d;
+  };
+  auto update = [&](std::initializer_list<std::pair<const char *, exprt>> writes)
+  {
+    exprt e("with", ut);
+    e.copy_to_operands(v);
+    for(const auto &[n, value] : writes)
+      e.copy_to_operands(designator(n), value);
+    return e;
+  };
+  auto member = [&](const exprt &e, const char *n, const typet &t)
+  { return member_exprt(e, n, t); };
+  exprt low_byte("byte_extract_little_endian", s8);
+  low_byte.copy_to_operands(x, num(0));
+  exprt as_int = w;
+  as_int.make_typecast(s32);
+
+  check({
+    {"the member written", member(update({{"i", x}}), "i", s32), x, false},
+    {"the same bits", member(update({{"u", num(5, u32)}}), "i", s32), num(5), false},
+    {"the same bits of a symbol", member(update({{"u", w}}), "i", s32), as_int, false},
+    {"the last write decides", member(update({{"i", x}, {"u", w}}), "i", s32), as_int, false},
+    {"a narrower member", member(update({{"i", x}}), "c", s8), low_byte, false},
+    {"a wider member", member(update({{"c", num(1, s8)}}), "i", s32),
+     member(update({{"c", num(1, s8)}}), "i", s32), true},
+    {"other bits", member(update({{"f", fl}}), "u", u32), member(update({{"f", fl}}), "u", u32),
+     true},
   });
 }
 
