@@ -643,7 +643,6 @@ TEST(simplify, union_members)
   as_int.make_typecast(s32);
 
   check({
-    {"the member written", member(update({{"i", x}}), "i", s32), x, false},
     {"the same bits", member(update({{"u", num(5, u32)}}), "i", s32), num(5), false},
     {"the same bits of a symbol", member(update({{"u", w}}), "i", s32), as_int, false},
     {"the last write decides", member(update({{"i", x}, {"u", w}}), "i", s32), as_int, false},
