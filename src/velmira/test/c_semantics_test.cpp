@@ -100,6 +100,32 @@ const bound_caset anonymous_members[] = {
    "[0.4,0.4]"},
 };
 
+// Statement expressions: one whose last statement is no expression is void,
+// and a ?: of it runs for its effects (c-testsuite 00213's shape: the
+// printf branch runs, the loop with the label is never entered); the last
+// expression statement gives the value, an assignment's too (y = 7 gives 7),
+// after the statements before it, in their order. In the last program the
+// void branch adds 2 to x when the coin (0.25) does not come up.
+const bound_caset statement_expressions[] = {
+  {"#include <assert.h>\n#include <stdio.h>\n"
+   "static int real_main(void){\n"
+   "  1 ? printf(\"hello\\n\") : ({ int i = 1; while(1) while(i--) some_label: "
+   "printf(\"error\\n\");\n"
+   "                            goto some_label; });\n"
+   "  return 0; }\n"
+   "int main(void){ assert(real_main() == 0); return 0; }\n",
+   "[0,0]"},
+  {"#include <assert.h>\n"
+   "int main(void){ int y; int v = ({ y = 7; }); assert(v == 7 && y == 7);\n"
+   "  int w = ({ int t = 2; t++; y = t + 1; }); assert(w == 4 && y == 4); return 0; }\n",
+   "[0,0]"},
+  {"#include <assert.h>\n_Bool prob_coin(double);\n"
+   "int main(void){ int x = 0; int c = prob_coin(0.25);\n"
+   "  c ? (void)0 : ({ int i = 2; while(i--) x++; });\n"
+   "  assert(x == 0 || x == 2); assert(x == 0); return 0; }\n",
+   "[0.75,0.75]"},
+};
+
 class CSemanticsTest: public velmira_run_testt
 {
 protected:
@@ -143,6 +169,11 @@ TEST_F(CSemanticsTest, CtypeCallsReachTheModels)
 TEST_F(CSemanticsTest, AnonymousMembers)
 {
   expect_bounds(std::begin(anonymous_members), std::end(anonymous_members));
+}
+
+TEST_F(CSemanticsTest, StatementExpressions)
+{
+  expect_bounds(std::begin(statement_expressions), std::end(statement_expressions));
 }
 
 // An array declared extern without size and never defined cannot be used:

@@ -1173,6 +1173,24 @@ void c_typecheck_baset::typecheck_side_effect_statement_expression(side_effect_e
 
     last.swap(expression);
   }
+  else if(statement == "assign")
+  {
+    // the statement check made the expression statement y = 7 an
+    // assignment statement; its value, that of y, is the block's
+    assert(last.operands().size() == 2);
+    side_effect_exprt assignment("assign");
+    if(last.location().is_not_nil())
+      assignment.location() = last.location();
+    assignment.type() = last.op0().type();
+    assignment.operands().swap(last.operands());
+    expr.type() = assignment.type();
+
+    codet expression("expression");
+    if(assignment.location().is_not_nil())
+      expression.location() = assignment.location();
+    expression.move_to_operands(assignment);
+    last.swap(expression);
+  }
   else
     expr.type() = typet("empty");
 }

@@ -195,22 +195,28 @@ void goto_convertt::remove_sideeffects(exprt &expr, guardt &guard, goto_programt
 
     read(expr.op0(), dest);
 
+    // a void ?: whose result is not used runs its branches for their
+    // effects alone (a branch may be a statement expression without value)
+    const bool branch_result_used = result_is_used || expr.type().id() != "empty";
+
     const std::size_t old_size = guard.conjuncts.size();
 
     if(sideeffect1)
     {
       guard.add(expr.op0());
-      remove_sideeffects(expr.op1(), guard, dest, true);
+      remove_sideeffects(expr.op1(), guard, dest, branch_result_used);
       restore_guard(guard, old_size);
     }
 
     if(sideeffect2)
     {
       guard.add(gen_not(expr.op0()));
-      remove_sideeffects(expr.op2(), guard, dest, true);
+      remove_sideeffects(expr.op2(), guard, dest, branch_result_used);
       restore_guard(guard, old_size);
     }
 
+    if(!branch_result_used)
+      expr.make_nil();
     return;
   }
 
@@ -236,6 +242,9 @@ void goto_convertt::remove_sideeffects(exprt &expr, guardt &guard, goto_programt
     }
 
     remove_sideeffects(expr.op0(), guard, dest, result_is_used);
+    // a cast of a value that was dropped is dropped with it
+    if(expr.op0().is_nil())
+      expr.make_nil();
     return;
   }
 
@@ -247,8 +256,12 @@ void goto_convertt::remove_sideeffects(exprt &expr, guardt &guard, goto_programt
     return;
   }
 
-  for(exprt &op : expr.operands())
-    remove_sideeffects(op, guard, dest, true);
+  // the block of a statement expression is converted whole, in the order
+  // of its statements, by remove_statement_expression: taking the side
+  // effects out of its statements first would run them ahead of the block
+  if(statement != "statement_expression")
+    for(exprt &op : expr.operands())
+      remove_sideeffects(op, guard, dest, true);
 
   if(expr.id() != "sideeffect")
     return;
@@ -455,6 +468,11 @@ void goto_convertt::remove_statement_expression(exprt &expr, guardt &guard, goto
   }
 
   codet &code = to_code(expr.op0());
+
+  // a statement expression of type void (its last statement is no
+  // expression) gives no value, wherever it stands
+  if(expr.type().id() == "empty")
+    result_is_used = false;
 
   exprt last;
   if(result_is_used)

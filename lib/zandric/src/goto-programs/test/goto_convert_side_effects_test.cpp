@@ -54,6 +54,11 @@ TEST_F(SideEffectTest, ValuesOfSideEffects)
      "CALL f()\nCALL goto_convertt::return_value_g$1 := g()\ny := "
      "goto_convertt::return_value_g$1\n"},
     {side_effect("statement_expression", {statements}), "x := 1\ny := +(x, 1)\n"},
+    // the side effects of the block's statements run in their order
+    {side_effect(
+       "statement_expression",
+       {block({assign(x, num(1)), expression(side_effect("postincrement", {x})), expression(x)})}),
+     "x := 1\nx := +(x, 1)\ny := x\n"},
     // c ?: e evaluates c once
     {side_effect("gcc_conditional_expression", {side_effect("postincrement", {x}), var("z")}),
      "goto_convertt::tmp$1 := x\nx := +(x, 1)\n"
@@ -157,6 +162,29 @@ TEST_F(SideEffectTest, UnusedValues)
     program);
   EXPECT_FALSE(has_sideeffect(program)) << listing(program);
   EXPECT_EQ(program.instructions.front().code, assign(x, num(1)));
+
+  // a statement expression of type void has no value to take, also where
+  // the value would be used, and a ?: of type void runs its branches for
+  // their effects: t() under c, the block under !c, without temporaries
+  const codet void_block = block({assign(x, num(1))});
+  const exprt void_statements = side_effect("statement_expression", {void_block}, empty_typet());
+  EXPECT_EQ(convert(expression(typecast_exprt(void_statements, empty_typet()))), "x := 1\n");
+  exprt used = void_statements;
+  goto_programt used_program;
+  converter.remove_sideeffects(used, used_program, true);
+  EXPECT_EQ(listing(used_program), "x := 1\n");
+  EXPECT_TRUE(used.is_nil());
+
+  exprt conditional("if", empty_typet());
+  conditional.copy_to_operands(boolean("c"), call("t"), void_statements);
+  EXPECT_EQ(convert(expression(conditional)),
+            "goto_convertt::tmp$1 := c\n"
+            "IF not(goto_convertt::tmp$1) GOTO 3\n"
+            "CALL t()\n"
+            "SKIP\n"
+            "IF not(not(goto_convertt::tmp$1)) GOTO 6\n"
+            "x := 1\n"
+            "SKIP\n");
 
   // x++ and a call whose values are dropped make no temporary
   exprt comma("comma", int_type());
