@@ -171,13 +171,16 @@ TEST_F(CliTest, InputErrors)
     << damaged.out;
   EXPECT_EQ(damaged.out.find("inlining"), std::string::npos);
 
-  // the inliner reports the fault and ends the run; nothing is added
+  // the reader refuses an instruction that is not of its kind's form, and
+  // the run ends there
   write_malformed_call_program(dir / "call.gb");
   run_resultt call = run_velmira(dir, {"call.gb"});
   EXPECT_EQ(call.status, 1);
   EXPECT_EQ(call.err, "");
   EXPECT_EQ(call.out.substr(call.out.rfind("[0]")),
-            "[0] file prog.c line 7 function c::main: function call expected\n");
+            "[0] `call.gb' is a malformed goto-binary: instruction 0 of `main' is not a "
+            "well-formed function_call\n");
+  EXPECT_EQ(call.out.find("inlining"), std::string::npos);
 }
 
 TEST_F(CliTest, OptionsAreCheckedBeforeTheFile)

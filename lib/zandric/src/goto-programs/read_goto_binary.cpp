@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include <util/base_type.h>
 #include <util/message_stream.h>
+#include <util/namespace.h>
+#include <util/std_code.h>
 #include <util/symbol_serialization.h>
 
 #include "goto_program_irep.h"
@@ -69,8 +72,78 @@ void read_symbols(std::istream &in, symbol_serializationt &symbol_serializer, co
   }
 }
 
+// Whether a guard is a Boolean expression whose connectives (and, or,
+// not, implication, a Boolean if) have Boolean operands of their arity:
+// the analyses and the abstraction walk guards on that trust.
+bool is_boolean_guard(const exprt &expr)
+{
+  if(expr.type().id() != "bool")
+    return false;
+  const irep_idt &id = expr.id();
+  const exprt::operandst &ops = expr.operands();
+  if(id == "not" && ops.size() != 1)
+    return false;
+  if(id == "=>" && ops.size() != 2)
+    return false;
+  if(id == "if" && ops.size() != 3)
+    return false;
+  if(id == "and" || id == "or" || id == "not" || id == "=>" || id == "if")
+    for(const exprt &op : ops)
+      if(!is_boolean_guard(op))
+        return false;
+  return true;
+}
+
+// What the rest of the system takes on trust of every instruction, by its
+// kind: a statement of the kind's own form (an assignment between two
+// sides of one type, a call and a return; any statement for OTHER), one
+// target for a GOTO, and a Boolean guard where the guard is the
+// condition. Throws the reason.
+void check_instruction(const irep_idt &function, unsigned number,
+                       const goto_programt::instructiont &instruction, const namespacet &ns)
+{
+  const std::string where =
+    "instruction " + std::to_string(number) + " of `" + function.as_string() + "'";
+  const codet &code = instruction.code;
+
+  auto statement = [&](const char *wanted, std::size_t operands)
+  {
+    if(code.id() != "code" || code.get_statement() != wanted || code.operands().size() != operands)
+      throw malformedt{where + " is not a well-formed " + wanted};
+  };
+
+  switch(instruction.type)
+  {
+  case OTHER:
+    if(code.id() != "code")
+      throw malformedt{where + " has no statement"};
+    break;
+  case ASSIGN:
+    statement("assign", 2);
+    if(!base_type_eq(code.op0().type(), code.op1().type(), ns))
+      throw malformedt{where + " assigns a value of another type"};
+    break;
+  case FUNCTION_CALL: statement("function_call", 3); break;
+  case RETURN:
+    if(code.id() != "code" || code.get_statement() != "return" || code.operands().size() > 1)
+      throw malformedt{where + " is not a well-formed return"};
+    break;
+  case GOTO:
+    if(instruction.targets.size() != 1)
+      throw malformedt{where + " is a goto without exactly one target"};
+    [[fallthrough]];
+  case ASSUME:
+  case ASSERT:
+    if(!is_boolean_guard(instruction.guard))
+      throw malformedt{where + " has a guard that is not Boolean"};
+    break;
+  default: break;
+  }
+}
+
 void read_functions(std::istream &in, goto_function_serializationt &function_serializer,
-                    goto_functionst &goto_functions, std::uint64_t max_instructions)
+                    goto_functionst &goto_functions, std::uint64_t max_instructions,
+                    const namespacet &ns)
 {
   unsigned count = read_count(in, "function count");
 
@@ -99,6 +172,9 @@ void read_functions(std::istream &in, goto_function_serializationt &function_ser
     goto_programt body;
     convert(entry.second, body);
     entry.second.make_nil();
+    unsigned number = 0;
+    for(const goto_programt::instructiont &instruction : body.instructions)
+      check_instruction(entry.first, number++, instruction, ns);
 
     goto_functionst::goto_functiont &f = goto_functions.function_map[entry.first];
     f.body.swap(body);
@@ -223,7 +299,7 @@ bool read_bin_goto_object(std::istream &in, const std::string &filename, context
     }
 
     read_symbols(in, symbol_serializer, context, goto_functions);
-    read_functions(in, function_serializer, goto_functions, max_instructions);
+    read_functions(in, function_serializer, goto_functions, max_instructions, namespacet(context));
     return false;
   }
   catch(const malformedt &e)

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include <util/std_code.h>
 #include <util/std_expr.h>
 #include <util/symbol_serialization.h>
 
@@ -96,6 +97,29 @@ TEST(GotoBinary, RejectedInput)
   std::string not_terminated = file_with_body(irept("goto-program"));
   not_terminated.pop_back();
 
+  // Instructions of a known kind whose parts are not of that kind's form
+  // (as one-byte changes of compiled binaries make them): the body of "f"
+  // with that one instruction, its guard true unless given.
+  auto lone = [](const char *type, const irept &code, const exprt &guard)
+  {
+    irept body("goto-program");
+    body.get_sub().push_back(instruction_tree(type));
+    body.get_sub().back().add("code") = code;
+    body.get_sub().back().add("guard") = guard;
+    return file_with_body(body);
+  };
+  const exprt no_code = static_cast<const exprt &>(get_nil_irep());
+  const exprt number = symbol_exprt("c::n", signedbv_typet(32));
+  exprt two_way_not("not", bool_typet());
+  two_way_not.copy_to_operands(true_exprt(), true_exprt());
+  exprt and_of_number("and", bool_typet());
+  and_of_number.copy_to_operands(true_exprt(), number);
+  irept jump("goto-program");
+  jump.get_sub().push_back(instruction_tree("1"));
+  jump.get_sub().back().add("guard") = true_exprt();
+  jump.get_sub().back().add("targets").get_sub() = {irept("0"), irept("0")};
+  const std::string malformed = "`' is a malformed goto-binary: instruction 0 of `f' ";
+
   const caset cases[] = {
     {"empty", "", "", 1, "`' is not a goto-binary.\n"},
     {"text", "hello", "x.c", 1, "`x.c' is not a goto-binary.\n"},
@@ -126,6 +150,29 @@ TEST(GotoBinary, RejectedInput)
      "`' is a malformed goto-binary: damaged tree or jump target"},
     {"tree not terminated", not_terminated, "", 1,
      "`' is a malformed goto-binary: damaged tree or jump target"},
+    {"goto without target", lone("1", no_code, true_exprt()), "", 1,
+     malformed + "is a goto without exactly one target"},
+    {"goto with two targets", file_with_body(jump), "", 1,
+     malformed + "is a goto without exactly one target"},
+    {"assignment that is an expression", lone("14", number, true_exprt()), "", 1,
+     malformed + "is not a well-formed assign"},
+    {"assignment of a Boolean to a number",
+     lone("14", code_assignt(number, true_exprt()), true_exprt()), "", 1,
+     malformed + "assigns a value of another type"},
+    {"call that is a skip", lone("15", codet("skip"), true_exprt()), "", 1,
+     malformed + "is not a well-formed function_call"},
+    {"return that is an assignment", lone("13", code_assignt(number, number), true_exprt()), "", 1,
+     malformed + "is not a well-formed return"},
+    {"other without statement", lone("4", no_code, true_exprt()), "", 1,
+     malformed + "has no statement"},
+    {"assertion of a number", lone("3", no_code, number), "", 1,
+     malformed + "has a guard that is not Boolean"},
+    {"assumption without guard", lone("2", no_code, no_code), "", 1,
+     malformed + "has a guard that is not Boolean"},
+    {"assumption of a not of two operands", lone("2", no_code, two_way_not), "", 1,
+     malformed + "has a guard that is not Boolean"},
+    {"assertion of a conjunction with a number", lone("3", no_code, and_of_number), "", 1,
+     malformed + "has a guard that is not Boolean"},
   };
 
   for(const caset &c : cases)
@@ -281,6 +328,7 @@ TEST(GotoBinary, AbsentFieldsOfAnInstruction)
   irept body("goto-program");
   body.get_sub().push_back(irept()); // nothing at all
   irept jump = instruction_tree("1");
+  jump.add("guard") = true_exprt();
   jump.add("targets").get_sub().push_back(irept("0"));
   body.get_sub().push_back(jump);
 
@@ -345,9 +393,10 @@ TEST(GotoBinary, RoundTrip)
   its[ASSIGN]->code = code_assignt(symbol_exprt("c::x", signedbv_typet(32)), x.value);
   its[FUNCTION_CALL]->code = code_function_callt();
   its[OTHER]->code = codet("skip");
+  its[RETURN]->code = code_returnt();
   its[GOTO]->targets.push_back(its[END_FUNCTION]);
-  its[GOTO]->targets.push_back(its[0]);
   its[START_THREAD]->targets.push_back(its[ATOMIC_END]);
+  its[START_THREAD]->targets.push_back(its[0]);
   its[SKIP]->labels.push_back("l2");
   its[SKIP]->labels.push_back("l1");
   its[ASSERT]->local_variables.insert("c::main::1::y");
