@@ -114,6 +114,31 @@ const programt programs[] = {
    "union { float f; unsigned u; } x; x.u = 0;"
    " if (prob_flip(0.5)) x.f = 1.0f; assert(x.u == 0);",
    "[0.5,0.5]", "[0.5,0.5]"},
+
+  // reads and writes through a pointer to one of several members
+  // q points to s.a with 0.5, where y is 0
+  {"read through a pointer to one of two members",
+   "struct S s; s.a = 0; s.b = 1; int *q = &s.b; if (prob_flip(0.5)) q = &s.a;"
+   " int y = *q; assert(y == 1);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  {"write through a pointer to one of two members",
+   "struct S s; s.a = 0; s.b = 0; int *q = &s.b; if (prob_flip(0.5)) q = &s.a;"
+   " *q = 5; assert(s.a == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // q stays at s.b when both coins are false: 0.25
+  {"read through a pointer to one of three members",
+   "struct S s, t; s.a = 1; s.b = 2; t.a = 3; int *q = &s.b; if (prob_flip(0.5)) q = &s.a;"
+   " else if (prob_flip(0.5)) q = &t.a; int y = *q; assert(y != 2);",
+   "[0.25,0.25]", "[0.25,0.25]"},
+  // only the write into t.a (0.5 * 0.5) leaves s as it was: 0.75
+  {"write through a pointer to one of three members",
+   "struct S s, t; s.a = 0; s.b = 0; t.a = 0; int *q = &s.b; if (prob_flip(0.5)) q = &s.a;"
+   " else if (prob_flip(0.5)) q = &t.a; *q = 5; assert(s.a == 0 && s.b == 0);",
+   "[0.75,0.75]", "[0.75,0.75]"},
+  {"write through a pointer to the member the environment chooses",
+   "struct S s; s.a = 0; s.b = 0; int *q = &s.b; if (nondet_int()) q = &s.a;"
+   " *q = 5; assert(s.a == 0);",
+   "[1,1]", "[0,0]"},
 };
 
 std::string source(const programt &p)

@@ -3,6 +3,7 @@
  the pointer checks on each object.
 \*******************************************************************/
 #include "dereference.h"
+#include "dereference_offset.h"
 
 #include <cassert>
 
@@ -26,25 +27,11 @@ static exprt predicate(const char *id, const exprt &op)
   return e;
 }
 
-static exprt relation(const char *id, const exprt &a, const exprt &b)
-{
-  exprt e(id, bool_typet());
-  e.copy_to_operands(a, b);
-  return e;
-}
-
 static exprt negation(const exprt &e)
 {
   exprt n(e);
   n.make_not();
   return n;
-}
-
-static exprt pointer_offset(const exprt &pointer)
-{
-  exprt e("pointer_offset", index_type());
-  e.copy_to_operands(pointer);
-  return e;
 }
 
 static exprt null_pointer(const typet &pointed_to)
@@ -280,6 +267,11 @@ void dereferencet::build_object_reference(const exprt &object, const exprt &obje
 
   const address_of_exprt object_address(object);
   pointer_guard = relation("same-object", pointer_expr, object_address);
+
+  // the members of one object are told apart by the pointer's offset
+  const exprt in_part = part_guard(object, object_offset, pointer_expr, ns);
+  if(in_part.is_not_nil())
+    pointer_guard = relation("and", pointer_guard, in_part);
 
   guardt object_guard(guard);
   object_guard.add(pointer_guard);

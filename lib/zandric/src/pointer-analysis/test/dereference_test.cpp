@@ -225,6 +225,33 @@ TEST_F(DereferenceTest, ArrayElements)
             "(unsigned int)(a[8 / 4])");
 }
 
+TEST_F(DereferenceTest, MembersOfOneStruct)
+{
+  // struct { int a; int b; } s: both members are in the object of s, so
+  // the pointer's offset tells them apart
+  struct_typet pair;
+  for(const char *name : {"a", "b"})
+  {
+    pair.components().push_back(struct_typet::componentt(name, int_type()));
+    pair.components().back().set("pretty_name", name);
+  }
+  const exprt s = var("s", pair), a = member(s, "a", int_type()), b = member(s, "b", int_type());
+
+  EXPECT_EQ(deref({at(b, 0), at(a, 0)}, int_ptr),
+            "SAME-OBJECT(p, &s.a) && POINTER_OFFSET(p) == 0 ? s.a : s.b");
+  EXPECT_EQ(failures(), "");
+  EXPECT_EQ(deref({at(a, 0), at(b, 0)}, int_ptr),
+            "SAME-OBJECT(p, &s.b) && POINTER_OFFSET(p) == 4 ? s.b : s.a");
+  EXPECT_EQ(failures(), "");
+
+  // at an unknown offset, the pointer points to the member's start
+  EXPECT_EQ(deref({at(a, 0), anywhere(b)}, int_ptr),
+            "SAME-OBJECT(p, &s.b) && POINTER_OFFSET(p) - POINTER_OFFSET(&s.b) == 0 ? s.b : s.a");
+
+  // a whole variable needs no offset in its guard
+  EXPECT_EQ(deref({at(b, 0), at(var("x"), 0)}, int_ptr), "SAME-OBJECT(p, &x) ? x : s.b");
+}
+
 TEST_F(DereferenceTest, ObjectAtAnOffset)
 {
   EXPECT_EQ(deref({at(var("s", struct_type), 4)}, pointer_typet(struct_type)), "s");
