@@ -158,6 +158,26 @@ TEST(marlcc, ErrorsOnStandardError)
   EXPECT_NE(q.errors.find("file main.c line 1"), std::string::npos) << q.errors;
 }
 
+// An array larger than the 32-bit address space is an error at its size
+// (it used to be dropped with a warning, or, with a length the type of
+// sizes cannot hold, to get no elements); one byte less is an array.
+TEST(marlcc, ArrayTooLarge)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  for(const char *declaration :
+      {"int a[65536][65536];", "char a[4294967296];", "char a[3000000000];", "int a[1073741824];"})
+  {
+    marlcc_programt p;
+    EXPECT_FALSE(p.compile(std::string(declaration) + "\nint main(void) { return 0; }\n"));
+    EXPECT_EQ(p.status, 1) << declaration;
+    EXPECT_EQ(p.errors, "file main.c line 1: array too large\n") << declaration;
+  }
+  marlcc_programt largest;
+  EXPECT_TRUE(
+    largest.compile("char a[4294967295u], b[2147483647];\nint main(void) { return 0; }\n"))
+    << largest.errors;
+}
+
 TEST(marlcc, Options)
 {
   VELMIRA_REQUIRE_MARLCC();

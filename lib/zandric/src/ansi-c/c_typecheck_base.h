@@ -174,6 +174,10 @@ protected:
 
   // types
   virtual void typecheck_type(typet &type);
+  // An array of constant length must fit the target's address space and
+  // its length the type of array sizes: abandons with "array too large"
+  // at the size's location otherwise.
+  void check_array_size(const array_typet &type);
   virtual void adjust_function_argument(typet &type) const;
 
   virtual void do_initializer(symbolt &symbol);

@@ -14,6 +14,7 @@
 #include <util/std_types.h>
 
 #include "c_qualifiers.h"
+#include "c_sizeof.h"
 #include "c_types.h"
 
 void c_typecheck_baset::adjust_function_argument(typet &type) const
@@ -23,6 +24,31 @@ void c_typecheck_baset::adjust_function_argument(typet &type) const
     type.id("pointer");
     type.remove("size");
     type.remove("#constant");
+  }
+}
+
+void c_typecheck_baset::check_array_size(const array_typet &type)
+{
+  // checked before the length is converted to the type of array sizes,
+  // which would wrap it (char a[4294967296] would have no elements)
+  exprt size = type.size();
+  simplify(size);
+  mp_integer count;
+  if(!size.is_constant() || to_integer(size, count) || count <= 0)
+    return;
+
+  const unsigned width = config.ansi_c.int_width;
+  const mp_integer max_count =
+    size.type().id() == "unsignedbv" ? power(2, width) - 1 : power(2, width - 1) - 1;
+  const exprt element_size = c_sizeoft(*this).sizeof_rec(type.subtype());
+  mp_integer element;
+  if(count > max_count ||
+     (!element_size.is_nil() && !to_integer(element_size, element) &&
+      count * element >= power(2, config.ansi_c.pointer_width)))
+  {
+    if(type.size().find("#location").is_not_nil())
+      error_at(type.size(), "array too large");
+    error_at(type, "array too large");
   }
 }
 
@@ -90,6 +116,7 @@ void c_typecheck_baset::typecheck_type(typet &type)
 
     typecheck_expr(size);
     typecheck_type(array_type.subtype());
+    check_array_size(array_type);
 
     implicit_typecast(size, size.type().id() == "unsignedbv" ? uint_type() : int_type());
     simplify(size);
