@@ -126,6 +126,23 @@ const bound_caset statement_expressions[] = {
    "[0.75,0.75]"},
 };
 
+// A qualifier after a star qualifies that pointer: f returns a const
+// pointer and its parameter p is its own; q points to a const pointer and
+// may itself be assigned; through the const pointer r the int x is written.
+const bound_caset qualified_pointers[] = {
+  {"#include <assert.h>\n"
+   "int x = 4;\n"
+   "int * const f(int p) { return p ? &x : 0; }\n"
+   "int * const g(int p) { return 0; }\n"
+   "int main(void){ assert(f(1) == &x && f(0) == 0 && g(2) == 0); return 0; }\n",
+   "[0,0]"},
+  {"#include <assert.h>\n"
+   "int x = 4;\n"
+   "int main(void){ int * const *q; q = 0; int * const r = &x; q = &r;\n"
+   "  **q = 5; assert(x == 5 && *q == &x); return 0; }\n",
+   "[0,0]"},
+};
+
 class CSemanticsTest: public velmira_run_testt
 {
 protected:
@@ -174,6 +191,11 @@ TEST_F(CSemanticsTest, AnonymousMembers)
 TEST_F(CSemanticsTest, StatementExpressions)
 {
   expect_bounds(std::begin(statement_expressions), std::end(statement_expressions));
+}
+
+TEST_F(CSemanticsTest, QualifiedPointers)
+{
+  expect_bounds(std::begin(qualified_pointers), std::end(qualified_pointers));
 }
 
 // An array declared extern without size and never defined cannot be used:

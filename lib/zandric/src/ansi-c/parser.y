@@ -455,21 +455,24 @@ static void code_suffix(unsigned paren, unsigned list)
   }
 }
 
-// a pointer whose subtype is the qualifier list ending in nil
+// "* const": the qualifiers belong to the pointer itself, so the entry of
+// the qualifier list becomes the qualifier list merged with a pointer
+// without subtype yet (a const pointer, not a pointer to const)
 static void qualified_pointer(unsigned star, unsigned qualifiers)
 {
-  exprt nil;
-  nil.make_nil();
-  merge_types(stack(qualifiers), nil);
-  do_pointer(star, qualifiers);
+  set(star, "pointer");
+  stack(star).add("subtype").make_nil();
+  merge(qualifiers, star);
 }
 
-// the qualifier list merged with the declarator, with the pointer
-// spliced in
+// "* const D": the qualified pointer is spliced into the declarator D,
+// which stays outside it (int * const *p: p is a pointer to a const
+// pointer); the result is the qualifier list's entry
 static void qualified_declarator(unsigned star, unsigned qualifiers, unsigned declarator)
 {
-  merge(qualifiers, declarator);
-  do_pointer(star, qualifiers);
+  qualified_pointer(star, qualifiers);
+  make_subtype(stack_type(declarator), stack_type(qualifiers));
+  stack(qualifiers).swap(stack(declarator));
 }
 
 // the "*" entry becomes a pointer without subtype yet

@@ -550,3 +550,27 @@ TEST(c_typecheck_unit, symbols)
     error_of("int v; char v;"),
     "error: symbol `v' defined twice with different types:\nOriginal: int\n     New: signed char");
 }
+
+// A qualifier after a star qualifies that pointer, not what it points to,
+// and a function returning such a pointer names its parameters as its own.
+TEST(c_typecheck_unit, qualified_pointers)
+{
+  unitt unit("int x; int * const p = &x; int * const *q; int ** const r = 0;\n"
+             "int * const f(int a) { return a ? &x : 0; }\n");
+  ASSERT_FALSE(unit.failed) << unit.handler.last();
+
+  const typet &p = unit.symbol("c::p").type;
+  EXPECT_TRUE(p.get_bool("#constant"));
+  EXPECT_FALSE(p.subtype().get_bool("#constant"));
+  const typet &q = unit.symbol("c::q").type;
+  EXPECT_FALSE(q.get_bool("#constant"));
+  EXPECT_TRUE(q.subtype().get_bool("#constant"));
+  const typet &r = unit.symbol("c::r").type;
+  EXPECT_TRUE(r.get_bool("#constant"));
+  EXPECT_FALSE(r.subtype().get_bool("#constant"));
+
+  const code_typet &f = to_code_type(unit.symbol("c::f").type);
+  ASSERT_EQ(f.arguments().size(), 1u);
+  EXPECT_EQ(f.arguments()[0].get_identifier(), "c::unit::f::a");
+  EXPECT_TRUE(f.return_type().get_bool("#constant"));
+}

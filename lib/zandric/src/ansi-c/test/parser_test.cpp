@@ -145,8 +145,8 @@ TEST_F(TranslationUnit, DeclaringLists)
 
 TEST_F(TranslationUnit, Declarators)
 {
-  auto items = parse("int *f(); int (*g)(); int a[2][3]; int * const p; int e[];");
-  ASSERT_EQ(items.size(), 5u);
+  auto items = parse("int *f(); int (*g)(); int a[2][3]; int * const p; int e[]; int * const *q;");
+  ASSERT_EQ(items.size(), 6u);
   EXPECT_EQ(items[0].find("type").id(), "code");
   EXPECT_EQ(items[0].find("type").find("subtype").id(), "pointer");
   EXPECT_EQ(items[1].find("type").id(), "pointer");
@@ -155,10 +155,18 @@ TEST_F(TranslationUnit, Declarators)
   EXPECT_EQ(a.id(), "array");
   EXPECT_EQ(a.find("size").get("value"), "2");
   EXPECT_EQ(a.find("subtype").find("size").get("value"), "3");
-  const irept &p = items[3].find("type");
-  EXPECT_EQ(p.id(), "pointer");
-  EXPECT_EQ(p.find("subtype").id(), "merged_type");
+  // the qualifier after a star qualifies that pointer: p is a const
+  // pointer to int, q a pointer to a const pointer to int
+  const typet &p = static_cast<const typet &>(items[3].find("type"));
+  ASSERT_EQ(p.id(), "merged_type");
+  ASSERT_EQ(p.subtypes().size(), 2u);
+  EXPECT_EQ(p.subtypes().front().id(), "const");
+  EXPECT_EQ(p.subtypes().back().id(), "pointer");
+  EXPECT_EQ(p.subtypes().back().subtype().id(), "int");
   EXPECT_EQ(items[4].find("type").id(), "incomplete_array");
+  const typet &q = static_cast<const typet &>(items[5].find("type"));
+  ASSERT_EQ(q.id(), "pointer");
+  EXPECT_EQ(q.subtype(), p);
 }
 
 TEST_F(TranslationUnit, Enumerations)
