@@ -118,8 +118,13 @@ void c_typecheck_baset::typecheck_type(typet &type)
     typecheck_type(array_type.subtype());
     check_array_size(array_type);
 
+    // folding -1 makes a new constant; it keeps the written size's location
+    // for the messages below
+    const locationt location = size.find_location();
     implicit_typecast(size, size.type().id() == "unsignedbv" ? uint_type() : int_type());
     simplify(size);
+    if(size.find_location().is_nil())
+      size.location() = location;
 
     if(size.is_constant())
     {

@@ -410,6 +410,18 @@ TEST(c_typecheck_unit, casts_and_types)
   EXPECT_EQ(error_of("struct s {char c:9;};"), "bit field size too large");
   EXPECT_EQ(error_of("struct s {float f:2;};"), "Bit-field with non-integer type: float");
   EXPECT_EQ(error_of("int a[-1];"), "array size must not be negative, but got -1");
+  // the message points at the size, at file scope and in a function, also
+  // where folding made a new constant of it
+  for(const char *text : {"int a[-1];", "void f() {\n  int b[-1]; }", "int c[\n2 - 3];"})
+  {
+    unitt unit(text);
+    EXPECT_TRUE(unit.failed);
+    ASSERT_FALSE(unit.handler.messages.empty());
+    const locationt &location = unit.handler.messages.back().location;
+    EXPECT_EQ(location.get_file(), "unit.c") << text;
+    EXPECT_EQ(location.get_line(), std::string(text).find('\n') == std::string::npos ? "1" : "2")
+      << text;
+  }
 
   unitt unit("char *n=(char *)0;\n"
              "long l=(long)3;\n"
