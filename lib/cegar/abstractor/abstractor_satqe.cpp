@@ -33,6 +33,7 @@ void predicate_image_satqe(message_handlert *message_handler, const std::vector<
 
   satqe_satcheckt satqe;
   bv_pointerst solver(satqe);
+  solver.set_namespace(ns);
   solver.unbounded_array = boolbvt::UNBOUNDED_ALL;
   solver.set_message_handler(message_handler);
   equation.convert(solver);

@@ -189,6 +189,7 @@ bool transition_refinert::check_assignment_transition(const predicatest &predica
 
   satcheck_minisat_simpt satcheck;
   bv_pointerst solver(satcheck);
+  solver.set_namespace(ns);
   solver.unbounded_array = boolbvt::UNBOUNDED_ALL;
 
   equation.convert(solver);
@@ -247,6 +248,7 @@ bool transition_refinert::check_guarded_transition(const predicatest &predicates
 
   satcheck_minisat_simpt satcheck;
   bv_pointerst solver(satcheck);
+  solver.set_namespace(ns);
 
   assert(abstract_state_from.predicate_values.size() == predicates.size());
 

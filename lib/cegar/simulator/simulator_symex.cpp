@@ -223,6 +223,7 @@ bool simulator_symext::check_full_trace(const abstract_counterexamplet &abstract
 
   const ssa_stept last = std::prev(equation.SSA_steps.end());
   simulator_sat_dect decision_procedure;
+  decision_procedure.set_namespace(ns);
 
   switch(solve(decision_procedure, equation, last))
   {
@@ -269,6 +270,7 @@ bool simulator_symext::check_prefix_equation(
 
     const ssa_stept candidate = state_array[index];
     simulator_sat_dect decision_procedure;
+    decision_procedure.set_namespace(ns);
     long next;
 
     switch(solve(decision_procedure, equation, candidate))

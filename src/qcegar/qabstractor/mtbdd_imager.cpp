@@ -62,6 +62,7 @@ void mtbdd_imagert::compute_nondet_predicate_image(
 
   bdd_propt prop(dd, naming);
   bdd_bv_pointerst conv(prop);
+  conv.set_namespace(ns);
   conv.set_message_handler(get_message_handler());
 
   // the caller's equation keeps its literals

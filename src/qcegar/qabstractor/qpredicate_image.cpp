@@ -84,13 +84,15 @@ void qpredicate_image_satqe(message_handlert *handler, const std::vector<exprt> 
                             const std::vector<exprt> &to,
                             const std::map<unsigned int, bool> &from_predicates,
                             const std::map<unsigned int, bool> &to_predicates, const exprt &reach,
-                            symex_target_equationt &equation, const namespacet &, cube_sett &cubes)
+                            symex_target_equationt &equation, const namespacet &ns,
+                            cube_sett &cubes)
 {
   if(is_false_constant(reach))
     return;
 
   satqe_satcheckt satcheck;
   bv_pointerst solver(satcheck);
+  solver.set_namespace(ns);
   solver.set_message_handler(handler);
 
   equation.convert(solver);
@@ -132,6 +134,7 @@ void qpredicate_weaken_satqe(message_handlert *handler, const std::vector<exprt>
 
   satqe_satcheckt satcheck;
   bv_pointerst solver(satcheck);
+  solver.set_namespace(ns);
   solver.set_message_handler(handler);
 
   solver.set_to(expression, true);

@@ -131,6 +131,7 @@ decision_proceduret::resultt qsimulator_symext::probe(prefixt &prefix, ssa_stept
                                                       std::unique_ptr<simulator_sat_dect> &dect)
 {
   dect = std::make_unique<simulator_sat_dect>();
+  dect->set_namespace(ns);
   convert(prefix, *dect, prefix.equation, last);
   dect->set_message_handler(get_message_handler());
   dect->set_verbosity(get_verbosity());

@@ -139,6 +139,32 @@ const programt programs[] = {
    "struct S s; s.a = 0; s.b = 0; int *q = &s.b; if (nondet_int()) q = &s.a;"
    " *q = 5; assert(s.a == 0);",
    "[1,1]", "[0,0]"},
+
+  // reads and writes through a pointer into an array of structs
+  // q moves to arr[1] with 0.5, and arr[0].a stays 0 then
+  {"write through a pointer to one of two struct elements",
+   "struct S arr[2]; arr[0].a = 0; arr[1].a = 0; struct S *q = &arr[0];"
+   " if (prob_flip(0.5)) q = &arr[1]; q->a = 5; assert(arr[0].a == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  {"read through a pointer to one of two struct elements",
+   "struct S arr[2]; arr[0].a = 1; arr[1].a = 2; struct S *q = &arr[0];"
+   " if (prob_flip(0.5)) q = &arr[1]; int y = q->a; assert(y == 1);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // q stays at arr[0] when both coins are false: 0.25
+  {"write through a pointer to one of three struct elements",
+   "struct S arr[3]; arr[0].a = 0; arr[1].a = 0; arr[2].a = 0; struct S *q = &arr[0];"
+   " if (prob_flip(0.5)) q = &arr[1]; else if (prob_flip(0.5)) q = &arr[2];"
+   " q->a = 5; assert(arr[0].a == 0);",
+   "[0.25,0.25]", "[0.25,0.25]"},
+  {"write through a pointer to the struct element the environment chooses",
+   "struct S arr[2]; arr[0].a = 0; arr[1].a = 0; struct S *q = &arr[0];"
+   " if (nondet_int()) q = &arr[1]; q->a = 5; assert(arr[0].a == 0);",
+   "[1,1]", "[0,0]"},
+  // one of the two increments happens with 0.5, and q is arr[1] then
+  {"write through an incremented pointer to a struct element",
+   "struct S arr[3]; arr[0].b = 0; arr[1].b = 0; arr[2].b = 0; struct S *q = arr;"
+   " if (prob_flip(0.5)) q++; if (prob_flip(0.5)) q++; q->b = 5; assert(arr[1].b == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
 };
 
 std::string source(const programt &p)

@@ -14,13 +14,6 @@
 #include <util/std_expr.h>
 #include <util/std_types.h>
 
-mp_integer size_of(const typet &type, const namespacet &ns)
-{
-  typet expanded(type);
-  base_type(expanded, ns);
-  return pointer_offset_size(expanded);
-}
-
 static bool is_selection(const exprt &e)
 {
   return (e.id() == "member" && e.operands().size() == 1) ||
@@ -72,7 +65,7 @@ void split_offset(const exprt &part, const exprt &offset, const namespacet &ns,
   rest = offset;
   for(const exprt *element : arrays)
   {
-    const mp_integer size = size_of(element->type(), ns);
+    const mp_integer size = pointer_offset_size(element->type(), ns);
     if(size <= 1 || rest.is_zero())
     {
       indexes.push_back(rest);
@@ -134,7 +127,7 @@ exprt part_guard(const exprt &part, const exprt &object_offset, const exprt &poi
     within.copy_to_operands(pointer_offset(pointer), pointer_offset(address_of_exprt(*outermost)));
     guard.copy_to_operands(relation(">=", within, gen_zero(index_type())));
     guard.copy_to_operands(
-      relation("<", within, from_integer(size_of(array.type(), ns), index_type())));
+      relation("<", within, from_integer(pointer_offset_size(array.type(), ns), index_type())));
   }
 
   if(guard.operands().size() == 1)

@@ -12,9 +12,6 @@
 #include <util/mp_arith.h>
 #include <util/namespace.h>
 
-// the size in bytes of a value of the type, symbolic types followed
-mp_integer size_of(const typet &type, const namespacet &ns);
-
 // whether the part is a member of a struct or union, or lies in one
 bool has_member(const exprt &part);
 

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "arith_tools.h"
+#include "base_type.h"
 #include "config.h"
 #include "namespace.h"
 
@@ -61,6 +62,13 @@ mp_integer pointer_offset_size(const typet &type)
     return bytes_of_bits(config.ansi_c.pointer_width);
 
   return 0;
+}
+
+mp_integer pointer_offset_size(const typet &type, const namespacet &ns)
+{
+  typet expanded(type);
+  base_type(expanded, ns);
+  return pointer_offset_size(expanded);
 }
 
 mp_integer member_offset(const struct_typet &type, const irep_idt &member)

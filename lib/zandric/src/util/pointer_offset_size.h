@@ -15,6 +15,10 @@ class namespacet;
 // counts as one element
 mp_integer pointer_offset_size(const typet &type);
 
+// the same with the symbol types in the type (not behind its pointers)
+// followed to their definitions in the namespace
+mp_integer pointer_offset_size(const typet &type, const namespacet &ns);
+
 // the offset of the named member; the size of the struct when it has
 // no such member
 mp_integer member_offset(const struct_typet &type, const irep_idt &member);

@@ -31,6 +31,12 @@ bv_pointerst::bv_pointerst(propt &_prop):
 {
 }
 
+mp_integer bv_pointerst::target_size(const typet &pointer_type) const
+{
+  const typet &target = pointer_type.subtype();
+  return ns == nullptr ? pointer_offset_size(target) : pointer_offset_size(target, *ns);
+}
+
 void bv_pointerst::encode(unsigned a, bvt &bv)
 {
   bv.resize(bits);
@@ -158,7 +164,7 @@ void bv_pointerst::convert_pointer_type(const exprt &expr, bvt &bv)
       sum = bv_utils.add_sub(sum, op, false);
     }
 
-    offset_arithmetic(bv, pointer_offset_size(pointer->type().subtype()), sum);
+    offset_arithmetic(bv, target_size(pointer->type()), sum);
     return;
   }
 
@@ -180,7 +186,7 @@ void bv_pointerst::convert_pointer_type(const exprt &expr, bvt &bv)
     distance = bv_utils.negate(bv_utilst::extension(
       distance, offset_bits,
       operands[1].type().id() == "signedbv" ? bv_utilst::SIGNED : bv_utilst::UNSIGNED));
-    offset_arithmetic(bv, pointer_offset_size(operands[0].type().subtype()), distance);
+    offset_arithmetic(bv, target_size(operands[0].type()), distance);
     return;
   }
 
@@ -208,7 +214,7 @@ void bv_pointerst::convert_address_of_rec(const exprt &expr, bvt &bv)
     else
       convert_address_of_rec(array, bv);
 
-    const mp_integer size = pointer_offset_size(array.type().subtype());
+    const mp_integer size = target_size(array.type());
     if(size.is_zero())
       return pointer_conversion_failed(expr, bv);
 
@@ -289,7 +295,7 @@ void bv_pointerst::convert_bitvector(const exprt &expr, bvt &bv)
     b.resize(width);
     bv = bv_utils.add_sub(a, b, true);
 
-    const mp_integer size = pointer_offset_size(operands[0].type().subtype());
+    const mp_integer size = target_size(operands[0].type());
     if(size != 1)
     {
       bvt quotient, remainder;

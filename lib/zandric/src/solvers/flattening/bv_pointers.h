@@ -13,6 +13,8 @@
 
 #include <list>
 
+#include <util/namespace.h>
+
 #include "boolbv.h"
 #include "pointer_logic.h"
 
@@ -24,6 +26,13 @@ public:
 
   virtual void post_process() override;
 
+  // The namespace in which the target types of pointers are followed:
+  // pointer types are left symbolic where expressions are prepared for
+  // the decision procedure (a struct may point to itself), so without it
+  // pointer arithmetic over a pointer to a struct or a typedef has no
+  // element size.
+  void set_namespace(const namespacet &_ns) { ns = &_ns; }
+
   pointer_logict pointer_logic;
 
   unsigned object_bits, offset_bits, bits;
@@ -33,6 +42,12 @@ protected:
   virtual void convert_bitvector(const exprt &expr, bvt &bv) override;
   virtual exprt bv_get_rec(const bvt &bv, const std::vector<bool> &unknown, unsigned offset,
                            const typet &type) const override;
+
+  const namespacet *ns = nullptr;
+
+  // the size in bytes of what a pointer of the type points to, or of an
+  // element of an array of the type
+  mp_integer target_size(const typet &pointer_type) const;
 
   // the literals of a term of pointer or reference type
   virtual void convert_pointer_type(const exprt &expr, bvt &bv);

@@ -50,6 +50,30 @@ TEST(pointer_offset_size, scalar_and_aggregate_sizes)
     EXPECT_EQ(pointer_offset_size(c.type), c.size) << c.type.pretty();
 }
 
+TEST(pointer_offset_size, symbol_types_followed_in_a_namespace)
+{
+  contextt context;
+  symbolt tag;
+  tag.name = "tag";
+  tag.is_type = true;
+  tag.type = make_struct({{"a", unsignedbv_typet(8)}, {"b", signedbv_typet(32)}});
+  context.add(tag);
+  const namespacet ns(context);
+
+  EXPECT_EQ(pointer_offset_size(symbol_typet("tag"), ns), 5);
+  EXPECT_EQ(
+    pointer_offset_size(make_struct({{"s", symbol_typet("tag")}, {"t", symbol_typet("tag")}}), ns),
+    10);
+  EXPECT_EQ(
+    pointer_offset_size(array_typet(symbol_typet("tag"), from_integer(3, typet("integer"))), ns),
+    15);
+  // what a pointer points to is not entered
+  EXPECT_EQ(pointer_offset_size(pointer_typet(symbol_typet("tag")), ns),
+            pointer_offset_size(pointer_typet(typet("empty"))));
+  // a symbol the namespace does not hold stays without size
+  EXPECT_EQ(pointer_offset_size(symbol_typet("other"), ns), 0);
+}
+
 TEST(pointer_offset_size, pointers_follow_the_configuration)
 {
   configt::ansi_ct saved = config.ansi_c;

@@ -164,6 +164,47 @@ TEST_F(PointersTest, AddressesAndArithmetic)
   EXPECT_EQ(thrown([&] { many.bits(address(y)); }), "too many variables");
 }
 
+// Pointer types keep their symbolic targets where expressions are prepared
+// for the decision procedure; the namespace gives the element size.
+TEST_F(PointersTest, ArithmeticOverPointersToSymbolicTypes)
+{
+  const struct_typet st = make_struct({{"f", sbv(32)}, {"g", sbv(32)}});
+  contextt context;
+  symbolt tag;
+  tag.name = "tag-S";
+  tag.is_type = true;
+  tag.type = st;
+  context.add(tag);
+  const namespacet ns(context);
+  typet symbolic("symbol");
+  symbolic.set("identifier", "tag-S");
+  const pointer_typet pointer(symbolic);
+
+  // struct S a[4] with its element type expanded, &a[0] and &a[1] of type
+  // struct S *
+  const exprt a = sym("a", array(st, 4));
+  exprt first = address(element(a, 0)), second = address(element(a, 1));
+  first.type() = pointer;
+  second.type() = pointer;
+
+  auto value = [&](const exprt &e, bool is_signed)
+  {
+    pointer_solvert s;
+    s.conv.set_namespace(ns);
+    const bvt bv = s.bits(e);
+    EXPECT_TRUE(s.solve());
+    return s.value(bvt(bv.begin(), bv.begin() + 32), is_signed);
+  };
+  EXPECT_EQ(value(pointer_op("+", pointer, {first, num(1, sbv(32))}), true), 8);
+  EXPECT_EQ(value(pointer_op("-", pointer, {second, num(1, sbv(32))}), true), 0);
+  EXPECT_EQ(value(pointer_op("-", sbv(32), {second, first}), true), 1);
+  EXPECT_EQ(value(address(index_exprt(first, num(3, sbv(32)), symbolic)), true), 24);
+  EXPECT_EQ(value(pointer_op("pointer_offset", sbv(32),
+                             {pointer_op("+", pointer, {first, num(1, sbv(32))})}),
+                  true),
+            8);
+}
+
 TEST_F(PointersTest, Predicates)
 {
   const exprt a = sym("a", array(int_type(), 4));
