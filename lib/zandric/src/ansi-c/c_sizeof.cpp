@@ -3,6 +3,8 @@
 \*******************************************************************/
 #include "c_sizeof.h"
 
+#include <vector>
+
 #include <util/arith_tools.h>
 #include <util/config.h>
 #include <util/std_types.h>
@@ -21,6 +23,24 @@ static unsigned width_of(const typet &type)
 {
   // a width that is not a number reads as 0
   return unsigned(string2integer(type.get_string("width"), 10).to_long());
+}
+
+exprt c_sizeoft::array_size(const array_typet &type, const exprt &element_size)
+{
+  if(element_size.is_nil())
+    return element_size;
+
+  const exprt &size = type.size();
+  mp_integer element_value, size_value;
+  if(!to_integer(element_size, element_value) && !to_integer(size, size_value))
+    return from_integer(element_value * size_value, uint_type());
+
+  // a length known only at run time
+  exprt result("*", uint_type());
+  result.copy_to_operands(size, element_size);
+  c_implicit_typecast(result.op0(), uint_type(), ns);
+  c_implicit_typecast(result.op1(), uint_type(), ns);
+  return result;
 }
 
 exprt c_sizeoft::sizeof_rec(const typet &type)
@@ -47,21 +67,17 @@ exprt c_sizeoft::sizeof_rec(const typet &type)
 
   if(id == "array")
   {
-    exprt element_size = sizeof_rec(type.subtype());
-    if(element_size.is_nil())
-      return element_size;
+    // arrays of arrays nest as deep as their declarators: the chain is
+    // walked with a list of its own, from the innermost element out
+    std::vector<const array_typet *> chain;
+    const typet *element = &type;
+    for(; element->id() == "array"; element = &element->subtype())
+      chain.push_back(&to_array_type(*element));
 
-    const exprt &size = to_array_type(type).size();
-    mp_integer element_value, size_value;
-    if(!to_integer(element_size, element_value) && !to_integer(size, size_value))
-      return from_integer(element_value * size_value, uint_type());
-
-    // a length known only at run time
-    exprt result("*", uint_type());
-    result.copy_to_operands(size, element_size);
-    c_implicit_typecast(result.op0(), uint_type(), ns);
-    c_implicit_typecast(result.op1(), uint_type(), ns);
-    return result;
+    exprt size = sizeof_rec(*element);
+    for(auto it = chain.rbegin(); it != chain.rend() && size.is_not_nil(); ++it)
+      size = array_size(**it, size);
+    return size;
   }
 
   if(id == "struct" || id == "union")

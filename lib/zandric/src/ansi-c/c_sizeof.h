@@ -8,6 +8,7 @@
 
 #include <util/expr.h>
 #include <util/namespace.h>
+#include <util/std_types.h>
 
 class c_sizeoft
 {
@@ -17,6 +18,10 @@ public:
 
   // the size as an unsigned int expression, or nil
   virtual exprt sizeof_rec(const typet &type);
+
+  // the size of an array type whose element has the size element_size
+  // (an expression or nil)
+  exprt array_size(const array_typet &type, const exprt &element_size);
 
 protected:
   const namespacet &ns;

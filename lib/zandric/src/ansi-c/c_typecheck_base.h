@@ -177,7 +177,8 @@ protected:
   // An array of constant length must fit the target's address space and
   // its length the type of array sizes: abandons with "array too large"
   // at the size's location otherwise.
-  void check_array_size(const array_typet &type);
+  void check_array_size(const array_typet &type, const exprt &element_size);
+  void typecheck_array_size(array_typet &type, const exprt &element_size);
   virtual void adjust_function_argument(typet &type) const;
 
   virtual void do_initializer(symbolt &symbol);

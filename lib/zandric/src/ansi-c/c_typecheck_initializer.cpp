@@ -8,6 +8,7 @@
 #include "c_typecheck_base.h"
 
 #include <cassert>
+#include <vector>
 
 #include <util/arith_tools.h>
 #include <util/expr_util.h>
@@ -55,20 +56,33 @@ bool c_typecheck_baset::zero_initializer(exprt &value, const typet &type) const
 
   if(id == "array")
   {
+    // arrays of arrays nest as deep as their declarators: the chain is
+    // walked with a list of its own, the innermost element first
+    std::vector<const typet *> chain;
+    const typet *element_type = &type;
+    for(; element_type->id() == "array"; element_type = &element_type->subtype())
+      chain.push_back(element_type);
+
     exprt element;
-    if(zero_initializer(element, type.subtype()))
+    if(zero_initializer(element, *element_type))
       return true;
 
-    const exprt &size = to_array_type(type).size();
-    if(size.id() != "infinity")
+    for(auto it = chain.rbegin(); it != chain.rend(); ++it)
     {
-      mp_integer value_size;
-      if(to_integer(size, value_size) || value_size <= 0)
-        return true;
+      const exprt &size = to_array_type(**it).size();
+      if(size.id() != "infinity")
+      {
+        mp_integer value_size;
+        if(to_integer(size, value_size) || value_size <= 0)
+          return true;
+      }
+
+      exprt array_of("array_of", **it);
+      array_of.move_to_operands(element);
+      element.swap(array_of);
     }
 
-    value = exprt("array_of", type);
-    value.move_to_operands(element);
+    value.swap(element);
     return false;
   }
 

@@ -6,6 +6,8 @@
 \*******************************************************************/
 #include "c_typecheck_base.h"
 
+#include <vector>
+
 #include <util/arith_tools.h>
 #include <util/config.h>
 #include <util/expr_util.h>
@@ -27,7 +29,7 @@ void c_typecheck_baset::adjust_function_argument(typet &type) const
   }
 }
 
-void c_typecheck_baset::check_array_size(const array_typet &type)
+void c_typecheck_baset::check_array_size(const array_typet &type, const exprt &element_size)
 {
   // checked before the length is converted to the type of array sizes,
   // which would wrap it (char a[4294967296] would have no elements)
@@ -40,7 +42,6 @@ void c_typecheck_baset::check_array_size(const array_typet &type)
   const unsigned width = config.ansi_c.int_width;
   const mp_integer max_count =
     size.type().id() == "unsignedbv" ? power(2, width) - 1 : power(2, width - 1) - 1;
-  const exprt element_size = c_sizeoft(*this).sizeof_rec(type.subtype());
   mp_integer element;
   if(count > max_count ||
      (!element_size.is_nil() && !to_integer(element_size, element) &&
@@ -52,8 +53,79 @@ void c_typecheck_baset::check_array_size(const array_typet &type)
   }
 }
 
+static bool is_array_or_pointer(const typet &type)
+{
+  return type.id() == "array" || type.id() == "incomplete_array" || type.id() == "pointer";
+}
+
+// the rest of the check of an array type whose size and element type are
+// checked: the length is converted to the type of array sizes
+void c_typecheck_baset::typecheck_array_size(array_typet &array_type, const exprt &element_size)
+{
+  exprt &size = array_type.size();
+  check_array_size(array_type, element_size);
+
+  // folding -1 makes a new constant; it keeps the written size's location
+  // for the messages below
+  const locationt location = size.find_location();
+  implicit_typecast(size, size.type().id() == "unsignedbv" ? uint_type() : int_type());
+  simplify(size);
+  if(size.find_location().is_nil())
+    size.location() = location;
+
+  if(size.is_constant())
+  {
+    mp_integer value;
+    if(to_integer(size, value))
+      error_at(size, "failed to convert constant: " + size.pretty());
+    if(value < 0)
+      error_at(size, "array size must not be negative, but got " + integer2string(value));
+  }
+}
+
 void c_typecheck_baset::typecheck_type(typet &type)
 {
+  // Arrays and pointers nest as deep as their declarators (int a[1][1]...):
+  // their chain is walked with a list of its own, in the order of a walk
+  // down and back up: an array's size is checked on the way down, before
+  // its element type, and converted on the way back, where the size of its
+  // element, known from the level below, is checked against the target.
+  if(is_array_or_pointer(type))
+  {
+    std::vector<typet *> chain;
+    typet *element = &type;
+    for(; is_array_or_pointer(*element); element = &element->subtype())
+    {
+      chain.push_back(element);
+      if(element->id() == "array")
+        typecheck_expr(to_array_type(*element).size());
+    }
+
+    typecheck_type(*element);
+
+    bool has_array = false;
+    for(const typet *level : chain)
+      has_array = has_array || level->id() == "array";
+    if(!has_array)
+      return;
+
+    // the size of each level's element, carried up the chain
+    c_sizeoft sizes(*this);
+    exprt element_size = sizes.sizeof_rec(*element);
+    for(auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+      if((*it)->id() == "array")
+      {
+        array_typet &array_type = to_array_type(**it);
+        typecheck_array_size(array_type, element_size);
+        element_size = sizes.array_size(array_type, element_size);
+      }
+      else
+        element_size = sizes.sizeof_rec(**it);
+    }
+    return;
+  }
+
   const irep_idt id = type.id();
 
   if(id == "code")
@@ -109,34 +181,6 @@ void c_typecheck_baset::typecheck_type(typet &type)
 
     typecheck_type(code_type.return_type());
   }
-  else if(id == "array")
-  {
-    array_typet &array_type = to_array_type(type);
-    exprt &size = array_type.size();
-
-    typecheck_expr(size);
-    typecheck_type(array_type.subtype());
-    check_array_size(array_type);
-
-    // folding -1 makes a new constant; it keeps the written size's location
-    // for the messages below
-    const locationt location = size.find_location();
-    implicit_typecast(size, size.type().id() == "unsignedbv" ? uint_type() : int_type());
-    simplify(size);
-    if(size.find_location().is_nil())
-      size.location() = location;
-
-    if(size.is_constant())
-    {
-      mp_integer value;
-      if(to_integer(size, value))
-        error_at(size, "failed to convert constant: " + size.pretty());
-      if(value < 0)
-        error_at(size, "array size must not be negative, but got " + integer2string(value));
-    }
-  }
-  else if(id == "incomplete_array" || id == "pointer")
-    typecheck_type(type.subtype());
   else if(id == "struct" || id == "union")
   {
     struct_union_typet::componentst &components = to_struct_union_type(type).components();

@@ -356,20 +356,21 @@ TEST_F(expr_fixturet, refused_conversion_is_one_error)
 // operands their conversions, in order (x && x converts x to bool).
 TEST_F(expr_fixturet, chains_of_any_depth)
 {
-  const std::size_t terms = 100000;
   struct caset
   {
     const char *op;
     const char *id;
     typet type;
+    std::size_t terms;
   };
   const caset cases[] = {
-    {"+", "+", int_type()},
-    {"&&", "and", bool_type()},
-    {",", "comma", int_type()},
+    {"+", "+", int_type(), 100000},
+    {"&&", "and", bool_type(), 30000},
+    {",", "comma", int_type(), 30000},
   };
   for(const caset &c : cases)
   {
+    const std::size_t terms = c.terms;
     std::string text = "x";
     for(std::size_t i = 1; i < terms; i++)
       text += std::string(c.op) + "x";

@@ -387,3 +387,19 @@ TEST_F(SideEffectTest, StringConstants)
 }
 
 } // namespace
+
+// A sum of 200,000 terms without side effects stays one assignment; the
+// searches for side effects keep their own stack.
+TEST_F(SideEffectTest, DeepExpressionWithoutSideEffects)
+{
+  exprt sum = var("x");
+  for(int i = 1; i < 200000; i++)
+    sum = op("+", sum, var("x"));
+  EXPECT_FALSE(goto_convertt::has_sideeffect(sum));
+  EXPECT_FALSE(goto_convertt::has_function_call(sum));
+
+  goto_programt program;
+  converter.convert(assign(var("y"), sum), program);
+  ASSERT_EQ(program.instructions.size(), 1u);
+  EXPECT_TRUE(program.instructions.front().is_assign());
+}
