@@ -56,7 +56,7 @@ int gamecheckert::choose_refinement_state()
     Cudd_Ref(refinable_states);
     candidates = DD_RestrictToFirst(ddman, refinable_states, v.rvars, v.num_rvars);
   }
-  else if(method == "coarsest")
+  else if(method == "coarsest" || method == "coarest")
   {
     print(10, "\"choosing coarsest refinable state\"");
     Cudd_Ref(bounds_diff);

@@ -321,7 +321,8 @@ inline velmirat::velmirat(int argc, const char **argv):
 
   if(!one_of('R', {"lazy", "normal", "eager"}))
     throw invalid('R');
-  if(!one_of('C', {"nearest", "coarsest", "any"}))
+  // "coarest" is the help text's spelling of coarsest
+  if(!one_of('C', {"nearest", "coarsest", "coarest", "any"}))
     throw invalid('C');
 
   if(cmdline.isset("no-pre") && cmdline.isset("cost"))

@@ -86,15 +86,19 @@ TEST_F(ResultsTest, CoarsestTakesTheLargestDifferenceAndTheFirstOfATie)
     double diff10, diff11;
     std::uint64_t state;
   } cases[] = {{0.5, 0.5, 10}, {0.2, 0.7, 11}, {0.7, 0.2, 10}};
-  for(const caset &c : cases)
-  {
-    SCOPED_TRACE(c.diff11);
-    if(checker)
-      checker->clean_up();
-    make({"-C", "coarsest"}, c.diff10, c.diff11);
-    ASSERT_EQ(checker->choose_refinement_state(), 0);
-    EXPECT_EQ(chosen(), c.state);
-  }
+  // the help text's spelling "coarest" is the same method
+  unsigned passes = 0;
+  for(const char *spelling : {"coarsest", "coarest"})
+    for(const caset &c : cases)
+    {
+      SCOPED_TRACE(std::string(spelling) + " " + std::to_string(c.diff11));
+      if(checker)
+        checker->clean_up();
+      make({"-C", spelling}, c.diff10, c.diff11);
+      ASSERT_EQ(checker->choose_refinement_state(), 0);
+      EXPECT_EQ(chosen(), c.state);
+      EXPECT_EQ(handler.count(10, "\"choosing coarsest refinable state\""), ++passes);
+    }
 }
 
 TEST_F(ResultsTest, NearestFollowsAShortestPathThatTheRefinerTakesOver)

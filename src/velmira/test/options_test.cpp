@@ -70,7 +70,7 @@ TEST(Options, Refused)
     {{"-P", "foo"}, "invalid argument for '-P'"},
     {{"-A", "foo"}, "invalid argument for '-A'"},
     {{"-R", "foo"}, "invalid argument for '-R'"},
-    {{"-C", "coarest"}, "invalid argument for '-C'"},
+    {{"-C", "coarse"}, "invalid argument for '-C'"},
     {{"-r", "0"}, "invalid argument for '-r'"},
     {{"-r", "two"}, "invalid argument for '-r'"},
     {{"--cudd-memory", "12k"}, "invalid argument for '--cudd-memory'"},
@@ -163,6 +163,8 @@ TEST(Options, AcceptedValues)
   EXPECT_TRUE(velmira::velmirat::opt_mult);
   EXPECT_TRUE(velmira::velmirat::opt_perm);
 
+  // the help text's spelling of coarsest is accepted as well
+  EXPECT_EQ(construction_error({"-C", "coarest"}), "");
   EXPECT_EQ(construction_error({"--no-pre"}), "");
   EXPECT_EQ(construction_error({"--cost"}), "");
 }
