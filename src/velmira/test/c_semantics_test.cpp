@@ -143,6 +143,24 @@ const bound_caset qualified_pointers[] = {
    "[0,0]"},
 };
 
+// Initialisers as csmith writes them: unnamed bit-fields (of width 0 too)
+// take no element of a list, and an element of a struct type initialises a
+// whole struct member or array element.
+const bound_caset initialisers[] = {
+  {"#include <assert.h>\n"
+   "struct S0 { signed f0 : 4; unsigned : 0; volatile signed f3 : 21; unsigned : 3; int f4; };\n"
+   "struct S1 { struct S0 s; unsigned char f1; };\n"
+   "union U { unsigned : 4; int x; };\n"
+   "struct S1 h = {{1, 2, 3}, 4};\n"
+   "union U u = {9};\n"
+   "int main(void){ struct S0 l = {-1, 5, 6};\n"
+   "  assert(h.s.f0 == 1 && h.s.f3 == 2 && h.s.f4 == 3 && h.f1 == 4);\n"
+   "  assert(l.f0 == -1 && l.f3 == 5 && l.f4 == 6 && u.x == 9);\n"
+   "  struct S0 a[2] = {l, h.s}; struct S1 t = {l, 7};\n"
+   "  assert(a[0].f3 == 5 && a[1].f4 == 3 && t.s.f4 == 6 && t.f1 == 7); return 0; }\n",
+   "[0,0]"},
+};
+
 class CSemanticsTest: public velmira_run_testt
 {
 protected:
@@ -196,6 +214,11 @@ TEST_F(CSemanticsTest, StatementExpressions)
 TEST_F(CSemanticsTest, QualifiedPointers)
 {
   expect_bounds(std::begin(qualified_pointers), std::end(qualified_pointers));
+}
+
+TEST_F(CSemanticsTest, Initialisers)
+{
+  expect_bounds(std::begin(initialisers), std::end(initialisers));
 }
 
 // An array declared extern without size and never defined cannot be used:

@@ -109,6 +109,9 @@ protected:
   virtual exprt do_designated_initializer(const exprt &value, const struct_typet &struct_type,
                                           bool force_constant);
 
+  // an unnamed bit-field of width 0, before its type is checked
+  bool is_zero_width_padding(const struct_union_typet::componentt &component);
+
   // implicit conversions; the first reports refused and suspicious ones
   virtual void implicit_typecast(exprt &expr, const typet &type);
   virtual void implicit_typecast_arithmetic(exprt &expr);

@@ -27,6 +27,15 @@ static bool is_brace_list(const exprt &expr)
   return expr.id() == "constant" && expr.type().id() == "incomplete_array";
 }
 
+// an unnamed bit-field: C initialises no unnamed member but anonymous
+// structs and unions, so it takes no element of a list
+static bool is_unnamed_bitfield(const struct_union_typet::componentt &component,
+                                const namespacet &ns)
+{
+  return component.get_name().as_string().rfind(anonymous_member_prefix, 0) == 0 &&
+    !is_anonymous_member(component, ns);
+}
+
 bool c_typecheck_baset::zero_initializer(exprt &value, const typet &type) const
 {
   const irep_idt &id = type.id();
@@ -280,6 +289,16 @@ exprt c_typecheck_baset::do_initializer_rec(init_statet &state, const typet &typ
   const typet full_type = follow(type);
   const irep_idt &full_id = full_type.id();
 
+  // an element of the struct or union type initialises the whole member, as
+  // in struct S a[2]={s, t}
+  if(go_down && state.has_next() && (full_id == "struct" || full_id == "union") &&
+     state->id() != "designated_list" && follow(state->type()) == full_type)
+  {
+    exprt result = *state;
+    ++state;
+    return result;
+  }
+
   // a string literal in a list initialises a whole array element, as
   // in char names[2][4]={"ab", "cd"}
   if(go_down && state.has_next() && state->id() == "string-constant" &&
@@ -323,7 +342,7 @@ exprt c_typecheck_baset::do_initializer_struct(init_statet &state, const struct_
 
   for(const auto &component : struct_type.components())
   {
-    if(state.has_next())
+    if(state.has_next() && !is_unnamed_bitfield(component, *this))
       result.copy_to_operands(do_initializer_rec(state, component.type(), force_constant, true));
     else
     {
@@ -349,14 +368,17 @@ exprt c_typecheck_baset::do_initializer_union(init_statet &state, const union_ty
     return zero;
   }
 
+  // the first named member
   const union_typet::componentst &components = union_type.components();
-  if(components.empty())
+  auto first = components.begin();
+  while(first != components.end() && is_unnamed_bitfield(*first, *this))
+    ++first;
+  if(first == components.end())
     error_at(*state, "initialization of empty union");
 
   exprt result("union", union_type);
-  result.set("component_name", components.front().get_name());
-  result.copy_to_operands(
-    do_initializer_rec(state, components.front().type(), force_constant, true));
+  result.set("component_name", first->get_name());
+  result.copy_to_operands(do_initializer_rec(state, first->type(), force_constant, true));
   return result;
 }
 

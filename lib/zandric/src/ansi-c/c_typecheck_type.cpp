@@ -6,6 +6,7 @@
 \*******************************************************************/
 #include "c_typecheck_base.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <util/arith_tools.h>
@@ -185,6 +186,14 @@ void c_typecheck_baset::typecheck_type(typet &type)
   {
     struct_union_typet::componentst &components = to_struct_union_type(type).components();
 
+    // an unnamed bit-field of width 0 only starts a new unit for the next
+    // bit-field; it is no member, and as the layout here does not pack
+    // bit-fields it has no effect at all
+    components.erase(std::remove_if(components.begin(), components.end(),
+                                    [this](const struct_union_typet::componentt &component)
+                                    { return is_zero_width_padding(component); }),
+                     components.end());
+
     for(auto &component : components)
     {
       typecheck_type(component.type());
@@ -283,6 +292,17 @@ void c_typecheck_baset::typecheck_type(typet &type)
       type.swap(result);
     }
   }
+}
+
+bool c_typecheck_baset::is_zero_width_padding(const struct_union_typet::componentt &component)
+{
+  if(!component.get_name().empty() || component.type().id() != "c_bitfield")
+    return false;
+  exprt size = static_cast<const exprt &>(component.type().find("size"));
+  typecheck_expr(size);
+  make_constant_index(size);
+  mp_integer width;
+  return !to_integer(size, width) && width == 0;
 }
 
 bool is_anonymous_member(const struct_union_typet::componentt &component, const namespacet &ns)

@@ -458,6 +458,14 @@ TEST(c_typecheck_unit, casts_and_types)
   EXPECT_EQ(integer_of(unit.symbol("c::o").value), 8);
   EXPECT_EQ(integer_of(unit.symbol("c::oz").value), 4);
 
+  // an unnamed bit-field of width 0 is no member; a named one is an error
+  unitt padding("struct z {int a; unsigned :0; int b;} v = {1, 2};");
+  ASSERT_FALSE(padding.failed) << padding.handler.last();
+  const struct_typet &z = to_struct_type(padding.symbol("c::tag-z").type);
+  ASSERT_EQ(z.components().size(), 2u);
+  EXPECT_EQ(z.components()[1].get_name(), "b");
+  EXPECT_EQ(integers_of(padding.symbol("c::v").value), (std::vector<mp_integer>{1, 2}));
+
   EXPECT_EQ(unit.symbol("c::t").type, int_type());
   EXPECT_EQ(unit.symbol("c::t2").type, long_int_type());
 
