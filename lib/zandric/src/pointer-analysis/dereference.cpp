@@ -299,22 +299,20 @@ void dereferencet::build_object_reference(const exprt &object, const exprt &obje
 
   if(compatible || same_width_element)
   {
-    if(value.id() == "index")
+    // The offset designates an element in every array on the way from
+    // the variable to the object (arr[0][0] and arr[0].a stand for any
+    // element): it is split over them, from the outermost inwards.
+    exprt &part = value.id() == "typecast" && value.operands().size() == 1 ? value.op0() : value;
+    const std::vector<exprt *> arrays = index_selections(part);
+    if(!arrays.empty())
     {
-      // the element the offset designates
-      const mp_integer element_size = pointer_offset_size(ns.follow(value.type()));
-
-      exprt new_index;
-      if(element_size == 1 || offset.is_zero())
-        new_index = offset;
-      else
-      {
-        new_index = exprt("/", offset.type());
-        new_index.copy_to_operands(offset, from_integer(element_size, offset.type()));
-      }
-
-      value.op1().swap(new_index);
-      bounds_check(value, object_guard);
+      std::vector<exprt> indexes;
+      exprt rest;
+      split_offset(part, offset, ns, indexes, rest);
+      for(std::size_t i = 0; i < arrays.size(); i++)
+        arrays[i]->op1().swap(indexes[i]);
+      for(const exprt *element : arrays)
+        bounds_check(*element, object_guard);
       if(same_width_element)
         memory_model_conversion(value, type, object_guard, gen_zero(offset.type()));
     }

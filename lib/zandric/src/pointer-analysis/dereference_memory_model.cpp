@@ -54,6 +54,14 @@ bool dereferencet::dereference_type_compare(exprt &object, const typet &derefere
     return true;
   }
 
+  // every pointer has the configured pointer width, so a pointer object
+  // (a void * that holds an int *) is read as a pointer of another type
+  if(object_type.id() == "pointer" && expected.id() == "pointer")
+  {
+    object.make_typecast(dereference_type);
+    return true;
+  }
+
   return object_type.id() == "code" && expected.id() == "code";
 }
 

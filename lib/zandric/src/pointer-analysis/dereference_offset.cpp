@@ -52,14 +52,21 @@ static exprt arithmetic(const char *id, const exprt &a, const mp_integer &b)
   return e;
 }
 
-void split_offset(const exprt &part, const exprt &offset, const namespacet &ns,
-                  std::vector<exprt> &indexes, exprt &rest)
+std::vector<exprt *> index_selections(exprt &part)
 {
-  std::vector<const exprt *> arrays;
-  for(const exprt *e = &part; is_selection(*e); e = &e->op0())
+  std::vector<exprt *> arrays;
+  for(exprt *e = &part; is_selection(*e); e = &e->op0())
     if(e->id() == "index")
       arrays.push_back(e);
   std::reverse(arrays.begin(), arrays.end());
+  return arrays;
+}
+
+void split_offset(const exprt &part, const exprt &offset, const namespacet &ns,
+                  std::vector<exprt> &indexes, exprt &rest)
+{
+  exprt copy(part);
+  const std::vector<exprt *> arrays = index_selections(copy);
 
   indexes.clear();
   rest = offset;
@@ -116,12 +123,11 @@ exprt part_guard(const exprt &part, const exprt &object_offset, const exprt &poi
     guard.copy_to_operands(relation("=", rest, gen_zero(rest.type())));
 
   // within the outermost array: an offset beyond it is another member
-  const exprt *outermost = nullptr;
-  for(const exprt *e = &part; is_selection(*e); e = &e->op0())
-    if(e->id() == "index")
-      outermost = e;
-  if(outermost != nullptr)
+  exprt copy(part);
+  const std::vector<exprt *> arrays = index_selections(copy);
+  if(!arrays.empty())
   {
+    const exprt *outermost = arrays.front();
     const exprt &array = outermost->op0();
     exprt within("-", index_type());
     within.copy_to_operands(pointer_offset(pointer), pointer_offset(address_of_exprt(*outermost)));

@@ -19,6 +19,9 @@ bool has_member(const exprt &part);
 // chain is 0: the positions of the struct members on the way
 mp_integer member_position(const exprt &part, const namespacet &ns);
 
+// the index selections of the part, from the outermost array inwards
+std::vector<exprt *> index_selections(exprt &part);
+
 // The byte offset (of the index type) of a pointer within the part with
 // its indexes at 0, split over the part's index selections from the
 // outermost array inwards: the element index of each, and the bytes left

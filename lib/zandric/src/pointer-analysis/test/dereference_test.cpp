@@ -225,6 +225,41 @@ TEST_F(DereferenceTest, ArrayElements)
             "(unsigned int)(a[8 / 4])");
 }
 
+TEST_F(DereferenceTest, ElementsOfNestedArrays)
+{
+  // char rows[2][4]: the offset designates the row and the column
+  const exprt rows = var("buf", array_type(array_type(char_type(), 4), 2));
+  const exprt corner = index(index(rows, num(0)), num(0));
+  EXPECT_EQ(deref({at(corner, 7)}, pointer_typet(char_type())), "buf[7 / 4][7 % 4]");
+  EXPECT_EQ(failures(),
+            "array bounds: array `buf' lower bound [SAME-OBJECT(p, &buf[0][0]) && 7 / 4 < 0]\n"
+            "array bounds: array `buf' upper bound [SAME-OBJECT(p, &buf[0][0]) && 7 / 4 >= 2]\n"
+            "array bounds: array `buf'[] lower bound [SAME-OBJECT(p, &buf[0][0]) && 7 % 4 < 0]\n"
+            "array bounds: array `buf'[] upper bound [SAME-OBJECT(p, &buf[0][0]) && 7 % 4 >= 4]\n");
+  EXPECT_EQ(deref({anywhere(corner)}, pointer_typet(char_type())),
+            "buf[(POINTER_OFFSET(p) - POINTER_OFFSET(&buf[0][0])) / 4]"
+            "[(POINTER_OFFSET(p) - POINTER_OFFSET(&buf[0][0])) % 4]");
+
+  // a member of an element: the offset selects the element
+  struct_typet pair;
+  for(const char *name : {"a", "b"})
+  {
+    pair.components().push_back(struct_typet::componentt(name, int_type()));
+    pair.components().back().set("pretty_name", name);
+  }
+  const exprt pairs = var("s", array_type(pair, 2));
+  const exprt a = member(index(pairs, num(0)), "a", int_type()),
+              b = member(index(pairs, num(0)), "b", int_type());
+  EXPECT_EQ(deref({at(a, 0), at(b, 8)}, int_ptr),
+            "SAME-OBJECT(p, &s[0].b) && POINTER_OFFSET(p) == 12 ? s[8 / 8].b : s[0].a");
+  EXPECT_EQ(failures().find("offset not zero"), std::string::npos);
+  EXPECT_EQ(deref({at(a, 0), anywhere(b)}, int_ptr),
+            "SAME-OBJECT(p, &s[0].b) && (POINTER_OFFSET(p) - POINTER_OFFSET(&s[0].b)) % 8 == 0"
+            " && POINTER_OFFSET(p) - POINTER_OFFSET(&s[0]) >= 0"
+            " && POINTER_OFFSET(p) - POINTER_OFFSET(&s[0]) < 16"
+            " ? s[(POINTER_OFFSET(p) - POINTER_OFFSET(&s[0].b)) / 8].b : s[0].a");
+}
+
 TEST_F(DereferenceTest, MembersOfOneStruct)
 {
   // struct { int a; int b; } s: both members are in the object of s, so
@@ -298,6 +333,8 @@ TEST_F(DereferenceTest, MemoryModel)
     {at(var("x"), 0), code_typet(), "invalid_object", "MEMORY"},
     {at(var("s", struct_type), 0), prefix, "(struct)s", ""},
     {at(var("s", struct_type), 0), empty_typet(), "s", ""},
+    // pointers have one width: a void * holding an int * is read as one
+    {at(var("x", pointer_typet(empty_typet())), 0), int_ptr, "(int *)x", ""},
   };
   for(const caset &c : cases)
   {

@@ -1,0 +1,99 @@
+// Whole runs on C programs that read and write through pointers which may
+// point to one of several elements of an array of structs or of an array
+// of arrays, or to pointers: no write may be lost and no two of them
+// confused. The exact probability of a failing assertion follows from the
+// coins (and, for -b min, from the choices of nondet_int), as each comment
+// says. Without nondet_int both bounds are one, and most such programs are
+// run with -b max only ("-").
+#include "program_table.h"
+
+namespace
+{
+
+const table_programt programs[] = {
+  // reads and writes through a pointer into an array of structs
+  // q moves to arr[1] with 0.5, and arr[0].a stays 0 then
+  {"write through a pointer to one of two struct elements",
+   "struct S arr[2]; arr[0].a = 0; arr[1].a = 0; struct S *q = &arr[0];"
+   " if (prob_flip(0.5)) q = &arr[1]; q->a = 5; assert(arr[0].a == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  {"read through a pointer to one of two struct elements",
+   "struct S arr[2]; arr[0].a = 1; arr[1].a = 2; struct S *q = &arr[0];"
+   " if (prob_flip(0.5)) q = &arr[1]; int y = q->a; assert(y == 1);",
+   "[0.5,0.5]", "-"},
+  // q stays at arr[0] when both coins are false: 0.25
+  {"write through a pointer to one of three struct elements",
+   "struct S arr[3]; arr[0].a = 0; arr[1].a = 0; arr[2].a = 0; struct S *q = &arr[0];"
+   " if (prob_flip(0.5)) q = &arr[1]; else if (prob_flip(0.5)) q = &arr[2];"
+   " q->a = 5; assert(arr[0].a == 0);",
+   "[0.25,0.25]", "-"},
+  {"write through a pointer to the struct element the environment chooses",
+   "struct S arr[2]; arr[0].a = 0; arr[1].a = 0; struct S *q = &arr[0];"
+   " if (nondet_int()) q = &arr[1]; q->a = 5; assert(arr[0].a == 0);",
+   "[1,1]", "[0,0]"},
+  // one of the two increments happens with 0.5, and q is arr[1] then
+  {"write through an incremented pointer to a struct element",
+   "struct S arr[3]; arr[0].b = 0; arr[1].b = 0; arr[2].b = 0; struct S *q = arr;"
+   " if (prob_flip(0.5)) q++; if (prob_flip(0.5)) q++; q->b = 5; assert(arr[1].b == 0);",
+   "[0.5,0.5]", "-"},
+  // the element of an element: q = &arr[1].b reads arr[1].b, never fails
+  {"read through a pointer to a member of a struct element",
+   "struct S arr[2]; arr[0].b = 0; arr[1].b = 1; int *q = &arr[1].b; assert(*q == 1);", "[0,0]",
+   "-"},
+  // q is &arr[1].b with 0.5, else &arr[0].a or &arr[0].b
+  {"read through a pointer to one of three members of struct elements",
+   "struct S arr[2]; arr[0].a = 1; arr[0].b = 2; arr[1].b = 3; int *q = &arr[0].b;"
+   " if (prob_flip(0.5)) q = &arr[1].b; else if (prob_flip(0.5)) q = &arr[0].a;"
+   " int y = *q; assert(y != 3);",
+   "[0.5,0.5]", "-"},
+  {"write through a pointer to one of three members of struct elements",
+   "struct S arr[2]; arr[0].a = 0; arr[0].b = 0; arr[1].b = 0; int *q = &arr[0].b;"
+   " if (prob_flip(0.5)) q = &arr[1].b; else if (prob_flip(0.5)) q = &arr[0].a;"
+   " *q = 5; assert(arr[1].b == 0);",
+   "[0.5,0.5]", "-"},
+
+  // arrays of arrays: the offset selects the row and the column
+  // q = &arr[1][3] reads what was written there: never fails
+  {"read through a char pointer into an array of arrays",
+   "char arr[2][4], *q = &arr[1][3]; arr[1][3] = 2; assert(*q == 2);", "[0,0]", "[0,0]"},
+  // q is &arr[1][3] with 0.5, else &arr[1][0] or &arr[0][1]
+  {"read through a pointer to one of three elements of an array of arrays",
+   "char arr[2][4]; arr[0][1] = 1; arr[1][0] = 2; arr[1][3] = 3; char *q = &arr[0][1];"
+   " if (prob_flip(0.5)) q = &arr[1][3]; else if (prob_flip(0.5)) q = &arr[1][0];"
+   " char y = *q; assert(y != 3);",
+   "[0.5,0.5]", "-"},
+  {"write through a pointer to one of three elements of an array of arrays",
+   "char arr[2][4]; arr[0][1] = 0; arr[1][0] = 0; arr[1][3] = 0; char *q = &arr[0][1];"
+   " if (prob_flip(0.5)) q = &arr[1][3]; else if (prob_flip(0.5)) q = &arr[1][0];"
+   " *q = 1; assert(arr[1][3] == 0);",
+   "[0.5,0.5]", "-"},
+  {"write through a pointer to the element of an array of arrays the environment chooses",
+   "char arr[2][4]; arr[0][1] = 0; arr[1][3] = 0; char *q = &arr[0][1];"
+   " if (nondet_int()) q = &arr[1][3]; *q = 1; assert(arr[1][3] == 0);",
+   "[1,1]", "[0,0]"},
+
+  // pointers to pointers: a void * that holds an int * is read as one
+  {"read through a void pointer to a pointer",
+   "int x = 0; void *foo = (void *)&x; void **bar = &foo; assert(**(int **)bar == 0);", "[0,0]",
+   "[0,0]"},
+  // foo holds &y with 0.5, where the value read is 1
+  {"read through a void pointer to one of two pointers",
+   "int x = 0, y = 1; void *foo = (void *)&x; if (prob_flip(0.5)) foo = (void *)&y;"
+   " void **bar = &foo; assert(**(int **)bar == 0);",
+   "[0.5,0.5]", "-"},
+  {"write through a void pointer to one of two pointers",
+   "int x = 0, y = 0; void *foo = (void *)&x; if (prob_flip(0.5)) foo = (void *)&y;"
+   " void **bar = &foo; **(int **)bar = 5; assert(x == 0);",
+   "[0.5,0.5]", "-"},
+};
+
+class ArrayAliasingTest: public velmira_run_testt
+{
+};
+
+} // namespace
+
+TEST_F(ArrayAliasingTest, ExactBounds)
+{
+  expect_exact_bounds(dir, programs);
+}
