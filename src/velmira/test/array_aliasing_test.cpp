@@ -1,10 +1,9 @@
 // Whole runs on C programs that read and write through pointers which may
 // point to one of several elements of an array of structs or of an array
-// of arrays, or to pointers: no write may be lost and no two of them
-// confused. The exact probability of a failing assertion follows from the
-// coins (and, for -b min, from the choices of nondet_int), as each comment
-// says. Without nondet_int both bounds are one, and most such programs are
-// run with -b max only ("-").
+// of arrays, into arrays through other pointer types, or to pointers: no
+// write may be lost and no two of them confused. The exact probability of a failing assertion
+// follows from the coins (and, for -b min, from the choices of nondet_int), as each comment says.
+// Without nondet_int both bounds are one, and most such programs are run with -b max only ("-").
 #include "program_table.h"
 
 namespace
@@ -70,6 +69,30 @@ const table_programt programs[] = {
   {"write through a pointer to the element of an array of arrays the environment chooses",
    "char arr[2][4]; arr[0][1] = 0; arr[1][3] = 0; char *q = &arr[0][1];"
    " if (nondet_int()) q = &arr[1][3]; *q = 1; assert(arr[1][3] == 0);",
+   "[1,1]", "[0,0]"},
+
+  // elements read and written through another pointer type (little-endian)
+  // byte 5 of int a[2] is the second byte of a[1] = 256: never fails
+  {"char read of an element of an int array",
+   "int a[2]; a[0] = 0; a[1] = 256; char *cp = (char *)a; assert(cp[5] == 1);", "[0,0]", "-"},
+  // bytes 4 to 7 of the char array are the int 1: never fails
+  {"int read of a char array",
+   "char buf[8]; buf[0] = 0; buf[1] = 0; buf[2] = 0; buf[3] = 0; buf[4] = 1; buf[5] = 0;"
+   " buf[6] = 0; buf[7] = 0; int *ip = (int *)buf; assert(ip[1] == 1);",
+   "[0,0]", "-"},
+  // cp[2] (0.5 * 0.5) is in a[0], cp[5] in a[1]: 0.25
+  {"char write into one of two elements of an int array",
+   "int a[2]; a[0] = 0; a[1] = 0; char *cp = (char *)a; if (prob_flip(0.5)) cp[5] = 1;"
+   " else if (prob_flip(0.5)) cp[2] = 1; assert(a[0] == 0);",
+   "[0.25,0.25]", "-"},
+  // byte 12 of struct S arr[2] is the first byte of arr[1].b: 0.5
+  {"char write into a member of a struct element",
+   "struct S arr[2]; arr[0].a = 0; arr[0].b = 0; arr[1].a = 0; arr[1].b = 0;"
+   " char *cp = (char *)arr; if (prob_flip(0.5)) cp[12] = 1; assert(arr[1].b == 0);",
+   "[0.5,0.5]", "-"},
+  {"unsigned write into the member of a struct element the environment chooses",
+   "struct S arr[2]; arr[0].a = 0; arr[1].b = 0; unsigned *u = (unsigned *)&arr[0].a;"
+   " if (nondet_int()) u = (unsigned *)&arr[1].b; *u = 1; assert(arr[1].b == 0);",
    "[1,1]", "[0,0]"},
 
   // pointers to pointers: a void * that holds an int * is read as one

@@ -289,11 +289,11 @@ void dereferencet::build_object_reference(const exprt &object, const exprt &obje
 
   const bool compatible = dereference_type_compare(value, type);
 
-  // An array element read as another bit vector of the same width (an
-  // unsigned char pointer into a char array, as memset has) is the element
-  // that the offset designates, converted: the offset moves into the
-  // index as for an element of the expected type.
-  const bool same_width_element = !compatible && value.id() == "index" &&
+  // An array element (or a member of one) read as another bit vector of
+  // the same width (an unsigned char pointer into a char array, as memset
+  // has) is the element that the offset designates, converted: the offset
+  // moves into the indexes as for an element of the expected type.
+  const bool same_width_element = !compatible && !index_selections(value).empty() &&
     is_a_bv_type(value.type()) && is_a_bv_type(type) &&
     value.type().get("width") == type.get("width");
 
@@ -322,7 +322,17 @@ void dereferencet::build_object_reference(const exprt &object, const exprt &obje
               negation(relation("=", offset, gen_zero(offset.type()))));
     }
   }
-  else if(!memory_model(value, type, object_guard, offset))
+  else
+  {
+    // Read by its bytes, what lies in an array is read from the whole
+    // outermost array at the pointer's offset in it: the bytes may belong
+    // to another element than the one the value set names, or to several.
+    const exprt array = outermost_array(value, object_offset, pointer_expr, ns, offset);
+    if(array.is_not_nil())
+      value = array;
+  }
+
+  if(!compatible && !same_width_element && !memory_model(value, type, object_guard, offset))
   {
     if(options.get_bool_option("pointer-check"))
       callback.dereference_failure("pointer dereference",

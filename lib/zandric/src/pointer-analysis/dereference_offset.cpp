@@ -140,3 +140,24 @@ exprt part_guard(const exprt &part, const exprt &object_offset, const exprt &poi
     return guard.op0();
   return guard;
 }
+
+exprt outermost_array(const exprt &part, const exprt &object_offset, const exprt &pointer,
+                      const namespacet &ns, exprt &offset)
+{
+  exprt copy(part);
+  const std::vector<exprt *> arrays = index_selections(copy);
+  if(arrays.empty())
+    return static_cast<const exprt &>(get_nil_irep());
+
+  const exprt array = arrays.front()->op0();
+  mp_integer known;
+  if(object_offset.is_constant() && !to_integer(object_offset, known))
+    offset =
+      from_integer(known + member_position(part, ns) - member_position(array, ns), index_type());
+  else
+  {
+    offset = exprt("-", index_type());
+    offset.copy_to_operands(pointer_offset(pointer), pointer_offset(address_of_exprt(array)));
+  }
+  return array;
+}

@@ -46,4 +46,10 @@ exprt relation(const char *id, const exprt &a, const exprt &b);
 exprt part_guard(const exprt &part, const exprt &object_offset, const exprt &pointer,
                  const namespacet &ns);
 
+// The outermost array that holds the part (a variable, or a chain of
+// members over one), with the pointer's byte offset within it, where the
+// part lies in an array; nil, with the offset unchanged, where it does not.
+exprt outermost_array(const exprt &part, const exprt &object_offset, const exprt &pointer,
+                      const namespacet &ns, exprt &offset);
+
 #endif

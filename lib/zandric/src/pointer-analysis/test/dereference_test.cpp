@@ -253,6 +253,12 @@ TEST_F(DereferenceTest, ElementsOfNestedArrays)
   EXPECT_EQ(deref({at(a, 0), at(b, 8)}, int_ptr),
             "SAME-OBJECT(p, &s[0].b) && POINTER_OFFSET(p) == 12 ? s[8 / 8].b : s[0].a");
   EXPECT_EQ(failures().find("offset not zero"), std::string::npos);
+  // read as another type of the same width: converted, at the element
+  EXPECT_EQ(deref({at(b, 8)}, pointer_typet(uint_type())), "(unsigned int)s[8 / 8].b");
+  // read by bytes: from the whole array, at the offset in it
+  EXPECT_EQ(deref({at(b, 8)}, pointer_typet(char_type())), "byte_extract_little_endian(s, 12)");
+  EXPECT_EQ(deref({anywhere(index(var("a", int_array), num(0)))}, pointer_typet(char_type())),
+            "byte_extract_little_endian(a, POINTER_OFFSET(p) - POINTER_OFFSET(&a))");
   EXPECT_EQ(deref({at(a, 0), anywhere(b)}, int_ptr),
             "SAME-OBJECT(p, &s[0].b) && (POINTER_OFFSET(p) - POINTER_OFFSET(&s[0].b)) % 8 == 0"
             " && POINTER_OFFSET(p) - POINTER_OFFSET(&s[0]) >= 0"
