@@ -275,6 +275,14 @@ protected:
 private:
   // the value x op 1 of an increment or decrement
   exprt increment_value(const exprt &x, const irep_idt &op);
+
+  // the parts of remove_sideeffects: the operands of an expression that
+  // is none of its special forms, the expression's own side effect, and
+  // a chain of comma expressions
+  void remove_operand_sideeffects(exprt &expr, guardt &guard, goto_programt &dest);
+  void remove_own_sideeffect(exprt &expr, guardt &guard, goto_programt &dest, bool result_is_used);
+  void remove_comma_sideeffects(exprt &expr, guardt &guard, goto_programt &dest,
+                                bool result_is_used);
 };
 
 // Splits the size expression of an allocation into the element type

@@ -9,6 +9,8 @@
 #include <util/i2string.h>
 #include <util/std_expr.h>
 
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "goto_convert_class.h"
@@ -235,14 +237,7 @@ void goto_convertt::remove_sideeffects(exprt &expr, guardt &guard, goto_programt
 
   if(expr.id() == "comma")
   {
-    exprt::operandst &operands = expr.operands();
-    for(std::size_t i = 0; i + 1 < operands.size(); i++)
-      remove_sideeffects(operands[i], guard, dest, false);
-
-    exprt last;
-    last.swap(operands.back());
-    remove_sideeffects(last, guard, dest, result_is_used);
-    expr.swap(last);
+    remove_comma_sideeffects(expr, guard, dest, result_is_used);
     return;
   }
 
@@ -273,11 +268,153 @@ void goto_convertt::remove_sideeffects(exprt &expr, guardt &guard, goto_programt
   // of its statements, by remove_statement_expression: taking the side
   // effects out of its statements first would run them ahead of the block
   if(statement != "statement_expression")
-    for(exprt &op : expr.operands())
-      remove_sideeffects(op, guard, dest, true);
+    remove_operand_sideeffects(expr, guard, dest);
 
+  remove_own_sideeffect(expr, guard, dest, result_is_used);
+}
+
+// the special forms of remove_sideeffects, which take out the side
+// effects of their operands in their own way
+static bool is_special_form(const exprt &expr)
+{
+  const irep_idt &id = expr.id();
+  if(id == "and" || id == "or" || id == "if" || id == "comma" || id == "typecast")
+    return true;
+  if(id != "sideeffect")
+    return false;
+  const irep_idt &statement = expr.get("statement");
+  return statement == "gcc_conditional_expression" || statement == "statement_expression";
+}
+
+// Takes out the side effects of the operands of expr, each in order and
+// completely, as remove_sideeffects with the result used would: the
+// operands of an expression that is no special form first, then its
+// own. Operators nest to any depth (f() + 1 + ... + 1), so the walk keeps
+// its own stack, and which expressions hold side effects is found in one
+// pass before, instead of searching every operand again at every level.
+void goto_convertt::remove_operand_sideeffects(exprt &expr, guardt &guard, goto_programt &dest)
+{
+  if(!expr.has_operands())
+    return;
+
+  struct framet
+  {
+    exprt *expr;
+    bool expanded;
+  };
+  std::vector<framet> stack;
+  auto push_operands = [&stack](exprt &e)
+  {
+    if(!e.has_operands())
+      return;
+    exprt::operandst &operands = e.operands();
+    for(auto it = operands.rbegin(); it != operands.rend(); ++it)
+      stack.push_back({&*it, false});
+  };
+
+  // the expressions with side effects, by address: the walk below goes
+  // through the same writable accessors, so that no node moves between
+  std::unordered_set<const exprt *> with_sideeffect;
+  push_operands(expr);
+  while(!stack.empty())
+  {
+    exprt &e = *stack.back().expr;
+    if(is_special_form(e))
+    {
+      stack.pop_back();
+      if(has_sideeffect(e))
+        with_sideeffect.insert(&e);
+    }
+    else if(!stack.back().expanded)
+    {
+      stack.back().expanded = true;
+      push_operands(e);
+    }
+    else
+    {
+      stack.pop_back();
+      bool found = e.id() == "sideeffect";
+      for(const exprt &op : std::as_const(e).operands())
+        found = found || with_sideeffect.count(&op) != 0;
+      if(found)
+        with_sideeffect.insert(&e);
+    }
+  }
+
+  push_operands(expr);
+  while(!stack.empty())
+  {
+    exprt &e = *stack.back().expr;
+    if(with_sideeffect.count(&e) == 0)
+      stack.pop_back();
+    else if(is_special_form(e))
+    {
+      stack.pop_back();
+      remove_sideeffects(e, guard, dest, true);
+    }
+    else if(!stack.back().expanded)
+    {
+      stack.back().expanded = true;
+      push_operands(e);
+    }
+    else
+    {
+      stack.pop_back();
+      remove_own_sideeffect(e, guard, dest, true);
+    }
+  }
+}
+
+// A comma expression evaluates its operands for their side effects and
+// yields the last. Left-nested chains ((a, b), c) nest to any depth: the
+// chain down the first operands is taken from the innermost comma out,
+// each one left alone when nothing in it has side effects, as
+// remove_sideeffects would leave it.
+void goto_convertt::remove_comma_sideeffects(exprt &expr, guardt &guard, goto_programt &dest,
+                                             bool result_is_used)
+{
+  std::vector<exprt *> chain{&expr};
+  while(chain.back()->operands().size() > 1 && chain.back()->op0().id() == "comma")
+    chain.push_back(&chain.back()->op0());
+
+  // whether each comma of the chain holds side effects, from the innermost
+  std::vector<bool> with_sideeffect(chain.size());
+  bool inner = false;
+  for(std::size_t k = chain.size(); k-- > 0;)
+  {
+    const exprt::operandst &operands = std::as_const(*chain[k]).operands();
+    bool found = k + 1 == chain.size() ? has_sideeffect(*chain[k]) : inner;
+    for(std::size_t i = 1; !found && i < operands.size(); i++)
+      found = has_sideeffect(operands[i]);
+    with_sideeffect[k] = inner = found;
+  }
+
+  for(std::size_t k = chain.size(); k-- > 0;)
+  {
+    if(!with_sideeffect[k])
+      continue;
+
+    exprt::operandst &operands = chain[k]->operands();
+    // the first operand of an inner comma was taken out just before
+    const std::size_t first = k + 1 == chain.size() ? 0 : 1;
+    for(std::size_t i = first; i + 1 < operands.size(); i++)
+      remove_sideeffects(operands[i], guard, dest, false);
+
+    exprt last;
+    last.swap(operands.back());
+    remove_sideeffects(last, guard, dest, k == 0 ? result_is_used : false);
+    chain[k]->swap(last);
+  }
+}
+
+// the side effect of expr itself, once its operands are taken care of
+void goto_convertt::remove_own_sideeffect(exprt &expr, guardt &guard, goto_programt &dest,
+                                          bool result_is_used)
+{
   if(expr.id() != "sideeffect")
     return;
+
+  const irep_idt statement = expr.get("statement");
 
   if(statement == "function_call")
     remove_function_call(expr, guard, dest, result_is_used);

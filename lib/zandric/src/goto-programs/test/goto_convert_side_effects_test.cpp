@@ -403,3 +403,56 @@ TEST_F(SideEffectTest, DeepExpressionWithoutSideEffects)
   ASSERT_EQ(program.instructions.size(), 1u);
   EXPECT_TRUE(program.instructions.front().is_assign());
 }
+
+// Side effects deep inside left-nested operators and comma chains are
+// taken out in order, with the walks' own stacks: f() at the bottom of a
+// sum of 50,000 terms, and a comma chain of 50,000 calls, of which only
+// the last keeps its value.
+TEST_F(SideEffectTest, DeepExpressionsWithSideEffects)
+{
+  auto fresh_listing = [this](const exprt &rhs)
+  {
+    contextt scratch = context;
+    test_convertt fresh(scratch, options, handler);
+    goto_programt program;
+    fresh.convert(assign(var("y"), rhs), program);
+    return listing(program);
+  };
+  auto comma = [](const exprt &a, const exprt &b)
+  {
+    exprt e("comma", int_type());
+    e.copy_to_operands(a, b);
+    return e;
+  };
+
+  EXPECT_EQ(fresh_listing(op("+", op("+", call("f"), var("x")), var("x"))),
+            "CALL goto_convertt::return_value_f$1 := f()\n"
+            "y := +(+(goto_convertt::return_value_f$1, x), x)\n");
+  EXPECT_EQ(fresh_listing(comma(comma(call("f"), call("g")), call("h"))),
+            "CALL f()\nCALL g()\nCALL goto_convertt::return_value_h$1 := h()\n"
+            "y := goto_convertt::return_value_h$1\n");
+  // a part without side effects is left as it is
+  EXPECT_EQ(fresh_listing(comma(comma(var("x"), var("z")), call("h"))),
+            "CALL goto_convertt::return_value_h$1 := h()\ny := goto_convertt::return_value_h$1\n");
+
+  const int terms = 50000;
+  exprt sum = call("f"), chain = call("f");
+  for(int i = 1; i < terms; i++)
+  {
+    sum = op("+", sum, var("x"));
+    chain = comma(chain, call("f"));
+  }
+
+  goto_programt program;
+  converter.convert(assign(var("y"), sum), program);
+  ASSERT_EQ(program.instructions.size(), 2u);
+  EXPECT_TRUE(program.instructions.front().is_function_call());
+  const exprt *level = &to_code_assign(program.instructions.back().code).rhs();
+  while(level->id() == "+")
+    level = &level->op0();
+  EXPECT_EQ(text(*level), "goto_convertt::return_value_f$1");
+
+  goto_programt calls;
+  converter.convert(assign(var("y"), chain), calls);
+  EXPECT_EQ(calls.instructions.size(), std::size_t(terms) + 1);
+}
