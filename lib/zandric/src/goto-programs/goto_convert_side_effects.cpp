@@ -652,6 +652,17 @@ void goto_convertt::remove_statement_expression(exprt &expr, guardt &guard, goto
     return;
   }
 
+  // an assignment statement last (the type checker makes y = 7; one)
+  // gives the assigned value, as the assignment expression would
+  if(last.id() == "code" && to_code(last).get_statement() == "assign" &&
+     last.operands().size() == 2)
+  {
+    exprt lhs = last.op0();
+    guarded_convert(to_code(last), guard, dest);
+    expr.swap(lhs);
+    return;
+  }
+
   goto_programt tmp;
   remove_sideeffects(last, guard, tmp, true);
   dest.destructive_append(tmp);

@@ -54,6 +54,9 @@ TEST_F(SideEffectTest, ValuesOfSideEffects)
      "CALL f()\nCALL goto_convertt::return_value_g$1 := g()\ny := "
      "goto_convertt::return_value_g$1\n"},
     {side_effect("statement_expression", {statements}), "x := 1\ny := +(x, 1)\n"},
+    // an assignment statement last gives the assigned value (the block
+    // before it is empty)
+    {side_effect("statement_expression", {block({assign(x, num(1))})}), "SKIP\nx := 1\ny := x\n"},
     // the side effects of the block's statements run in their order
     {side_effect(
        "statement_expression",
@@ -136,7 +139,7 @@ TEST_F(SideEffectTest, Errors)
      "failed to find symbol nowhere"},
     {side_effect("statement_expression", {block({})}),
      "statement_expression expects non-empty block"},
-    {side_effect("statement_expression", {block({assign(x, num(1))})}),
+    {side_effect("statement_expression", {block({assign(x, num(1)), decl("w", int_type())})}),
      "statement_expression expects expression as last statement"},
   };
 
