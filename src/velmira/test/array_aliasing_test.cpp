@@ -1,9 +1,10 @@
 // Whole runs on C programs that read and write through pointers which may
 // point to one of several elements of an array of structs or of an array
 // of arrays, into arrays through other pointer types, or to pointers: no
-// write may be lost and no two of them confused. The exact probability of a failing assertion
-// follows from the coins (and, for -b min, from the choices of nondet_int), as each comment says.
-// Without nondet_int both bounds are one, and most such programs are run with -b max only ("-").
+// write may be lost and no two of them confused. The exact probability of
+// a failing assertion follows from the coins (and, for -b min, from the
+// choices of nondet_int), as each comment says. Without nondet_int both
+// bounds are one, and most such programs are run with -b max only ("-").
 #include "program_table.h"
 
 namespace
@@ -49,6 +50,13 @@ const table_programt programs[] = {
    "struct S arr[2]; arr[0].a = 0; arr[0].b = 0; arr[1].b = 0; int *q = &arr[0].b;"
    " if (prob_flip(0.5)) q = &arr[1].b; else if (prob_flip(0.5)) q = &arr[0].a;"
    " *q = 5; assert(arr[1].b == 0);",
+   "[0.5,0.5]", "-"},
+
+  // struct T { struct S s; int c; } has 12 bytes: &arr[1].c is at 20, and
+  // q points there with 0.5
+  {"write through a pointer to a member of one of two nested struct elements",
+   "struct T { struct S s; int c; } arr[2]; arr[0].s.b = 0; arr[1].c = 0; int *q = &arr[0].s.b;"
+   " if (prob_flip(0.5)) q = &arr[1].c; *q = 5; assert(arr[1].c == 0);",
    "[0.5,0.5]", "-"},
 
   // arrays of arrays: the offset selects the row and the column

@@ -233,7 +233,7 @@ void dereferencet::build_dynamic_object_reference(const exprt &root, const exprt
 
     exprt size("dynamic_size", size_type());
     size.copy_to_operands(pointer_expr);
-    const mp_integer element_size = pointer_offset_size(type);
+    const mp_integer element_size = pointer_offset_size(type, ns);
     if(element_size != 1)
     {
       exprt product("*", size_type());

@@ -89,7 +89,7 @@ void value_sett::get_value_set_pointer_arithmetic(const exprt &expr, object_mapt
     const exprt &summand = expr.op0().type().id() == "pointer" ? expr.op1() : expr.op0();
     if(!to_integer(summand, i))
     {
-      i *= pointer_offset_size(ns.follow(ptr_operand->type().subtype()));
+      i *= pointer_offset_size(ptr_operand->type().subtype(), ns);
       if(expr.id() == "-")
         i = -i;
       i_is_set = true;
@@ -279,7 +279,7 @@ void value_sett::get_reference_set_rec(const exprt &expr, object_mapt &dest,
       // type, so that the element stays an element
       const bool convert = ns.follow(object.type()) != array_type;
       insert(dest, index_object(object, expr, convert),
-             index_offset(a.second, index, pointer_offset_size(ns.follow(array_type.subtype()))));
+             index_offset(a.second, index, pointer_offset_size(array_type.subtype(), ns)));
     }
   }
   else if(id == "member")

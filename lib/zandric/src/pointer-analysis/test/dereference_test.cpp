@@ -191,6 +191,16 @@ TEST_F(DereferenceTest, DynamicObjectChecks)
             "pointer dereference: wrong object type (got `struct', expected `int')"
             " [IS_DYNAMIC_OBJECT(p) && !(POINTER_OBJECT_HAS_TYPE(p, int))]\n");
 
+  // the size of a symbolic element type is that of its definition
+  symbolt tag;
+  tag.name = "tag-pair";
+  tag.is_type = true;
+  tag.type = array_type(int_type(), 2);
+  context.add(tag);
+  const symbol_typet pair("tag-pair");
+  deref({anywhere(dynamic_object(pair))}, pointer_typet(pair));
+  EXPECT_NE(failures().find("DYNAMIC_SIZE(p) * 8 <= "), std::string::npos) << failures();
+
   // without pointer checks: the value and nothing else
   options.set_option("pointer-check", false);
   EXPECT_EQ(deref({anywhere(dynamic_object(struct_type, false))}, int_ptr), "*p");

@@ -152,6 +152,27 @@ TEST_F(ValueSetTest, Evaluation)
   for(const caset &c : cases)
     EXPECT_EQ(objects(v, c.expr), c.objects) << c.expr.pretty();
 
+  // element sizes follow symbolic types, also those inside a struct:
+  // struct T { struct S { int a; int c; } s; int c; } has 12 bytes
+  auto tag = [&](const char *name, const char *first, const typet &first_type)
+  {
+    struct_typet st;
+    st.components().push_back(struct_typet::componentt(first, first_type));
+    st.components().push_back(struct_typet::componentt("c", int_type()));
+    symbolt symbol;
+    symbol.name = name;
+    symbol.is_type = true;
+    symbol.type = st;
+    context.add(symbol);
+  };
+  tag("tag-S", "a", int_type());
+  tag("tag-T", "s", symbol_typet("tag-S"));
+  const pointer_typet t_ptr{symbol_typet("tag-T")};
+  const exprt ts = var("ts", array_type(symbol_typet("tag-T"), 2));
+  EXPECT_EQ(objects(v, address_of(index(ts, num(1)))), "ts[0]@12");
+  v.assign(var("tp", t_ptr), address_of(index(ts, num(0))), ns, false);
+  EXPECT_EQ(objects(v, plus(var("tp", t_ptr), num(1))), "ts[0]@12");
+
   // the unknown object is typed with the type of the whole expression
   value_sett::expr_listt list;
   v.get_value_set(var("nowhere", int_ptr), list, ns);
