@@ -24,9 +24,20 @@ public:
   class induction_infot
   {
   public:
-    typedef std::map<goto_programt::const_targett, code_assignt, goto_programt::target_less>
-      instructionst;
-    typedef std::map<goto_programt::const_targett, exprt, goto_programt::target_less> recurrencest;
+    // ordered by location number, so that the recurrence predicates come in
+    // program order whatever the addresses of the instructions are
+    struct location_less
+    {
+      bool operator()(const goto_programt::const_targett &a,
+                      const goto_programt::const_targett &b) const
+      {
+        if(a->location_number != b->location_number)
+          return a->location_number < b->location_number;
+        return &*a < &*b;
+      }
+    };
+    typedef std::map<goto_programt::const_targett, code_assignt, location_less> instructionst;
+    typedef std::map<goto_programt::const_targett, exprt, location_less> recurrencest;
 
     induction_infot():
         parameter(static_cast<const exprt &>(get_nil_irep())), parameter_is_variable(false)
