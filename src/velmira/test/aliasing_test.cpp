@@ -32,6 +32,19 @@ const table_programt programs[] = {
    "struct S s, t; s.a = 0; t.a = 0; struct S *q = &s; if (nondet_int()) q = &t;"
    " q->a = 5; assert(s.a == 0);",
    "[1,1]", "[0,0]"},
+  // r = &q->b is the address of a member of q's struct: t.b with 0.5
+  {"write through the address of a member of one of two structs",
+   "struct S s, t; s.b = 0; t.b = 0; struct S *q = &s; if (prob_flip(0.5)) q = &t;"
+   " int *r = &q->b; *r = 5; assert(s.b == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  {"address of a member of one of two structs",
+   "struct S s, t; struct S *q = &s; if (prob_flip(0.5)) q = &t; int *r = &q->b;"
+   " assert(r == &s.b);",
+   "[0.5,0.5]", "-"},
+  {"read through the address of a member of one of two structs",
+   "struct S s, t; s.b = 0; t.b = 0; struct S *q = &s; if (prob_flip(0.5)) q = &t;"
+   " int *r = &q->b; assert(*r == 0);",
+   "[0,0]", "-"},
 
   // reads and writes through a pointer to one of several members
   // q points to s.a with 0.5, where y is 0

@@ -222,6 +222,13 @@ void goto_symex_statet::rename_address(exprt &expr, const namespacet &ns)
     rename_address(expr.op0(), ns);
     rename(expr.op1(), ns);
   }
+  else if(id == "if" && expr.operands().size() == 3)
+  {
+    // the address of one of two objects: which one is a value of now
+    rename(expr.op0(), ns);
+    rename_address(expr.op1(), ns);
+    rename_address(expr.op2(), ns);
+  }
   else if(expr.has_operands())
   {
     for(exprt &op : expr.operands())

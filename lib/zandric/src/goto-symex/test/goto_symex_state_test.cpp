@@ -92,6 +92,17 @@ TEST_F(StateTest, what_stands_under_an_address_keeps_its_level1_name)
   state.rename(e, ns);
   EXPECT_EQ(e.op0().op0().get("identifier"), "a");
   EXPECT_EQ(e.op0().op1().get("identifier"), "i#1");
+
+  // of a choice of objects, the condition is a value of now: the
+  // address of c ? x : a[0] renames c fully and leaves the objects
+  assign_x(sym("y#0"), "c");
+  exprt choice("if", int_type());
+  choice.copy_to_operands(sym("c"), sym("x"), index(a, num(0)));
+  e = address(choice);
+  state.rename(e, ns);
+  EXPECT_EQ(e.op0().op0().get("identifier"), "c#1");
+  EXPECT_EQ(e.op0().op1().get("identifier"), "x@1");
+  EXPECT_EQ(e.op0().op2().op0().get("identifier"), "a");
 }
 
 TEST_F(StateTest, symbolic_types_are_replaced_and_missing_ones_reported)

@@ -203,6 +203,20 @@ void bv_pointerst::convert_address_of_rec(const exprt &expr, bvt &bv)
   if(id == "NULL-object")
     return encode(pointer_logic.null_object, bv);
 
+  // the address of a choice of objects (dereferencing q in &q->b gives
+  // &(c ? t : s).b) is the choice of their addresses
+  if(id == "if")
+  {
+    if(expr.operands().size() != 3)
+      throw "if takes three operands";
+    const literalt condition = convert(expr.op0());
+    bvt true_bv, false_bv;
+    convert_address_of_rec(expr.op1(), true_bv);
+    convert_address_of_rec(expr.op2(), false_bv);
+    bv = bv_utils.select(condition, true_bv, false_bv);
+    return;
+  }
+
   if(id == "index")
   {
     if(expr.operands().size() != 2)

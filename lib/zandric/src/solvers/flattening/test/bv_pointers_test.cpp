@@ -139,6 +139,17 @@ TEST_F(PointersTest, AddressesAndArithmetic)
   const struct_typet st = make_struct({{"f", sbv(32)}, {"g", sbv(16)}});
   EXPECT_EQ(offset_of(address(member_exprt(sym("s", st), "g", sbv(16)))), 4);
 
+  // the address of a choice of objects is the choice of their addresses
+  const exprt c = sym("c", bool_typet()), t = sym("t", st);
+  exprt choice("if", st);
+  choice.copy_to_operands(c, sym("s", st), t);
+  const exprt chosen = address(member_exprt(choice, "g", sbv(16)));
+  EXPECT_TRUE(valid<bv_pointerst>(op("=", bool_typet(),
+                                     {chosen,
+                                      op("if", chosen.type(),
+                                         {c, address(member_exprt(sym("s", st), "g", sbv(16))),
+                                          address(member_exprt(t, "g", sbv(16)))})})));
+
   EXPECT_EQ(eval<bv_pointerst>(pointer_op("-", sbv(32), {p, address(element(a, 0))}), true), 2);
   EXPECT_EQ(eval<bv_pointerst>(pointer_op("pointer_object", ubv(32), {address(x)}), false), 2);
   EXPECT_EQ(eval<bv_pointerst>(typecast_exprt(address(element(a, 1)), ubv(32)), false),
