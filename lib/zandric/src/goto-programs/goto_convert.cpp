@@ -5,6 +5,8 @@
 \*******************************************************************/
 #include "goto_convert.h"
 
+#include <vector>
+
 #include <util/expr_util.h>
 #include <util/i2string.h>
 #include <util/rename.h>
@@ -199,14 +201,21 @@ void goto_convertt::copy(const codet &code, goto_program_instruction_typet type,
 
 void goto_convertt::collect_operands(const exprt &expr, const irep_idt &id, std::list<exprt> &dest)
 {
-  if(expr.id() != id)
+  // in order, with a stack of its own: a && b && ... nests to any depth
+  std::vector<const exprt *> stack{&expr};
+  while(!stack.empty())
   {
-    dest.push_back(expr);
-    return;
+    const exprt &e = *stack.back();
+    stack.pop_back();
+    if(e.id() != id)
+    {
+      dest.push_back(e);
+      continue;
+    }
+    const exprt::operandst &operands = e.operands();
+    for(auto it = operands.rbegin(); it != operands.rend(); ++it)
+      stack.push_back(&*it);
   }
-
-  for(const exprt &op : expr.operands())
-    collect_operands(op, id, dest);
 }
 
 void goto_convertt::new_name(symbolt &symbol)

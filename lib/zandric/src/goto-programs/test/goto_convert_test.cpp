@@ -81,6 +81,23 @@ TEST_F(ConvertTest, ConditionalBranches)
     EXPECT_EQ(convert(c.statement), c.listing) << text(c.statement);
 }
 
+// A condition of 50,000 left-nested && (or ||) is split into its operands
+// with a stack of its own; each operand gets its three instructions, as
+// p and q above.
+TEST_F(ConvertTest, DeepConditions)
+{
+  const int operands = 50000;
+  for(const char *id : {"and", "or"})
+  {
+    exprt condition = boolean("p");
+    for(int i = 1; i < operands; i++)
+      condition = op(id, condition, boolean("p"), bool_typet());
+    goto_programt program;
+    converter.convert(if_then(condition, assign(var("x"), num(1))), program);
+    EXPECT_EQ(program.instructions.size(), std::size_t(3 * operands + 4)) << id;
+  }
+}
+
 TEST_F(ConvertTest, BranchLocations)
 {
   exprt p = boolean("p");
