@@ -97,6 +97,12 @@ void qpredicate_image_satqe(message_handlert *handler, const std::vector<exprt> 
 
   equation.convert(solver);
 
+  // what executing the instruction assumes holds in every model (a new
+  // object is not allocated yet)
+  for(const auto &step : equation.SSA_steps)
+    if(step.is_assume())
+      solver.prop.l_set_to(step.cond_literal, true);
+
   // Fresh positive variables equal to the predicates are marked, which
   // keeps negated and constant literals out of the enumeration.
   auto mark = [&](const std::vector<exprt> &copies, const std::map<unsigned int, bool> &selected)

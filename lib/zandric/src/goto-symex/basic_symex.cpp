@@ -154,6 +154,8 @@ void basic_symext::symex_assign_rec(goto_symex_statet &state, const exprt &lhs, 
     symex_assign_typecast(state, lhs, rhs, guard);
   else if(id == "byte_extract_little_endian" || id == "byte_extract_big_endian")
     symex_assign_byte_extract(state, lhs, rhs, guard);
+  else if((id == "dereference" || id == "implicit_dereference") && lhs.operands().size() == 1)
+    symex_assign_heap(state, lhs, rhs, guard);
   else if(id == "string-constant" || id == "NULL-object" || id == "zero_string")
   {
     // nothing to assign to
@@ -162,20 +164,53 @@ void basic_symext::symex_assign_rec(goto_symex_statet &state, const exprt &lhs, 
     throw "assignment to " + id.as_string() + " not handled";
 }
 
+// under conditions of the left-hand side, the old value stays where they
+// do not hold
+static void keep_old_value_elsewhere(const exprt &lhs, exprt &rhs, const guardt &guard)
+{
+  if(guard.conjuncts.empty())
+    return;
+  exprt choice("if", rhs.type());
+  choice.operands().resize(3);
+  choice.op0() = guard.as_expr();
+  choice.op1().swap(rhs);
+  choice.op2() = lhs;
+  rhs.swap(choice);
+}
+
+// the state's guard and the conditions of the left-hand side
+static guardt step_guard(const goto_symex_statet &state, const guardt &guard)
+{
+  guardt result = state.guard;
+  for(const exprt &condition : guard.conjuncts)
+    result.add(condition);
+  return result;
+}
+
+const char *const basic_symext::heap_identifier = "symex::heap";
+const char *const basic_symext::heap_write_id = "heap_write";
+
+void basic_symext::symex_assign_heap(goto_symex_statet &state, const exprt &lhs, exprt &rhs,
+                                     guardt &guard)
+{
+  keep_old_value_elsewhere(lhs, rhs, guard);
+
+  exprt write(heap_write_id, typet("empty"));
+  write.copy_to_operands(lhs.op0());
+  write.move_to_operands(rhs);
+  state.rename(write, lookup_ns);
+  do_simplify(write);
+
+  const symbol_exprt heap(heap_identifier, typet("empty"));
+
+  ssa_target.assignment(step_guard(state, guard), heap, heap, write, state.source,
+                        symex_targett::STATE);
+}
+
 void basic_symext::symex_assign_symbol(goto_symex_statet &state, const exprt &lhs, exprt &rhs,
                                        guardt &guard)
 {
-  // under conditions of the left-hand side, the old value stays where
-  // they do not hold
-  if(!guard.conjuncts.empty())
-  {
-    exprt choice("if", rhs.type());
-    choice.operands().resize(3);
-    choice.op0() = guard.as_expr();
-    choice.op1().swap(rhs);
-    choice.op2() = lhs;
-    rhs.swap(choice);
-  }
+  keep_old_value_elsewhere(lhs, rhs, guard);
 
   exprt original_lhs = lhs;
   state.get_original_name(original_lhs);
@@ -186,11 +221,8 @@ void basic_symext::symex_assign_symbol(goto_symex_statet &state, const exprt &lh
   exprt new_lhs = lhs;
   state.assignment(new_lhs, rhs, lookup_ns, propagate_constants);
 
-  guardt step_guard = state.guard;
-  for(const exprt &condition : guard.conjuncts)
-    step_guard.add(condition);
-
-  ssa_target.assignment(step_guard, new_lhs, original_lhs, rhs, state.source, symex_targett::STATE);
+  ssa_target.assignment(step_guard(state, guard), new_lhs, original_lhs, rhs, state.source,
+                        symex_targett::STATE);
 }
 
 // the object with one part replaced by the value, which is moved in

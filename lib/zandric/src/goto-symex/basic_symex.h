@@ -59,6 +59,13 @@ public:
   void symex_assign_byte_extract(goto_symex_statet &state, const exprt &lhs, exprt &rhs,
                                  guardt &guard);
   void symex_assign_typecast(goto_symex_statet &state, const exprt &lhs, exprt &rhs, guardt &guard);
+  // *p := e, a write into the heap that dereferencing leaves as it is
+  // (no variable holds the cell): the step assigns heap_identifier the
+  // expression heap_write_id(p, e), which the weakest preconditions read
+  // as the write of e into the cell that p points to
+  void symex_assign_heap(goto_symex_statet &state, const exprt &lhs, exprt &rhs, guardt &guard);
+  static const char *const heap_identifier;
+  static const char *const heap_write_id;
 
   // lhs := rhs with rhs already in SSA form (actual to formal
   // parameters), under the state's guard

@@ -6,7 +6,11 @@
 #include <cassert>
 
 #include <pointer-analysis/goto_program_dereference.h>
+#include <pointer-analysis/dereference.h>
+#include <util/base_type.h>
 #include <util/find_symbols.h>
+
+#include "basic_symex.h"
 
 preconditiont::preconditiont(const namespacet &_ns, value_setst &_value_sets,
                              goto_programt::const_targett _target,
@@ -32,6 +36,59 @@ void precondition(const namespacet &ns, value_setst &value_sets,
     if(dest.is_false())
       return;
   }
+}
+
+void preconditiont::compute_heap_write(exprt &dest)
+{
+  const exprt &write = SSA_step.rhs;
+  if(write.id() != basic_symext::heap_write_id || write.operands().size() != 2)
+    return;
+
+  // a cell of another type is not written here
+  if(!base_type_eq(dest.type(), write.op1().type(), ns))
+    return;
+
+  // only a pointer that may point into the heap reads the cell written
+  value_setst::valuest objects;
+  value_sets.get_values(target, dest.op0(), objects);
+  bool may_be_heap = false;
+  for(const exprt &object : objects)
+  {
+    const exprt &root =
+      object.id() == "object_descriptor" ? dereferencet::get_symbol(object.op0()) : object;
+    may_be_heap = may_be_heap || root.id() == "dynamic_object" || root.id() == "unknown" ||
+      root.id() == "invalid";
+  }
+  if(!may_be_heap)
+    return;
+
+  exprt pointer = write.op0(), value = write.op1();
+  state.get_original_name(pointer);
+  state.get_original_name(value);
+  if(pointer.type() != dest.op0().type())
+    pointer.make_typecast(dest.op0().type());
+
+  // the cell that dest reads is the one written when the pointers agree
+  exprt same_cell("=", bool_typet());
+  same_cell.copy_to_operands(dest.op0(), pointer);
+  exprt choice("if", dest.type());
+  choice.move_to_operands(same_cell, value, dest);
+  dest.swap(choice);
+}
+
+void preconditiont::compute_resolved(exprt &dest, const exprt &original)
+{
+  if(dest == original)
+    compute_rec(dest.op0());
+  else if(dest.id() == "if" || dest.id() == "typecast" ||
+          dest.id() == "byte_extract_little_endian" || dest.id() == "byte_extract_big_endian" ||
+          dest.id() == "member" || dest.id() == "index")
+  {
+    for(exprt &op : dest.operands())
+      compute_resolved(op, original);
+  }
+  else
+    compute_rec(dest);
 }
 
 void preconditiont::compute_address_of(exprt &dest)
@@ -77,6 +134,13 @@ void preconditiont::compute_rec(exprt &dest)
       state.get_original_name(dest);
     }
   }
+  else if((id == "dereference" || id == "implicit_dereference") &&
+          lhs_identifier == basic_symext::heap_identifier)
+  {
+    assert(dest.operands().size() == 1);
+    compute_rec(dest.op0());
+    compute_heap_write(dest);
+  }
   else if(id == "dereference" || id == "implicit_dereference")
   {
     assert(dest.operands().size() == 1);
@@ -92,9 +156,11 @@ void preconditiont::compute_rec(exprt &dest)
     if(symbols.count(lhs_identifier) != 0)
     {
       // resolve the whole dereference into the case split over its
-      // objects, on which the substitution can act
+      // objects, on which the substitution can act; the heap alternative
+      // stays the same dereference, whose pointer alone is substituted
+      const exprt original = dest;
       dereference(target, dest, ns, value_sets);
-      compute_rec(dest);
+      compute_resolved(dest, original);
     }
     else
       compute_rec(dest.op0());

@@ -34,6 +34,13 @@ protected:
 
   void compute_rec(exprt &dest);
   void compute_address_of(exprt &dest);
+  // dest, a dereference, over a write into the heap: the written value
+  // where dest reads the cell written, dest itself elsewhere
+  void compute_heap_write(exprt &dest);
+  // dest, the case split that original, a dereference, was resolved into:
+  // original itself where it stays (the heap's alternative) has only its
+  // pointer substituted
+  void compute_resolved(exprt &dest, const exprt &original);
 };
 
 // dest becomes its weakest precondition over all steps of the equation

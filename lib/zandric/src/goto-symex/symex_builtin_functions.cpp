@@ -92,6 +92,21 @@ void basic_symext::symex_malloc(goto_symex_statet &state, const exprt &lhs, cons
 
   state.rename(rhs, lookup_ns);
 
+  // the object is new: the allocation record of the C model, where the
+  // program has one, does not hold it yet
+  const symbolt *allocated;
+  if(!lookup_ns.lookup("c::__ZANDRIC_alloc", allocated))
+  {
+    exprt object("pointer_object", uint_type());
+    object.copy_to_operands(rhs);
+    exprt fresh("index", bool_typet());
+    fresh.copy_to_operands(symbol_expr(*allocated));
+    fresh.move_to_operands(object);
+    fresh.make_not();
+    state.rename(fresh, lookup_ns);
+    ssa_target.assumption(state.guard, fresh, state.source);
+  }
+
   guardt guard;
   symex_assign_rec(state, lhs, rhs, guard);
 }

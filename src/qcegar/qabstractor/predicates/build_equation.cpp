@@ -76,18 +76,44 @@ void rename_and_simplify(std::vector<exprt> &copies, std::size_t first, std::siz
   }
 }
 
+bool has_dereference(const exprt &expr)
+{
+  if(expr.id() == "dereference" || expr.id() == "implicit_dereference")
+    return true;
+  for(const exprt &op : expr.operands())
+    if(has_dereference(op))
+      return true;
+  return false;
+}
+
 // wp[i] := the simplified weakest precondition of predicate i over the
-// equation (the predicate as it is, dereferences included).
+// instruction (the predicate as it is, dereferences included). The
+// equation's abstract dynamic objects stand for heap cells in this
+// instruction only, so code that reads or writes the heap is executed
+// once more with its cells as they are, whose writes the preconditions
+// see; other code takes the equation as it is.
 void weakest_preconditions(const namespacet &ns, const predicatest &predicates,
-                           concrete_modelt &model, goto_programt::const_targett location,
+                           concrete_modelt &model, goto_programt::const_targett target,
+                           goto_programt::const_targett location,
                            const symex_target_equationt &equation, const goto_symex_statet &state,
                            std::vector<exprt> &wp)
 {
+  const codet &code = to_code(target->code);
+  symex_target_equationt heap_equation(ns);
+  goto_symex_statet heap_state;
+  const bool over_heap = has_dereference(code);
+  if(over_heap)
+  {
+    start_state(heap_state, target);
+    basic_symex(code, ns, heap_equation, heap_state);
+  }
+
   wp.resize(predicates.size());
   for(unsigned i = 0; i < predicates.size(); i++)
   {
     wp[i] = predicates[i];
-    precondition(ns, model.value_set_analysis, location, equation, state, wp[i]);
+    precondition(ns, model.value_set_analysis, location, over_heap ? heap_equation : equation,
+                 over_heap ? heap_state : state, wp[i]);
     simplify(wp[i]);
   }
 }
@@ -143,7 +169,7 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
   rename_and_simplify(to, 0, to.size(), state, ns);
   state.rename(extra_after, ns);
 
-  weakest_preconditions(ns, predicates, model, location, equation, state, wp);
+  weakest_preconditions(ns, predicates, model, target, location, equation, state, wp);
 }
 
 void qbuild_explicit_quant_equation(const namespacet &ns, const predicatest &predicates,
@@ -195,7 +221,7 @@ void qbuild_wp(const namespacet &ns, const predicatest &predicates, concrete_mod
   start_state(state, target);
   symex.symex(state, code);
 
-  weakest_preconditions(ns, predicates, model, location, equation, state, wp);
+  weakest_preconditions(ns, predicates, model, target, location, equation, state, wp);
 }
 
 void build_equation(const namespacet &ns, const predicatest &predicates, concrete_modelt &model,
@@ -219,7 +245,7 @@ void build_equation(const namespacet &ns, const predicatest &predicates, concret
 
   rename_and_simplify(to, 0, to.size(), state, ns);
 
-  weakest_preconditions(ns, predicates, model, location, equation, state, wp);
+  weakest_preconditions(ns, predicates, model, target, location, equation, state, wp);
 }
 
 exprt code_precondition(const namespacet &ns, value_setst &value_sets,

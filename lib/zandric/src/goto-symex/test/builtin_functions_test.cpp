@@ -299,6 +299,26 @@ TEST_F(DynamicAllocationTest, predicates_become_reads_of_the_allocation_arrays)
   EXPECT_EQ(equation.SSA_steps.back().rhs.id(), "index");
 }
 
+// With the allocation record of the C model, the new object is assumed not
+// to be allocated yet: an abstraction of the allocation knows the
+// model's assumption after it holds.
+TEST_F(DynamicAllocationTest, a_new_object_is_not_allocated_yet)
+{
+  run(assign(p, malloc_of(int_type(), num(1, uint_type()))));
+  for(const auto &step : equation.SSA_steps)
+    EXPECT_FALSE(step.is_assume());
+
+  add_allocation_arrays();
+  equation.SSA_steps.clear();
+  run(assign(p, malloc_of(int_type(), num(1, uint_type()))));
+  ASSERT_EQ(equation.SSA_steps.size(), 2u);
+  const auto &assumption = equation.SSA_steps.front();
+  ASSERT_TRUE(assumption.is_assume());
+  EXPECT_EQ(c_text(assumption.cond_expr),
+            "!__ZANDRIC_alloc#0[POINTER_OBJECT(&" + c_text(equation.SSA_steps.back().rhs.op0()) +
+              ")]");
+}
+
 TEST_F(DynamicAllocationTest, missing_allocation_array)
 {
   exprt valid = predicate("valid_object", bool_typet(), p);

@@ -5,6 +5,7 @@
 #include <goto-symex/basic_symex.h>
 #include <goto-symex/postcondition.h>
 #include <goto-symex/precondition.h>
+#include <util/simplify_expr.h>
 
 #include "symex_fixture.h"
 
@@ -120,6 +121,51 @@ TEST_F(PreconditionTest, dereferences_are_resolved_only_where_they_may_read_the_
   equation.SSA_steps.clear();
   symex.symex(state, assign(p, q));
   EXPECT_EQ(wp(address(deref(p))), "&(*q)");
+}
+
+// A cell of the heap keeps the name *p at every location: a write through
+// a pointer into the heap is the written value wherever a pointer that
+// may point into the heap reads the same cell.
+TEST_F(PreconditionTest, writes_into_the_heap_reach_the_cells_they_may_be)
+{
+  exprt heap_cell("dynamic_object", int_type());
+  heap_cell.copy_to_operands(num(1), true_exprt());
+  exprt q = variable("q", pointer_typet(int_type()));
+  exprt r = variable("r", pointer_typet(int_type()));
+  exprt s = variable("s", pointer_typet(int_type()));
+  value_sets.objects["p"] = {at_zero(heap_cell)};
+  value_sets.objects["q"] = {at_zero(heap_cell)};
+  value_sets.objects["r"] = {at_zero(sym("x"))};
+  value_sets.objects["s"] = {at_zero(sym("x")), at_zero(heap_cell)};
+  const auto eq = [](const exprt &a, const exprt &b) { return bin("=", a, b, bool_typet()); };
+  const auto simplified = [&](const exprt &predicate)
+  {
+    exprt dest = predicate;
+    precondition(ns, value_sets, target, equation, state, dest);
+    simplify(dest);
+    return c_text(dest);
+  };
+
+  symex.symex(state, assign(deref(p), num(5)));
+  EXPECT_EQ(simplified(eq(deref(p), num(5))), "TRUE");
+  EXPECT_EQ(wp(eq(deref(q), num(1))), "(q == p ? 5 : *q) == 1");
+  // a pointer that points to no heap cell, and a cell of another type
+  EXPECT_EQ(wp(eq(deref(r), num(1))), "*r == 1");
+  exprt c = variable("cp", pointer_typet(char_type()));
+  value_sets.objects["cp"] = {at_zero(heap_cell)};
+  EXPECT_EQ(wp(eq(deref(c), num(1, char_type()))), "*cp == 1");
+
+  // under a condition of the left-hand side the cell keeps its value
+  // elsewhere
+  equation.SSA_steps.clear();
+  symex.symex(state, assign(if_exprt(sym("b", bool_typet()), deref(p), sym("x")), num(7)));
+  EXPECT_EQ(wp(eq(deref(q), num(7))), "(q == p ? b ? 7 : *p : *q) == 7");
+
+  // a pointer to the heap or a local: the local is substituted, the heap
+  // alternative stays
+  equation.SSA_steps.clear();
+  symex.symex(state, assign(sym("x"), num(5)));
+  EXPECT_EQ(wp(eq(deref(s), num(5))), "(IS_DYNAMIC_OBJECT(s) ? *s : 5) == 5");
 }
 
 TEST_F(PreconditionTest, postconditions_weaken_and_add_the_assignment)

@@ -167,6 +167,38 @@ TEST_F(BuildEquationTest, DereferencesAreSplitInFromAndToOnly)
   EXPECT_NE(c_text(wp[0]).find("*p"), std::string::npos) << c_text(wp[0]);
 }
 
+// The weakest preconditions name a heap cell as the program does (*h), not
+// by the abstract object of one instruction, and see the writes into it.
+TEST_F(BuildEquationTest, WeakestPreconditionsSeeTheHeap)
+{
+  const exprt h = variable("h", pointer_typet(int_type()));
+  side_effect_exprt allocation("malloc");
+  allocation.type() = h.type();
+  allocation.copy_to_operands(num(4));
+  add_assign(h, allocation);
+  goto_programt::const_targett write = add_assign(deref(h), num(5));
+  goto_programt::const_targett read = add_assign(sym("x"), deref(h));
+  finish_main();
+  model.value_set_analysis(main_body());
+
+  predicatest predicates;
+  predicates.lookup(bin("=", deref(h), num(5), bool_typet()));
+  predicates.lookup(bin("=", sym("x"), num(5), bool_typet()));
+  std::vector<exprt> wp;
+  qbuild_wp(ns, predicates, model, write, wp);
+  EXPECT_EQ(texts(wp), (std::vector<std::string>{"TRUE", "x == 5"}));
+  qbuild_wp(ns, predicates, model, read, wp);
+  EXPECT_EQ(texts(wp), (std::vector<std::string>{"*h == 5", "*h == 5"}));
+
+  for(const auto &[name, build] : builders())
+  {
+    std::list<exprt> constraints;
+    std::vector<exprt> from, to;
+    build(predicates, write, constraints, from, to, wp);
+    EXPECT_EQ(texts(wp), (std::vector<std::string>{"TRUE", "x == 5"})) << name;
+  }
+}
+
 TEST_F(BuildEquationTest, MakePosGivesFreshPositiveLiterals)
 {
   satcheckt solver;

@@ -1,0 +1,64 @@
+// Whole runs on C programs that set cells of the heap and read them,
+// directly or through pointers that may point to one of several cells or
+// locals. The exact probability of a failing assertion follows from the
+// coins: each program fails on the runs named in its comment.
+#include "program_table.h"
+
+namespace
+{
+
+const table_programt programs[] = {
+  // the cell holds 5 when it is read: 0
+  {"heap cell set and read", "int *h = (int *)malloc(sizeof(int)); *h = 5; assert(*h == 5);",
+   "[0,0]", "[0,0]"},
+  // the cell is set to 6 on the coin's true side: 0.5
+  {"heap cell overwritten on a coin",
+   "int *h = (int *)malloc(sizeof(int)); *h = 5; if (prob_flip(0.5)) *h = 6; assert(*h == 5);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // s->b is another cell of the same object: s->a fails on the coin: 0.5
+  {"heap struct member overwritten on a coin",
+   "struct S *s = (struct S *)malloc(sizeof(struct S)); s->a = 1; s->b = 2;"
+   " if (prob_flip(0.5)) s->a = 3; assert(s->a == 1);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // whichever cell q points to is written and read: 0
+  {"write and read through a pointer to one of two heap cells",
+   "int *h1 = (int *)malloc(sizeof(int)); int *h2 = (int *)malloc(sizeof(int)); int *q = h1;"
+   " if (prob_flip(0.5)) q = h2; *q = 5; assert(*q == 5);",
+   "[0,0]", "[0,0]"},
+  {"write and read through a pointer to a heap cell or a local",
+   "int x = 0; int *h = (int *)malloc(sizeof(int)); int *q = h; if (prob_flip(0.5)) q = &x;"
+   " *q = 5; assert(*q == 5);",
+   "[0,0]", "[0,0]"},
+  {"write and read through a pointer among two heap cells and a local",
+   "int x = 0; int *h1 = (int *)malloc(sizeof(int)); int *h2 = (int *)malloc(sizeof(int));"
+   " int *q = h1; if (prob_flip(0.5)) q = h2; else if (prob_flip(0.5)) q = &x;"
+   " *q = 5; assert(*q == 5);",
+   "[0,0]", "[0,0]"},
+  // both cells hold 5: 0
+  {"read through a pointer to one of two set heap cells",
+   "int *h1 = (int *)malloc(sizeof(int)); int *h2 = (int *)malloc(sizeof(int)); *h1 = 5;"
+   " *h2 = 5; int *q = h1; if (prob_flip(0.5)) q = h2; assert(*q == 5);",
+   "[0,0]", "[0,0]"},
+  // the local holds 1, the cell 2: q stays at x with 0.5
+  {"read through a pointer to a heap cell or a local",
+   "int x = 1; int *h = (int *)malloc(sizeof(int)); *h = 2; int *q = &x;"
+   " if (prob_flip(0.5)) q = h; assert(*q == 1);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // q reaches y, which holds 2, when the first coin is false and the
+  // second true: 0.25
+  {"read through a pointer among a heap cell and two locals",
+   "int x = 1, y = 2; int *h = (int *)malloc(sizeof(int)); *h = 1; int *q = h;"
+   " if (prob_flip(0.5)) q = &x; else if (prob_flip(0.5)) q = &y; assert(*q == 1);",
+   "[0.25,0.25]", "[0.25,0.25]"},
+};
+
+class HeapProgramsTest: public velmira_run_testt
+{
+};
+
+} // namespace
+
+TEST_F(HeapProgramsTest, ExactBounds)
+{
+  expect_exact_bounds(dir, programs);
+}
