@@ -1,7 +1,8 @@
 // Whole runs on C programs that reach memory through other pointer types,
-// integers, unions and the heap. The exact probability of a failing
-// assertion follows from the coins: each program fails on the runs named
-// in its comment. "-" marks a bound form the program does not check.
+// integers and unions (the heap has a test of its own). The exact
+// probability of a failing assertion follows from the coins: each program
+// fails on the runs named in its comment. "-" marks a bound form the
+// program does not check.
 #include "program_table.h"
 
 namespace
