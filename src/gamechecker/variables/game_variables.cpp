@@ -172,8 +172,8 @@ void game_variablest::print_ptrs() const
   lines("predcvars", predcvars, num_predvars);
 }
 
-DdNode *permute_game_variables(DdManager *ddman, DdNode *dd, game_variablest &current_vars,
-                               game_variablest &new_vars)
+DdNode *permute_game_variables(DdManager *ddman, DdNode *dd, const game_variablest &current_vars,
+                               const game_variablest &new_vars)
 {
   assert(new_vars.num_ndvars1 >= current_vars.num_ndvars1);
   assert(new_vars.num_ndvars2 >= current_vars.num_ndvars2);

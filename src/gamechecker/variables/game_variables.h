@@ -80,7 +80,7 @@ private:
 // program-counter bits at the start, predicate j onto predicate j.  Consumes
 // `dd` and returns a referenced result.  `new_vars` must have at least as
 // many variables of every kind.
-DdNode *permute_game_variables(DdManager *ddman, DdNode *dd, game_variablest &current_vars,
-                               game_variablest &new_vars);
+DdNode *permute_game_variables(DdManager *ddman, DdNode *dd, const game_variablest &current_vars,
+                               const game_variablest &new_vars);
 
 #endif

@@ -189,6 +189,24 @@ DdNode *product_over(DdManager *ddman, DdNode *a, DdNode *b, DdNode **vars, int 
   return DD_MaxAbstract(ddman, DD_Apply(ddman, APPLY_TIMES, a, b), vars, num_vars);
 }
 
+// The cube of the predicates tracked at the instruction as the state (a
+// diagram over the row variables) has them.
+exprt state_cube(const qabstract_modelt &model, const qabstract_transition_relationt &relation,
+                 const game_variablest &vars, DdNode *state)
+{
+  DdManager *ddman = vars.ddman;
+  get_mintermt minterm(ddman, vars.predrvars, unsigned(vars.num_predvars));
+  const get_mintermt::assignmentt bits = minterm.get(state);
+  cubet cube;
+  for(int k = 0; k < vars.num_predvars; k++)
+  {
+    auto tracked = relation.local_predicates.find(unsigned(k));
+    if(tracked != relation.local_predicates.end() && tracked->second)
+      cube.add(literal(model, unsigned(k), !bits.at(vars.predrvars[k])));
+  }
+  return cube.expr;
+}
+
 } // namespace
 
 exprmapt find_p1_choice(const std::vector<std::vector<exprmapt>> &choices, unsigned n)
@@ -450,14 +468,25 @@ void strategy_refinert::refine_quant_symbolic_assign(qabstract_modelt &model,
   results.get_adversary(qresultst::lower, lower_choice);
   results.get_adversary(qresultst::upper, upper_choice);
   results.get_refinable_state(state);
+  // kept for the case in which no value separates the strategies
+  Cudd_Ref(state);
 
-  // the 0/1 relation with every choice bit free
+  // The 0/1 relation with every choice bit free, moved onto the variables
+  // of this game: an instruction the game took from its cache keeps its
+  // transition over the variables of the game it was built for.
   const transitiont *transition = transition_relation.transition;
-  DdNode *T = transition->type == qabstract_transition_relationt::PROB_ASSIGN
-    ? static_cast<const symbolic_prob_transitiont *>(transition)->prob_dd
-    : static_cast<const symbolic_normal_and_nondet_transitiont *>(transition)->dd;
+  const auto *symbolic = static_cast<const symbolic_normal_and_nondet_transitiont *>(transition);
+  DdNode *T = symbolic->dd;
+  const game_variablest *T_vars = &symbolic->vars;
+  if(transition->type == qabstract_transition_relationt::PROB_ASSIGN)
+  {
+    const auto *prob = static_cast<const symbolic_prob_transitiont *>(transition);
+    T = prob->prob_dd;
+    T_vars = &prob->prob_vars;
+  }
   assert(T != nullptr);
   Cudd_Ref(T);
+  T = permute_game_variables(ddman, T, *T_vars, vars);
 
   // out of the chosen state, then under each strategy's choice: for each
   // player-2 value the successors
@@ -466,14 +495,41 @@ void strategy_refinert::refine_quant_symbolic_assign(qabstract_modelt &model,
   DdNode *L = product_over(ddman, t, lower_choice, vars.ndvars1, vars.num_ndvars1);
   DdNode *U = product_over(ddman, t, upper_choice, vars.ndvars1, vars.num_ndvars1);
 
-  // where exactly one of them has a successor, and the first player-2
-  // value with such a place
+  // where exactly one of them has a successor, and the player-2 values
+  // with such a place
   Cudd_Ref(L);
   Cudd_Ref(L);
+  Cudd_Ref(L);
+  Cudd_Ref(U);
   Cudd_Ref(U);
   Cudd_Ref(U);
   DdNode *d = DD_And(ddman, DD_Not(ddman, DD_And(ddman, L, U)), DD_Or(ddman, L, U));
   d = DD_ThereExists(ddman, d, vars.predcvars, vars.num_predvars);
+
+  // Prefer the values under which both strategies have successors; a value
+  // that only one of them can take leaves that one's successor alone to
+  // read.
+  Cudd_Ref(d);
+  DdNode *both = DD_And(ddman, d,
+                        DD_And(ddman, DD_ThereExists(ddman, L, vars.predcvars, vars.num_predvars),
+                               DD_ThereExists(ddman, U, vars.predcvars, vars.num_predvars)));
+  if(both != Cudd_ReadZero(ddman))
+    std::swap(d, both);
+  Cudd_RecursiveDeref(ddman, both);
+
+  // No value separates the two strategies: their choices lead to the same
+  // successors, so the successors' predicates cannot tell them apart. The
+  // candidate is then the chosen state's own predicates, as the explicit
+  // refinement takes predicates at the state rather than after it.
+  if(d == Cudd_ReadZero(ddman))
+  {
+    Cudd_RecursiveDeref(ddman, d);
+    Cudd_RecursiveDeref(ddman, L);
+    Cudd_RecursiveDeref(ddman, U);
+    candidates.insert(state_cube(model, transition_relation, vars, state));
+    Cudd_RecursiveDeref(ddman, state);
+    return;
+  }
   d = DD_RestrictToFirst(ddman, d, vars.ndvars2, vars.num_ndvars2);
 
   // The value sits in the last w player-2 bits, its least significant bit
@@ -508,23 +564,49 @@ void strategy_refinert::refine_quant_symbolic_assign(qabstract_modelt &model,
   Cudd_Ref(d);
   DdNode *U2 = product_over(ddman, U, d, vars.ndvars2, vars.num_ndvars2);
   Cudd_RecursiveDeref(ddman, d);
+  Cudd_RecursiveDeref(ddman, state);
 
+  // One successor of each strategy, at least one of them outside the other
+  // strategy's successors, so that the two differ. A strategy that cannot
+  // take the value has none: the other's successor is then compared with
+  // none, and every predicate counts, as that successor has it.
+  const bool has_lower = L2 != Cudd_ReadZero(ddman), has_upper = U2 != Cudd_ReadZero(ddman);
   get_mintermt::assignmentt lower_bits, upper_bits;
   {
     get_mintermt minterm(ddman, vars.predcvars, unsigned(vars.num_predvars));
-    lower_bits = minterm.get(L2);
-    upper_bits = minterm.get(U2);
+    Cudd_Ref(L2);
+    Cudd_Ref(U2);
+    DdNode *lower_only = DD_And(ddman, L2, DD_Not(ddman, U2));
+    if(lower_only != Cudd_ReadZero(ddman))
+    {
+      lower_bits = minterm.get(lower_only);
+      if(has_upper)
+        upper_bits = minterm.get(U2);
+    }
+    else
+    {
+      Cudd_Ref(L2);
+      Cudd_Ref(U2);
+      DdNode *upper_only = DD_And(ddman, U2, DD_Not(ddman, L2));
+      upper_bits = minterm.get(upper_only);
+      Cudd_RecursiveDeref(ddman, upper_only);
+      if(has_lower)
+        lower_bits = minterm.get(L2);
+    }
+    Cudd_RecursiveDeref(ddman, lower_only);
     // the maps' keys stay valid: the game's variables hold them
   }
   Cudd_RecursiveDeref(ddman, L2);
   Cudd_RecursiveDeref(ddman, U2);
 
   cubet cube;
-  unsigned i = 0;
-  for(auto lower_it = lower_bits.begin(), upper_it = upper_bits.begin();
-      lower_it != lower_bits.end() && upper_it != upper_bits.end(); ++lower_it, ++upper_it, ++i)
-    if(lower_it->second != upper_it->second)
-      cube.add(literal(model, i, !lower_it->second));
+  for(int i = 0; i < vars.num_predvars; i++)
+  {
+    DdNode *var = vars.predcvars[i];
+    if(has_lower && has_upper && lower_bits.at(var) == upper_bits.at(var))
+      continue;
+    cube.add(literal(model, unsigned(i), !(has_lower ? lower_bits : upper_bits).at(var)));
+  }
 
   const exprt code = with_right_hand_side(concrete, value);
   std::cout << "code " << from_expr(ns, "", code) << std::endl;

@@ -69,3 +69,37 @@ TEST_F(RefinementTest, CoinAndChoiceWithoutGuards)
   EXPECT_EQ(report_value(run(coin_and_choice, {}).out, "maximum_bound"), "[0.5,0.5]");
   EXPECT_EQ(report_value(run(coin_and_choice, {"-b", "min"}).out, "minimum_bound"), "[0,0]");
 }
+
+// A byte drawn after a short chosen in 0..1, abstracted as MTBDDs: the two
+// strategies' successors at the byte's assignment are read over the game
+// the refinement looks at (the assignment's transition, kept from an
+// earlier game, is moved onto its variables), including values that only
+// one strategy can take. Exact: the assertion fails for c > 254 - y, at
+// most for y = 1 and c in {254, 255}, so 2/256 = 0.0078125.
+TEST_F(RefinementTest, SymbolicByteAfterAChoiceConverges)
+{
+  const char *const program =
+    "short nondet_short(void); unsigned char prob_uc(void); void assert(_Bool);\n"
+    "int main(void){ short y = nondet_short(); if (y < 0 || y > 1) return 0;\n"
+    "  unsigned char c = prob_uc(); assert(c + y <= 254); return 0; }\n";
+  EXPECT_EQ(report_value(run(program, {"-A", "mtbdd"}).out, "maximum_bound"),
+            "[0.0078125,0.0078125]");
+}
+
+// One round of a three-process Herman ring in the low bits of s, as MTBDDs.
+// Exact: from s = 0 or 7 every process holds a token and takes a fair coin,
+// and three tokens remain when the three coins agree (2 of 8 outcomes);
+// from any other s the one token moves on. The maximum is 1/4.
+TEST_F(RefinementTest, HermanRingRoundAsMtbdds)
+{
+  const char *const program =
+    "unsigned char nondet_uc(void); _Bool prob_flip(double); void assert(_Bool);\n"
+    "int main(void){ unsigned char s = (unsigned char)(nondet_uc() & 7);\n"
+    "  unsigned char t = ~(s ^ (((s << 1) | (s >> 2)) & 7)) & 7;\n"
+    "  unsigned char rnd = (unsigned char)(prob_flip(0.5) | (prob_flip(0.5) << 1)\n"
+    "                                      | (prob_flip(0.5) << 2));\n"
+    "  s = (t & rnd) | (~t & (((s << 1) | (s >> 2)) & 7));\n"
+    "  t = ~(s ^ (((s << 1) | (s >> 2)) & 7)) & 7;\n"
+    "  assert(t == 1 || t == 2 || t == 4); return 0; }\n";
+  EXPECT_EQ(report_value(run(program, {"-A", "mtbdd"}).out, "maximum_bound"), "[0.25,0.25]");
+}

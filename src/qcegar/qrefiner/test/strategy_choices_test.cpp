@@ -339,10 +339,19 @@ TEST_F(AssignTest, BoundsCheck)
 // player-1 bit, a player-2 bit per bit of the value, one location bit and
 // two predicates. The lower strategy (choice 0) leads to p0 false and p1
 // true for every value, the upper one (choice 1) to the same except at one
-// value, where it leads to p0 true and p1 false.
+// value, where it leads to p0 true and p1 false (differ); or the upper one
+// leads to what the lower one does and only it can take that value
+// (upper_only); or both lead to the same everywhere (same).
 class SymbolicTest: public ChoicesTest
 {
 protected:
+  enum successorst
+  {
+    differ,
+    upper_only,
+    same_everywhere
+  };
+
   DdManager *dd = nullptr;
   std::unique_ptr<game_variablest> vars;
 
@@ -395,7 +404,8 @@ protected:
   // player-1 bit, the value's bits, then row and column of the location bit
   // and of p0 and p1) and the transition; the player-2 bit of the smallest
   // index is the value's least significant one.
-  void build(unsigned width, unsigned differing, relationt::transition_typet type)
+  void build(unsigned width, unsigned differing, relationt::transition_typet type,
+             successorst successors = differ)
   {
     dd = refiner->driver.dd_manager;
     auto take = [&](int first, int count, int step)
@@ -423,9 +433,19 @@ protected:
     DdNode *p0 = vars->predcvars[0], *p1 = vars->predcvars[1];
     // (every operation consumes its arguments: one at a time)
     DdNode *lower = DD_And(dd, DD_Not(dd, ref(p0)), ref(p1));
+    DdNode *upper;
+    if(successors == differ)
+    {
+      upper = same(ref(p0), ref(value));
+      upper = DD_And(dd, upper, same(ref(p1), DD_Not(dd, ref(value))));
+    }
+    else
+    {
+      upper = ref(lower);
+      if(successors == upper_only)
+        lower = DD_And(dd, lower, DD_Not(dd, ref(value)));
+    }
     lower = DD_And(dd, DD_Not(dd, ref(N)), lower);
-    DdNode *upper = same(ref(p0), ref(value));
-    upper = DD_And(dd, upper, same(ref(p1), DD_Not(dd, ref(value))));
     upper = DD_And(dd, ref(N), upper);
     Cudd_RecursiveDeref(dd, value);
     DdNode *T = DD_And(dd, DD_Or(dd, lower, upper), ref(vars->pccvars[0]));
@@ -492,6 +512,32 @@ TEST_F(SymbolicTest, BooleanValue)
   std::vector<std::string> got;
   EXPECT_EQ(refine(got), "code   c = TRUE;\nbefore: !(x > 0) && c\nafter: !(x > 0)\n");
   EXPECT_EQ(got, std::vector<std::string>{"!(x > 0)"});
+}
+
+// A value that only the upper strategy can take: its successor is compared
+// with none, so the cube is every predicate as that successor has it. No
+// value with different successors: the chosen state's tracked predicates
+// (both false there), without a precondition.
+TEST_F(SymbolicTest, ValueOfOneStrategyOnlyAndNoSeparatingValue)
+{
+  const exprt v = variable("v", unsignedbv_typet(8));
+  program_for(v, gt(y, v), gt(v, x));
+  for(const auto type : {relationt::NONDET_ASSIGN, relationt::PROB_ASSIGN})
+  {
+    make();
+    build(8, 5, type, upper_only);
+    std::vector<std::string> got;
+    EXPECT_EQ(refine(got), "code   v = 5;\nbefore: !(y > v) && v > x\nafter: 5 > x && !(y > 5)\n");
+    EXPECT_EQ(got, std::vector<std::string>{"5 > x && !(y > 5)"});
+    release();
+
+    make();
+    at(0)->code.transition_relation.local_predicates = {{0, true}, {1, true}};
+    build(8, 5, type, same_everywhere);
+    EXPECT_EQ(refine(got), "");
+    EXPECT_EQ(got, std::vector<std::string>{"!(y > v) && !(v > x)"});
+    release();
+  }
 }
 
 TEST_F(SymbolicTest, ValueWithoutWidth)
