@@ -32,6 +32,15 @@ const table_programt programs[] = {
    "struct S s, t; s.a = 0; t.a = 0; struct S *q = &s; if (nondet_int()) q = &t;"
    " q->a = 5; assert(s.a == 0);",
    "[1,1]", "[0,0]"},
+  // q points to a heap struct with 0.5, and s.a stays 0 then
+  {"write through a pointer to a struct or a heap struct",
+   "struct S s; s.a = 0; struct S *q = &s;"
+   " if (prob_flip(0.5)) q = (struct S *)malloc(sizeof(struct S)); q->a = 5; assert(s.a == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  {"write through a pointer to a struct or a heap struct the environment chooses",
+   "struct S s; s.a = 0; struct S *q = &s;"
+   " if (nondet_int()) q = (struct S *)malloc(sizeof(struct S)); q->a = 5; assert(s.a == 0);",
+   "[1,1]", "[0,0]"},
   // r = &q->b is the address of a member of q's struct: t.b with 0.5
   {"write through the address of a member of one of two structs",
    "struct S s, t; s.b = 0; t.b = 0; struct S *q = &s; if (prob_flip(0.5)) q = &t;"
