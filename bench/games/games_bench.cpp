@@ -209,8 +209,12 @@ void solve(benchmark::State &state, runt &run, const std::string &flags)
     state.counters[name("prob1_s")] = seconds_since(start);
     state.counters[name("prob1_steps")] = pre;
     start = std::chrono::steady_clock::now();
-    int iters = TW_NondetUntil(dd, g.trans, g.mask, v.rvars, n, v.cvars, n, v.ndvars1, 1, v.ndvars2,
-                               1, yes, window, min1, false, run.sol[b], 1000000, 2, 1e-6);
+    DdNode *upper = nullptr;
+    int iters =
+      TW_NondetUntil(dd, g.trans, g.mask, v.rvars, n, v.cvars, n, v.ndvars1, 1, v.ndvars2, 1, yes,
+                     window, min1, false, run.sol[b], upper, 1000000, 2, 1e-6, 1e-6);
+    if(upper != nullptr)
+      Cudd_RecursiveDeref(dd, upper);
     state.counters[name("until_s")] = seconds_since(start);
     state.counters[name("until_iters")] = iters;
     Cudd_RecursiveDeref(dd, yes);

@@ -190,5 +190,11 @@ DdNode *Cudd_addCeil(DdManager *dd, DdNode *f);
 DdNode *Cudd_addFloor(DdManager *dd, DdNode *f);
 DdNode *Cudd_fastAddMatrixMultiply(DdManager *dd, DdNode *A, DdNode *B, DdNode **z, int nz, int limit);
 int Cudd_EqualSupNormRel(DdManager *dd, DdNode *f, DdNode *g, CUDD_VALUE_TYPE tolerance, int pr);
+/* Sum and product rounded upward (apply operators) and the sum abstraction
+ * rounded upward: no leaf of a result lies below the exact result of the
+ * leaves it came from. */
+DdNode *Cudd_addPlusUp(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addTimesUp(DdManager *dd, DdNode **f, DdNode **g);
+DdNode *Cudd_addSumAbstractUp(DdManager *dd, DdNode *f, DdNode *cube);
 
 #endif

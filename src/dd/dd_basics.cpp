@@ -97,6 +97,8 @@ static DD_AOP apply_operator(int op)
   case APPLY_POW: return Cudd_addPow;
   case APPLY_MOD: return Cudd_addMod;
   case APPLY_LOGXY: return Cudd_addLogXY;
+  case APPLY_PLUS_UP: return Cudd_addPlusUp;
+  case APPLY_TIMES_UP: return Cudd_addTimesUp;
   default: return nullptr;
   }
 }

@@ -28,6 +28,9 @@
 #define APPLY_POW 15
 #define APPLY_MOD 16
 #define APPLY_LOGXY 17
+// sum and product rounded upward: never below the exact result
+#define APPLY_PLUS_UP 18
+#define APPLY_TIMES_UP 19
 
 // Constants and variables (nothing consumed).
 DdNode *DD_Create(DdManager *ddman);

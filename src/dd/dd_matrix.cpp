@@ -196,6 +196,16 @@ DdNode *DD_FastMatrixMultiply(DdManager *ddman, DdNode *dd1, DdNode *dd2, DdNode
   return dd_take(ddman, res, "DD_MatrixMultiply", {dd1, dd2});
 }
 
+DdNode *DD_MatrixMultiplyUp(DdManager *ddman, DdNode *dd1, DdNode *dd2, DdNode **vars, int num_vars)
+{
+  const char *name = "DD_MatrixMultiplyUp";
+  DdNode *product =
+    dd_take(ddman, Cudd_addApply(ddman, Cudd_addTimesUp, dd1, dd2), name, {dd1, dd2});
+  DdNode *cube =
+    dd_keep(ddman, Cudd_addComputeCube(ddman, vars, nullptr, num_vars), name, {product});
+  return dd_take(ddman, Cudd_addSumAbstractUp(ddman, product, cube), name, {product, cube});
+}
+
 DdNode *DD_RestrictToFirst(DdManager *ddman, DdNode *dd, DdNode **vars, int num_vars)
 {
   DdNode *zero = Cudd_ReadZero(ddman);

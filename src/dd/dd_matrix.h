@@ -42,6 +42,10 @@ DdNode *DD_MatrixMultiply(DdManager *ddman, DdNode *dd1, DdNode *dd2, DdNode **v
                           int method);
 DdNode *DD_FastMatrixMultiply(DdManager *ddman, DdNode *dd1, DdNode *dd2, DdNode **vars,
                               int num_vars, int limit, int method);
+// The same product with every product and sum rounded upward: no leaf lies
+// below the exact value of the sums of products of the leaves (consumes both).
+DdNode *DD_MatrixMultiplyUp(DdManager *ddman, DdNode *dd1, DdNode *dd2, DdNode **vars,
+                            int num_vars);
 
 // `dd` restricted to one assignment of `vars`: at each variable, in array
 // order, 0 is chosen whenever the path followed so far has entries there

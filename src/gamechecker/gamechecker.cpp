@@ -76,9 +76,9 @@ gamecheckert::gamecheckert(const loop_componentt::argst &args, velmirat &_driver
     mtbdd_ub_value_iteration_time("mtbdd_ub_value_iteration_time"),
     mtbdd_ub_strategy_generation_time("mtbdd_ub_strategy_generation_time"),
     abtract_model_ptr(nullptr), ddman(_driver.dd_manager), term_crit(2), epsilon(1e-6),
-    max_iters(1000000), game_ptr(nullptr), lb(nullptr), ub(nullptr), lb_strat(nullptr),
-    lb_strat_trans(nullptr), ub_strat(nullptr), ub_strat_trans(nullptr), strat_kinds(nullptr),
-    refinable_states(nullptr), refinable_state(nullptr), bounds_diff(nullptr)
+    max_iters(1000000), width(1e-6), game_ptr(nullptr), lb(nullptr), ub(nullptr), ub_upper(nullptr),
+    lb_strat(nullptr), lb_strat_trans(nullptr), ub_strat(nullptr), ub_strat_trans(nullptr),
+    strat_kinds(nullptr), refinable_states(nullptr), refinable_state(nullptr), bounds_diff(nullptr)
 {
 }
 
@@ -118,8 +118,8 @@ void gamecheckert::clean_up()
 {
   delete game_ptr;
   game_ptr = nullptr;
-  for(DdNode **dd : {&lb, &ub, &lb_strat, &ub_strat, &lb_strat_trans, &ub_strat_trans, &strat_kinds,
-                     &refinable_states, &refinable_state, &bounds_diff})
+  for(DdNode **dd : {&lb, &ub, &ub_upper, &lb_strat, &ub_strat, &lb_strat_trans, &ub_strat_trans,
+                     &strat_kinds, &refinable_states, &refinable_state, &bounds_diff})
     release(ddman, *dd);
 }
 
@@ -153,21 +153,20 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
       yes = referenced(target);
 
     b.value_iteration->start();
-    DdNode *vector = nullptr;
+    DdNode *vector = nullptr, *upper = nullptr;
     const int iters =
       TW_NondetUntil(ddman, g->trans, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
                      v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, yes, g->reach, b.min1,
-                     min2, vector, int(max_iters), int(term_crit), epsilon);
+                     min2, vector, upper, int(max_iters), int(term_crit), epsilon, width);
     b.value_iteration->stop();
     print(8, b.value_iteration->output_latest_time());
     print(8, prefix + "value_iteration_iterations: " + i2string(iters));
     if(iters == 0)
     {
       Cudd_RecursiveDeref(ddman, yes);
-      throw std::runtime_error("value iteration did not converge within " + i2string(max_iters) +
-                               " iterations");
+      throw_not_converged();
     }
-    *b.vector = vector;
+    keep_bound(b, vector, upper);
 
     b.strategy_generation->start();
     TW_NondetUntilStrat(ddman, g->trans, g->odd, g->mask, v.rvars, v.num_rvars, v.cvars,
@@ -184,11 +183,26 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
 std::vector<gamecheckert::bound_stepst> gamecheckert::bound_steps(const std::string &objective)
 {
   return {{"\"computing lowerbound " + objective + "\"", true, &mtbdd_lb_precomputation_time,
-           &mtbdd_lb_value_iteration_time, &mtbdd_lb_strategy_generation_time, &lb, &lb_strat,
-           "mtbdd_lb_"},
+           &mtbdd_lb_value_iteration_time, &mtbdd_lb_strategy_generation_time, &lb, nullptr,
+           &lb_strat, "mtbdd_lb_"},
           {"\"computing upperbound " + objective + "\"", false, &mtbdd_ub_precomputation_time,
-           &mtbdd_ub_value_iteration_time, &mtbdd_ub_strategy_generation_time, &ub, &ub_strat,
-           "mtbdd_ub_"}};
+           &mtbdd_ub_value_iteration_time, &mtbdd_ub_strategy_generation_time, &ub, &ub_upper,
+           &ub_strat, "mtbdd_ub_"}};
+}
+
+void gamecheckert::keep_bound(const bound_stepst &b, DdNode *lower_end, DdNode *upper_end)
+{
+  *b.vector = lower_end;
+  if(b.upper != nullptr)
+    *b.upper = upper_end;
+  else
+    Cudd_RecursiveDeref(ddman, upper_end);
+}
+
+void gamecheckert::throw_not_converged() const
+{
+  throw std::runtime_error("value iteration did not converge within " + i2string(max_iters) +
+                           " iterations");
 }
 
 void gamecheckert::print_bound_statistics(const game_variablest &v, const std::string &prefix,
@@ -302,7 +316,7 @@ double gamecheckert::get_min_init_lb()
 
 double gamecheckert::get_min_init_ub()
 {
-  DdNode *at = at_init(ub, DD_PlusInfinity(ddman));
+  DdNode *at = at_init(ub_upper, DD_PlusInfinity(ddman));
   const double m = DD_FindMin(ddman, at);
   Cudd_RecursiveDeref(ddman, at);
   return m;
@@ -318,7 +332,7 @@ double gamecheckert::get_max_init_lb()
 
 double gamecheckert::get_max_init_ub()
 {
-  DdNode *at = at_init(ub, DD_Constant(ddman, 0));
+  DdNode *at = at_init(ub_upper, DD_Constant(ddman, 0));
   const double m = DD_FindMax(ddman, at);
   Cudd_RecursiveDeref(ddman, at);
   return m;
@@ -326,7 +340,7 @@ double gamecheckert::get_max_init_ub()
 
 double gamecheckert::get_max_init_diff()
 {
-  DdNode *d = DD_Apply(ddman, APPLY_MINUS, at_init(ub, DD_Constant(ddman, 0)),
+  DdNode *d = DD_Apply(ddman, APPLY_MINUS, at_init(ub_upper, DD_Constant(ddman, 0)),
                        at_init(lb, DD_Constant(ddman, 0)));
   const double m = DD_FindMax(ddman, d);
   Cudd_RecursiveDeref(ddman, d);

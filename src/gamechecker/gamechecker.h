@@ -102,10 +102,10 @@ public:
   // file.
   game *build_game(qabstract_modelt &model);
 
-  // lb, ub and their strategies for reachability probabilities. A value
-  // iteration that does not converge within max_iters iterations throws
-  // std::runtime_error "value iteration did not converge within N
-  // iterations".
+  // lb, ub, ub_upper and the strategies for reachability probabilities.
+  // A value iteration that finds no certified interval within max_iters
+  // iterations throws std::runtime_error "value iteration did not converge
+  // within N iterations".
   void solve_game_probs(game *g, boundt bound);
   // the same for expected costs
   void solve_game_rewards(game *g, boundt bound);
@@ -149,14 +149,20 @@ public:
   std::unique_ptr<qabstract_counterexamplet> counterexample_ptr;
   DdManager *ddman;
   // convergence test of the engines (2 relative, 1 absolute), their
-  // tolerance and iteration limit
+  // tolerance and iteration limit per call, and the width of the certified
+  // interval of each game below which its value iteration ends
   unsigned term_crit;
   double epsilon;
   unsigned max_iters;
+  double width;
   // the game of the pass, owned
   game *game_ptr;
-  // bounds per state, over rows
-  DdNode *lb, *ub;
+  // Bounds per state, over rows: the iterates from below of the lower
+  // game (player 1 minimising) and of the upper game, from which the
+  // strategies, the bound difference and the refinable states come; and
+  // the certified upper end of the upper game's value, the upper bound
+  // that the loop's convergence test and the report see.
+  DdNode *lb, *ub, *ub_upper;
   // the strategies (rows, player-1 choices), and trans restricted to them
   DdNode *lb_strat, *lb_strat_trans;
   DdNode *ub_strat, *ub_strat_trans;
@@ -179,11 +185,17 @@ protected:
     std::string opening;
     bool min1;
     qtimert *precomputation, *value_iteration, *strategy_generation;
-    DdNode **vector, **strategy;
+    // the certified upper end of the game's value, or null where it is
+    // not kept
+    DdNode **vector, **upper, **strategy;
     std::string prefix;
   };
   // `objective` names what is bounded in the opening messages
   std::vector<bound_stepst> bound_steps(const std::string &objective);
+  // stores the ends of a game's certified interval that the bound keeps
+  // (both consumed)
+  void keep_bound(const bound_stepst &b, DdNode *lower_end, DdNode *upper_end);
+  [[noreturn]] void throw_not_converged() const;
   // the sizes of a bound's vector and strategy at level 8
   void print_bound_statistics(const game_variablest &v, const std::string &prefix, DdNode *vector,
                               DdNode *strategy);

@@ -194,10 +194,10 @@ void gamecheckert::output_simple_dot(std::ostream &out, const char *game_file, c
   get_state_info(pc_of_state, preds_of_state, lb_of_state, ub_of_state);
 
   // The bounds of every reachable state by its index: the vectors read
-  // at the state's encoding.
+  // at the state's encoding, the upper one the certified upper end.
   const game_variablest &v = game_ptr->vars;
   state_values_walkt walk{v.rvars, v.num_rvars, Cudd_ReadZero(ddman), {&lb_of_state, &ub_of_state}};
-  walk.walk(game_ptr->odd, {lb, ub}, 0, 0);
+  walk.walk(game_ptr->odd, {lb, ub_upper}, 0, 0);
 
   explicit_gamet::output_dot(*abtract_model_ptr, games[0], games[1], games[2], pc_of_state,
                              preds_of_state, lb_of_state, ub_of_state, out);

@@ -57,11 +57,11 @@ void gamecheckert::solve_game_rewards(game *g, boundt bound)
     DdNode *maybe = DD_And(ddman, g->reach, DD_Not(ddman, DD_Or(ddman, inf, target)));
 
     b.value_iteration->start();
-    DdNode *vector = nullptr;
+    DdNode *vector = nullptr, *upper = nullptr;
     const int iters = TW_NondetReachReward(
       ddman, g->trans, g->state_rewards, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
-      v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, inf, maybe, b.min1, min2, vector,
-      int(max_iters), int(term_crit), epsilon);
+      v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, inf, maybe, b.min1, min2, vector, upper,
+      int(max_iters), int(term_crit), epsilon, width);
     b.value_iteration->stop();
     print(8, b.value_iteration->output_latest_time());
     print(8, prefix + "value_iteration_iterations: " + i2string(iters));
@@ -69,10 +69,9 @@ void gamecheckert::solve_game_rewards(game *g, boundt bound)
     {
       Cudd_RecursiveDeref(ddman, inf);
       Cudd_RecursiveDeref(ddman, maybe);
-      throw std::runtime_error("value iteration did not converge within " + i2string(max_iters) +
-                               " iterations");
+      throw_not_converged();
     }
-    *b.vector = vector;
+    keep_bound(b, vector, upper);
 
     b.strategy_generation->start();
     TW_NondetReachRewardStrat(ddman, g->trans, g->state_rewards, g->odd, g->mask, v.rvars,

@@ -14,10 +14,19 @@
 // No engine consumes an argument: every input keeps its references, and
 // every result comes back with one reference that the caller owns.  min1
 // (min2) is true when player 1 (player 2) minimises.  The iterative engines
-// return their number of iterations, 0 when the convergence test did not
-// hold within max_iters iterations (then no result is left).  term_crit 1
-// tests convergence absolutely, 2 relative to the new value; any other value
+// return their number of iterations, 0 when no result was found within
+// max_iters iterations (then no result is left).  term_crit 1 tests
+// convergence absolutely, 2 relative to the new value; any other value
 // never converges.
+//
+// The value iterations give each game a certified interval: `sol` is the
+// iterate from below, at or below the game's value, and `upper` a vector
+// that one step of the same operator, its arithmetic rounded upward, maps
+// to at most itself at every state, so at or above the value; the two are
+// less than `width` apart at every state.  The iteration from below runs
+// until one step changes it by less than epsilon (by term_crit), and on with
+// a tighter tolerance until such an upper end is found; the iterations
+// counted are those from below.
 //
 // The value iterations read the driver's flags velmira::velmirat::opt_perm
 // (substitute columns for rows through a permutation built once per call
@@ -52,7 +61,8 @@ int TW_Prob1(DdManager *ddman, DdNode *trans01, DdNode *mask, DdNode **rvars, in
 int TW_NondetUntil(DdManager *ddman, DdNode *trans, DdNode *mask, DdNode **rvars, int num_rvars,
                    DdNode **cvars, int num_cvars, DdNode **ndvars1, int num_ndvars1,
                    DdNode **ndvars2, int num_ndvars2, DdNode *yes, DdNode *maybe, bool min1,
-                   bool min2, DdNode *&sol, int max_iters, int term_crit, double epsilon);
+                   bool min2, DdNode *&sol, DdNode *&upper, int max_iters, int term_crit,
+                   double epsilon, double width);
 
 // The choice combinations (rows, player-1 and player-2 choices) whose
 // one-step value under `sol` is within `epsilon` (absolute for term_crit 1,
@@ -72,7 +82,8 @@ int TW_NondetReachReward(DdManager *ddman, DdNode *trans, DdNode *state_rewards,
                          DdNode **rvars, int num_rvars, DdNode **cvars, int num_cvars,
                          DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2, int num_ndvars2,
                          DdNode *inf, DdNode *maybe, bool min1, bool min2, DdNode *&sol,
-                         int max_iters, int term_crit, double epsilon);
+                         DdNode *&upper, int max_iters, int term_crit, double epsilon,
+                         double width);
 
 // The near-optimal combinations of a cost solution, as TW_NondetUntilStrat;
 // at a state of infinite value every combination of infinite one-step value.

@@ -19,9 +19,9 @@ int TW_NondetReachReward(DdManager *ddman, DdNode *trans, DdNode *state_rewards,
                          DdNode **rvars, int num_rvars, DdNode **cvars, int num_cvars,
                          DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2, int num_ndvars2,
                          DdNode *inf, DdNode *maybe, bool min1, bool min2, DdNode *&sol,
-                         int max_iters, int term_crit, double epsilon)
+                         DdNode *&upper, int max_iters, int term_crit, double epsilon, double width)
 {
-  sol = nullptr;
+  sol = upper = nullptr;
   const game_arrayst vars{rvars,   num_rvars,   cvars,   num_cvars,
                           ndvars1, num_ndvars1, ndvars2, num_ndvars2};
   // Only the rows of maybe are iterated and collect rewards.
@@ -38,22 +38,19 @@ int TW_NondetReachReward(DdManager *ddman, DdNode *trans, DdNode *state_rewards,
   if(max_iters > 0)
   {
     const one_stept step(ddman, vars, mask, min1, min2, HUGE_VAL);
-    DdNode *current = infinite_at(ddman, inf, DD_Constant(ddman, 0));
-    for(int iters = 1; iters <= max_iters && result == 0; iters++)
+    // the state's reward added to every choice combination of the state
+    const auto next = [&](DdNode *values, int plus)
     {
       Cudd_Ref(r);
-      DdNode *tmp = DD_Apply(ddman, APPLY_PLUS, step.values(a, current), r);
-      DdNode *next = infinite_at(ddman, inf, step.optimum(tmp));
-      if(step.converged(next, current, term_crit, epsilon))
-        result = iters;
-      step.next_round();
-      Cudd_RecursiveDeref(ddman, current);
-      current = next;
-    }
-    if(result != 0)
-      sol = current;
-    else
-      Cudd_RecursiveDeref(ddman, current);
+      return infinite_at(ddman, inf, step.optimum(DD_Apply(ddman, plus, values, r)));
+    };
+    game_operatort op;
+    op.step = [&](DdNode *v) { return next(step.values(a, v), APPLY_PLUS); };
+    op.step_up = [&](DdNode *v) { return next(step.values_up(a, v), APPLY_PLUS_UP); };
+    op.raised = [&](DdNode *v, double relative, double absolute)
+    { return raised_at(ddman, v, maybe, relative, absolute); };
+    result = certified_iteration(ddman, step, op, infinite_at(ddman, inf, DD_Constant(ddman, 0)),
+                                 max_iters, term_crit, epsilon, width, sol, upper);
   }
   Cudd_RecursiveDeref(ddman, a);
   Cudd_RecursiveDeref(ddman, r);

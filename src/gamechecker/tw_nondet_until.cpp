@@ -8,9 +8,10 @@ using namespace tw_support;
 int TW_NondetUntil(DdManager *ddman, DdNode *trans, DdNode *mask, DdNode **rvars, int num_rvars,
                    DdNode **cvars, int num_cvars, DdNode **ndvars1, int num_ndvars1,
                    DdNode **ndvars2, int num_ndvars2, DdNode *yes, DdNode *maybe, bool min1,
-                   bool min2, DdNode *&sol, int max_iters, int term_crit, double epsilon)
+                   bool min2, DdNode *&sol, DdNode *&upper, int max_iters, int term_crit,
+                   double epsilon, double width)
 {
-  sol = nullptr;
+  sol = upper = nullptr;
   if(max_iters <= 0)
     return 0;
   const game_arrayst vars{rvars,   num_rvars,   cvars,   num_cvars,
@@ -20,28 +21,35 @@ int TW_NondetUntil(DdManager *ddman, DdNode *trans, DdNode *mask, DdNode **rvars
   Cudd_Ref(trans);
   Cudd_Ref(maybe);
   DdNode *a = DD_Apply(ddman, APPLY_TIMES, trans, maybe);
-
+  // the states whose value is computed: maybe outside yes
+  Cudd_Ref(maybe);
   Cudd_Ref(yes);
-  DdNode *current = yes;
-  for(int iters = 1; iters <= max_iters; iters++)
+  DdNode *computed = DD_And(ddman, maybe, DD_Not(ddman, yes));
+
+  // Jacobi: the whole vector at once; yes stays at 1.
+  const auto with_yes = [&](DdNode *values)
   {
-    // Jacobi: the whole vector at once; yes stays at 1.
     Cudd_Ref(yes);
-    DdNode *next = DD_Apply(ddman, APPLY_MAX, step.optimum(step.values(a, current)), yes);
-    bool converged = step.converged(next, current, term_crit, epsilon);
-    step.next_round();
-    Cudd_RecursiveDeref(ddman, current);
-    current = next;
-    if(converged)
-    {
-      Cudd_RecursiveDeref(ddman, a);
-      sol = current;
-      return iters;
-    }
-  }
+    return DD_Apply(ddman, APPLY_MAX, step.optimum(values), yes);
+  };
+  game_operatort op;
+  op.step = [&](DdNode *v) { return with_yes(step.values(a, v)); };
+  // Probabilities are at most 1, though the sums of a row's probabilities
+  // (0.2 and 1 - 0.2 as doubles) can exceed it when rounded upward.
+  op.step_up = [&](DdNode *v)
+  { return DD_Apply(ddman, APPLY_MIN, with_yes(step.values_up(a, v)), DD_Constant(ddman, 1)); };
+  // probabilities stay at most 1
+  op.raised = [&](DdNode *v, double relative, double absolute)
+  {
+    return DD_Apply(ddman, APPLY_MIN, raised_at(ddman, v, computed, relative, absolute),
+                    DD_Constant(ddman, 1));
+  };
+  Cudd_Ref(yes);
+  const int iters =
+    certified_iteration(ddman, step, op, yes, max_iters, term_crit, epsilon, width, sol, upper);
   Cudd_RecursiveDeref(ddman, a);
-  Cudd_RecursiveDeref(ddman, current);
-  return 0;
+  Cudd_RecursiveDeref(ddman, computed);
+  return iters;
 }
 
 void TW_NondetUntilStrat(DdManager *ddman, DdNode *trans, ODDNode *odd, DdNode *mask,

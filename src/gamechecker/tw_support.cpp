@@ -100,6 +100,14 @@ DdNode *one_stept::values(DdNode *matrix, DdNode *v) const
   return hold(DD_MatrixMultiply(ddman, matrix, columns, vars.cvars, vars.num_cvars, 2));
 }
 
+DdNode *one_stept::values_up(DdNode *matrix, DdNode *v) const
+{
+  Cudd_Ref(v);
+  DdNode *columns = hold(to_columns(v));
+  Cudd_Ref(matrix);
+  return hold(DD_MatrixMultiplyUp(ddman, matrix, columns, vars.cvars, vars.num_cvars));
+}
+
 DdNode *one_stept::optimum(DdNode *tmp) const
 {
   if(min1 && min2)
@@ -168,5 +176,187 @@ DdNode *one_stept::available(DdNode *strat, ODDNode *odd) const
   strat = DD_And(ddman, strat, odd->mtbdd);
   Cudd_Ref(mask);
   return DD_And(ddman, strat, DD_Not(ddman, mask));
+}
+
+// Whether the comparison `op` of a and b holds nowhere (nothing consumed).
+static bool nowhere(DdManager *ddman, int op, DdNode *a, DdNode *b)
+{
+  Cudd_Ref(a);
+  Cudd_Ref(b);
+  DdNode *where = DD_Apply(ddman, op, a, b);
+  const bool none = where == Cudd_ReadZero(ddman);
+  Cudd_RecursiveDeref(ddman, where);
+  return none;
+}
+
+// Whether `image`, one step rounded upward from `candidate`, is at most
+// `candidate` at every state.
+static bool at_most(DdManager *ddman, DdNode *image, DdNode *candidate)
+{
+  return nowhere(ddman, APPLY_GREATERTHAN, image, candidate);
+}
+
+// Whether `image` is at least `candidate` at every state: an upper
+// iteration that goes nowhere down.
+static bool at_least(DdManager *ddman, DdNode *image, DdNode *candidate)
+{
+  return nowhere(ddman, APPLY_LESSTHAN, image, candidate);
+}
+
+// Whether `upper` lies less than `width` above `lower` at every state
+// (nothing consumed; equal infinite values are 0 apart).
+static bool narrow(DdManager *ddman, DdNode *upper, DdNode *lower, double width)
+{
+  if(upper == lower)
+    return true;
+  Cudd_Ref(upper);
+  Cudd_Ref(lower);
+  DdNode *differ = DD_Apply(ddman, APPLY_NOTEQUALS, upper, lower);
+  Cudd_Ref(upper);
+  Cudd_Ref(lower);
+  DdNode *apart = DD_Apply(ddman, APPLY_MINUS, upper, lower);
+  apart = DD_Apply(ddman, APPLY_TIMES, apart, differ);
+  const bool ok = DD_FindMax(ddman, apart) < width;
+  Cudd_RecursiveDeref(ddman, apart);
+  return ok;
+}
+
+DdNode *raised_at(DdManager *ddman, DdNode *v, DdNode *where, double relative, double absolute)
+{
+  Cudd_Ref(v);
+  Cudd_Ref(v);
+  DdNode *by =
+    DD_Apply(ddman, APPLY_PLUS, DD_Apply(ddman, APPLY_TIMES, v, DD_Constant(ddman, relative)),
+             DD_Constant(ddman, absolute));
+  Cudd_Ref(where);
+  return DD_Apply(ddman, APPLY_PLUS, v, DD_Apply(ddman, APPLY_TIMES, by, where));
+}
+
+// The certificate of the iterate from below `lower`, or null: the iterate
+// itself or raised relative to its values (rounding in loop-free games),
+// when one step rounded upward maps it to at most itself; otherwise the
+// iterate raised by a quarter of the width and stepped rounded upward (a
+// verification phase) until a step maps it to at most itself, at most
+// `budget` steps, each counted in `iters`, while it stays within the width
+// of the lower end.
+static DdNode *certificate(DdManager *ddman, const one_stept &one_step, const game_operatort &op,
+                           DdNode *lower, double width, int budget, int &iters)
+{
+  for(double relative : {0.0, 1e-9})
+  {
+    DdNode *candidate = relative == 0 ? (Cudd_Ref(lower), lower) : op.raised(lower, relative, 0);
+    DdNode *image = op.step_up(candidate);
+    const bool accepted = at_most(ddman, image, candidate);
+    Cudd_RecursiveDeref(ddman, image);
+    one_step.next_round();
+    if(accepted)
+      return candidate;
+    Cudd_RecursiveDeref(ddman, candidate);
+  }
+  DdNode *candidate = op.raised(lower, 0, width / 4);
+  for(int k = 0; k < budget; k++)
+  {
+    iters++;
+    DdNode *image = op.step_up(candidate);
+    one_step.next_round();
+    if(at_most(ddman, image, candidate))
+    {
+      Cudd_RecursiveDeref(ddman, image);
+      return candidate;
+    }
+    const bool give_up = !narrow(ddman, image, lower, width) ||
+      (image != candidate && at_least(ddman, image, candidate));
+    Cudd_RecursiveDeref(ddman, candidate);
+    candidate = image;
+    if(give_up)
+      break;
+  }
+  Cudd_RecursiveDeref(ddman, candidate);
+  return nullptr;
+}
+
+// A few more steps from below (as many as were made, at most 1000, within
+// the limit) from `lower`, which `upper` certifies: where the iteration
+// converges fast it reaches the fixed point of the double arithmetic, and
+// where one step rounded upward maps that to at most itself, it is both
+// ends (a geometric cost of 2 is then [2,2]).  The steps replace `lower`;
+// `upper` stays otherwise.
+static void polish(DdManager *ddman, const one_stept &one_step, const game_operatort &op,
+                   DdNode *&lower, DdNode *&upper, int max_iters, int &iters)
+{
+  const int extra = std::min({iters, 1000, max_iters - iters});
+  bool stationary = false;
+  for(int k = 0; k < extra && !stationary; k++)
+  {
+    iters++;
+    DdNode *next = op.step(lower);
+    one_step.next_round();
+    stationary = next == lower;
+    Cudd_RecursiveDeref(ddman, lower);
+    lower = next;
+  }
+  if(!stationary)
+    return;
+  DdNode *image = op.step_up(lower);
+  one_step.next_round();
+  if(at_most(ddman, image, lower))
+  {
+    Cudd_RecursiveDeref(ddman, upper);
+    Cudd_Ref(lower);
+    upper = lower;
+  }
+  Cudd_RecursiveDeref(ddman, image);
+}
+
+int certified_iteration(DdManager *ddman, const one_stept &one_step, const game_operatort &op,
+                        DdNode *start, int max_iters, int term_crit, double epsilon, double width,
+                        DdNode *&lower, DdNode *&upper)
+{
+  lower = upper = nullptr;
+  DdNode *current = start;
+  double tolerance = epsilon;
+  int iters = 0;
+  for(;;)
+  {
+    // from below until one step changes the vector by less than the
+    // tolerance
+    bool moved = false, converged = false;
+    int round = 0;
+    while(!converged)
+    {
+      if(iters >= max_iters)
+      {
+        Cudd_RecursiveDeref(ddman, current);
+        return 0;
+      }
+      iters++;
+      round++;
+      DdNode *next = op.step(current);
+      converged = one_step.converged(next, current, term_crit, tolerance);
+      moved = moved || next != current;
+      one_step.next_round();
+      Cudd_RecursiveDeref(ddman, current);
+      current = next;
+    }
+    // the verification may take as many steps as were made so far, within
+    // the limit
+    const int budget = std::max(0, std::min(std::max(iters, 16), max_iters - iters));
+    DdNode *certified = certificate(ddman, one_step, op, current, width, budget, iters);
+    if(certified != nullptr)
+    {
+      if(certified != current)
+        polish(ddman, one_step, op, current, certified, max_iters, iters);
+      lower = current;
+      upper = certified;
+      return iters;
+    }
+    // An iterate that no longer moves will never be certified.
+    if(!moved || iters >= max_iters)
+    {
+      Cudd_RecursiveDeref(ddman, current);
+      return 0;
+    }
+    tolerance /= 100;
+  }
 }
 } // namespace tw_support

@@ -10,6 +10,7 @@
 #include <dd/odd.h>
 #include <mtbdd/mtbdd.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
 
   // matrix · v' over rows and both players' choices; nothing consumed.
   DdNode *values(DdNode *matrix, DdNode *v) const;
+  // The same with every product and sum rounded upward, never below the
+  // exact values; nothing consumed.
+  DdNode *values_up(DdNode *matrix, DdNode *v) const;
   // The optimum over both players' choices of `tmp` (consumed), over rows.
   DdNode *optimum(DdNode *tmp) const;
   // The convergence test of two iterates, `next` first (nothing consumed).
@@ -98,6 +102,34 @@ private:
   DdNode *missing_choice;
   DdNode *choice_penalty;
 };
+
+// The operator of one game for the certified iteration: a step from a
+// vector, the same step with its arithmetic rounded upward, and a vector
+// raised by an amount at the states whose value is computed (the other
+// states keep their fixed values).  Nothing is consumed; results come
+// referenced.
+struct game_operatort
+{
+  std::function<DdNode *(DdNode *)> step, step_up;
+  std::function<DdNode *(DdNode *, double relative, double absolute)> raised;
+};
+
+// v + (relative × v + absolute) where the 0/1 diagram `where` holds, v
+// elsewhere (nothing consumed).
+DdNode *raised_at(DdManager *ddman, DdNode *v, DdNode *where, double relative, double absolute);
+
+// Value iteration from `start` (consumed) from below, with its certificate
+// from above.  The iterate from below is the lower end; the upper end is a
+// vector that one step rounded upward maps to at most itself at every
+// state, so it lies at or above the least fixed point, the game's value.
+// The candidates are the iterate itself (exact for loop-free games), then
+// the iterate raised slightly, by less than `width`; when none is accepted,
+// the iteration goes on with a tolerance a hundred times tighter.  Returns
+// the number of steps from below, or 0 when max_iters steps pass without a
+// certified interval (then no vector is left).
+int certified_iteration(DdManager *ddman, const one_stept &one_step, const game_operatort &op,
+                        DdNode *start, int max_iters, int term_crit, double epsilon, double width,
+                        DdNode *&lower, DdNode *&upper);
 } // namespace tw_support
 
 #endif

@@ -66,6 +66,13 @@ template<typename T> bool convert(const std::string &text, T &value)
   return in.fail() || in.peek() != std::char_traits<char>::eof();
 }
 
+// A bound as the report prints it: six significant digits (the stream's
+// default form) rounded outward, so that the text read back as a double is
+// at most `value` for a lower bound and at least it for an upper one
+// (`upward`). A value that six digits show exactly, and infinity, print as
+// they are.
+std::string outward_text(double value, bool upward);
+
 // every option of the command line (a long name in parentheses, a letter
 // alone, a colon after one that takes a value)
 inline constexpr const char *velmira_options =

@@ -6,11 +6,14 @@
 \*******************************************************************/
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include <cegar/cegar_loop.h>
 #include <cegar/select_abstractor.h>
@@ -59,6 +62,37 @@ std::string double_text(double d)
   return s.str();
 }
 
+}
+
+std::string outward_text(double value, bool upward)
+{
+  const std::string nearest = double_text(value);
+  if(!std::isfinite(value))
+    return nearest;
+  const double shown = std::strtod(nearest.c_str(), nullptr);
+  if(upward ? shown >= value : shown <= value)
+    return nearest;
+  // One unit of the sixth significant digit further out: the digits of
+  // the nearest text as a whole number and the power of ten of its last.
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%.5e", shown);
+  const char *e = std::strchr(digits, 'e');
+  long long mantissa = 0;
+  for(const char *c = digits; c != e; c++)
+    if(*c >= '0' && *c <= '9')
+      mantissa = mantissa * 10 + (*c - '0');
+  if(digits[0] == '-')
+    mantissa = -mantissa;
+  int exponent = std::atoi(e + 1) - 5;
+  mantissa += upward ? 1 : -1;
+  // 100000 - 1 is 99999: one digit more keeps six of them (0.0999999)
+  if(mantissa != 0 && std::llabs(mantissa) < 100000)
+  {
+    mantissa = mantissa * 10 + (mantissa > 0 ? 9 : -9);
+    exponent--;
+  }
+  return double_text(
+    std::strtod((std::to_string(mantissa) + "e" + std::to_string(exponent)).c_str(), nullptr));
 }
 
 goto_programt &velmirat::concrete_body()
@@ -365,11 +399,11 @@ void velmirat::report(qabstractort &abstractor, gamecheckert &gamechecker, qrefi
   if(verbosity >= 4)
   {
     if(bound == MAX)
-      out << "[end] maximum_bound: [" << gamechecker.get_max_init_lb() << ","
-          << gamechecker.get_max_init_ub() << "]" << std::endl;
+      out << "[end] maximum_bound: [" << outward_text(gamechecker.get_max_init_lb(), false) << ","
+          << outward_text(gamechecker.get_max_init_ub(), true) << "]" << std::endl;
     else
-      out << "[end] minimum_bound: [" << gamechecker.get_min_init_lb() << ","
-          << gamechecker.get_min_init_ub() << "]" << std::endl;
+      out << "[end] minimum_bound: [" << outward_text(gamechecker.get_min_init_lb(), false) << ","
+          << outward_text(gamechecker.get_min_init_ub(), true) << "]" << std::endl;
   }
 
   if(cmdline.isset('e'))

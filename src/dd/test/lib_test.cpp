@@ -94,7 +94,7 @@ TEST_F(lib_testt, InvalidOperationCodesEndTheRun)
     std::string message;
   };
   std::vector<caset> cases;
-  for(int code : {0, 13, 14, 18, -1})
+  for(int code : {0, 13, 14, 20, -1})
     cases.push_back({"apply", [this, code, &x] { DD_Apply(dd, code, ref(x[0]), ref(x[0])); },
                      "\nError: Invalid APPLY operator.\n"});
   cases.push_back({"monadic", [&] { DD_MonadicApply(dd, APPLY_PLUS, ref(x[0])); },

@@ -616,3 +616,67 @@ TEST(ops_memory, FailingFirstFilterReleasesItsIntermediateResults)
     });
 }
 } // namespace
+
+// The product rounded upward: never below the exact sums of products (long
+// double holds the sums of these few products exactly enough to tell), and
+// equal to the nearest product where that is exact.
+TEST_F(mm_testt, ProductRoundedUpwardIsNeverBelowTheExactOne)
+{
+  std::mt19937 rng(11);
+  auto v = vars({0, 1, 2, 3, 4, 5});
+  std::vector<DdNode *> rows = {v[0], v[3]}, sums = {v[1], v[4]}, cols = {v[2], v[5]};
+  std::vector<DdNode *> rs = {v[0], v[3], v[1], v[4]}, sc = {v[1], v[4], v[2], v[5]};
+  std::uniform_real_distribution<double> u(0, 1);
+  for(int round = 0; round < 20; round++)
+  {
+    std::vector<double> a(16), b(16);
+    for(double &e : a)
+      e = u(rng) < 0.3 ? 0 : u(rng);
+    for(double &e : b)
+      e = u(rng) < 0.3 ? 0 : round % 2 == 0 ? u(rng) : 1;
+    DdNode *up = DD_MatrixMultiplyUp(dd, from_values(rs, a), from_values(sc, b), sums.data(), 2);
+    DdNode *nearest =
+      DD_MatrixMultiply(dd, from_values(rs, a), from_values(sc, b), sums.data(), 2, 2);
+    for(std::int64_t r = 0; r < 4; r++)
+      for(std::int64_t c = 0; c < 4; c++)
+      {
+        long double exact = 0;
+        for(std::size_t s = 0; s < 4; s++)
+          exact += (long double)a[std::size_t(r) * 4 + s] * b[s * 4 + std::size_t(c)];
+        double got = DD_GetMatrixElement(dd, up, rows.data(), 2, cols.data(), 2, r, c);
+        double near = DD_GetMatrixElement(dd, nearest, rows.data(), 2, cols.data(), 2, r, c);
+        EXPECT_GE((long double)got, exact) << r << "," << c;
+        EXPECT_NEAR(got, near, 1e-14) << r << "," << c;
+      }
+    release(up);
+    release(nearest);
+  }
+  // exact sums and products stay as they are: 0.7 * 1 + 0.3 * 0, and a
+  // summation variable the operands do not depend on doubles exactly
+  DdNode *p = DD_MatrixMultiplyUp(dd, from_values(rs, std::vector<double>(16, 0.7)),
+                                  from_values(sc, std::vector<double>(16, 1)), sums.data(), 2);
+  EXPECT_EQ(p, Cudd_addConst(dd, 2.8));
+  release(p);
+  // Products of random doubles: above the nearest product where its
+  // rounding error (exact, by fma) is positive, equal to it elsewhere.
+  int rounded_up = 0;
+  for(int k = 0; k < 200; k++)
+  {
+    const double x = u(rng), y = u(rng) * 4;
+    const double p = x * y, got = apply_leaves(Cudd_addTimesUp, x, y);
+    const bool below = std::fma(x, y, -p) > 0;
+    rounded_up += below;
+    EXPECT_TRUE(below ? got > p : got == p) << x << " " << y;
+  }
+  EXPECT_GT(rounded_up, 0);
+  EXPECT_EQ(apply_leaves(Cudd_addPlusUp, 0.5, 0.25), 0.75);
+  EXPECT_GT(apply_leaves(Cudd_addPlusUp, 1, 1e-12 / 3), 1 + 1e-12 / 3);
+  EXPECT_EQ(apply_leaves(Cudd_addTimesUp, 0, HUGE_VAL), 0);
+  EXPECT_EQ(apply_leaves(Cudd_addPlusUp, 2, HUGE_VAL), HUGE_VAL);
+  // sums and products the leaf rule would round down, to an existing leaf
+  // within its 1e-15 or to 0
+  Cudd_Ref(Cudd_addConst(dd, 0.5));
+  EXPECT_GE(apply_leaves(Cudd_addPlusUp, 0.2, 0.3000000000000005), 0.5000000000000005);
+  EXPECT_GT(apply_leaves(Cudd_addTimesUp, 1e-8, 1e-8), 0);
+  Cudd_RecursiveDeref(dd, Cudd_addConst(dd, 0.5));
+}

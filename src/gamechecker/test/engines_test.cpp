@@ -33,14 +33,22 @@ protected:
                     sol);
   }
 
+  // the iterate from below in sol; the certified upper end is held and
+  // kept in `upper`
   int until(game &g, DdNode *yes, DdNode *maybe, rolest roles, DdNode *&sol,
             int max_iters = 1000000, int term_crit = 2)
   {
     const game_variablest &v = g.vars;
-    return TW_NondetUntil(dd, g.trans, g.mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
-                          v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, yes, maybe,
-                          roles.min1, roles.min2, sol, max_iters, term_crit, 1e-6);
+    upper = nullptr;
+    int iters =
+      TW_NondetUntil(dd, g.trans, g.mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars, v.ndvars1,
+                     v.num_ndvars1, v.ndvars2, v.num_ndvars2, yes, maybe, roles.min1, roles.min2,
+                     sol, upper, max_iters, term_crit, 1e-6, 1e-6);
+    if(upper != nullptr)
+      hold(upper);
+    return iters;
   }
+  DdNode *upper = nullptr;
 
   DdNode *until_strategy(game &g, DdNode *sol, rolest roles)
   {
@@ -55,9 +63,14 @@ protected:
   int reward(game &g, DdNode *infinite, DdNode *maybe, rolest roles, DdNode *&sol)
   {
     const game_variablest &v = g.vars;
-    return TW_NondetReachReward(dd, g.trans, g.state_rewards, g.mask, v.rvars, v.num_rvars, v.cvars,
-                                v.num_rvars, v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2,
-                                infinite, maybe, roles.min1, roles.min2, sol, 1000000, 2, 1e-6);
+    upper = nullptr;
+    int iters = TW_NondetReachReward(dd, g.trans, g.state_rewards, g.mask, v.rvars, v.num_rvars,
+                                     v.cvars, v.num_rvars, v.ndvars1, v.num_ndvars1, v.ndvars2,
+                                     v.num_ndvars2, infinite, maybe, roles.min1, roles.min2, sol,
+                                     upper, 1000000, 2, 1e-6, 1e-6);
+    if(upper != nullptr)
+      hold(upper);
+    return iters;
   }
 
   DdNode *reward_strategy(game &g, DdNode *sol, rolest roles)
@@ -345,3 +358,123 @@ TEST_F(reachability_engine_testt, StepsAreOneMoreThanTheLongestDistance)
     EXPECT_EQ(hold(reach), loop);
   }
 }
+
+namespace
+{
+// Games with slow exits whose values are known in closed form: state 0
+// stays with probability 1 - p under player 1's choice 0 and leaves with p,
+// to the target 3 with a share `a` of it and to the sink 2 otherwise (value
+// a whatever p, expected cost 1 / p with cost 1 at state 0); choice 1 leaves
+// at once, to 3 with probability b (value b, cost 1).  State 1 is
+// unreachable.  Both player-2 choices are alike.
+class certified_testt: public engines_testt
+{
+protected:
+  std::unique_ptr<game> slow_and_fast(double p, double a, double b)
+  {
+    auto g = make_game(1, 1, 1, 1);
+    std::vector<movet> list;
+    for(std::uint64_t c2 : {0, 1})
+    {
+      list.push_back({0, 0, c2, 0, 1 - p});
+      list.push_back({0, 0, c2, 3, p * a});
+      list.push_back({0, 0, c2, 2, p * (1 - a)});
+      list.push_back({0, 1, c2, 3, b});
+      list.push_back({0, 1, c2, 2, 1 - b});
+    }
+    absorbing(*g, list, {1, 2, 3});
+    g->trans = moves(*g, list);
+    g->init = states(*g, {0});
+    g->state_rewards = states(*g, {0});
+    g->do_reachability();
+    return g;
+  }
+
+  // the ends at state 0 of the probability of reaching 3
+  std::pair<double, double> probability(game &g, rolest roles, double epsilon)
+  {
+    const game_variablest &v = g.vars;
+    DdNode *target = hold(states(g, {3})), *sol = nullptr, *up = nullptr;
+    EXPECT_GT(TW_NondetUntil(dd, g.trans, g.mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
+                             v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, target, g.reach,
+                             roles.min1, roles.min2, sol, up, 1000000, 2, epsilon, 1e-6),
+              0);
+    return {dense(hold(sol), rows(g))[0], dense(hold(up), rows(g))[0]};
+  }
+
+  // the ends at state 0 of the expected cost until 2 or 3
+  std::pair<double, double> cost(game &g, rolest roles, double epsilon)
+  {
+    const game_variablest &v = g.vars;
+    DdNode *maybe = hold(states(g, {0})), *none = leaf(0), *sol = nullptr, *up = nullptr;
+    capture_file(dd_out,
+                 [&]
+                 {
+                   EXPECT_GT(TW_NondetReachReward(dd, g.trans, g.state_rewards, g.mask, v.rvars,
+                                                  v.num_rvars, v.cvars, v.num_rvars, v.ndvars1,
+                                                  v.num_ndvars1, v.ndvars2, v.num_ndvars2, none,
+                                                  maybe, roles.min1, roles.min2, sol, up, 1000000,
+                                                  2, epsilon, 1e-6),
+                             0);
+                 });
+    return {dense(hold(sol), rows(g))[0], dense(hold(up), rows(g))[0]};
+  }
+};
+
+TEST_F(certified_testt, IntervalsContainTheValuesOfSlowExits)
+{
+  const struct
+  {
+    double p, a, b;
+  } cases[] = {{1e-3, 0.5, 0.3}, {1e-2, 0.6, 0.7}, {0.25, 0.1, 0.05}};
+  for(const auto &c : cases)
+  {
+    auto g = slow_and_fast(c.p, c.a, c.b);
+    for(rolest roles : all_roles)
+      // the loose tolerance stops the iteration from below far under the
+      // value of the slow exit: that iterate is no pre-fixpoint and must
+      // be refused as the upper end
+      for(double epsilon : {1e-6, 0.1})
+      {
+        const double exact = roles.min1 ? std::min(c.a, c.b) : std::max(c.a, c.b);
+        auto [lower, upper] = probability(*g, roles, epsilon);
+        EXPECT_LE(lower, exact) << c.p << " " << roles.min1 << " " << epsilon;
+        EXPECT_GE(upper, exact) << c.p << " " << roles.min1 << " " << epsilon;
+        EXPECT_LT(upper - lower, 1e-6) << c.p << " " << roles.min1 << " " << epsilon;
+
+        const double exact_cost = roles.min1 ? 1 : 1 / c.p;
+        auto [cheap, dear] = cost(*g, roles, epsilon);
+        EXPECT_LE(cheap, exact_cost) << c.p << " " << roles.min1 << " " << epsilon;
+        EXPECT_GE(dear, exact_cost) << c.p << " " << roles.min1 << " " << epsilon;
+        EXPECT_LT(dear - cheap, 1e-6) << c.p << " " << roles.min1 << " " << epsilon;
+      }
+  }
+}
+
+TEST_F(certified_testt, LoopFreeGamesAreExactAtOnce)
+{
+  // the slow exit never taken: only the fast one
+  auto g = slow_and_fast(1, 0.7, 0.7);
+  for(rolest roles : all_roles)
+  {
+    auto [lower, upper] = probability(*g, roles, 1e-6);
+    EXPECT_EQ(lower, 0.7);
+    EXPECT_EQ(upper, 0.7);
+  }
+}
+
+TEST_F(certified_testt, NoIntervalWithinTooFewIterations)
+{
+  // far too few steps for a slow exit: no vector at all, never an
+  // uncertified one
+  auto g = slow_and_fast(1e-4, 0.5, 0.3);
+  const game_variablest &v = g->vars;
+  DdNode *target = hold(states(*g, {3})), *sol = leaf(7), *up = leaf(7);
+  EXPECT_EQ(TW_NondetUntil(dd, g->trans, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
+                           v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, target, g->reach,
+                           false, false, sol, up, 1000, 2, 1e-6, 1e-6),
+            0);
+  EXPECT_EQ(sol, nullptr);
+  EXPECT_EQ(up, nullptr);
+}
+} // namespace

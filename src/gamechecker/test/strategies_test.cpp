@@ -63,6 +63,9 @@ protected:
   {
     checker->lb = lb;
     checker->ub = ub;
+    // the upper game's certified upper end: here its value itself
+    Cudd_Ref(ub);
+    checker->ub_upper = ub;
     checker->lb_strat = lb_strat;
     checker->ub_strat = ub_strat;
     checker->solve_game_strats(g, velmira::velmirat::MAX);

@@ -34,8 +34,8 @@ TEST(AbstractionTest, ProbabilisticAssignmentsGiveExactBounds)
     {"coin as MTBDDs", flip.c_str(), {"-A", "mtbdd"}, "[0.3,0.3]"},
     // 10 of 256 values fail
     {"byte", byte.c_str(), {}, "[0.0390625,0.0390625]"},
-    // one of 2^32 values fails
-    {"word", word.c_str(), {}, "[2.32831e-10,2.32831e-10]"},
+    // one of 2^32 values fails: 2.3283064e-10, six digits outward
+    {"word", word.c_str(), {}, "[2.3283e-10,2.32831e-10]"},
   };
   for(const choice_caset &c : cases)
   {

@@ -1,7 +1,9 @@
 // Whole runs on small probabilistic programs whose exact probability of a
 // failing assertion is known (worked out by enumerating every coin and
 // every choice of the environment): the reported bound must be that
-// number, under the options that change how the game is built and solved.
+// number, printed outward at six digits (0.3 + 0.7 * 0.5 in doubles lies
+// a rounding below 0.65, so the lower end prints 0.649999), under the
+// options that change how the game is built and solved.
 #include "program_fixture.h"
 
 #include <sstream>
@@ -105,7 +107,7 @@ TEST_F(BoundsTest, ChoicesBeforeAndAfterACoin)
   check({
     {choice_before_coin, {}, "[end] maximum_bound: [0.5,0.5]"},
     {choice_before_coin, {"-b", "min"}, "[end] minimum_bound: [0.3,0.3]"},
-    {choice_after_coin, {}, "[end] maximum_bound: [0.65,0.65]"},
+    {choice_after_coin, {}, "[end] maximum_bound: [0.649999,0.650001]"},
     {choice_after_coin, {"-b", "min", "-A", "mtbdd"}, "[end] minimum_bound: [0.15,0.15]"},
     {byte_wraps, {"-A", "mtbdd"}, "[end] maximum_bound: [0.5,0.5]"},
   });
@@ -129,7 +131,7 @@ TEST_F(BoundsTest, UncompressedPlayerOneChoicesAreRefined)
   check({
     {assumed_choice, {"--no-opt5"}, "[end] maximum_bound: [0.5,0.5]"},
     {assumed_choice, {"--no-opt5", "-b", "min"}, "[end] minimum_bound: [0,0]"},
-    {two_rounds, {"--no-opt5", "-b", "min"}, "[end] minimum_bound: [0.36,0.36]"},
+    {two_rounds, {"--no-opt5", "-b", "min"}, "[end] minimum_bound: [0.36,0.360001]"},
   });
 }
 
@@ -145,7 +147,7 @@ TEST_F(BoundsTest, GameTooLargeToListStillVerifies)
   {
     run_resultt r = run_velmira(dir, options);
     EXPECT_EQ(r.status, 0) << options[0] << "\n" << r.out << r.err;
-    EXPECT_EQ(line_with(r.out, "[end] maximum_bound: "), "[end] maximum_bound: [0.84,0.84]")
+    EXPECT_EQ(line_with(r.out, "[end] maximum_bound: "), "[end] maximum_bound: [0.84,0.840001]")
       << options[0];
     EXPECT_NE(r.out.find("error: failed to output game (too much non-determinism)"),
               std::string::npos)

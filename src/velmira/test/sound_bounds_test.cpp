@@ -1,0 +1,101 @@
+// Whole runs on loops whose exact answer is known in closed form: every
+// printed interval contains it and is at most 1e-4 wide (relative to values
+// above 1, which six digits show less finely).  The answers:
+// leaving a loop with probability p each round ends it surely, so a coin
+// tossed after it fails with 1/2; a cost of one per round until a coin of
+// bias q comes up is 1/q (4 for 0.25, 500 for 0.002); 37 of the 256 values
+// of a uniform byte lie below 37; collecting two coupons, one per round
+// with 1/2 each, takes 1 + 2 rounds on average; a fair walk that costs
+// nothing costs 0 however long it runs.
+#include "run_output.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+
+const std::string header = "_Bool prob_flip(double); void unit_cost(void); void assert(int);\n"
+                           "unsigned char prob_uchar(void);\n";
+
+// "[l,u]" read as two numbers
+bool read_interval(const std::string &text, double &lower, double &upper)
+{
+  if(text.size() < 5 || text.front() != '[' || text.back() != ']')
+    return false;
+  const std::string::size_type comma = text.find(',');
+  if(comma == std::string::npos)
+    return false;
+  lower = std::strtod(text.substr(1, comma - 1).c_str(), nullptr);
+  upper = std::strtod(text.substr(comma + 1).c_str(), nullptr);
+  return true;
+}
+
+class SoundBoundsTest: public velmira_run_testt
+{
+protected:
+  run_resultt run(const std::string &body, bool cost)
+  {
+    static std::map<std::string, std::string> sources;
+    const std::string source = header + "int main(void){ " + body + " return 0; }\n";
+    compile(dir, "prog.gb", sources.emplace(source, source).first->second.c_str());
+    std::vector<std::string> arguments = {"-v", "4", "prog.gb"};
+    if(cost)
+      arguments.insert(arguments.begin(), {"--cost", "--add-end-states"});
+    return run_velmira(dir, arguments);
+  }
+};
+
+} // namespace
+
+TEST_F(SoundBoundsTest, IntervalsContainTheExactValue)
+{
+  const struct
+  {
+    const char *body;
+    bool cost;
+    double exact;
+  } cases[] = {
+    {"_Bool stop = 0; while (!stop) stop = prob_flip(0.001); _Bool bad = prob_flip(0.5);"
+     " assert(!bad);",
+     false, 0.5},
+    {"_Bool h = 0; while (!h) { unit_cost(); h = prob_flip(0.25); }", true, 4},
+    {"_Bool h = 0; while (!h) { unit_cost(); h = prob_flip(0.002); }", true, 500},
+    {"unsigned char b = prob_uchar(); assert(b >= 37);", false, 37.0 / 256},
+    {"_Bool a = 0, b = 0; while (!(a && b)) { unit_cost(); if (prob_flip(0.5)) a = 1;"
+     " else b = 1; }",
+     true, 3},
+    {"_Bool bad = prob_flip(0.7); assert(!bad);", false, 0.7},
+  };
+  for(const auto &c : cases)
+  {
+    run_resultt r = run(c.body, c.cost);
+    EXPECT_EQ(r.status, 0) << c.body << "\n" << r.out << r.err;
+    const std::string printed = report_value(r.out, "maximum_bound");
+    double lower, upper;
+    ASSERT_TRUE(read_interval(printed, lower, upper)) << c.body << "\n" << r.out << r.err;
+    EXPECT_LE(lower, c.exact) << c.body << " " << printed;
+    EXPECT_GE(upper, c.exact) << c.body << " " << printed;
+    // six digits of 500 step by 0.001: the width is relative above 1
+    EXPECT_LE(upper - lower, 1e-4 * std::max(1.0, c.exact)) << c.body << " " << printed;
+  }
+}
+
+// Six digits rounded outward: the exact value of a loop-free game stays as
+// six digits show it, a value between two of them gets both.
+TEST_F(SoundBoundsTest, PrintedOutward)
+{
+  const struct
+  {
+    const char *body, *printed;
+  } cases[] = {
+    {"_Bool bad = prob_flip(0.7); assert(!bad);", "[0.7,0.7]"},
+    {"_Bool bad = prob_flip(0.6666666666666666); assert(!bad);", "[0.666666,0.666667]"},
+  };
+  for(const auto &c : cases)
+  {
+    run_resultt r = run(c.body, false);
+    EXPECT_EQ(r.status, 0) << c.body << "\n" << r.err;
+    EXPECT_EQ(report_value(r.out, "maximum_bound"), c.printed) << c.body;
+  }
+}
