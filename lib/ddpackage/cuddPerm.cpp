@@ -20,7 +20,7 @@ static DdNode *addPermuteRecur(DdManager *dd, DdNode *f, const int *permut, DdNo
   cuddRef(E);
   int index = permut[f->index];
   DdNode *var = NULL;
-  if (index >= 0 && index < 65535)
+  if (index >= 0 && (DdHalfWord)index < CUDD_MAXINDEX - 1)
     var = cuddUniqueInter(dd, index, dd->one, dd->zero);
   else
     dd->errorCode = CUDD_INVALID_ARG;

@@ -341,7 +341,7 @@ int cuddStackReserve(DdManager *dd, size_t n) {
 }
 
 int cuddEnsureVariable(DdManager *dd, int index) {
-  assert(index >= 0 && index < 65535 && "variable indices stay below 65535");
+  assert(index >= 0 && (DdHalfWord)index < CUDD_MAXINDEX - 1 && "variable indices stay below CUDD_MAXINDEX - 1");
   if (index < dd->size) return 1;
   if (index >= dd->maxSize) {
     int cap = dd->maxSize ? dd->maxSize : 16;

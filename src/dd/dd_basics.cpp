@@ -29,8 +29,9 @@ DdNode *DD_MinusInfinity(DdManager *ddman)
 
 DdNode *DD_Var(DdManager *ddman, int var)
 {
-  // Walks over diagrams read indices as 16-bit numbers, 65535 marking leaves.
-  if(var < 0 || var >= 65535)
+  // The package's indices stop below CUDD_MAXINDEX - 1 (CUDD_MAXINDEX marks
+  // leaves).
+  if(var < 0 || DdHalfWord(var) >= CUDD_MAXINDEX - 1)
     throw std::runtime_error("decision-diagram variable index " + std::to_string(var) +
                              " out of range");
   return dd_take(ddman, Cudd_addIthVar(ddman, var), "DD_Var", {});

@@ -73,7 +73,8 @@ public:
   literalt new_symbol_variable(const irep_idt &identifier, unsigned bit,
                                const typet &type) override;
   literalt new_aux_variable(std::string &name) override;
-  unsigned no_variables() const override { return 65535; }
+  // above every variable index the package gives
+  unsigned no_variables() const override { return CUDD_MAXINDEX; }
 
   const std::string solver_text() override { return "mtbdd_qe"; }
   resultt prop_solve() override { return P_ERROR; }

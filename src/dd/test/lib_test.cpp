@@ -30,12 +30,17 @@ TEST_F(lib_testt, ConstantsAndVariablesComeReferenced)
   EXPECT_EQ(Cudd_Regular(x)->ref, 1u);
   EXPECT_EQ(Cudd_T(x), Cudd_ReadOne(dd));
   EXPECT_EQ(Cudd_E(x), Cudd_ReadZero(dd));
-  EXPECT_THROW(DD_Var(dd, 65535), std::runtime_error);
+  // indices beyond 16 bits are variables like the others; the leaves' index
+  // and the one below it are not
+  DdNode *wide = DD_Var(dd, 70000);
+  EXPECT_EQ(Cudd_Regular(wide)->index, 70000u);
+  EXPECT_EQ(Cudd_ReadSize(dd), 70001);
+  EXPECT_THROW(DD_Var(dd, int(CUDD_MAXINDEX - 1)), std::runtime_error);
   EXPECT_THROW(DD_Var(dd, -1), std::runtime_error);
   // Identity over no variables is the constant 1.
   DdNode *id = DD_Identity(dd, nullptr, nullptr, 0);
   EXPECT_EQ(id, Cudd_ReadOne(dd));
-  for(DdNode *n : {zero, pi, mi, x, id})
+  for(DdNode *n : {zero, pi, mi, x, wide, id})
     release(n);
 }
 

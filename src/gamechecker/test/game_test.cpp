@@ -115,6 +115,39 @@ TEST_F(reachability_testt, AReachableDeadlockEndsTheRun)
   EXPECT_EQ(out, "\nError: Deadlock states detected:\n(2:1)\n");
 }
 
+// A game on variables that 16 bits cannot number: one program-counter bit
+// and two predicates at indices from 70,000 on, in a manager of 70,006
+// variables. From location 0 the game moves to location 1 keeping both
+// predicates, and stays there; it starts at location 0 with p0 true.
+TEST_F(game_testt, GameOnVariablesAbove65535)
+{
+  auto take = [&](std::vector<int> indices)
+  {
+    mtbdd_var_sett s;
+    for(DdNode *n : vars(indices))
+      s.insert(n);
+    return s;
+  };
+  mtbdd_var_sett pcr = take({70000}), pcc = take({70001}), pr = take({70002, 70004}),
+                 pc = take({70003, 70005}), none;
+  auto g = std::make_unique<game>(dd);
+  g->vars = game_variablest(dd, pcr, pcc, pr, pc, none, none);
+  EXPECT_EQ(Cudd_ReadSize(dd), 70006);
+
+  // the location bit is the most significant of a state
+  std::vector<movet> list;
+  for(std::uint64_t p = 0; p < 4; p++)
+  {
+    list.push_back({p, 0, 0, 4 + p, 1});
+    list.push_back({4 + p, 0, 0, 4 + p, 1});
+  }
+  g->trans = moves(*g, list);
+  g->init = states(*g, {2});
+  EXPECT_EQ(g->do_reachability(), 2);
+  EXPECT_EQ(members(*g, g->reach), (std::vector<std::uint64_t>{2, 6}));
+  EXPECT_EQ(g->num_states, 2);
+}
+
 TEST_F(game_testt, PrintsStatesVectorsAndMatrices)
 {
   EXPECT_EQ(capture_stdout([] { game::print_state(5, 1); }), "5(2:1)");

@@ -79,7 +79,7 @@ TEST_F(BddPropTest, GatesMakeNewExpressionLiterals)
   EXPECT_EQ(p.solver_text(), "mtbdd_qe");
   EXPECT_EQ(p.prop_solve(), propt::P_ERROR);
   EXPECT_TRUE(p.l_get(a).is_unknown());
-  EXPECT_EQ(p.no_variables(), 65535u);
+  EXPECT_EQ(p.no_variables(), unsigned(CUDD_MAXINDEX));
 }
 
 TEST_F(BddPropTest, ConstraintsConjoin)
