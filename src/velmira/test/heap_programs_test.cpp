@@ -39,6 +39,18 @@ const table_programt programs[] = {
    "int *h1 = (int *)malloc(sizeof(int)); int *h2 = (int *)malloc(sizeof(int)); *h1 = 5;"
    " *h2 = 5; int *q = h1; if (prob_flip(0.5)) q = h2; assert(*q == 5);",
    "[0,0]", "[0,0]"},
+  // two cells of different values: q moves to h2, which holds 2, with 0.5
+  {"read through a pointer to one of two heap cells",
+   "int *h1 = (int *)malloc(sizeof(int)); int *h2 = (int *)malloc(sizeof(int)); *h1 = 1;"
+   " *h2 = 2; int *q = h1; if (prob_flip(0.5)) q = h2; assert(*q == 1);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // q reaches h3, which holds 2, when the first coin is false and the
+  // second true: 0.25
+  {"read through a pointer to one of three heap cells",
+   "int *h1 = (int *)malloc(sizeof(int)); int *h2 = (int *)malloc(sizeof(int));"
+   " int *h3 = (int *)malloc(sizeof(int)); *h1 = 1; *h2 = 1; *h3 = 2; int *q = h1;"
+   " if (prob_flip(0.5)) q = h2; else if (prob_flip(0.5)) q = h3; assert(*q == 1);",
+   "[0.25,0.25]", "[0.25,0.25]"},
   // the local holds 1, the cell 2: q stays at x with 0.5
   {"read through a pointer to a heap cell or a local",
    "int x = 1; int *h = (int *)malloc(sizeof(int)); *h = 2; int *q = &x;"

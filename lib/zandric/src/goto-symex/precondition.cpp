@@ -24,6 +24,75 @@ preconditiont::preconditiont(const namespacet &_ns, value_setst &_value_sets,
   lhs_identifier = state.get_original_name(SSA_step.lhs.get("identifier"));
 }
 
+namespace
+{
+
+// e is the address of (a part of) the object, type casts aside
+bool is_address_in(const exprt &e, const irep_idt &object)
+{
+  const exprt *a = &e;
+  while(a->id() == "typecast" && a->operands().size() == 1)
+    a = &a->op0();
+  if(a->id() != "address_of" || a->operands().size() != 1)
+    return false;
+  const exprt &root = dereferencet::get_symbol(a->op0());
+  return root.id() == "symbol" && root.get("identifier") == object;
+}
+
+// the object that an allocation creates, when the step assigns its address
+irep_idt allocated_object(const exprt &rhs)
+{
+  const exprt *a = &rhs;
+  while(a->id() == "typecast" && a->operands().size() == 1)
+    a = &a->op0();
+  if(a->id() != "address_of" || a->operands().size() != 1)
+    return irep_idt();
+  const exprt &root = dereferencet::get_symbol(a->op0());
+  if(root.id() != "symbol" || !root.type().get_bool("#dynamic"))
+    return irep_idt();
+  return root.get("identifier");
+}
+
+// Before the allocation no pointer points into the object it creates:
+// a comparison of its address with a pointer that does not name it is
+// decided.
+void fold_new_object(exprt &dest, const irep_idt &object)
+{
+  if(dest.has_operands())
+    for(exprt &op : dest.operands())
+      fold_new_object(op, object);
+
+  const irep_idt &id = dest.id();
+  if((id != "=" && id != "notequal" && id != "same-object") || dest.operands().size() != 2 ||
+     dest.op0().type().id() != "pointer")
+    return;
+
+  const bool first = is_address_in(dest.op0(), object);
+  if(first == is_address_in(dest.op1(), object))
+    return;
+
+  find_symbols_sett symbols;
+  find_symbols(first ? dest.op1() : dest.op0(), symbols);
+  if(symbols.count(object) != 0)
+    return;
+
+  if(id == "notequal")
+    dest.make_true();
+  else
+    dest.make_false();
+}
+
+} // namespace
+
+void preconditiont::compute(exprt &dest)
+{
+  compute_rec(dest);
+
+  const irep_idt object = allocated_object(SSA_step.rhs);
+  if(!object.empty())
+    fold_new_object(dest, object);
+}
+
 void precondition(const namespacet &ns, value_setst &value_sets,
                   goto_programt::const_targett target, const symex_target_equationt &equation,
                   const goto_symex_statet &state, exprt &dest)

@@ -20,7 +20,7 @@ public:
                 const symex_target_equationt::SSA_stept &_SSA_step,
                 const goto_symex_statet &_state);
 
-  void compute(exprt &dest) { compute_rec(dest); }
+  void compute(exprt &dest);
 
 protected:
   const namespacet &ns;

@@ -168,6 +168,24 @@ TEST_F(PreconditionTest, writes_into_the_heap_reach_the_cells_they_may_be)
   EXPECT_EQ(wp(eq(deref(s), num(5))), "(IS_DYNAMIC_OBJECT(s) ? *s : 5) == 5");
 }
 
+// Before an allocation no pointer points into the object it creates.
+TEST_F(PreconditionTest, no_pointer_points_into_a_new_object_before_its_allocation)
+{
+  exprt q = variable("q", pointer_typet(int_type()));
+  exprt allocation("sideeffect", pointer_typet(int_type()));
+  allocation.set("statement", "malloc");
+  allocation.set("#type", int_type());
+  allocation.copy_to_operands(num(4, uint_type()));
+  symex.symex(state, assign(p, allocation));
+  const auto eq = [](const char *id, const exprt &a, const exprt &b)
+  { return bin(id, a, b, bool_typet()); };
+
+  EXPECT_EQ(wp(eq("=", q, p)), "FALSE");
+  EXPECT_EQ(wp(eq("notequal", p, q)), "TRUE");
+  // the new object's own address stays
+  EXPECT_NE(wp(eq("=", p, p)), "FALSE");
+}
+
 TEST_F(PreconditionTest, postconditions_weaken_and_add_the_assignment)
 {
   value_sett value_set;
