@@ -277,12 +277,16 @@ private:
   exprt increment_value(const exprt &x, const irep_idt &op);
 
   // the parts of remove_sideeffects: the operands of an expression that
-  // is none of its special forms, the expression's own side effect, and
-  // a chain of comma expressions
+  // is none of its special forms, the expression's own side effect,
+  // left-nested chains of comma, && and ||, and the branches of ?:
   void remove_operand_sideeffects(exprt &expr, guardt &guard, goto_programt &dest);
   void remove_own_sideeffect(exprt &expr, guardt &guard, goto_programt &dest, bool result_is_used);
   void remove_comma_sideeffects(exprt &expr, guardt &guard, goto_programt &dest,
                                 bool result_is_used);
+  void remove_and_sideeffects(exprt &expr, guardt &guard, goto_programt &dest, bool result_is_used);
+  void remove_or_sideeffects(exprt &expr, guardt &guard, goto_programt &dest);
+  void remove_branch_sideeffects(exprt &expr, guardt &guard, goto_programt &dest,
+                                 bool result_is_used);
 };
 
 // Splits the size expression of an allocation into the element type

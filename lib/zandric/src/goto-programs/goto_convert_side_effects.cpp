@@ -115,75 +115,13 @@ void goto_convertt::remove_sideeffects(exprt &expr, guardt &guard, goto_programt
 
   if(expr.id() == "and")
   {
-    // a && b && c becomes if(a, if(b, if(c, true, false), false), false)
-    if(!expr.is_boolean())
-    {
-      err_location(expr);
-      throw "`and' must be Boolean, but got " + expr.pretty();
-    }
-
-    exprt result = true_exprt();
-    for(exprt::operandst::reverse_iterator op = expr.operands().rbegin();
-        op != expr.operands().rend(); op++)
-    {
-      if(!op->is_boolean())
-      {
-        err_location(*op);
-        throw expr.id_string() + " takes Boolean operands only, but got " + op->pretty();
-      }
-
-      exprt conditional("if", result.type());
-      conditional.reserve_operands(3);
-      conditional.move_to_operands(*op);
-      conditional.move_to_operands(result);
-      conditional.copy_to_operands(false_exprt());
-      result.swap(conditional);
-    }
-
-    expr.swap(result);
-    remove_sideeffects(expr, guard, dest, result_is_used);
+    remove_and_sideeffects(expr, guard, dest, result_is_used);
     return;
   }
 
   if(expr.id() == "or")
   {
-    exprt::operandst &operands = expr.operands();
-
-    std::vector<bool> with_sideeffect(operands.size());
-    std::size_t last = 0;
-    for(std::size_t i = 0; i < operands.size(); i++)
-    {
-      with_sideeffect[i] = has_sideeffect(operands[i]);
-      if(with_sideeffect[i])
-        last = i;
-    }
-
-    const std::size_t old_size = guard.conjuncts.size();
-
-    for(std::size_t i = 0; i <= last; i++)
-    {
-      exprt &op = operands[i];
-
-      if(!op.is_boolean())
-      {
-        err_location(op);
-        throw expr.id_string() + " takes Boolean operands only, but got " + op.pretty();
-      }
-
-      if(with_sideeffect[i])
-      {
-        // the earlier operands are evaluated first: their values are
-        // saved before the side effects of this one can change them
-        for(std::size_t j = 0; j < i; j++)
-          read(operands[j], dest);
-
-        remove_sideeffects(op, guard, dest, true);
-      }
-
-      guard.add(gen_not(op));
-    }
-
-    restore_guard(guard, old_size);
+    remove_or_sideeffects(expr, guard, dest);
     return;
   }
 
@@ -202,36 +140,7 @@ void goto_convertt::remove_sideeffects(exprt &expr, guardt &guard, goto_programt
     }
 
     remove_sideeffects(expr.op0(), guard, dest, true);
-
-    const bool sideeffect1 = has_sideeffect(expr.op1());
-    const bool sideeffect2 = has_sideeffect(expr.op2());
-    if(!sideeffect1 && !sideeffect2)
-      return;
-
-    read(expr.op0(), dest);
-
-    // a void ?: whose result is not used runs its branches for their
-    // effects alone (a branch may be a statement expression without value)
-    const bool branch_result_used = result_is_used || expr.type().id() != "empty";
-
-    const std::size_t old_size = guard.conjuncts.size();
-
-    if(sideeffect1)
-    {
-      guard.add(expr.op0());
-      remove_sideeffects(expr.op1(), guard, dest, branch_result_used);
-      restore_guard(guard, old_size);
-    }
-
-    if(sideeffect2)
-    {
-      guard.add(gen_not(expr.op0()));
-      remove_sideeffects(expr.op2(), guard, dest, branch_result_used);
-      restore_guard(guard, old_size);
-    }
-
-    if(!branch_result_used)
-      expr.make_nil();
+    remove_branch_sideeffects(expr, guard, dest, result_is_used);
     return;
   }
 
@@ -444,6 +353,197 @@ void goto_convertt::remove_own_sideeffect(exprt &expr, guardt &guard, goto_progr
     str << "cannot remove side effect (" << statement << ")";
     throw 0;
   }
+}
+
+// a || b takes out the side effects of each operand under the negation
+// of the operands before it, whose values are saved first. A left-nested
+// chain (a || b) || c, of any depth, is taken with lists of its own in
+// the order of that recursion: down the first operands that are ors with
+// side effects, the innermost first operand, and then the further
+// operands of each level from the innermost out.
+void goto_convertt::remove_or_sideeffects(exprt &expr, guardt &guard, goto_programt &dest)
+{
+  std::vector<exprt *> chain{&expr};
+  while(!chain.back()->operands().empty() && chain.back()->op0().id() == "or")
+    chain.push_back(&chain.back()->op0());
+
+  // which operands of each level hold side effects, from the innermost
+  std::vector<std::vector<bool>> with_sideeffect(chain.size());
+  std::vector<bool> level_has_sideeffect(chain.size());
+  for(std::size_t k = chain.size(); k-- > 0;)
+  {
+    const exprt::operandst &operands = std::as_const(*chain[k]).operands();
+    std::vector<bool> &with = with_sideeffect[k];
+    with.resize(operands.size());
+    bool any = false;
+    for(std::size_t i = 0; i < operands.size(); i++)
+    {
+      with[i] =
+        i == 0 && k + 1 < chain.size() ? level_has_sideeffect[k + 1] : has_sideeffect(operands[i]);
+      any = any || with[i];
+    }
+    level_has_sideeffect[k] = any;
+  }
+  std::size_t levels = 1;
+  while(levels < chain.size() && level_has_sideeffect[levels])
+    levels++;
+
+  auto check_boolean = [this](const exprt &or_expr, const exprt &op)
+  {
+    if(!op.is_boolean())
+    {
+      err_location(op);
+      throw or_expr.id_string() + " takes Boolean operands only, but got " + op.pretty();
+    }
+  };
+
+  const std::size_t old_size = guard.conjuncts.size();
+
+  // the first operands, down to the innermost level
+  for(std::size_t k = 0; k < levels; k++)
+    if(!chain[k]->operands().empty())
+      check_boolean(*chain[k], chain[k]->op0());
+  exprt &innermost = *chain[levels - 1];
+  if(!innermost.operands().empty() && with_sideeffect[levels - 1][0])
+    remove_sideeffects(innermost.op0(), guard, dest, true);
+
+  for(std::size_t k = levels; k-- > 0;)
+  {
+    exprt::operandst &operands = chain[k]->operands();
+    const std::vector<bool> &with = with_sideeffect[k];
+    std::size_t last = 0;
+    for(std::size_t i = 0; i < with.size(); i++)
+      if(with[i])
+        last = i;
+
+    if(!operands.empty())
+      guard.add(gen_not(operands[0]));
+
+    for(std::size_t i = 1; i <= last; i++)
+    {
+      exprt &op = operands[i];
+      check_boolean(*chain[k], op);
+
+      if(with[i])
+      {
+        // the earlier operands are evaluated first: their values are
+        // saved before the side effects of this one can change them
+        for(std::size_t j = 0; j < i; j++)
+          read(operands[j], dest);
+
+        remove_sideeffects(op, guard, dest, true);
+      }
+
+      guard.add(gen_not(op));
+    }
+
+    restore_guard(guard, old_size);
+  }
+}
+
+// The branches of c ? a : b once the condition's side effects are taken
+// out: each branch's side effects run under its side of the condition,
+// whose value is saved first.
+void goto_convertt::remove_branch_sideeffects(exprt &expr, guardt &guard, goto_programt &dest,
+                                              bool result_is_used)
+{
+  const bool sideeffect1 = has_sideeffect(expr.op1());
+  const bool sideeffect2 = has_sideeffect(expr.op2());
+  if(!sideeffect1 && !sideeffect2)
+    return;
+
+  read(expr.op0(), dest);
+
+  // a void ?: whose result is not used runs its branches for their
+  // effects alone (a branch may be a statement expression without value)
+  const bool branch_result_used = result_is_used || expr.type().id() != "empty";
+
+  const std::size_t old_size = guard.conjuncts.size();
+
+  if(sideeffect1)
+  {
+    guard.add(expr.op0());
+    remove_sideeffects(expr.op1(), guard, dest, branch_result_used);
+    restore_guard(guard, old_size);
+  }
+
+  if(sideeffect2)
+  {
+    guard.add(gen_not(expr.op0()));
+    remove_sideeffects(expr.op2(), guard, dest, branch_result_used);
+    restore_guard(guard, old_size);
+  }
+
+  if(!branch_result_used)
+    expr.make_nil();
+}
+
+// a && b && c becomes if(a, if(b, if(c, true, false), false), false),
+// whose side effects are then taken out as those of ?: are. A left-nested
+// chain (a && b) && c, of any depth, is taken with lists of its own in
+// the order of that recursion: the ands whose first operand is an and
+// with side effects are rewritten from the outermost in, the innermost
+// condition's side effects are taken out, and then the branches of each
+// level from the innermost out.
+void goto_convertt::remove_and_sideeffects(exprt &expr, guardt &guard, goto_programt &dest,
+                                           bool result_is_used)
+{
+  // which ands down the chain of first operands hold side effects
+  std::vector<const exprt *> chain{&expr};
+  while(!chain.back()->operands().empty() && chain.back()->op0().id() == "and")
+    chain.push_back(&chain.back()->op0());
+  std::vector<bool> with_sideeffect(chain.size());
+  for(std::size_t k = chain.size(); k-- > 0;)
+  {
+    const exprt::operandst &operands = chain[k]->operands();
+    bool found = k + 1 == chain.size() ? has_sideeffect(*chain[k]) : with_sideeffect[k + 1];
+    for(std::size_t i = 1; !found && i < operands.size(); i++)
+      found = has_sideeffect(operands[i]);
+    with_sideeffect[k] = found;
+  }
+  std::size_t levels = 1;
+  while(levels < chain.size() && with_sideeffect[levels])
+    levels++;
+
+  std::vector<exprt *> conditionals;
+  exprt *level = &expr;
+  for(std::size_t k = 0; k < levels; k++)
+  {
+    if(!level->is_boolean())
+    {
+      err_location(*level);
+      throw "`and' must be Boolean, but got " + level->pretty();
+    }
+
+    exprt result = true_exprt();
+    for(exprt::operandst::reverse_iterator op = level->operands().rbegin();
+        op != level->operands().rend(); op++)
+    {
+      if(!op->is_boolean())
+      {
+        err_location(*op);
+        throw level->id_string() + " takes Boolean operands only, but got " + op->pretty();
+      }
+
+      exprt conditional("if", result.type());
+      conditional.reserve_operands(3);
+      conditional.move_to_operands(*op);
+      conditional.move_to_operands(result);
+      conditional.copy_to_operands(false_exprt());
+      result.swap(conditional);
+    }
+
+    level->swap(result);
+    conditionals.push_back(level);
+    level = &level->op0();
+  }
+
+  // the condition of the innermost level: an and without side effects
+  // or some other expression
+  remove_sideeffects(*level, guard, dest, true);
+
+  for(std::size_t k = conditionals.size(); k-- > 0;)
+    remove_branch_sideeffects(*conditionals[k], guard, dest, k == 0 ? result_is_used : true);
 }
 
 void goto_convertt::remove_assignment(exprt &expr, guardt &guard, goto_programt &dest)

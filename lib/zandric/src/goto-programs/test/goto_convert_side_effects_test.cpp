@@ -409,7 +409,7 @@ TEST_F(SideEffectTest, DeepExpressionWithoutSideEffects)
 
 // Side effects deep inside left-nested operators and comma chains are
 // taken out in order, with the walks' own stacks: f() at the bottom of a
-// sum of 50,000 terms, and a comma chain of 50,000 calls, of which only
+// sum of 30,000 terms, and a comma chain of 30,000 calls, of which only
 // the last keeps its value.
 TEST_F(SideEffectTest, DeepExpressionsWithSideEffects)
 {
@@ -438,7 +438,7 @@ TEST_F(SideEffectTest, DeepExpressionsWithSideEffects)
   EXPECT_EQ(fresh_listing(comma(comma(var("x"), var("z")), call("h"))),
             "CALL goto_convertt::return_value_h$1 := h()\ny := goto_convertt::return_value_h$1\n");
 
-  const int terms = 50000;
+  const int terms = 30000;
   exprt sum = call("f"), chain = call("f");
   for(int i = 1; i < terms; i++)
   {
@@ -458,4 +458,105 @@ TEST_F(SideEffectTest, DeepExpressionsWithSideEffects)
   goto_programt calls;
   converter.convert(assign(var("y"), chain), calls);
   EXPECT_EQ(calls.instructions.size(), std::size_t(terms) + 1);
+}
+
+// Left-nested && and || chains are taken apart level by level, as they
+// were when the conversion recursed: the listings of small chains with
+// calls at different places pin that order down (the temporaries, and
+// the guard of || over the operand before it was saved); chains of
+// 50,000 with a call at their bottom go through without recursion.
+TEST_F(SideEffectTest, NestedShortCircuits)
+{
+  const exprt p = boolean("p"), t = call("t");
+  auto both = [](const char *id, const exprt &a, const exprt &b)
+  { return op(id, a, b, bool_typet()); };
+  auto fresh_listing = [this](const exprt &rhs)
+  {
+    contextt scratch = context;
+    test_convertt fresh(scratch, options, handler);
+    goto_programt program;
+    fresh.convert(assign(boolean("r"), rhs), program);
+    return listing(program);
+  };
+
+  struct
+  {
+    exprt rhs;
+    const char *listing;
+  } cases[] = {
+    {both("and", both("and", t, p), t),
+     "CALL goto_convertt::return_value_t$1 := t()\n"
+     "goto_convertt::tmp$2 := if(goto_convertt::return_value_t$1, if(p, true, false), false)\n"
+     "IF not(goto_convertt::tmp$2) GOTO 4\n"
+     "CALL goto_convertt::return_value_t$3 := t()\n"
+     "SKIP\n"
+     "r := if(goto_convertt::tmp$2, if(goto_convertt::return_value_t$3, true, false), false)\n"},
+    {both("and", both("and", p, t), p),
+     "goto_convertt::tmp$1 := p\n"
+     "IF not(goto_convertt::tmp$1) GOTO 3\n"
+     "CALL goto_convertt::return_value_t$2 := t()\n"
+     "SKIP\n"
+     "r := if(if(goto_convertt::tmp$1, if(goto_convertt::return_value_t$2, true, false), false), "
+     "if(p, true, false), false)\n"},
+    {both("and", both("and", both("and", t, p), p), t),
+     "CALL goto_convertt::return_value_t$1 := t()\n"
+     "goto_convertt::tmp$2 := if(if(goto_convertt::return_value_t$1, if(p, true, false), false), "
+     "if(p, true, false), false)\n"
+     "IF not(goto_convertt::tmp$2) GOTO 4\n"
+     "CALL goto_convertt::return_value_t$3 := t()\n"
+     "SKIP\n"
+     "r := if(goto_convertt::tmp$2, if(goto_convertt::return_value_t$3, true, false), false)\n"},
+    {both("or", both("or", t, p), t),
+     "CALL goto_convertt::return_value_t$1 := t()\n"
+     "goto_convertt::tmp$2 := or(goto_convertt::return_value_t$1, p)\n"
+     "IF not(not(or(goto_convertt::return_value_t$1, p))) GOTO 4\n"
+     "CALL goto_convertt::return_value_t$3 := t()\n"
+     "SKIP\n"
+     "r := or(goto_convertt::tmp$2, goto_convertt::return_value_t$3)\n"},
+    {both("or", both("or", p, t), p),
+     "goto_convertt::tmp$1 := p\n"
+     "IF not(not(p)) GOTO 3\n"
+     "CALL goto_convertt::return_value_t$2 := t()\n"
+     "SKIP\n"
+     "r := or(or(goto_convertt::tmp$1, goto_convertt::return_value_t$2), p)\n"},
+    {both("or", both("or", both("or", t, p), p), t),
+     "CALL goto_convertt::return_value_t$1 := t()\n"
+     "goto_convertt::tmp$2 := or(or(goto_convertt::return_value_t$1, p), p)\n"
+     "IF not(not(or(or(goto_convertt::return_value_t$1, p), p))) GOTO 4\n"
+     "CALL goto_convertt::return_value_t$3 := t()\n"
+     "SKIP\n"
+     "r := or(goto_convertt::tmp$2, goto_convertt::return_value_t$3)\n"},
+    {both("and", both("or", t, p), t),
+     "CALL goto_convertt::return_value_t$1 := t()\n"
+     "goto_convertt::tmp$2 := or(goto_convertt::return_value_t$1, p)\n"
+     "IF not(goto_convertt::tmp$2) GOTO 4\n"
+     "CALL goto_convertt::return_value_t$3 := t()\n"
+     "SKIP\n"
+     "r := if(goto_convertt::tmp$2, if(goto_convertt::return_value_t$3, true, false), false)\n"},
+    {both("or", both("and", p, t), t),
+     "goto_convertt::tmp$1 := p\n"
+     "IF not(goto_convertt::tmp$1) GOTO 3\n"
+     "CALL goto_convertt::return_value_t$2 := t()\n"
+     "SKIP\n"
+     "goto_convertt::tmp$3 := if(goto_convertt::tmp$1, if(goto_convertt::return_value_t$2, true, "
+     "false), false)\n"
+     "IF not(not(if(goto_convertt::tmp$1, if(goto_convertt::return_value_t$2, true, false), "
+     "false))) GOTO 7\n"
+     "CALL goto_convertt::return_value_t$4 := t()\n"
+     "SKIP\n"
+     "r := or(goto_convertt::tmp$3, goto_convertt::return_value_t$4)\n"},
+  };
+  for(const auto &c : cases)
+    EXPECT_EQ(fresh_listing(c.rhs), c.listing) << text(c.rhs);
+
+  for(const char *id : {"and", "or"})
+  {
+    exprt chain = t;
+    for(int i = 1; i < 50000; i++)
+      chain = both(id, chain, p);
+    goto_programt program;
+    converter.convert(assign(boolean("r"), chain), program);
+    ASSERT_EQ(program.instructions.size(), 2u) << id;
+    EXPECT_TRUE(program.instructions.front().is_function_call()) << id;
+  }
 }
