@@ -39,6 +39,15 @@ DdNode *referenced(DdNode *dd)
   return dd;
 }
 
+// upper - lower (both consumed), 0 where the two are equal: an infinite
+// upper bound over a finite lower one differs by plus infinity, two
+// infinite bounds do not differ (never NaN)
+DdNode *difference(DdManager *ddman, DdNode *upper, DdNode *lower)
+{
+  DdNode *same = DD_Apply(ddman, APPLY_EQUALS, referenced(upper), referenced(lower));
+  return DD_ITE(ddman, same, DD_Constant(ddman, 0), DD_Apply(ddman, APPLY_MINUS, upper, lower));
+}
+
 // the numbers of the assignments of vars[depth..] on which dd is not 0,
 // the first variable most significant
 void collect_numbers(DdNode *dd, DdNode **vars, int num_vars, int depth, unsigned number,
@@ -227,7 +236,7 @@ void gamecheckert::solve_game_strats(game *g, boundt)
 
   print(8, "selecting refinable states");
 
-  bounds_diff = DD_Apply(ddman, APPLY_MINUS, referenced(ub), referenced(lb));
+  bounds_diff = difference(ddman, referenced(ub), referenced(lb));
   DdNode *differ = DD_GreaterThan(ddman, referenced(bounds_diff), 1e-5);
   bounds_diff = DD_Apply(ddman, APPLY_TIMES, bounds_diff, referenced(differ));
   if(verbose)
@@ -340,8 +349,8 @@ double gamecheckert::get_max_init_ub()
 
 double gamecheckert::get_max_init_diff()
 {
-  DdNode *d = DD_Apply(ddman, APPLY_MINUS, at_init(ub_upper, DD_Constant(ddman, 0)),
-                       at_init(lb, DD_Constant(ddman, 0)));
+  DdNode *d =
+    difference(ddman, at_init(ub_upper, DD_Constant(ddman, 0)), at_init(lb, DD_Constant(ddman, 0)));
   const double m = DD_FindMax(ddman, d);
   Cudd_RecursiveDeref(ddman, d);
   return m;
@@ -359,7 +368,7 @@ double gamecheckert::get_max_pc_diff(const instructiont &instruction)
   DdNode *here = at_pc(instruction);
   DdNode *upper = DD_Apply(ddman, APPLY_TIMES, referenced(ub), referenced(here));
   DdNode *lower = DD_Apply(ddman, APPLY_TIMES, referenced(lb), here);
-  DdNode *d = DD_Apply(ddman, APPLY_MINUS, upper, lower);
+  DdNode *d = difference(ddman, upper, lower);
   const double m = DD_FindMax(ddman, d);
   Cudd_RecursiveDeref(ddman, d);
   return m;

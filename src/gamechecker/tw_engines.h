@@ -85,8 +85,12 @@ int TW_NondetReachReward(DdManager *ddman, DdNode *trans, DdNode *state_rewards,
                          DdNode *&upper, int max_iters, int term_crit, double epsilon,
                          double width);
 
-// The near-optimal combinations of a cost solution, as TW_NondetUntilStrat;
-// at a state of infinite value every combination of infinite one-step value.
+// The near-optimal combinations of a cost solution, as TW_NondetUntilStrat.
+// At the states of infinite value, the combinations by which the players
+// keep the cost infinite: those that keep the play for ever among such
+// states (the largest set where the players' roles allow it) or lead closer
+// to that set with positive probability; at an infinite state outside all
+// of that, every combination of infinite one-step value.
 void TW_NondetReachRewardStrat(DdManager *ddman, DdNode *trans, DdNode *state_rewards, ODDNode *odd,
                                DdNode *mask, DdNode **rvars, int num_rvars, DdNode **cvars,
                                int num_cvars, DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2,

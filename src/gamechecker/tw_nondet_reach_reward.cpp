@@ -57,6 +57,101 @@ int TW_NondetReachReward(DdManager *ddman, DdNode *trans, DdNode *state_rewards,
   return result;
 }
 
+// The quantifiers of the players over a fact about combinations (rows, both
+// players' choices; consumed): a player that maximises the cost needs one of
+// its available choices to have it, one that minimises all of them; player
+// 2 inside.  `missing` is 1 where the player-1 choice does not exist.
+static DdNode *for_both_players(DdManager *ddman, const game_arrayst &v, DdNode *fact, DdNode *mask,
+                                DdNode *missing, bool min1, bool min2)
+{
+  Cudd_Ref(mask);
+  if(min2)
+    fact = DD_ForAll(ddman, DD_Or(ddman, fact, mask), v.ndvars2, v.num_ndvars2);
+  else
+    fact =
+      DD_ThereExists(ddman, DD_And(ddman, fact, DD_Not(ddman, mask)), v.ndvars2, v.num_ndvars2);
+  Cudd_Ref(missing);
+  if(min1)
+    return DD_ForAll(ddman, DD_Or(ddman, fact, missing), v.ndvars1, v.num_ndvars1);
+  return DD_ThereExists(ddman, DD_And(ddman, fact, DD_Not(ddman, missing)), v.ndvars1,
+                        v.num_ndvars1);
+}
+
+// Where the cost is infinite (`hopeless`, over rows), how the play stays
+// so: the largest set of those states in which the players, by their
+// roles, keep the play for ever (every successor of the combination in the
+// set), and the states that lead into it with positive probability, layer
+// by layer.  `kept` receives the combinations (rows, both choices) that
+// keep the play in the set or lead a layer closer to it, `where` the states
+// of the set and of its layers; both referenced, nothing consumed.
+static void infinite_play(DdManager *ddman, const game_arrayst &v, DdNode *trans, DdNode *mask,
+                          DdNode *hopeless, bool min1, bool min2, DdNode *&kept, DdNode *&where)
+{
+  const to_columnst to_columns(ddman, v);
+  Cudd_Ref(trans);
+  DdNode *edges = DD_GreaterThan(ddman, trans, 0);
+  Cudd_Ref(mask);
+  DdNode *available = DD_Not(ddman, mask);
+  Cudd_Ref(mask);
+  DdNode *missing = DD_ForAll(ddman, mask, v.ndvars2, v.num_ndvars2);
+
+  // the set: a greatest fixed point from the hopeless states
+  Cudd_Ref(hopeless);
+  DdNode *set = hopeless, *inside = nullptr;
+  for(;;)
+  {
+    Cudd_Ref(edges);
+    Cudd_Ref(set);
+    DdNode *stays =
+      DD_ForAll(ddman, DD_Implies(ddman, edges, to_columns(set)), v.cvars, v.num_cvars);
+    Cudd_Ref(available);
+    stays = DD_And(ddman, stays, available);
+    Cudd_Ref(stays);
+    Cudd_Ref(hopeless);
+    DdNode *next =
+      DD_And(ddman, hopeless, for_both_players(ddman, v, stays, mask, missing, min1, min2));
+    if(inside != nullptr)
+      Cudd_RecursiveDeref(ddman, inside);
+    inside = stays;
+    const bool done = next == set;
+    Cudd_RecursiveDeref(ddman, set);
+    set = next;
+    if(done)
+      break;
+  }
+  Cudd_Ref(set);
+  kept = DD_And(ddman, inside, set);
+
+  // the layers leading into it
+  where = set;
+  for(;;)
+  {
+    Cudd_Ref(edges);
+    Cudd_Ref(where);
+    DdNode *towards =
+      DD_ThereExists(ddman, DD_And(ddman, edges, to_columns(where)), v.cvars, v.num_cvars);
+    Cudd_Ref(available);
+    towards = DD_And(ddman, towards, available);
+    Cudd_Ref(hopeless);
+    Cudd_Ref(where);
+    Cudd_Ref(towards);
+    DdNode *fresh = DD_And(ddman, DD_And(ddman, hopeless, DD_Not(ddman, where)),
+                           for_both_players(ddman, v, towards, mask, missing, min1, min2));
+    if(fresh == Cudd_ReadZero(ddman))
+    {
+      Cudd_RecursiveDeref(ddman, fresh);
+      Cudd_RecursiveDeref(ddman, towards);
+      break;
+    }
+    Cudd_Ref(fresh);
+    kept = DD_Or(ddman, kept, DD_And(ddman, towards, fresh));
+    where = DD_Or(ddman, where, fresh);
+  }
+  Cudd_RecursiveDeref(ddman, edges);
+  Cudd_RecursiveDeref(ddman, available);
+  Cudd_RecursiveDeref(ddman, missing);
+}
+
 void TW_NondetReachRewardStrat(DdManager *ddman, DdNode *trans, DdNode *state_rewards, ODDNode *odd,
                                DdNode *mask, DdNode **rvars, int num_rvars, DdNode **cvars,
                                int num_cvars, DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2,
@@ -77,7 +172,12 @@ void TW_NondetReachRewardStrat(DdManager *ddman, DdNode *trans, DdNode *state_re
   DdNode *near = step.near_optimal(tmp, opt, term_crit, epsilon);
   Cudd_Ref(hopeless);
   near = DD_And(ddman, near, DD_Not(ddman, hopeless));
-  // At a state of infinite value, every combination of infinite value.
+  // At a state of infinite value, the combinations that keep the play
+  // where the cost is infinite for ever, or lead there; elsewhere every
+  // combination of infinite value.
+  DdNode *kept = nullptr, *where = nullptr;
+  infinite_play(ddman, vars, trans, mask, hopeless, min1, min2, kept, where);
   DdNode *infinite = DD_And(ddman, hopeless, DD_Threshold(ddman, tmp, HUGE_VAL));
+  infinite = DD_ITE(ddman, where, kept, infinite);
   strat = step.available(DD_Or(ddman, near, infinite), odd);
 }

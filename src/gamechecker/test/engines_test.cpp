@@ -313,13 +313,15 @@ TEST_F(reward_testt, ExpectedCostsAndStrategies)
     // combinations as state * 4 + choice1 * 2 + choice2
     std::vector<std::uint64_t> strat;
     // at 0: the loop when minimising (the infinite choice is never near
-    // the finite optimum); every combination, all infinite, otherwise
+    // the finite optimum); otherwise, where both choices are infinite, the
+    // one that keeps the cost infinite (to the loop at 1), not the one that
+    // reaches the goal with 1/2
     if(roles.min1)
       strat = {0, 1};
     else
-      strat = {0, 1, 2, 3};
-    // at 1 every combination (all infinite), at 2 its only choice, at 3
-    // all; none at 4, whose one-step values are finite
+      strat = {2, 3};
+    // at 1 every combination (all keep it there), at 2 its only choice, at
+    // 3 all; none at 4, whose one-step values are finite
     for(std::uint64_t c : {4, 5, 6, 7, 8, 9, 12, 13, 14, 15})
       strat.push_back(c);
     EXPECT_EQ(combinations(*g, reward_strategy(*g, sol, roles)), strat);

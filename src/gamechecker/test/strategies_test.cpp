@@ -181,6 +181,29 @@ TEST_F(StrategiesTest, ChoiceNumbersReadTheFirstBitAsMostSignificant)
   EXPECT_EQ(choice_of(qresultst::lower), 2);
 }
 
+// An infinite upper bound over a finite lower one differs by infinity (the
+// state stays refinable); two infinite bounds do not differ, never NaN.
+TEST_F(StrategiesTest, DifferencesOfInfiniteBounds)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct
+  {
+    double lb, ub, diff;
+    std::vector<std::uint64_t> refinable;
+  } cases[] = {{0, inf, inf, {0}}, {inf, inf, 0, {}}, {2, 2, 0, {}}};
+  for(const auto &c : cases)
+  {
+    make();
+    solve(vector({{0, c.lb}}), vector({{0, c.ub}}), strategy({{0, 0}, {0, 1}}), strategy({{0, 1}}));
+    EXPECT_EQ(checker->get_max_init_diff(), c.diff) << c.lb << " " << c.ub;
+    EXPECT_EQ(DD_GetVectorElement(dd, checker->bounds_diff, g->vars.rvars, g->vars.num_rvars, 0),
+              c.diff == inf ? inf : 0);
+    EXPECT_EQ(members(*g, checker->refinable_states), c.refinable) << c.lb << " " << c.ub;
+    checker->clean_up();
+    g = nullptr;
+  }
+}
+
 TEST_F(StrategiesTest, BoundsWithoutInitialStates)
 {
   make();

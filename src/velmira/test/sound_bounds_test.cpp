@@ -99,3 +99,20 @@ TEST_F(SoundBoundsTest, PrintedOutward)
     EXPECT_EQ(report_value(r.out, "maximum_bound"), c.printed) << c.body;
   }
 }
+
+// A fair walk with no cost statement costs 0.  Abstractions in which the
+// walk may stay in the loop for ever bound its upper cost by infinity; the
+// strategy of the upper bound at such states keeps the walk where the cost
+// is infinite, so the states where it parts from the lower strategy are
+// refined until the bounds meet.
+TEST_F(SoundBoundsTest, WalksWithoutCostsConverge)
+{
+  for(const char *bound : {"2", "3", "4"})
+  {
+    const std::string body = std::string("int c = 0; while (c > -") + bound + " && c < " + bound +
+      ") { if (prob_flip(0.5)) c++; else c--; }";
+    run_resultt r = run(body, true);
+    EXPECT_EQ(r.status, 0) << bound << "\n" << r.out << r.err;
+    EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0,0]") << bound;
+  }
+}
