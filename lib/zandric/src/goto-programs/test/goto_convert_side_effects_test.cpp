@@ -19,6 +19,17 @@ protected:
   // the listing of y=rhs
   std::string assign_y(const exprt &rhs) { return convert(assign(var("y"), rhs)); }
 
+  // the listing of lhs=rhs by a converter of its own, whose temporaries
+  // are numbered from 1
+  std::string fresh_listing(const exprt &lhs, const exprt &rhs)
+  {
+    contextt scratch = context;
+    test_convertt fresh(scratch, options, handler);
+    goto_programt program;
+    fresh.convert(assign(lhs, rhs), program);
+    return listing(program);
+  }
+
   static bool has_sideeffect(const goto_programt &program)
   {
     for(const auto &i : program.instructions)
@@ -413,14 +424,6 @@ TEST_F(SideEffectTest, DeepExpressionWithoutSideEffects)
 // the last keeps its value.
 TEST_F(SideEffectTest, DeepExpressionsWithSideEffects)
 {
-  auto fresh_listing = [this](const exprt &rhs)
-  {
-    contextt scratch = context;
-    test_convertt fresh(scratch, options, handler);
-    goto_programt program;
-    fresh.convert(assign(var("y"), rhs), program);
-    return listing(program);
-  };
   auto comma = [](const exprt &a, const exprt &b)
   {
     exprt e("comma", int_type());
@@ -428,14 +431,14 @@ TEST_F(SideEffectTest, DeepExpressionsWithSideEffects)
     return e;
   };
 
-  EXPECT_EQ(fresh_listing(op("+", op("+", call("f"), var("x")), var("x"))),
+  EXPECT_EQ(fresh_listing(var("y"), op("+", op("+", call("f"), var("x")), var("x"))),
             "CALL goto_convertt::return_value_f$1 := f()\n"
             "y := +(+(goto_convertt::return_value_f$1, x), x)\n");
-  EXPECT_EQ(fresh_listing(comma(comma(call("f"), call("g")), call("h"))),
+  EXPECT_EQ(fresh_listing(var("y"), comma(comma(call("f"), call("g")), call("h"))),
             "CALL f()\nCALL g()\nCALL goto_convertt::return_value_h$1 := h()\n"
             "y := goto_convertt::return_value_h$1\n");
   // a part without side effects is left as it is
-  EXPECT_EQ(fresh_listing(comma(comma(var("x"), var("z")), call("h"))),
+  EXPECT_EQ(fresh_listing(var("y"), comma(comma(var("x"), var("z")), call("h"))),
             "CALL goto_convertt::return_value_h$1 := h()\ny := goto_convertt::return_value_h$1\n");
 
   const int terms = 30000;
@@ -470,14 +473,6 @@ TEST_F(SideEffectTest, NestedShortCircuits)
   const exprt p = boolean("p"), t = call("t");
   auto both = [](const char *id, const exprt &a, const exprt &b)
   { return op(id, a, b, bool_typet()); };
-  auto fresh_listing = [this](const exprt &rhs)
-  {
-    contextt scratch = context;
-    test_convertt fresh(scratch, options, handler);
-    goto_programt program;
-    fresh.convert(assign(boolean("r"), rhs), program);
-    return listing(program);
-  };
 
   struct
   {
@@ -547,7 +542,7 @@ TEST_F(SideEffectTest, NestedShortCircuits)
      "r := or(goto_convertt::tmp$3, goto_convertt::return_value_t$4)\n"},
   };
   for(const auto &c : cases)
-    EXPECT_EQ(fresh_listing(c.rhs), c.listing) << text(c.rhs);
+    EXPECT_EQ(fresh_listing(boolean("r"), c.rhs), c.listing) << text(c.rhs);
 
   for(const char *id : {"and", "or"})
   {
