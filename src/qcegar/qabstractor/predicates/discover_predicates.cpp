@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "predicates.h"
@@ -62,6 +63,45 @@ bool replace_first_if(exprt &expr, const std::function<bool(const exprt &)> &mat
       return true;
 
   return false;
+}
+// Replaces every "if" of expr whose condition equals cond by its true
+// branch (branch true) or its false branch, the kept branch included: under
+// one value of the condition they all take the same branch. Lifting one
+// occurrence at a time instead splits again, later, on the same condition
+// at every other occurrence, which doubles the atoms per occurrence rather
+// than per condition (and each copy keeps the combinations the first split
+// ruled out). A subtree shared between several places (known by the
+// operand list its nodes share) is rewritten once; the map keeps the
+// original alive so that its address stays its own.
+typedef std::unordered_map<const void *, std::pair<exprt, exprt>> rewrittent;
+
+void replace_every_if(const exprt &cond, bool branch, exprt &expr, rewrittent &done)
+{
+  while(expr.id() == "if" && expr.operands().size() == 3 && expr.op0() == cond)
+  {
+    exprt tmp;
+    tmp.swap(branch ? expr.op1() : expr.op2());
+    expr.swap(tmp);
+  }
+  if(!expr.has_operands())
+    return;
+  const void *key = &static_cast<const exprt &>(expr).operands();
+  auto found = done.find(key);
+  if(found != done.end())
+  {
+    expr = found->second.second;
+    return;
+  }
+  const exprt before = expr;
+  for(exprt &op : expr.operands())
+    replace_every_if(cond, branch, op, done);
+  done.emplace(key, std::make_pair(before, expr));
+}
+
+void replace_every_if(const exprt &cond, bool branch, exprt &expr)
+{
+  rewrittent done;
+  replace_every_if(cond, branch, expr, done);
 }
 } // namespace
 
@@ -126,8 +166,8 @@ void lift_if(exprt &expr)
 
   exprt result("if", typet("bool"));
   result.copy_to_operands(cond, expr, expr);
-  replace_if(cond, true, result.op1());
-  replace_if(cond, false, result.op2());
+  replace_every_if(cond, true, result.op1());
+  replace_every_if(cond, false, result.op2());
   expr.swap(result);
 }
 

@@ -43,7 +43,8 @@ bool replace_if(const exprt &cond, bool branch, exprt &expr);
 
 // Lifts the first non-Boolean conditional out of the Boolean expr:
 // x = (c ? 1 : y) becomes c ? (x = 1) : (x = y). One call lifts one
-// conditional condition; nothing changes when there is none.
+// condition, at every conditional that has it; nothing changes when there
+// is none.
 void lift_if(exprt &expr);
 
 // An older form that lifts the first conditional of any type. Nothing in

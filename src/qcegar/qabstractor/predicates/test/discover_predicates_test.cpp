@@ -78,6 +78,26 @@ TEST_F(DiscoverTest, LiftedConditionIsNotCanonicalisedAgain)
   EXPECT_EQ(found.size(), 3u);
 }
 
+// x == (c ? 1 : y) + (c ? 2 : y) + ... with 40 conditionals on one
+// condition: one split on c gives the condition and two atoms, where
+// lifting one conditional at a time split 2^40 ways.
+TEST_F(DiscoverTest, OneConditionRepeatedIsLiftedOnce)
+{
+  const exprt x = sym("x"), y = sym("y");
+  const exprt cond = ne(y, num(0));
+  exprt sum = ite(cond, num(1), y);
+  exprt on_true = num(1), on_false = y;
+  for(int k = 2; k <= 40; k++)
+  {
+    sum = op("+", sum.type(), {sum, ite(cond, num(k), y)});
+    on_true = op("+", sum.type(), {on_true, num(k)});
+    on_false = op("+", sum.type(), {on_false, y});
+  }
+  std::set<exprt> found;
+  discover_predicates_rec(eq(x, sum), found, true, ns);
+  EXPECT_EQ(found, (std::set<exprt>{cond, eq(x, on_true), eq(x, on_false)}));
+}
+
 TEST_F(DiscoverTest, LiftIfLiftsFirstNonBooleanConditional)
 {
   const exprt x = sym("x"), y = sym("y"), c = boolean("c"), d = boolean("d");
@@ -87,13 +107,15 @@ TEST_F(DiscoverTest, LiftIfLiftsFirstNonBooleanConditional)
   lift_if(e);
   EXPECT_EQ(e, ite(c, eq(x, num(1)), eq(x, y)));
 
-  // the first one in pre-order is lifted; the same condition elsewhere
-  // stays for a later call
-  e = b("and", {eq(x, ite(d, num(1), y)), eq(y, ite(c, num(2), x)), eq(x, ite(d, num(3), y))});
+  // the first condition in pre-order is lifted, at every conditional that
+  // has it (in a kept branch too); other conditions stay for a later call
+  e = b(
+    "and",
+    {eq(x, ite(d, num(1), y)), eq(y, ite(c, num(2), x)), eq(x, ite(d, num(3), ite(d, num(4), y)))});
   lift_if(e);
   EXPECT_EQ(e,
-            ite(d, b("and", {eq(x, num(1)), eq(y, ite(c, num(2), x)), eq(x, ite(d, num(3), y))}),
-                b("and", {eq(x, y), eq(y, ite(c, num(2), x)), eq(x, ite(d, num(3), y))})));
+            ite(d, b("and", {eq(x, num(1)), eq(y, ite(c, num(2), x)), eq(x, num(3))}),
+                b("and", {eq(x, y), eq(y, ite(c, num(2), x)), eq(x, y)})));
 
   // a Boolean conditional is no reason to lift
   const exprt boolean_if = ite(c, lt(x, num(3)), eq(x, y));
