@@ -206,7 +206,7 @@ std::optional<int> velmirat::preprocess()
   goto_programt &body = main.body;
 
   status(6, "inlining function calls");
-  goto_inline(goto_functions, ns, body, message_handler);
+  recursion_skipped = goto_inline(goto_functions, ns, body, message_handler) > 0;
   add_failed_symbols(context);
   main.body_available = true;
   main.type = goto_functions.function_map["main"].type;

@@ -169,6 +169,8 @@ public:
   std::string experiment_command;
   // the abstraction engine of -A: "sat" or "mtbdd"
   std::string engine;
+  // the inliner skipped a recursive call: the report says so
+  bool recursion_skipped = false;
   contextt context;
   namespacet ns;
   qmessage_handlert message_handler;

@@ -404,6 +404,11 @@ void velmirat::report(qabstractort &abstractor, gamecheckert &gamechecker, qrefi
     else
       out << "[end] minimum_bound: [" << outward_text(gamechecker.get_min_init_lb(), false) << ","
           << outward_text(gamechecker.get_min_init_ub(), true) << "]" << std::endl;
+    // the bounds hold for another program than the one given
+    if(recursion_skipped)
+      out << "[end] warning: recursive calls were skipped; the bounds are those of the program "
+             "without them"
+          << std::endl;
   }
 
   if(cmdline.isset('e'))

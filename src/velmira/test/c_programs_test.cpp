@@ -56,3 +56,28 @@ TEST_F(CProgramsTest, ExactBounds)
     EXPECT_EQ(report_value(r.out, "maximum_bound"), c.bound) << c.program << r.out;
   }
 }
+
+// A recursive call is skipped, so the bounds are those of another program
+// (here [1,1], where f(3) == 3 with 1/8): the report says so at level 4,
+// and only for a program with such a call.
+TEST_F(CProgramsTest, SkippedRecursionIsReported)
+{
+  const char *const recursive =
+    "_Bool prob_flip(double); void assert(int);\n"
+    "int f(int n) { if (n <= 0) return 0; if (prob_flip(0.5)) return 1 + f(n - 1);\n"
+    "  return f(n - 1); }\n"
+    "int main(void) { assert(f(3) != 3); return 0; }\n";
+  const std::string line =
+    "[end] warning: recursive calls were skipped; the bounds are those of the program without them";
+  compile(dir, "prog.gb", recursive);
+  run_resultt r = run_velmira(dir, {"-v", "4", "prog.gb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(has_line(r.out, line)) << r.out;
+  r = run_velmira(dir, {"-v", "3", "prog.gb"});
+  EXPECT_FALSE(has_text(r.out, "[end] warning")) << r.out;
+
+  compile(dir, "plain.gb", function_pointer);
+  r = run_velmira(dir, {"-v", "4", "plain.gb"});
+  EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0.7,0.7]") << r.out;
+  EXPECT_FALSE(has_text(r.out, "[end] warning")) << r.out;
+}

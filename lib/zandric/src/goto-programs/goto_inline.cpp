@@ -195,6 +195,7 @@ void goto_inlinet::expand_function_call(goto_programt &dest, goto_programt::targ
       err_location(function);
       warning("recursion is ignored");
       target->make_skip();
+      recursive_calls_skipped++;
     }
     target++;
     return;
@@ -384,8 +385,8 @@ template<class stept> void guarded(goto_inlinet &inliner, stept step)
 
 } // namespace
 
-void goto_inline(const goto_functionst &goto_functions, const namespacet &ns, goto_programt &dest,
-                 message_handlert &message_handler)
+unsigned goto_inline(const goto_functionst &goto_functions, const namespacet &ns,
+                     goto_programt &dest, message_handlert &message_handler)
 {
   goto_inlinet inliner(goto_functions, ns, message_handler);
 
@@ -394,7 +395,7 @@ void goto_inline(const goto_functionst &goto_functions, const namespacet &ns, go
   if(m == goto_functions.function_map.end())
   {
     dest.clear();
-    return;
+    return 0;
   }
 
   guarded(inliner,
@@ -403,6 +404,7 @@ void goto_inline(const goto_functionst &goto_functions, const namespacet &ns, go
             dest.copy_from(m->second.body);
             inliner.goto_inline(dest);
           });
+  return inliner.recursive_calls_skipped;
 }
 
 void goto_inline(goto_functionst &goto_functions, const namespacet &ns,

@@ -36,6 +36,9 @@ public:
   // in partial mode, the largest body (in instructions) still expanded
   unsigned inline_size_limit;
 
+  // the recursive calls that full inlining turned into SKIPs
+  unsigned recursive_calls_skipped = 0;
+
   // expands the call at target, if it is one; true when the instruction
   // was handled and target moved past it
   bool inline_instruction(goto_programt &dest, bool full_inlining, goto_programt::targett &target);
@@ -61,9 +64,11 @@ protected:
 };
 
 // the driver's entry: dest becomes the inlined body of "main"; dest is
-// empty when the table has no "main"
-void goto_inline(const goto_functionst &goto_functions, const namespacet &ns, goto_programt &dest,
-                 message_handlert &message_handler);
+// empty when the table has no "main". Returns the number of recursive
+// calls that were skipped (the bounds of a program with one are those of
+// the program without it).
+unsigned goto_inline(const goto_functionst &goto_functions, const namespacet &ns,
+                     goto_programt &dest, message_handlert &message_handler);
 
 // inlines into the table's own "main" and empties every other function
 void goto_inline(goto_functionst &goto_functions, const namespacet &ns,
