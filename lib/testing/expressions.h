@@ -3,6 +3,7 @@
 #define VELMIRA_TESTING_EXPRESSIONS_H
 
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include <util/arith_tools.h>
@@ -65,6 +66,34 @@ inline exprt op(const char *id, const typet &type, std::initializer_list<exprt> 
 inline exprt eq(const exprt &a, const exprt &b)
 {
   return equality_exprt(a, b);
+}
+
+// A chain of two-operand id nodes over the Boolean symbols x0 ... x(n-1),
+// n >= 2, nested to the left (((x0 id x1) id x2) ...) or to the right
+// (x0 id (x1 id (x2 ...))): n - 1 levels deep.
+inline exprt deep_chain(const char *id, unsigned n, bool left)
+{
+  auto leaf = [](unsigned i) { return symbol_exprt("x" + std::to_string(i), typet("bool")); };
+  exprt chain = leaf(left ? 0 : n - 1);
+  for(unsigned k = 1; k < n; k++)
+  {
+    exprt node(id, typet("bool"));
+    if(left)
+      node.move_to_operands(chain), node.copy_to_operands(leaf(k));
+    else
+      node.copy_to_operands(leaf(n - 1 - k)), node.move_to_operands(chain);
+    chain.swap(node);
+  }
+  return chain;
+}
+
+// the text of x0 ... x(n-1) separated by separator
+inline std::string joined_leaves(unsigned n, const std::string &separator)
+{
+  std::string text = "x0";
+  for(unsigned i = 1; i < n; i++)
+    text += separator + "x" + std::to_string(i);
+  return text;
 }
 
 } // namespace test_expressions

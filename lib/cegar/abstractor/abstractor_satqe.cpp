@@ -64,8 +64,11 @@ void predicate_image_satqe(message_handlert *message_handler, const std::vector<
   if(message_handler != nullptr)
     message_handler->print(9, "Generated " + i2string(cubes.no_insertions()) + " cube(s)");
 
-  // true stands for no cube so far
-  exprt constraint = true_exprt();
+  // one disjunction of all cubes, not a chain of two-operand ones: an
+  // image can have tens of thousands of cubes, and every later walk over a
+  // chain that deep would recurse once per cube
+  exprt constraint("or", typet("bool"));
+  constraint.reserve_operands(cubes.no_insertions());
   for(const auto &group : cubes.star_map)
   {
     const cubest::bitvt &stars = group.first;
@@ -85,9 +88,15 @@ void predicate_image_satqe(message_handlert *message_handler, const std::vector<
       }
       assert(i == stars.size());
       gen_and(cube);
-      constraint = constraint.is_true() ? cube : gen_or(constraint, cube);
+      constraint.move_to_operands(cube);
     }
   }
+
+  // no cube gives true, the absence of any constraint; one is the cube
+  if(constraint.operands().empty())
+    constraint = true_exprt();
+  else
+    gen_or(constraint);
 
   relation.constraints.push_back(constraint);
 }

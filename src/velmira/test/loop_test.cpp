@@ -195,6 +195,53 @@ TEST_F(LoopTest, CegarPhaseBeforeTheLoop)
 }
 #endif
 
+// The exact image of x = nondet_int() over the 15 bit tests of x's low bits
+// and the parity of those bits has 32,768 cubes, no two of which merge
+// (flipping one bit flips the parity). Joined as a chain of two-operand
+// disjunctions, that deep, its printing into the SMV model overflowed the
+// stack. The run reaches the model checker with the image as one
+// disjunction of 32,768 cubes. The checker on PATH only keeps the model it
+// is given: the explicit test checker would search the 32,768 states for
+// minutes; so the run then ends with the error of a checker that gave no
+// answer.
+TEST_F(LoopTest, SatqeImageOfManyCubesReachesTheModelChecker)
+{
+  compile(dir, "bits.gb",
+          "int nondet_int(void); void assert(int); int x;\n"
+          "int main(void) { x = nondet_int(); assert(x != 7); return 0; }\n");
+  {
+    std::ofstream predicates(dir / "p.txt");
+    std::string parity = "x";
+    for(int i = 0; i < 15; i++)
+    {
+      predicates << "(x & " << (1 << i) << ") != 0\n";
+      if(i > 0)
+        parity += " ^ (x >> " + std::to_string(i) + ")";
+    }
+    predicates << "((" << parity << ") & 1) == 0\n";
+  }
+  std::filesystem::create_directory(dir / "bin");
+  std::ofstream(dir / "bin/smv")
+    << "#!/bin/sh\nfor f; do model=\"$f\"; done; cp \"$model\" seen.smv\n";
+  std::filesystem::permissions(dir / "bin/smv", std::filesystem::perms::owner_all);
+
+  const std::string path = getenv("PATH");
+  setenv("PATH", (dir / "bin" + ":" + path).c_str(), 1);
+  run_resultt r = run_velmira(
+    dir, {"-v", "9", "--tembix", "--abstractor", "satqe", "--predicates", "p.txt", "bits.gb"});
+  setenv("PATH", path.c_str(), 1);
+
+  EXPECT_TRUE(has_line(r.out, "[0] Generated 32768 cube(s)")) << r.out;
+  EXPECT_TRUE(has_line(r.out, "[0] Running Cadence SMV: smv -force -sift")) << r.out;
+  EXPECT_EQ(r.err, "error: SMV error\n");
+  EXPECT_EQ(r.status, 1);
+  const std::string model = read_file(dir / "seen.smv");
+  std::size_t disjunctions = 0;
+  for(std::size_t at = model.find(" | "); at != std::string::npos; at = model.find(" | ", at + 1))
+    disjunctions++;
+  EXPECT_EQ(disjunctions, 32767u);
+}
+
 TEST_F(LoopTest, PredicateFiles)
 {
   compile(dir, "coin.gb", biased_coin);

@@ -3,6 +3,8 @@
 \*******************************************************************/
 #include "expr2bp.h"
 
+#include <util/expr_util.h>
+
 // the precedence of everything that is not an operator
 static const unsigned atom_precedence = 22;
 
@@ -11,12 +13,18 @@ static bool has_prefix(const std::string &s, const char *prefix)
   return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
+// operators whose operands may be regrouped freely
+static bool is_associative(const irep_idt &op)
+{
+  return op == "+" || op == "*" || op == "and" || op == "or";
+}
+
 // A right operand of the same precedence as its operator needs
 // parentheses unless regrouping it changes nothing: the same
 // associative operator, or a difference inside a sum.
 static bool right_operand_needs_parentheses(const irep_idt &op, const irep_idt &operand)
 {
-  if(operand == op && (op == "+" || op == "*" || op == "and" || op == "or"))
+  if(operand == op && is_associative(op))
     return false;
 
   return !(op == "+" && operand == "-");
@@ -39,17 +47,23 @@ std::string expr2bpt::convert_binary(const exprt &expr, const std::string &symbo
   if(expr.operands().size() < 2)
     return convert_norep(expr);
 
+  // A chain of an associative operator prints as one list of operands,
+  // each parenthesised by its place in the list: regrouping the chain
+  // changes nothing, and its levels printed one inside the other are not
+  // parenthesised either. Walking the levels recursively would exhaust
+  // the stack on a long chain, such as a disjunction of many cubes.
   std::string dest;
   bool first = true;
 
-  for(const exprt &op : expr.operands())
+  for(const exprt *op : chain_operands(expr, is_associative(expr.id())))
   {
     if(first)
-      dest += convert_operand(op, precedence, false);
+      dest += convert_operand(*op, precedence, false);
     else
     {
       dest += " " + symbol + " ";
-      dest += convert_operand(op, precedence, right_operand_needs_parentheses(expr.id(), op.id()));
+      dest +=
+        convert_operand(*op, precedence, right_operand_needs_parentheses(expr.id(), op->id()));
     }
     first = false;
   }

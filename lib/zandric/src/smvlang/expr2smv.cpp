@@ -3,6 +3,7 @@
 \*******************************************************************/
 #include "expr2smv.h"
 
+#include <util/expr_util.h>
 #include <util/mp_arith.h>
 
 // the precedence of everything that is not an operator
@@ -11,6 +12,12 @@ static const unsigned atom_precedence = 21;
 static bool has_prefix(const std::string &s, const char *prefix)
 {
   return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// operators whose operands may be regrouped freely
+static bool is_associative(const irep_idt &op)
+{
+  return op == "+" || op == "*" || op == "and" || op == "or" || op == "<=>";
 }
 
 // Where an operand of the same precedence as its operator needs
@@ -24,7 +31,7 @@ static bool equal_precedence_needs_parentheses(const irep_idt &op, const irep_id
   if(is_first)
     return op == "=>";
 
-  if(operand == op && (op == "+" || op == "*" || op == "and" || op == "or" || op == "<=>"))
+  if(operand == op && is_associative(op))
     return false;
 
   if(op == "+" && operand == "-")
@@ -55,15 +62,20 @@ bool expr2smvt::convert_binary(const exprt &expr, std::string &dest, const std::
   if(expr.operands().size() < 2)
     return convert_norep(expr, dest);
 
+  // A chain of an associative operator prints as one list of operands,
+  // each parenthesised by its place in the list: regrouping the chain
+  // changes nothing, and its levels printed one inside the other are not
+  // parenthesised either. Walking the levels recursively would exhaust
+  // the stack on a long chain, such as a disjunction of many cubes.
   bool first = true;
 
-  for(const exprt &op : expr.operands())
+  for(const exprt *op : chain_operands(expr, is_associative(expr.id())))
   {
     if(!first)
       dest += " " + symbol + " ";
 
-    if(convert_operand(op, dest, precedence,
-                       equal_precedence_needs_parentheses(expr.id(), op.id(), first)))
+    if(convert_operand(*op, dest, precedence,
+                       equal_precedence_needs_parentheses(expr.id(), op->id(), first)))
       return true;
 
     first = false;

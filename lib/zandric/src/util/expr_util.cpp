@@ -169,6 +169,38 @@ exprt make_binary(const exprt &expr)
   return previous;
 }
 
+std::vector<const exprt *> chain_operands(const exprt &expr, bool associative)
+{
+  std::vector<const exprt *> result;
+  if(!associative)
+  {
+    for(const exprt &op : expr.operands())
+      result.push_back(&op);
+    return result;
+  }
+
+  // the operands still to visit, the next one last
+  std::vector<const exprt *> work;
+  auto push_operands = [&work](const exprt &e)
+  {
+    for(auto it = e.operands().rbegin(); it != e.operands().rend(); ++it)
+      work.push_back(&*it);
+  };
+  push_operands(expr);
+
+  while(!work.empty())
+  {
+    const exprt *e = work.back();
+    work.pop_back();
+    if(e->id() == expr.id() && e->operands().size() >= 2)
+      push_operands(*e);
+    else
+      result.push_back(e);
+  }
+
+  return result;
+}
+
 void gen_binary(exprt &expr, const irep_idt &id, bool default_value)
 {
   if(expr.operands().empty())

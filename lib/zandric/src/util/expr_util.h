@@ -4,6 +4,8 @@
 #ifndef ZANDRIC_UTIL_EXPR_UTIL_H
 #define ZANDRIC_UTIL_EXPR_UTIL_H
 
+#include <vector>
+
 #include "expr.h"
 
 class symbolt;
@@ -27,6 +29,13 @@ exprt gen_one(const typet &type);
 
 // the left-nested binary form of an operator with more than two operands
 exprt make_binary(const exprt &expr);
+
+// The operands of expr; when associative (the id's operator may be
+// regrouped freely), every nested operand of the same id that has two or
+// more operands itself is replaced by its own operands, in order: a chain
+// of an associative operator, however deep, as one list. Found without
+// recursion, so that a chain of many thousand levels is safe.
+std::vector<const exprt *> chain_operands(const exprt &expr, bool associative);
 
 // In place: no operands give the Boolean constant default_value, one
 // operand replaces the expression, more make it an id node of type bool.

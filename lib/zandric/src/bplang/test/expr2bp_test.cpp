@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <bplang/expr2bp.h>
+#include <testing/expressions.h>
 #include <util/std_code.h>
 #include <util/std_expr.h>
 
@@ -59,6 +60,12 @@ TEST(expr2bp, expressions)
     {"left-nested difference", make("-", {make("-", {a, b}), c}), "a - b - c"},
     {"difference in a sum", make("+", {a, make("-", {b, c})}), "a + b - c"},
     {"product in a quotient", make("/", {a, make("*", {b, c})}), "a / (b * c)"},
+    // a chain's operands are parenthesised by their place in the whole
+    // chain: + and * bind alike here
+    {"product in a right-nested sum", make("+", {a, make("+", {make("*", {b, c}), d})}),
+     "a + (b * c) + d"},
+    {"product in a left-nested sum", make("+", {make("+", {make("*", {a, b}), c}), d}),
+     "a * b + c + d"},
     {"right-nested equality", make("=", {a, make("=", {b, c})}), "a = (b = c)"},
     {"negation", make("not", {make("or", {a, b})}), "!(a | b)"},
     {"index", make("index", {make("and", {a, b}), c}), "(a & b)[c]"},
@@ -78,6 +85,26 @@ TEST(expr2bp, expressions)
 
   for(const print_caset &t : cases)
     EXPECT_EQ(expr2bp(t.expr), t.expected) << t.name;
+}
+
+// A chain of an associative operator tens of thousands of levels deep, as
+// the disjunction of an image's cubes can be, prints without recursion per
+// level.
+TEST(expr2bp, deep_chains)
+{
+  const unsigned n = 30000;
+  for(bool left : {true, false})
+  {
+    EXPECT_EQ(expr2bp(test_expressions::deep_chain("or", n, left)),
+              test_expressions::joined_leaves(n, " | "))
+      << left;
+    EXPECT_EQ(expr2bp(test_expressions::deep_chain("and", n, left)),
+              test_expressions::joined_leaves(n, " & "))
+      << left;
+    EXPECT_EQ(expr2bp(test_expressions::deep_chain("*", n, left)),
+              test_expressions::joined_leaves(n, " * "))
+      << left;
+  }
 }
 
 TEST(expr2bp, statements)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <smvlang/expr2smv.h>
+#include <testing/expressions.h>
 #include <util/std_expr.h>
 
 namespace
@@ -53,6 +54,11 @@ TEST(expr2smv, table)
     {"right-nested difference", make("-", {a, make("-", {b, c})}), "a - (b - c)"},
     {"sum in a difference", make("-", {a, make("+", {b, c})}), "a - (b + c)"},
     {"product in a quotient", make("/", {a, make("*", {b, c})}), "a / (b * c)"},
+    // a chain's operands are parenthesised by their place in the whole chain
+    {"quotient in a right-nested product", make("*", {a, make("*", {make("/", {b, c}), d})}),
+     "a * (b / c) * d"},
+    {"sum in a left-nested or", make("or", {make("or", {make("+", {a, b}), c}), d}),
+     "a + b | c | d"},
     {"or in and", make("and", {make("or", {a, b}), c}), "(a | b) & c"},
     {"and in or", make("or", {make("and", {a, b}), c}), "a & b | c"},
     {"right-nested and", make("and", {a, make("and", {b, c})}), "a & b & c"},
@@ -80,6 +86,27 @@ TEST(expr2smv, table)
 
   for(const print_caset &t : cases)
     EXPECT_EQ(print(t.expr), t.expected) << t.name;
+}
+
+// A chain of an associative operator tens of thousands of levels deep, as
+// the disjunction of an image's cubes can be, prints without recursion per
+// level; other chains stay parenthesised as before.
+TEST(expr2smv, deep_chains)
+{
+  const unsigned n = 30000;
+  for(bool left : {true, false})
+  {
+    EXPECT_EQ(print(test_expressions::deep_chain("or", n, left)),
+              test_expressions::joined_leaves(n, " | "))
+      << left;
+    EXPECT_EQ(print(test_expressions::deep_chain("and", n, left)),
+              test_expressions::joined_leaves(n, " & "))
+      << left;
+    EXPECT_EQ(print(test_expressions::deep_chain("+", n, left)),
+              test_expressions::joined_leaves(n, " + "))
+      << left;
+  }
+  EXPECT_EQ(print(make("<=>", {make("<=>", {sym("a"), sym("b")}), sym("c")})), "a <-> b <-> c");
 }
 
 TEST(expr2smv, forms_without_smv_syntax_print_the_tree)
