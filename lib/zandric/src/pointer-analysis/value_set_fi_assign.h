@@ -318,27 +318,63 @@ void value_set_fi_baset<variant>::do_free(const exprt &op, const namespacet &ns)
     object_mapt new_map;
     bool freed = false;
 
+    auto is_freed = [&freed_instances](const exprt &object)
+    {
+      return object.id() == "dynamic_object" &&
+        freed_instances.count(to_dynamic_object_expr(object).instance()) != 0;
+    };
+
+    // one object into the new map, a freed one marked as possibly freed
+    auto keep = [&](unsigned number, const objectt &info)
+    {
+      const exprt &object = object_numbering[number];
+      if(is_freed(object))
+      {
+        dynamic_object_exprt copy = to_dynamic_object_expr(object);
+        copy.valid() = exprt("unknown");
+        const unsigned n = object_numbering.number(copy);
+        if constexpr(has_ranges)
+          insert_to(new_map, n, info);
+        else
+          insert(new_map, n, info);
+        freed = true;
+      }
+      else
+        new_map.write()[number] = info;
+    };
+
     const object_map_dt &map = e.object_map.read();
     for(const auto &o : map)
     {
       if(variant == fi_variantt::validity_no_sharing && !is_read(map, o.first))
         continue;
 
-      const exprt &object = object_numbering[o.first];
-      if(object.id() == "dynamic_object" &&
-         freed_instances.count(to_dynamic_object_expr(object).instance()) != 0)
+      // A reference that records its position stands for the objects of
+      // its entry there, which this free does not change: when they hold a
+      // freed object the reference is replaced by them, so that the entry
+      // holds the freed object marked.
+      if constexpr(has_references && has_ranges)
       {
-        dynamic_object_exprt copy = to_dynamic_object_expr(object);
-        copy.valid() = exprt("unknown");
-        const unsigned n = object_numbering.number(copy);
-        if constexpr(has_ranges)
-          insert_to(new_map, n, o.second);
-        else
-          insert(new_map, n, o.second);
-        freed = true;
+        const exprt &object = object_numbering[o.first];
+        typename valuest::const_iterator target;
+        if(fi_is_reference(object) &&
+           (target = values.find(object.get("identifier"))) != values.end())
+        {
+          object_mapt resolved;
+          flatten(target->second, resolved, reference_position(object));
+          bool holds_freed = false;
+          for(const auto &t : resolved.read())
+            holds_freed = holds_freed || is_freed(object_numbering[t.first]);
+          if(holds_freed)
+          {
+            for(const auto &t : resolved.read())
+              keep(t.first, fi_shifted(t.second, o.second));
+            continue;
+          }
+        }
       }
-      else
-        new_map.write()[o.first] = o.second;
+
+      keep(o.first, o.second);
     }
 
     if(!freed)

@@ -145,6 +145,25 @@ public:
   unsigned to_location = 0;
   unsigned from_location = 0;
 
+  // a position at which the objects of a map are read: a function number
+  // and a location number
+  struct read_positiont
+  {
+    unsigned function, location;
+  };
+
+  read_positiont from_position() const { return {from_function, from_location}; }
+
+  // The reference object that evaluation makes for the entry of that name.
+  // With validity ranges it records the from position, where the value is
+  // copied: the entry's objects valid there are the ones copied, whatever
+  // the entry holds later (p = &a; q = p; p = &b; leaves q pointing to a).
+  exprt reference_object(const irep_idt &entry_name, const typet &type) const;
+
+  // where the entry that a reference object names is read: the recorded
+  // position, or the from position for a reference without one
+  read_positiont reference_position(const exprt &reference) const;
+
   valuest values;
 
   // fi: an insertion by assignment changed an entry in this step
@@ -254,10 +273,17 @@ public:
 
   // the objects of an entry with its references replaced by the objects
   // they stand for; a cycle makes the offsets unknown
-  void flatten(const entryt &e, object_mapt &dest) const requires(has_references);
+  void flatten(const entryt &e, object_mapt &dest) const requires(has_references)
+  {
+    flatten(e, dest, from_position());
+  }
 
-  void flatten_rec(const entryt &e, object_mapt &dest, recursion_sett &seen) const
+  // the same with e's objects read at `at`
+  void flatten(const entryt &e, object_mapt &dest, const read_positiont &at) const
     requires(has_references);
+
+  void flatten_rec(const entryt &e, object_mapt &dest, recursion_sett &seen,
+                   const read_positiont &at) const requires(has_references);
 
   // ident is reachable from rhs, directly or through references
   bool recursive_find(const irep_idt &ident, const object_mapt &rhs,
@@ -341,20 +367,25 @@ protected:
   }
 
   // the objects of a map that take part in a read: all of them in fi,
-  // those valid at the from position otherwise
-  bool is_read(const object_map_dt &map, unsigned n) const;
+  // those valid at the from position (or at `at`) otherwise
+  bool is_read(const object_map_dt &map, unsigned n) const
+  {
+    return is_read(map, n, from_position());
+  }
+  bool is_read(const object_map_dt &map, unsigned n, const read_positiont &at) const;
 
   void get_value_set_pointer_arithmetic(const exprt &expr, object_mapt &dest,
                                         const std::string &suffix, const namespacet &ns,
                                         recursion_sett &recursion_set) const;
 
   // Follows the reference to entry e: step(object, result) for every
-  // object of e that is read, then the result into dest. An entry already
-  // in expanding adds nothing, and a reference back into the expansion
-  // makes the offsets that e contributes unknown, as flattening does.
+  // object of e that is read at `at`, then the result into dest. An entry
+  // already in expanding adds nothing, and a reference back into the
+  // expansion makes the offsets that e contributes unknown, as flattening
+  // does.
   template<typename stept>
-  void expand_reference(const entryt &e, object_mapt &dest, recursion_sett &expanding,
-                        stept step) const;
+  void expand_reference(const entryt &e, const read_positiont &at, object_mapt &dest,
+                        recursion_sett &expanding, stept step) const;
 
   // the objects that the entry that a reference names stands for
   void get_value_set_reference(const exprt &expr, object_mapt &dest, const std::string &suffix,
@@ -366,10 +397,10 @@ protected:
   void reference_set_rec(const exprt &expr, object_mapt &dest, const namespacet &ns,
                          recursion_sett &expanding) const;
 
-  // a reference object's entry flattened into dest, its offsets moved
+  // the entry of a reference object flattened into dest, its offsets moved
   // by the reference's offset
-  void add_flattened(const entryt &e, const objectt &reference, object_mapt &dest) const
-    requires(has_references);
+  void add_flattened(const entryt &e, const exprt &reference, const objectt &offset,
+                     object_mapt &dest) const requires(has_references);
 };
 
 #endif

@@ -49,10 +49,11 @@ bool value_set_fi_baset<variant>::add(object_mapt &dest, unsigned n, const objec
 }
 
 template<fi_variantt variant>
-bool value_set_fi_baset<variant>::is_read(const object_map_dt &map, unsigned n) const
+bool value_set_fi_baset<variant>::is_read(const object_map_dt &map, unsigned n,
+                                          const read_positiont &at) const
 {
   if constexpr(has_ranges)
-    return map.is_valid_at(n, from_function, from_location);
+    return map.is_valid_at(n, at.function, at.location);
   else
     return true;
 }

@@ -41,6 +41,33 @@ inline bool fi_is_reference(const exprt &expr)
   return expr.type().id() == "#REF#";
 }
 
+template<fi_variantt variant>
+exprt value_set_fi_baset<variant>::reference_object(const irep_idt &entry_name,
+                                                    const typet &type) const
+{
+  exprt reference = fi_reference_object(entry_name, type);
+  if constexpr(has_ranges)
+  {
+    reference.set("read_function", from_function);
+    reference.set("read_location", from_location);
+  }
+  return reference;
+}
+
+template<fi_variantt variant>
+typename value_set_fi_baset<variant>::read_positiont
+value_set_fi_baset<variant>::reference_position(const exprt &reference) const
+{
+  if constexpr(has_ranges)
+  {
+    const std::string &function = reference.get_string("read_function");
+    if(!function.empty())
+      return {unsigned(std::stoul(function)),
+              unsigned(std::stoul(reference.get_string("read_location")))};
+  }
+  return from_position();
+}
+
 // an object reached through a reference: both offsets known, their sum;
 // else unknown
 inline value_sett::objectt fi_shifted(const value_sett::objectt &object,
@@ -96,7 +123,7 @@ void value_set_fi_baset<variant>::get_value_set(const exprt &expr, expr_listt &d
         continue;
 
       object_mapt flattened;
-      flatten(v_it->second, flattened);
+      flatten(v_it->second, flattened, reference_position(object));
       for(const auto &t : flattened.read())
         flat.write()[t.first] = fi_shifted(t.second, o.second);
     }
@@ -109,8 +136,9 @@ void value_set_fi_baset<variant>::get_value_set(const exprt &expr, expr_listt &d
 
 template<fi_variantt variant>
 template<typename stept>
-void value_set_fi_baset<variant>::expand_reference(const entryt &e, object_mapt &dest,
-                                                   recursion_sett &expanding, stept step) const
+void value_set_fi_baset<variant>::expand_reference(const entryt &e, const read_positiont &at,
+                                                   object_mapt &dest, recursion_sett &expanding,
+                                                   stept step) const
 {
   const irep_idt name(e.identifier.as_string() + e.suffix);
   if(!expanding.insert(name).second)
@@ -122,7 +150,7 @@ void value_set_fi_baset<variant>::expand_reference(const entryt &e, object_mapt 
   const object_map_dt &map = e.object_map.read();
   for(const auto &o : map)
   {
-    if(!is_read(map, o.first))
+    if(!is_read(map, o.first, at))
       continue;
     const exprt &object = object_numbering[o.first];
     if(fi_is_reference(object) && expanding.count(object.get("identifier")) != 0)
@@ -158,7 +186,7 @@ void value_set_fi_baset<variant>::get_value_set_reference(const exprt &expr, obj
     return;
   }
 
-  expand_reference(v_it->second, dest, recursion_set,
+  expand_reference(v_it->second, reference_position(expr), dest, recursion_set,
                    [&](const exprt &object, object_mapt &result) {
                      get_value_set_rec(object, result, suffix, original_type, ns, recursion_set);
                    });
@@ -252,7 +280,7 @@ void value_set_fi_baset<variant>::get_value_set_rec(const exprt &expr, object_ma
     if(v_it == values.end())
       add_unknown(dest, original_type);
     else if constexpr(has_references)
-      add(dest, fi_reference_object(v_it->first, expr.type()), zero);
+      add(dest, reference_object(v_it->first, expr.type()), zero);
     else
       copy_objects(dest, v_it->second.object_map);
   }
@@ -367,13 +395,14 @@ void value_set_fi_baset<variant>::get_value_set_rec(const exprt &expr, object_ma
 }
 
 template<fi_variantt variant>
-void value_set_fi_baset<variant>::add_flattened(const entryt &e, const objectt &reference,
-                                                object_mapt &dest) const requires(has_references)
+void value_set_fi_baset<variant>::add_flattened(const entryt &e, const exprt &reference,
+                                                const objectt &offset, object_mapt &dest) const
+  requires(has_references)
 {
   object_mapt flattened;
-  flatten(e, flattened);
+  flatten(e, flattened, reference_position(reference));
   for(const auto &t : flattened.read())
-    add(dest, t.first, fi_shifted(t.second, reference));
+    add(dest, t.first, fi_shifted(t.second, offset));
 }
 
 template<fi_variantt variant>
@@ -390,7 +419,7 @@ void value_set_fi_baset<variant>::reference_set_rec(const exprt &expr, object_ma
       typename valuest::const_iterator v_it = values.find(expr.get("identifier"));
       if(v_it != values.end())
       {
-        expand_reference(v_it->second, dest, expanding,
+        expand_reference(v_it->second, reference_position(expr), dest, expanding,
                          [&](const exprt &object, object_mapt &result)
                          { reference_set_rec(object, result, ns, expanding); });
         return;
@@ -430,7 +459,7 @@ void value_set_fi_baset<variant>::reference_set_rec(const exprt &expr, object_ma
 
         typename valuest::const_iterator v_it = values.find(object.get("identifier"));
         if(v_it != values.end())
-          add_flattened(v_it->second, o.second, dest);
+          add_flattened(v_it->second, object, o.second, dest);
         else
           add_unknown(dest, object.type().subtype());
       }
@@ -533,7 +562,7 @@ void value_set_fi_baset<variant>::get_reference_set(const exprt &expr, expr_sett
         }
 
         object_mapt flattened;
-        flatten(v_it->second, flattened);
+        flatten(v_it->second, flattened, reference_position(object));
         const object_map_dt &f = flattened.read();
         for(auto f_it = f.begin(); f_it != f.end(); f_it++)
           dest.insert(value_sett::to_expr(object_numbering[f_it->first],
@@ -560,17 +589,18 @@ void value_set_fi_baset<variant>::get_reference_set_sharing(const exprt &expr, e
 }
 
 template<fi_variantt variant>
-void value_set_fi_baset<variant>::flatten(const entryt &e, object_mapt &dest) const
-  requires(has_references)
+void value_set_fi_baset<variant>::flatten(const entryt &e, object_mapt &dest,
+                                          const read_positiont &at) const requires(has_references)
 {
   flatten_calls++;
   recursion_sett seen;
-  flatten_rec(e, dest, seen);
+  flatten_rec(e, dest, seen, at);
 }
 
 template<fi_variantt variant>
 void value_set_fi_baset<variant>::flatten_rec(const entryt &e, object_mapt &dest,
-                                              recursion_sett &seen) const requires(has_references)
+                                              recursion_sett &seen, const read_positiont &at) const
+  requires(has_references)
 {
   const irep_idt name(e.identifier.as_string() + e.suffix);
   assert(seen.find(name) == seen.end());
@@ -583,7 +613,7 @@ void value_set_fi_baset<variant>::flatten_rec(const entryt &e, object_mapt &dest
   const object_map_dt &map = e.object_map.read();
   for(const auto &o : map)
   {
-    if(!is_read(map, o.first))
+    if(!is_read(map, o.first, at))
       continue;
 
     const exprt &object = object_numbering[o.first];
@@ -622,14 +652,14 @@ void value_set_fi_baset<variant>::flatten_rec(const entryt &e, object_mapt &dest
       bool in_function = false;
       if(r != map.validity_ranges.end())
         for(const fi_validity_ranget &range : r->second)
-          if(range.function == from_function)
+          if(range.function == at.function)
             in_function = true;
       if(!in_function)
         continue;
     }
 
     object_mapt flattened;
-    flatten_rec(v_it->second, flattened, seen);
+    flatten_rec(v_it->second, flattened, seen, reference_position(object));
     for(const auto &t : flattened.read())
       add(dest, t.first, fi_shifted(t.second, o.second));
   }

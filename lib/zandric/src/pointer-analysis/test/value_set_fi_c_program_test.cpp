@@ -120,6 +120,32 @@ TYPED_TEST(FiCProgramTest, OverwrittenPointer)
   }
 }
 
+// A copy of a pointer points to what the pointer pointed to where it was
+// copied, not to what it points to later; also through a second copy made
+// after the first pointer changed.
+TYPED_TEST(FiCProgramTest, CopyKeepsTheObjectsOfItsPosition)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  this->analyse("int a, b; int *p, *q, *r; int main(){ p = &a; q = p; p = &b; r = q; return 0; }");
+  const locationt ret = this->at("c::main", "return 0;");
+  const exprt p = symbol_exprt("c::p", int_ptr), q = symbol_exprt("c::q", int_ptr),
+              r = symbol_exprt("c::r", int_ptr);
+
+  if constexpr(std::is_same_v<TypeParam, value_set_analysis_fit>)
+  {
+    // one state for the whole program
+    for(const exprt &x : {p, q, r})
+      EXPECT_EQ(this->rendered(ret, x), "NULL-object@0 c::a@0 c::b@0");
+  }
+  else
+  {
+    EXPECT_EQ(this->rendered(ret, p), "c::b@0");
+    EXPECT_EQ(this->rendered(ret, q), "c::a@0");
+    EXPECT_EQ(this->rendered(ret, r), "c::a@0");
+    EXPECT_EQ(this->rendered(this->at("c::main", "p = &b;"), q), "c::a@0");
+  }
+}
+
 TYPED_TEST(FiCProgramTest, CallsAndTheHeap)
 {
   VELMIRA_REQUIRE_MARLCC();
