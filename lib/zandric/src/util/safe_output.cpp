@@ -55,6 +55,10 @@ safe_output_targett::safe_output_targett(const std::string &_target):
     writing = replaced;
     return;
   }
+  // a file the writer may not write is not replaced behind its back
+  // either (a rename needs only the folder's permission)
+  if(exists && access(replaced.c_str(), W_OK) != 0)
+    return;
 
   // The name of the temporary file begins with a dot and the target's
   // name (shortened, so that it stays a valid name), and ends in the

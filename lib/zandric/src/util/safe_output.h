@@ -27,7 +27,8 @@ public:
   // Chooses the file to write for `target` and, for a replacement,
   // creates it (empty, with the target's permissions, or the usual
   // ones of a new file). When no temporary file can be made in the
-  // target's folder, there is nothing to write: ok() is false.
+  // target's folder, or the target is a file the process may not write,
+  // there is nothing to write: ok() is false.
   explicit safe_output_targett(const std::string &target);
   // an uncommitted temporary file is removed
   ~safe_output_targett();

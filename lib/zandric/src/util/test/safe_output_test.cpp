@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -124,6 +126,38 @@ TEST_F(safe_output_testt, LinksStayLinksAndOtherFilesAreWrittenInPlace)
   safe_ofstreamt folder(dir);
   EXPECT_FALSE(folder.commit());
   EXPECT_TRUE(fs::is_directory(dir));
+}
+
+// A file the writer may not write (root's, 0644) is not replaced by a rename
+// either, even in a folder where it may make files. Checked as another user
+// (a child process that gives up root; skipped when not root).
+TEST_F(safe_output_testt, AFileOfAnotherUserIsNotReplaced)
+{
+  if(geteuid() != 0)
+    GTEST_SKIP() << "needs root to run as another user";
+  const std::string target = dir + "others.txt";
+  write(target, "kept");
+  fs::permissions(target, fs::perms(0644));
+  // the other user reaches the folder, and may make files there
+  fs::permissions(test_temp_directory(), fs::perms(0711));
+  fs::permissions(dir, fs::perms(0777));
+
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if(pid == 0)
+  {
+    if(setgid(65534) != 0 || setuid(65534) != 0)
+      _exit(2);
+    safe_ofstreamt out(target);
+    out << "replaced";
+    _exit(out.commit() ? 1 : 0);
+  }
+  int status;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read(target), "kept");
+  EXPECT_EQ(files(), std::vector<std::string>{"others.txt"});
 }
 
 TEST_F(safe_output_testt, SameFile)
