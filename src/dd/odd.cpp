@@ -1,5 +1,7 @@
 #include "odd.h"
 
+#include "dd_basics.h"
+
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -120,4 +122,83 @@ void free_odd(ODDNode *odd)
   }
   for(ODDNode *node : seen)
     delete node;
+}
+
+std::int64_t odd_size(const ODDNode *odd)
+{
+  return odd == nullptr ? 0 : odd->else_count + odd->then_count;
+}
+
+namespace
+{
+// The walks of the converters: at `level` below `node`, whose first member
+// has the index `offset`.
+struct odd_walkt
+{
+  DdManager *ddman;
+  DdNode **vars;
+  int num_vars;
+
+  // the cofactors of dd for the level's variable: dd itself twice when it
+  // does not test it (variables are never reordered)
+  void split(DdNode *dd, int level, DdNode *&e, DdNode *&t) const
+  {
+    if(Cudd_IsConstant(dd) || dd->index > vars[level]->index)
+      e = t = dd;
+    else
+    {
+      e = Cudd_E(dd);
+      t = Cudd_T(dd);
+    }
+  }
+
+  void read(DdNode *dd, int level, const ODDNode *node, std::int64_t offset,
+            std::vector<double> &values) const
+  {
+    if(odd_size(node) == 0)
+      return;
+    if(level == num_vars)
+    {
+      values[std::size_t(offset)] = Cudd_V(dd);
+      return;
+    }
+    DdNode *e, *t;
+    split(dd, level, e, t);
+    read(e, level + 1, node->else_node, offset, values);
+    read(t, level + 1, node->then_node, offset + node->else_count, values);
+  }
+
+  DdNode *write(const std::vector<double> &values, int level, const ODDNode *node,
+                std::int64_t offset) const
+  {
+    if(odd_size(node) == 0)
+      return DD_Constant(ddman, 0);
+    if(level == num_vars)
+      return DD_Constant(ddman, values[std::size_t(offset)]);
+    DdNode *e = write(values, level + 1, node->else_node, offset);
+    DdNode *t = write(values, level + 1, node->then_node, offset + node->else_count);
+    if(e == t)
+    {
+      Cudd_RecursiveDeref(ddman, t);
+      return e;
+    }
+    return DD_ITE(ddman, DD_Var(ddman, int(vars[level]->index)), t, e);
+  }
+};
+} // namespace
+
+std::vector<double> odd_vector(DdManager *ddman, DdNode *dd, DdNode **vars, int num_vars,
+                               const ODDNode *odd)
+{
+  std::vector<double> values(std::size_t(odd_size(odd)), 0.0);
+  odd_walkt{ddman, vars, num_vars}.read(dd, 0, odd, 0, values);
+  return values;
+}
+
+DdNode *odd_vector_to_add(DdManager *ddman, const std::vector<double> &values, DdNode **vars,
+                          int num_vars, const ODDNode *odd)
+{
+  if(values.size() != std::size_t(odd_size(odd)))
+    throw std::invalid_argument("odd_vector_to_add: one value per member of the set");
+  return odd_walkt{ddman, vars, num_vars}.write(values, 0, odd, 0);
 }

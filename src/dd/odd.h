@@ -12,6 +12,7 @@
 #include <cudd.h>
 
 #include <cstdint>
+#include <vector>
 
 struct ODDNode
 {
@@ -38,5 +39,19 @@ ODDNode *build_odd(DdManager *ddman, DdNode *set, DdNode **vars, int num_vars);
 int get_num_odd_nodes();
 // Frees every node of the diagram with root `odd` (nothing for null).
 void free_odd(ODDNode *odd);
+
+// The number of members of the diagram's set.
+std::int64_t odd_size(const ODDNode *odd);
+
+// The values of `dd` (over the diagram's variables `vars`) at the members of
+// the set, each at its index; nothing consumed.
+std::vector<double> odd_vector(DdManager *ddman, DdNode *dd, DdNode **vars, int num_vars,
+                               const ODDNode *odd);
+// The ADD over `vars` that is values[i] at the member of index i and 0 off
+// the set (referenced; the leaves made as every ADD's, values within the
+// package's epsilon of a leaf sharing it).  `values` holds odd_size(odd)
+// entries.
+DdNode *odd_vector_to_add(DdManager *ddman, const std::vector<double> &values, DdNode **vars,
+                          int num_vars, const ODDNode *odd);
 
 #endif

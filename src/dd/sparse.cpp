@@ -355,10 +355,10 @@ void store_counts(sparse_countst &out, int *&positions, int n, bool compact)
   positions = nullptr;
 }
 
-int odd_size(ODDNode *odd)
+// the number of states of the diagram, as a count of a record
+int state_count(ODDNode *odd)
 {
-  double n = double(odd->else_count) + double(odd->then_count);
-  return to_count(n);
+  return to_count(double(odd_size(odd)));
 }
 
 // The sets of states with a transition in each sub-matrix (referenced into
@@ -441,7 +441,7 @@ NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode *
   held_refst refs(ddman);
   auto record = std::make_unique<NDSparseMatrix>();
   current_recordt<NDSparseMatrix> current(ndsm, record.get());
-  record->num_states = odd_size(odd);
+  record->num_states = state_count(odd);
 
   // (state, combination) pairs with a transition, and the combinations
   Cudd_Ref(trans);
@@ -491,7 +491,7 @@ NDSparseMatrix *build_sub_nd_sparse_matrix(DdManager *ddman, DdNode *game, DdNod
   held_refst refs(ddman);
   auto record = std::make_unique<NDSparseMatrix>();
   current_recordt<NDSparseMatrix> current(ndsm, record.get());
-  record->num_states = odd_size(odd);
+  record->num_states = state_count(odd);
 
   Cudd_Ref(game);
   DdNode *choices =
@@ -567,7 +567,7 @@ template<class T> bool size_value_table(DdManager *ddman, DdNode *matrix, T &m)
 template<class T> std::unique_ptr<T> new_square(ODDNode *odd)
 {
   auto m = std::make_unique<T>();
-  m->num_rows = odd_size(odd);
+  m->num_rows = state_count(odd);
   return m;
 }
 
