@@ -3,8 +3,9 @@
 # growing size (a retry loop of N attempts and a fair random walk on
 # 0..N), each with both abstraction engines. Prints one Markdown table
 # row per run: the bound, the time of the loop and of its three phases
-# (from the "[end] " report), the iterations, the predicates and the peak
-# memory (GNU time). A run that reports no bound shows its exit status;
+# (from the "[end] " report), the iterations, the predicates, the value
+# iterations of both bounds over all passes (from the progress messages)
+# and the peak memory (GNU time). A run that reports no bound shows its exit status;
 # one that takes longer than VELMIRA_BENCH_TIMEOUT seconds (default 300)
 # is stopped and shows "timeout".
 #
@@ -75,9 +76,14 @@ for n in "${sizes[@]}"; do
 done
 
 field() { sed -n "s/^\[end\] $1: //p" "$2" | head -1; }
+# the value iterations of both bounds, summed over the passes
+value_iterations() {
+  sed -n 's/.*mtbdd_[lu]b_value_iteration_iterations: \([0-9]*\)$/\1/p' "$1" |
+    awk '{ s += $1 } END { print s + 0 }'
+}
 
-echo "| program | engine | bound | loop s | abstraction s | model checking s | refining s | iterations | predicates | peak MB |"
-echo "|---|---|---|---|---|---|---|---|---|---|"
+echo "| program | engine | bound | loop s | abstraction s | model checking s | refining s | iterations | predicates | value iterations | peak MB |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
 for name in "${programs[@]}"; do
   "$marlcc" "$work/$name.c" -o "$work/$name.gb"
   options=()
@@ -94,6 +100,6 @@ for name in "${programs[@]}"; do
     echo "| $name | $engine | $bound | $(field total_velmira_time "$out") |" \
       "$(field total_velmira_abstraction_time "$out") | $(field total_velmira_modelchecking_time "$out") |" \
       "$(field total_velmira_refining_time "$out") | $(field velmira_cegar_iterations "$out") |" \
-      "$(field velmira_predicates "$out") | $memory |"
+      "$(field velmira_predicates "$out") | $(value_iterations "$out") | $memory |"
   done
 done

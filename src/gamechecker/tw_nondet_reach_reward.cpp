@@ -49,32 +49,13 @@ int TW_NondetReachReward(DdManager *ddman, DdNode *trans, DdNode *state_rewards,
     op.step_up = [&](DdNode *v) { return next(step.values_up(a, v), APPLY_PLUS_UP); };
     op.raised = [&](DdNode *v, double relative, double absolute)
     { return raised_at(ddman, v, maybe, relative, absolute); };
+    op.computed = maybe;
     result = certified_iteration(ddman, step, op, infinite_at(ddman, inf, DD_Constant(ddman, 0)),
                                  max_iters, term_crit, epsilon, width, sol, upper);
   }
   Cudd_RecursiveDeref(ddman, a);
   Cudd_RecursiveDeref(ddman, r);
   return result;
-}
-
-// The quantifiers of the players over a fact about combinations (rows, both
-// players' choices; consumed): a player that maximises the cost needs one of
-// its available choices to have it, one that minimises all of them; player
-// 2 inside.  `missing` is 1 where the player-1 choice does not exist.
-static DdNode *for_both_players(DdManager *ddman, const game_arrayst &v, DdNode *fact, DdNode *mask,
-                                DdNode *missing, bool min1, bool min2)
-{
-  Cudd_Ref(mask);
-  if(min2)
-    fact = DD_ForAll(ddman, DD_Or(ddman, fact, mask), v.ndvars2, v.num_ndvars2);
-  else
-    fact =
-      DD_ThereExists(ddman, DD_And(ddman, fact, DD_Not(ddman, mask)), v.ndvars2, v.num_ndvars2);
-  Cudd_Ref(missing);
-  if(min1)
-    return DD_ForAll(ddman, DD_Or(ddman, fact, missing), v.ndvars1, v.num_ndvars1);
-  return DD_ThereExists(ddman, DD_And(ddman, fact, DD_Not(ddman, missing)), v.ndvars1,
-                        v.num_ndvars1);
 }
 
 // Where the cost is infinite (`hopeless`, over rows), how the play stays
@@ -95,30 +76,8 @@ static void infinite_play(DdManager *ddman, const game_arrayst &v, DdNode *trans
   Cudd_Ref(mask);
   DdNode *missing = DD_ForAll(ddman, mask, v.ndvars2, v.num_ndvars2);
 
-  // the set: a greatest fixed point from the hopeless states
-  Cudd_Ref(hopeless);
-  DdNode *set = hopeless, *inside = nullptr;
-  for(;;)
-  {
-    Cudd_Ref(edges);
-    Cudd_Ref(set);
-    DdNode *stays =
-      DD_ForAll(ddman, DD_Implies(ddman, edges, to_columns(set)), v.cvars, v.num_cvars);
-    Cudd_Ref(available);
-    stays = DD_And(ddman, stays, available);
-    Cudd_Ref(stays);
-    Cudd_Ref(hopeless);
-    DdNode *next =
-      DD_And(ddman, hopeless, for_both_players(ddman, v, stays, mask, missing, min1, min2));
-    if(inside != nullptr)
-      Cudd_RecursiveDeref(ddman, inside);
-    inside = stays;
-    const bool done = next == set;
-    Cudd_RecursiveDeref(ddman, set);
-    set = next;
-    if(done)
-      break;
-  }
+  DdNode *inside = nullptr;
+  DdNode *set = staying_set(ddman, v, trans, mask, hopeless, min1, min2, inside);
   Cudd_Ref(set);
   kept = DD_And(ddman, inside, set);
 

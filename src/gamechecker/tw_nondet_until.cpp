@@ -44,6 +44,7 @@ int TW_NondetUntil(DdManager *ddman, DdNode *trans, DdNode *mask, DdNode **rvars
     return DD_Apply(ddman, APPLY_MIN, raised_at(ddman, v, computed, relative, absolute),
                     DD_Constant(ddman, 1));
   };
+  op.computed = computed;
   Cudd_Ref(yes);
   const int iters =
     certified_iteration(ddman, step, op, yes, max_iters, term_crit, epsilon, width, sol, upper);

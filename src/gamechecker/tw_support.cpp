@@ -178,6 +178,67 @@ DdNode *one_stept::available(DdNode *strat, ODDNode *odd) const
   return DD_And(ddman, strat, DD_Not(ddman, mask));
 }
 
+// The quantifiers of the players over a fact about combinations (rows, both
+// players' choices; consumed): a player that maximises the cost needs one of
+// its available choices to have it, one that minimises all of them; player
+// 2 inside.  `missing` is 1 where the player-1 choice does not exist.
+DdNode *for_both_players(DdManager *ddman, const game_arrayst &v, DdNode *fact, DdNode *mask,
+                         DdNode *missing, bool min1, bool min2)
+{
+  Cudd_Ref(mask);
+  if(min2)
+    fact = DD_ForAll(ddman, DD_Or(ddman, fact, mask), v.ndvars2, v.num_ndvars2);
+  else
+    fact =
+      DD_ThereExists(ddman, DD_And(ddman, fact, DD_Not(ddman, mask)), v.ndvars2, v.num_ndvars2);
+  Cudd_Ref(missing);
+  if(min1)
+    return DD_ForAll(ddman, DD_Or(ddman, fact, missing), v.ndvars1, v.num_ndvars1);
+  return DD_ThereExists(ddman, DD_And(ddman, fact, DD_Not(ddman, missing)), v.ndvars1,
+                        v.num_ndvars1);
+}
+
+DdNode *staying_set(DdManager *ddman, const game_arrayst &v, DdNode *trans, DdNode *mask,
+                    DdNode *within, bool min1, bool min2, DdNode *&stays)
+{
+  const to_columnst to_columns(ddman, v);
+  Cudd_Ref(trans);
+  DdNode *edges = DD_GreaterThan(ddman, trans, 0);
+  Cudd_Ref(mask);
+  DdNode *available = DD_Not(ddman, mask);
+  Cudd_Ref(mask);
+  DdNode *missing = DD_ForAll(ddman, mask, v.ndvars2, v.num_ndvars2);
+  // a greatest fixed point from `within`
+  Cudd_Ref(within);
+  DdNode *set = within;
+  stays = nullptr;
+  for(;;)
+  {
+    Cudd_Ref(edges);
+    Cudd_Ref(set);
+    DdNode *inside =
+      DD_ForAll(ddman, DD_Implies(ddman, edges, to_columns(set)), v.cvars, v.num_cvars);
+    Cudd_Ref(available);
+    inside = DD_And(ddman, inside, available);
+    Cudd_Ref(inside);
+    Cudd_Ref(within);
+    DdNode *next =
+      DD_And(ddman, within, for_both_players(ddman, v, inside, mask, missing, min1, min2));
+    if(stays != nullptr)
+      Cudd_RecursiveDeref(ddman, stays);
+    stays = inside;
+    const bool done = next == set;
+    Cudd_RecursiveDeref(ddman, set);
+    set = next;
+    if(done)
+      break;
+  }
+  Cudd_RecursiveDeref(ddman, edges);
+  Cudd_RecursiveDeref(ddman, available);
+  Cudd_RecursiveDeref(ddman, missing);
+  return set;
+}
+
 // Whether the comparison `op` of a and b holds nowhere (nothing consumed).
 static bool nowhere(DdManager *ddman, int op, DdNode *a, DdNode *b)
 {
@@ -190,10 +251,19 @@ static bool nowhere(DdManager *ddman, int op, DdNode *a, DdNode *b)
 }
 
 // Whether `image`, one step rounded upward from `candidate`, is at most
-// `candidate` at every state.
-static bool at_most(DdManager *ddman, DdNode *image, DdNode *candidate)
+// `candidate` at every state, up to a margin of a few units of the leaves'
+// epsilon (and as many of the last place of large values) at the computed
+// states (`loose`).  In an end component, or where the iteration from
+// above has almost stopped, a step maps a vector onto itself, and the
+// rounding of the leaf rule alone (up to 2 epsilon a step) would refuse
+// every vector.
+static bool at_most(DdManager *ddman, DdNode *image, DdNode *candidate, DdNode *loose)
 {
-  return nowhere(ddman, APPLY_GREATERTHAN, image, candidate);
+  const double margin = 4 * Cudd_ReadEpsilon(ddman);
+  DdNode *with_margin = raised_at(ddman, candidate, loose, margin, margin);
+  const bool below = nowhere(ddman, APPLY_GREATERTHAN, image, with_margin);
+  Cudd_RecursiveDeref(ddman, with_margin);
+  return below;
 }
 
 // Whether `image` is at least `candidate` at every state: an upper
@@ -246,7 +316,7 @@ static DdNode *certificate(DdManager *ddman, const one_stept &one_step, const ga
   {
     DdNode *candidate = relative == 0 ? (Cudd_Ref(lower), lower) : op.raised(lower, relative, 0);
     DdNode *image = op.step_up(candidate);
-    const bool accepted = at_most(ddman, image, candidate);
+    const bool accepted = at_most(ddman, image, candidate, op.computed);
     Cudd_RecursiveDeref(ddman, image);
     one_step.next_round();
     if(accepted)
@@ -259,7 +329,7 @@ static DdNode *certificate(DdManager *ddman, const one_stept &one_step, const ga
     iters++;
     DdNode *image = op.step_up(candidate);
     one_step.next_round();
-    if(at_most(ddman, image, candidate))
+    if(at_most(ddman, image, candidate, op.computed))
     {
       Cudd_RecursiveDeref(ddman, image);
       return candidate;
@@ -299,7 +369,7 @@ static void polish(DdManager *ddman, const one_stept &one_step, const game_opera
     return;
   DdNode *image = op.step_up(lower);
   one_step.next_round();
-  if(at_most(ddman, image, lower))
+  if(at_most(ddman, image, lower, op.computed))
   {
     Cudd_RecursiveDeref(ddman, upper);
     Cudd_Ref(lower);
@@ -338,9 +408,12 @@ int certified_iteration(DdManager *ddman, const one_stept &one_step, const game_
       Cudd_RecursiveDeref(ddman, current);
       current = next;
     }
-    // the verification may take as many steps as were made so far, within
-    // the limit
-    const int budget = std::max(0, std::min(std::max(iters, 16), max_iters - iters));
+    // The verification may take as many steps as this round took, at least
+    // as many as were made so far up to 1000 (an iterate that stopped
+    // moving needs them to spread its slack along chains), within the
+    // limit.
+    const int budget =
+      std::max(0, std::min({std::max({round, std::min(iters, 1000), 16}), max_iters - iters}));
     DdNode *certified = certificate(ddman, one_step, op, current, width, budget, iters);
     if(certified != nullptr)
     {

@@ -112,7 +112,25 @@ struct game_operatort
 {
   std::function<DdNode *(DdNode *)> step, step_up;
   std::function<DdNode *(DdNode *, double relative, double absolute)> raised;
+  // the computed states (rows): the test from above allows them the
+  // rounding of a step
+  DdNode *computed = nullptr;
 };
+
+// The quantifiers of the players over a fact about combinations (rows, both
+// players' choices; consumed): a player that maximises the value needs one
+// of its available choices to have it, one that minimises all of them;
+// player 2 inside.  `missing` is 1 where the player-1 choice does not exist.
+DdNode *for_both_players(DdManager *ddman, const game_arrayst &v, DdNode *fact, DdNode *mask,
+                         DdNode *missing, bool min1, bool min2);
+
+// The largest subset of `within` (rows) in which the players, by those
+// roles, keep the play for ever: every successor of the combination in the
+// set.  `stays` receives the available combinations whose successors all
+// lie in the set (rows, both choices).  Both results referenced, nothing
+// consumed.
+DdNode *staying_set(DdManager *ddman, const game_arrayst &v, DdNode *trans, DdNode *mask,
+                    DdNode *within, bool min1, bool min2, DdNode *&stays);
 
 // v + (relative × v + absolute) where the 0/1 diagram `where` holds, v
 // elsewhere (nothing consumed).

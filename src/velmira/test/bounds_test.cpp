@@ -107,7 +107,7 @@ TEST_F(BoundsTest, ChoicesBeforeAndAfterACoin)
   check({
     {choice_before_coin, {}, "[end] maximum_bound: [0.5,0.5]"},
     {choice_before_coin, {"-b", "min"}, "[end] minimum_bound: [0.3,0.3]"},
-    {choice_after_coin, {}, "[end] maximum_bound: [0.649999,0.650001]"},
+    {choice_after_coin, {}, "[end] maximum_bound: [0.649999,0.65]"},
     {choice_after_coin, {"-b", "min", "-A", "mtbdd"}, "[end] minimum_bound: [0.15,0.15]"},
     {byte_wraps, {"-A", "mtbdd"}, "[end] maximum_bound: [0.5,0.5]"},
   });
@@ -147,7 +147,7 @@ TEST_F(BoundsTest, GameTooLargeToListStillVerifies)
   {
     run_resultt r = run_velmira(dir, options);
     EXPECT_EQ(r.status, 0) << options[0] << "\n" << r.out << r.err;
-    EXPECT_EQ(line_with(r.out, "[end] maximum_bound: "), "[end] maximum_bound: [0.84,0.840001]")
+    EXPECT_EQ(line_with(r.out, "[end] maximum_bound: "), "[end] maximum_bound: [0.84,0.84]")
       << options[0];
     EXPECT_NE(r.out.find("error: failed to output game (too much non-determinism)"),
               std::string::npos)
