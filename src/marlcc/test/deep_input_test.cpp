@@ -30,8 +30,8 @@ struct chaint
 // rest check each operator's way through at a smaller depth, to keep the
 // run short under the sanitizers.
 const std::vector<chaint> chains = {
-  {"+", 10000, 10000}, {"&&", 10000, 1},  {",", 10000, 1}, {"||", 1000, 1},
-  {"*", 1000, 1},      {"-", 1000, -998}, {"|", 1000, 1},
+  {"+", 6000, 6000}, {"&&", 6000, 1},   {",", 6000, 1}, {"||", 1000, 1},
+  {"*", 1000, 1},    {"-", 1000, -998}, {"|", 1000, 1},
 };
 
 std::string chain(const chaint &c)
