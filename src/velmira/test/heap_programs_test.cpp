@@ -20,6 +20,12 @@ const table_programt programs[] = {
    "struct S *s = (struct S *)malloc(sizeof(struct S)); s->a = 1; s->b = 2;"
    " if (prob_flip(0.5)) s->a = 3; assert(s->a == 1);",
    "[0.5,0.5]", "[0.5,0.5]"},
+  // a struct of the heap that holds a struct: h->s.b is set to 3 on the
+  // coin's true side, h->c stays 2: 0.5
+  {"heap nested struct member overwritten on a coin",
+   "struct T { struct S s; int c; } *h = (struct T *)malloc(sizeof(struct T)); h->s.b = 1;"
+   " h->c = 2; if (prob_flip(0.5)) h->s.b = 3; assert(h->s.b == 1 && h->c == 2);",
+   "[0.5,0.5]", "[0.5,0.5]"},
   // whichever cell q points to is written and read: 0
   {"write and read through a pointer to one of two heap cells",
    "int *h1 = (int *)malloc(sizeof(int)); int *h2 = (int *)malloc(sizeof(int)); int *q = h1;"

@@ -168,12 +168,20 @@ void abstract_dynamic_objectst::replace(exprt &expr) const
   if(expr.id() == "dereference")
   {
     assert(expr.operands().size() == 1);
-    exprt split = build_case_split(expr.op0());
+    // the objects take the type the dereference has, which the predicates
+    // carry with every symbol type inside expanded (the pointer's own
+    // subtype may still name its members' types by symbol)
+    exprt split = build_case_split(expr.op0(), expr.type());
     expr.swap(split);
   }
 }
 
 exprt abstract_dynamic_objectst::build_case_split(const exprt &p) const
+{
+  return build_case_split(p, p.type().subtype());
+}
+
+exprt abstract_dynamic_objectst::build_case_split(const exprt &p, const typet &object_type) const
 {
   exprt result = static_cast<const exprt &>(get_nil_irep());
   unsigned k = 0;
@@ -182,14 +190,14 @@ exprt abstract_dynamic_objectst::build_case_split(const exprt &p) const
   {
     if(q.type() == p.type())
     {
-      exprt object = symbol_exprt(abstract_dynamic_object_identifier(k), q.type().subtype());
+      exprt object = symbol_exprt(abstract_dynamic_object_identifier(k), object_type);
       if(q == p || result.is_nil())
         result = object;
       else
       {
         exprt equal("=", typet("bool"));
         equal.copy_to_operands(p, q);
-        exprt split("if", p.type().subtype());
+        exprt split("if", object_type);
         split.copy_to_operands(equal, object, result);
         result.swap(split);
       }

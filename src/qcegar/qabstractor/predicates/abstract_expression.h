@@ -55,6 +55,8 @@ public:
   // of p's type when p was not collected). Object k is the pointer at
   // position k of the set, whatever its type.
   exprt build_case_split(const exprt &p) const;
+  // the same with the objects of the given type
+  exprt build_case_split(const exprt &p, const typet &object_type) const;
 
   typedef std::unordered_set<exprt, irep_hash> pointerst;
   pointerst pointers;
