@@ -170,10 +170,8 @@ double Cudd_CountPath(DdNode *node);
 DdNode *Cudd_Support(DdManager *dd, DdNode *f);
 int Cudd_DumpDot(DdManager *dd, int n, DdNode **f, char **inames, char **onames, FILE *fp);
 
-/* Operators added on top of the package.  They are declared here, under the
- * package's names, but defined outside it, in the DD operation library
- * (src/dd/cudd_add_ext.cpp, target velmira_dd), on the recursion kit of
- * cuddInt.h: a program that calls them links velmira_dd. */
+/* Operators added on top of the package, under the package's names
+ * (cudd_add_ext.cpp), written on the recursion kit of cuddInt.h. */
 DdNode *Cudd_addMaxAbstract(DdManager *dd, DdNode *f, DdNode *cube);
 DdNode *Cudd_addMinAbstract(DdManager *dd, DdNode *f, DdNode *cube);
 DdNode *Cudd_addFirstFilter(DdManager *dd, DdNode *f, DdNode *cube);

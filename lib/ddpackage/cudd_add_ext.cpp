@@ -10,8 +10,8 @@
 // as the package's operators do: results are unreferenced, every recursion
 // memoises through the computed table under its own tag, NULL means the
 // package ran out of memory, and a cube that is not one is refused alike.
-#include <cudd.h>
-#include <cuddInt.h>
+#include "cudd.h"
+#include "cuddInt.h"
 
 #include <cmath>
 #include <cstdio>
