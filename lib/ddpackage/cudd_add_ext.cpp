@@ -21,272 +21,206 @@
 
 // Shared recursion of the maximum and minimum abstractions; `op` combines the
 // two cofactors of an abstracted variable, `tag` keys the computed table.
-static DdNode *extreme_abstract_recur(DdManager *dd, DdNode *f, DdNode *cube, DD_AOP op,
-                                      DD_CTFP tag)
-{
+static DdNode *extreme_abstract_recur(DdManager *dd, DdNode *f, DdNode *cube, DD_AOP op, DD_CTFP tag) {
   DdNode *zero = DD_ZERO(dd);
-  if(f == zero || cuddIsConstant(cube))
-    return f;
+  if (f == zero || cuddIsConstant(cube)) return f;
 
   // Cube variables above f's top variable do not occur in f, and the extreme
   // of two equal cofactors is f itself: skip them.
-  while(cuddI(dd, f->index) > cuddI(dd, cube->index))
-  {
+  while (cuddI(dd, f->index) > cuddI(dd, cube->index)) {
     cube = cuddT(cube);
-    if(cuddIsConstant(cube))
-      return f;
+    if (cuddIsConstant(cube)) return f;
   }
 
   DdNode *res = cuddCacheLookup2(dd, tag, f, cube);
-  if(res != nullptr)
-    return res;
+  if (res != nullptr) return res;
 
   bool abstracted = f->index == cube->index;
   DdNode *next_cube = abstracted ? cuddT(cube) : cube;
   DdNode *T = extreme_abstract_recur(dd, cuddT(f), next_cube, op, tag);
-  if(T == nullptr)
-    return nullptr;
+  if (T == nullptr) return nullptr;
   cuddRef(T);
   DdNode *E = extreme_abstract_recur(dd, cuddE(f), next_cube, op, tag);
-  if(E == nullptr)
-  {
+  if (E == nullptr) {
     Cudd_RecursiveDeref(dd, T);
     return nullptr;
   }
   cuddRef(E);
 
   res = abstracted ? cuddApplyFromRefs(dd, op, T, E) : cuddNodeFromRefs(dd, (int)f->index, T, E);
-  if(res == nullptr)
-    return nullptr;
+  if (res == nullptr) return nullptr;
   cuddCacheInsert2(dd, tag, f, cube, res);
   return res;
 }
 
-DdNode *cuddAddMaxAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube)
-{
+DdNode *cuddAddMaxAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube) {
   return extreme_abstract_recur(dd, f, cube, Cudd_addMaximum, Cudd_addMaxAbstract);
 }
 
-DdNode *cuddAddMinAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube)
-{
+DdNode *cuddAddMinAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube) {
   return extreme_abstract_recur(dd, f, cube, Cudd_addMinimum, Cudd_addMinAbstract);
 }
 
-DdNode *Cudd_addMaxAbstract(DdManager *dd, DdNode *f, DdNode *cube)
-{
+DdNode *Cudd_addMaxAbstract(DdManager *dd, DdNode *f, DdNode *cube) {
   return cuddAddAbstractEntry(dd, cuddAddMaxAbstractRecur, f, cube);
 }
 
-DdNode *Cudd_addMinAbstract(DdManager *dd, DdNode *f, DdNode *cube)
-{
+DdNode *Cudd_addMinAbstract(DdManager *dd, DdNode *f, DdNode *cube) {
   return cuddAddAbstractEntry(dd, cuddAddMinAbstractRecur, f, cube);
 }
 
 // The node of variable v with `sub` (unreferenced) as its then-child when
 // `then_side` holds, else as its else-child, and zero as the other child;
 // zero when `sub` is zero.
-static DdNode *only_child(DdManager *dd, int v, DdNode *sub, bool then_side)
-{
+static DdNode *only_child(DdManager *dd, int v, DdNode *sub, bool then_side) {
   DdNode *zero = DD_ZERO(dd);
-  if(sub == zero)
-    return zero;
+  if (sub == zero) return zero;
   cuddRef(sub);
   cuddRef(zero);
   return then_side ? cuddNodeFromRefs(dd, v, sub, zero) : cuddNodeFromRefs(dd, v, zero, sub);
 }
 
-DdNode *cuddAddFirstFilterRecur(DdManager *dd, DdNode *f, DdNode *cube)
-{
+DdNode *cuddAddFirstFilterRecur(DdManager *dd, DdNode *f, DdNode *cube) {
   DdNode *zero = DD_ZERO(dd);
-  if(f == zero || cuddIsConstant(cube))
-    return f;
+  if (f == zero || cuddIsConstant(cube)) return f;
 
   DdNode *res = cuddCacheLookup2(dd, Cudd_addFirstFilter, f, cube);
-  if(res != nullptr)
-    return res;
+  if (res != nullptr) return res;
 
   int flevel = cuddI(dd, f->index);
   int clevel = cuddI(dd, cube->index);
   int v = (int)cube->index;
 
-  if(clevel < flevel)
-  {
+  if (clevel < flevel) {
     // f does not depend on v: fix v to 0.
     DdNode *R = cuddAddFirstFilterRecur(dd, f, cuddT(cube));
-    if(R == nullptr)
-      return nullptr;
+    if (R == nullptr) return nullptr;
     res = only_child(dd, v, R, false);
-  }
-  else if(flevel < clevel)
-  {
+  } else if (flevel < clevel) {
     // f's top variable is not filtered: keep it.
     DdNode *T = cuddAddFirstFilterRecur(dd, cuddT(f), cube);
-    if(T == nullptr)
-      return nullptr;
+    if (T == nullptr) return nullptr;
     cuddRef(T);
     DdNode *E = cuddAddFirstFilterRecur(dd, cuddE(f), cube);
-    if(E == nullptr)
-    {
+    if (E == nullptr) {
       Cudd_RecursiveDeref(dd, T);
       return nullptr;
     }
     cuddRef(E);
     res = cuddNodeFromRefs(dd, (int)f->index, T, E);
-  }
-  else
-  {
+  } else {
     // f's top variable is v: the else-branch wins whenever it is not empty.
     DdNode *E = cuddAddFirstFilterRecur(dd, cuddE(f), cuddT(cube));
-    if(E == nullptr)
-      return nullptr;
-    if(E != zero)
+    if (E == nullptr) return nullptr;
+    if (E != zero)
       res = only_child(dd, v, E, false);
-    else
-    {
+    else {
       DdNode *T = cuddAddFirstFilterRecur(dd, cuddT(f), cuddT(cube));
-      if(T == nullptr)
-        return nullptr;
+      if (T == nullptr) return nullptr;
       res = only_child(dd, v, T, true);
     }
   }
-  if(res == nullptr)
-    return nullptr;
+  if (res == nullptr) return nullptr;
   cuddCacheInsert2(dd, Cudd_addFirstFilter, f, cube, res);
   return res;
 }
 
-DdNode *Cudd_addFirstFilter(DdManager *dd, DdNode *f, DdNode *cube)
-{
+DdNode *Cudd_addFirstFilter(DdManager *dd, DdNode *f, DdNode *cube) {
   return cuddAddAbstractEntry(dd, cuddAddFirstFilterRecur, f, cube);
 }
 
 // ---------------------------------------------------------------------------
 // Comparison operators (apply operators yielding 0/1 leaves)
 
-static DdNode *truth(DdManager *dd, bool b)
-{
-  return b ? DD_ONE(dd) : DD_ZERO(dd);
-}
+static DdNode *truth(DdManager *dd, bool b) { return b ? DD_ONE(dd) : DD_ZERO(dd); }
 
-static bool is_nan_leaf(DdNode *n)
-{
-  return cuddIsConstant(n) && std::isnan(cuddV(n));
-}
+static bool is_nan_leaf(DdNode *n) { return cuddIsConstant(n) && std::isnan(cuddV(n)); }
 
-DdNode *Cudd_addEquals(DdManager *dd, DdNode **f, DdNode **g)
-{
+DdNode *Cudd_addEquals(DdManager *dd, DdNode **f, DdNode **g) {
   DdNode *F = *f, *G = *g;
-  if(F == G)
-    return truth(dd, !is_nan_leaf(F));
-  if(cuddIsConstant(F) && cuddIsConstant(G))
-    return DD_ZERO(dd);
+  if (F == G) return truth(dd, !is_nan_leaf(F));
+  if (cuddIsConstant(F) && cuddIsConstant(G)) return DD_ZERO(dd);
   cuddOrderOperands(f, g);
   return nullptr;
 }
 
-DdNode *Cudd_addNotEquals(DdManager *dd, DdNode **f, DdNode **g)
-{
+DdNode *Cudd_addNotEquals(DdManager *dd, DdNode **f, DdNode **g) {
   DdNode *F = *f, *G = *g;
-  if(F == G)
-    return truth(dd, is_nan_leaf(F));
-  if(cuddIsConstant(F) && cuddIsConstant(G))
-    return DD_ONE(dd);
+  if (F == G) return truth(dd, is_nan_leaf(F));
+  if (cuddIsConstant(F) && cuddIsConstant(G)) return DD_ONE(dd);
   cuddOrderOperands(f, g);
   return nullptr;
 }
 
 // Shared shape of the ordering comparisons: `same` is the answer for one
 // node against itself, `cmp` decides two different leaves.
-template<typename Cmp>
-static DdNode *ordering(DdManager *dd, DdNode *F, DdNode *G, bool same, Cmp cmp)
-{
-  if(F == G)
-    return truth(dd, same && !is_nan_leaf(F));
-  if(cuddIsConstant(F) && cuddIsConstant(G))
-    return truth(dd, cmp(cuddV(F), cuddV(G)));
+template <typename Cmp>
+static DdNode *ordering(DdManager *dd, DdNode *F, DdNode *G, bool same, Cmp cmp) {
+  if (F == G) return truth(dd, same && !is_nan_leaf(F));
+  if (cuddIsConstant(F) && cuddIsConstant(G)) return truth(dd, cmp(cuddV(F), cuddV(G)));
   return nullptr;
 }
 
-DdNode *Cudd_addGreaterThan(DdManager *dd, DdNode **f, DdNode **g)
-{
+DdNode *Cudd_addGreaterThan(DdManager *dd, DdNode **f, DdNode **g) {
   return ordering(dd, *f, *g, false, [](double a, double b) { return a > b; });
 }
 
-DdNode *Cudd_addGreaterThanEquals(DdManager *dd, DdNode **f, DdNode **g)
-{
+DdNode *Cudd_addGreaterThanEquals(DdManager *dd, DdNode **f, DdNode **g) {
   return ordering(dd, *f, *g, true, [](double a, double b) { return a >= b; });
 }
 
-DdNode *Cudd_addLessThan(DdManager *dd, DdNode **f, DdNode **g)
-{
+DdNode *Cudd_addLessThan(DdManager *dd, DdNode **f, DdNode **g) {
   return ordering(dd, *f, *g, false, [](double a, double b) { return a < b; });
 }
 
-DdNode *Cudd_addLessThanEquals(DdManager *dd, DdNode **f, DdNode **g)
-{
+DdNode *Cudd_addLessThanEquals(DdManager *dd, DdNode **f, DdNode **g) {
   return ordering(dd, *f, *g, true, [](double a, double b) { return a <= b; });
 }
 
 // ---------------------------------------------------------------------------
 // Arithmetic operators
 
-DdNode *Cudd_addPow(DdManager *dd, DdNode **f, DdNode **g)
-{
+DdNode *Cudd_addPow(DdManager *dd, DdNode **f, DdNode **g) {
   DdNode *F = *f, *G = *g;
-  if(G == DD_ZERO(dd))
-    return DD_ONE(dd);
-  if(cuddIsConstant(F) && cuddIsConstant(G))
-    return cuddUniqueConst(dd, std::pow(cuddV(F), cuddV(G)));
+  if (G == DD_ZERO(dd)) return DD_ONE(dd);
+  if (cuddIsConstant(F) && cuddIsConstant(G)) return cuddUniqueConst(dd, std::pow(cuddV(F), cuddV(G)));
   return nullptr;
 }
 
-DdNode *Cudd_addMod(DdManager *dd, DdNode **f, DdNode **g)
-{
+DdNode *Cudd_addMod(DdManager *dd, DdNode **f, DdNode **g) {
   DdNode *F = *f, *G = *g;
-  if(!cuddIsConstant(F) || !cuddIsConstant(G))
-    return nullptr;
+  if (!cuddIsConstant(F) || !cuddIsConstant(G)) return nullptr;
   // Both values are truncated toward zero; the remainder has the sign of the
   // dividend.  A divisor that is (or truncates to) zero, or a value that is
   // not finite, gives NaN.  fmod is exact on integral values of any size.
   double a = std::trunc(cuddV(F));
   double b = std::trunc(cuddV(G));
-  if(b == 0 || !std::isfinite(a) || !std::isfinite(b))
-    return cuddUniqueConst(dd, std::nan(""));
+  if (b == 0 || !std::isfinite(a) || !std::isfinite(b)) return cuddUniqueConst(dd, std::nan(""));
   return cuddUniqueConst(dd, std::fmod(a, b));
 }
 
-DdNode *Cudd_addLogXY(DdManager *dd, DdNode **f, DdNode **g)
-{
+DdNode *Cudd_addLogXY(DdManager *dd, DdNode **f, DdNode **g) {
   DdNode *F = *f, *G = *g;
-  if(!cuddIsConstant(F) || !cuddIsConstant(G))
-    return nullptr;
+  if (!cuddIsConstant(F) || !cuddIsConstant(G)) return nullptr;
   double x = cuddV(F);
   double y = cuddV(G);
-  if(y <= 0 || y == 1 || G == DD_PLUS_INFINITY(dd) || std::isnan(y))
-    return cuddUniqueConst(dd, std::nan(""));
-  if(x < 0 || std::isnan(x))
-    return cuddUniqueConst(dd, std::nan(""));
+  if (y <= 0 || y == 1 || G == DD_PLUS_INFINITY(dd) || std::isnan(y)) return cuddUniqueConst(dd, std::nan(""));
+  if (x < 0 || std::isnan(x)) return cuddUniqueConst(dd, std::nan(""));
   // For a base below 1 the logarithm decreases, so the limits at infinity
   // and at 0 change sign.
   bool increasing = y > 1;
-  if(F == DD_PLUS_INFINITY(dd))
-    return increasing ? F : DD_MINUS_INFINITY(dd);
-  if(x == 0)
-    return increasing ? DD_MINUS_INFINITY(dd) : DD_PLUS_INFINITY(dd);
+  if (F == DD_PLUS_INFINITY(dd)) return increasing ? F : DD_MINUS_INFINITY(dd);
+  if (x == 0) return increasing ? DD_MINUS_INFINITY(dd) : DD_PLUS_INFINITY(dd);
   return cuddUniqueConst(dd, std::log(x) / std::log(y));
 }
 
-DdNode *Cudd_addCeil(DdManager *dd, DdNode *f)
-{
-  if(cuddIsConstant(f))
-    return cuddUniqueConst(dd, std::ceil(cuddV(f)));
+DdNode *Cudd_addCeil(DdManager *dd, DdNode *f) {
+  if (cuddIsConstant(f)) return cuddUniqueConst(dd, std::ceil(cuddV(f)));
   return nullptr;
 }
 
-DdNode *Cudd_addFloor(DdManager *dd, DdNode *f)
-{
-  if(cuddIsConstant(f))
-    return cuddUniqueConst(dd, std::floor(cuddV(f)));
+DdNode *Cudd_addFloor(DdManager *dd, DdNode *f) {
+  if (cuddIsConstant(f)) return cuddUniqueConst(dd, std::floor(cuddV(f)));
   return nullptr;
 }
 
@@ -294,14 +228,11 @@ DdNode *Cudd_addFloor(DdManager *dd, DdNode *f)
 // Bounded matrix multiplication and relative sup-norm: the package's own
 // recursions, run with a bound and with the relative leaf test.
 
-DdNode *Cudd_fastAddMatrixMultiply(DdManager *dd, DdNode *A, DdNode *B, DdNode **z, int nz,
-                                   int limit)
-{
+DdNode *Cudd_fastAddMatrixMultiply(DdManager *dd, DdNode *A, DdNode *B, DdNode **z, int nz, int limit) {
   return cuddAddMatrixMultiplyUpTo(dd, A, B, z, nz, limit);
 }
 
-int Cudd_EqualSupNormRel(DdManager *dd, DdNode *f, DdNode *g, CUDD_VALUE_TYPE tolerance, int pr)
-{
+int Cudd_EqualSupNormRel(DdManager *dd, DdNode *f, DdNode *g, CUDD_VALUE_TYPE tolerance, int pr) {
   // Successes are remembered per tolerance.  A tolerance that is not
   // positive admits no differing leaves at all, so it is not worth caching
   // (and its key would not be exact).
