@@ -43,11 +43,21 @@ function(velmira_record_links name)
   endforeach()
 endfunction()
 
-# velmira_library(name SOURCES ... [DEPS ...])
+# velmira_library(name [SOURCES ...] [DEPS ...])
 # A static library for one folder; its folder is the include root so that
 # headers are included as "file.h" within it and as "folder/file.h" from outside.
+# Without SOURCES the folder is header only (an interface library).
 function(velmira_library name)
   cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT L_SOURCES)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    if(L_DEPS)
+      target_link_libraries(${name} INTERFACE ${L_DEPS})
+    endif()
+    velmira_record_links(${name} ${L_DEPS})
+    return()
+  endif()
   add_library(${name} STATIC ${L_SOURCES})
   target_compile_options(${name} PRIVATE ${VELMIRA_WARNINGS})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -12,7 +12,7 @@
 #include <util/config.h>
 #include <util/std_code.h>
 #include <util/std_expr.h>
-#include <velmira/concrete_model.h>
+#include <cegar/base/concrete_model.h>
 
 struct global_programt
 {

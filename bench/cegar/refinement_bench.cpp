@@ -25,7 +25,7 @@
 #include <langapi/mode.h>
 
 #include "global_program.h"
-#include <qcegar/qabstractor/predicates/build_equation.h>
+#include <cegar/abstractor/predicates/build_equation.h>
 #include <util/arith_tools.h>
 #include <util/config.h>
 #include <util/std_code.h>

@@ -14,11 +14,11 @@
 #include <cegar/abstractor/abstractor.h>
 #include <cegar/modelchecker/modelchecker.h>
 #include <cegar/simulator/simulator.h>
-#include <qcegar/qabstractor/predicates/predicates.h>
+#include <cegar/abstractor/predicates/predicates.h>
 #include <util/context.h>
 #include <util/message.h>
 #include <util/time_stopping.h>
-#include <velmira/concrete_model.h>
+#include <cegar/base/concrete_model.h>
 
 #include "select_refiner.h"
 

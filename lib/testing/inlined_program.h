@@ -13,7 +13,7 @@
 #include <vector>
 
 #include <goto-programs/goto_inline.h>
-#include <velmira/concrete_model.h>
+#include <cegar/base/concrete_model.h>
 
 #include "marlcc_program.h"
 

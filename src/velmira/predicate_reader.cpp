@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include <ansi-c/ansi_c_language.h>
-#include <qcegar/qabstractor/predicates/predicates.h>
+#include <cegar/abstractor/predicates/predicates.h>
 #include <util/simplify_expr.h>
 #include <util/str_getline.h>
 

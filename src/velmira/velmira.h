@@ -35,7 +35,8 @@
 #include <util/replace_expr.h>
 #include <util/safe_output.h>
 
-#include "concrete_model.h"
+#include <cegar/base/concrete_model.h>
+
 #include "loop_component.h"
 #include "qmessage_handler.h"
 

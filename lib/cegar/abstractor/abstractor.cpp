@@ -2,7 +2,7 @@
 #include "abstractor.h"
 
 #include <langapi/language_util.h>
-#include <qcegar/qabstractor/predicates/abstract_expression.h>
+#include <cegar/abstractor/predicates/abstract_expression.h>
 
 abstractort::abstractort(const argst &args): loop_componentt(args), predicates_changed(false)
 {

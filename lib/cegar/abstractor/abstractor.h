@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include <qcegar/qabstractor/predicates/predicates.h>
-#include <velmira/loop_component.h>
+#include <cegar/abstractor/predicates/predicates.h>
+#include <cegar/base/loop_component.h>
 
 #include "abstract_model.h"
 

@@ -3,7 +3,7 @@
 
 #include <cassert>
 
-#include <qcegar/qabstractor/predicates/build_equation.h>
+#include <cegar/abstractor/predicates/build_equation.h>
 #include <satqe/satqe_satcheck.h>
 #include <solvers/flattening/bv_pointers.h>
 #include <util/expr_util.h>

@@ -4,7 +4,7 @@
 
 #include <list>
 
-#include <qcegar/qabstractor/predicates/build_equation.h>
+#include <cegar/abstractor/predicates/build_equation.h>
 
 bool abstract_values(const namespacet &ns, concrete_modelt &concrete_model,
                      goto_programt::const_targett c_pc, const predicatest &predicates,

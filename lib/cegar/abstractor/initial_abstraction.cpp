@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include <qcegar/qabstractor/predicates/discover_predicates.h>
+#include <cegar/abstractor/predicates/discover_predicates.h>
 
 void initial_abstractiont::build_control_flow(const goto_functionst &concrete,
                                               abstract_functionst &abstract)

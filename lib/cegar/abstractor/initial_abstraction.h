@@ -9,9 +9,9 @@
 #include <vector>
 
 #include <goto-programs/goto_functions.h>
-#include <qcegar/qabstractor/predicates/predicates.h>
+#include <cegar/abstractor/predicates/predicates.h>
 #include <util/message.h>
-#include <velmira/concrete_model.h>
+#include <cegar/base/concrete_model.h>
 
 #include "abstract_model.h"
 

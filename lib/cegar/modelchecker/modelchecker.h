@@ -15,7 +15,7 @@
 #include <vector>
 
 #include <cegar/abstractor/abstract_model.h>
-#include <velmira/loop_component.h>
+#include <cegar/base/loop_component.h>
 
 #include "abstract_counterexample.h"
 

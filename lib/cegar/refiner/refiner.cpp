@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include <qcegar/qabstractor/predicates/discover_predicates.h>
+#include <cegar/abstractor/predicates/discover_predicates.h>
 
 void refinert::add_predicates(abstract_programt::targett pc, predicatest &predicates,
                               const exprt &expr, bool &changed, wheret where)

@@ -6,8 +6,8 @@
 
 #include <cegar/abstractor/abstract_model.h>
 #include <cegar/simulator/fail_info.h>
-#include <qcegar/qabstractor/predicates/predicates.h>
-#include <velmira/loop_component.h>
+#include <cegar/abstractor/predicates/predicates.h>
+#include <cegar/base/loop_component.h>
 
 class refinert: public loop_componentt
 {

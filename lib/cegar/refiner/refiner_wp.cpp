@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include <qcegar/qabstractor/predicates/build_equation.h>
+#include <cegar/abstractor/predicates/build_equation.h>
 #include <util/expr_util.h>
 #include <util/i2string.h>
 #include <util/simplify_expr.h>

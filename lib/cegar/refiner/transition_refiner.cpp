@@ -9,7 +9,7 @@
 
 #include <goto-symex/symex_target_equation.h>
 #include <langapi/language_util.h>
-#include <qcegar/qabstractor/predicates/build_equation.h>
+#include <cegar/abstractor/predicates/build_equation.h>
 #include <solvers/flattening/bv_pointers.h>
 #include <solvers/sat/satcheck_minisat2.h>
 #include <util/base_type.h>

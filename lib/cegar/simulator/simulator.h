@@ -5,8 +5,8 @@
 
 #include <cegar/abstractor/abstract_model.h>
 #include <cegar/modelchecker/abstract_counterexample.h>
-#include <qcegar/qabstractor/predicates/predicates.h>
-#include <velmira/loop_component.h>
+#include <cegar/abstractor/predicates/predicates.h>
+#include <cegar/base/loop_component.h>
 
 #include "concrete_counterexample.h"
 #include "fail_info.h"

@@ -15,7 +15,7 @@
 #include <goto-programs/goto_functions.h>
 #include <goto-symex/goto_symex_state.h>
 #include <goto-symex/symex_target_equation.h>
-#include <qcegar/qsimulator/dec/simulator_sat_dec.h>
+#include <cegar/simulator/dec/simulator_sat_dec.h>
 #include <solvers/prop/prop_conv.h>
 
 #include "simulator.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include <gamechecker/gamechecker.h>
-#include <qcegar/qabstractor/predicates/discover_predicates.h>
+#include <cegar/abstractor/predicates/discover_predicates.h>
 #include <qcegar/qabstractor/qabstractor.h>
 #include <util/replace_expr.h>
 #include <velmira/velmira.h>

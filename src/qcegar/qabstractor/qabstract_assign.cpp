@@ -5,7 +5,7 @@
 #include <iostream>
 #include <list>
 
-#include <qcegar/qabstractor/predicates/build_equation.h>
+#include <cegar/abstractor/predicates/build_equation.h>
 #include <util/std_expr.h>
 #include <util/symbol_finders.h>
 #include <velmira/velmira.h>

@@ -4,8 +4,8 @@
 // successor take on the edge.
 #include <cassert>
 
-#include <qcegar/qabstractor/predicates/abstract_expression.h>
-#include <qcegar/qabstractor/predicates/discover_predicates.h>
+#include <cegar/abstractor/predicates/abstract_expression.h>
+#include <cegar/abstractor/predicates/discover_predicates.h>
 #include <util/expr_util.h>
 #include <util/simplify_expr.h>
 #include <util/std_expr.h>

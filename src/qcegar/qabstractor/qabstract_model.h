@@ -17,7 +17,7 @@
 
 #include <goto-programs/goto_program.h>
 #include <goto-programs/goto_program_template.h>
-#include <qcegar/qabstractor/predicates/predicates.h>
+#include <cegar/abstractor/predicates/predicates.h>
 
 #include "qabstract_transition_relation.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include <langapi/language_util.h>
-#include <qcegar/qabstractor/predicates/build_equation.h>
+#include <cegar/abstractor/predicates/build_equation.h>
 #include <util/arith_tools.h>
 #include <util/base_type.h>
 #include <util/context.h>

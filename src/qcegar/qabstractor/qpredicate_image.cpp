@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include <langapi/language_util.h>
-#include <qcegar/qabstractor/predicates/build_equation.h>
+#include <cegar/abstractor/predicates/build_equation.h>
 #include <satqe/satqe_satcheck.h>
 #include <util/std_expr.h>
 

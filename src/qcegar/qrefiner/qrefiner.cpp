@@ -7,8 +7,8 @@
 #include <utility>
 
 #include <langapi/language_util.h>
-#include <qcegar/qabstractor/predicates/build_equation.h>
-#include <qcegar/qabstractor/predicates/discover_predicates.h>
+#include <cegar/abstractor/predicates/build_equation.h>
+#include <cegar/abstractor/predicates/discover_predicates.h>
 #include <util/expr_util.h>
 #include <util/i2string.h>
 #include <util/simplify_expr.h>

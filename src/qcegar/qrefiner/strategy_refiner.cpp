@@ -11,7 +11,7 @@
 #include <cegar/simulator/concrete_counterexample.h>
 #include <gamechecker/qresults.h>
 #include <langapi/language_util.h>
-#include <qcegar/qabstractor/predicates/discover_predicates.h>
+#include <cegar/abstractor/predicates/discover_predicates.h>
 #include <qcegar/qabstractor/transitions.h>
 #include <qcegar/qsimulator/qfail_info.h>
 #include <util/simplify_expr.h>

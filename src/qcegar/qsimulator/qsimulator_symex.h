@@ -30,7 +30,7 @@
 
 #include <goto-symex/goto_symex_state.h>
 #include <goto-symex/symex_target_equation.h>
-#include <qcegar/qsimulator/dec/simulator_sat_dec.h>
+#include <cegar/simulator/dec/simulator_sat_dec.h>
 #include <solvers/prop/prop_conv.h>
 
 #include "qsimulator.h"

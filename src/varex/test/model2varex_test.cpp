@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include <qcegar/qabstractor/predicates/test/predicates_fixture.h>
+#include <cegar/abstractor/predicates/test/predicates_fixture.h>
 #include <testing/recording_handler.h>
 #include <varex/expr2varex.h>
 #include <varex/model2varex.h>

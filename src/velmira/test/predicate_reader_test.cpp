@@ -8,7 +8,7 @@
 #include <ansi-c/ansi_c_language.h>
 #include <langapi/language_util.h>
 #include <langapi/mode.h>
-#include <qcegar/qabstractor/predicates/predicates.h>
+#include <cegar/abstractor/predicates/predicates.h>
 #include <util/config.h>
 #include <velmira/velmira.h>
 

@@ -6,7 +6,7 @@
 #include <bplang/expr2bp.h>
 #include <cegar/abstractor/abstractor_satqe.h>
 #include <cegar/abstractor/abstractor_wp.h>
-#include <qcegar/qabstractor/predicates/build_equation.h>
+#include <cegar/abstractor/predicates/build_equation.h>
 #include <testing/capture.h>
 #include <testing/expressions.h>
 #include <testing/inlined_program.h>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <qcegar/qabstractor/predicates/test/predicates_fixture.h>
+#include <cegar/abstractor/predicates/test/predicates_fixture.h>
 #include <qcegar/qabstractor/qabstractor.h>
 #include <testing/recording_handler.h>
 #include <util/ieee_float.h>

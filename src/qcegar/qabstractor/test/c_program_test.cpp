@@ -6,7 +6,7 @@
 
 #include <dd/dd_abstr.h>
 #include <util/replace_expr.h>
-#include <qcegar/qabstractor/predicates/discover_predicates.h>
+#include <cegar/abstractor/predicates/discover_predicates.h>
 #include <qcegar/qabstractor/qabstractor.h>
 #include <velmira/velmira.h>
 

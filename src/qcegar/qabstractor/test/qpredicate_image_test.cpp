@@ -4,7 +4,7 @@
 #include <list>
 #include <stdexcept>
 
-#include <qcegar/qabstractor/predicates/build_equation.h>
+#include <cegar/abstractor/predicates/build_equation.h>
 #include <qcegar/qabstractor/qpredicate_image.h>
 #include <satqe/satqe_satcheck.h>
 #include <testing/capture.h>

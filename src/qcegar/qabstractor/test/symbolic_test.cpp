@@ -6,7 +6,7 @@
 #include <dd/dd_abstr.h>
 #include <dd/dd_basics.h>
 #include <qcegar/qabstractor/mtbdd_imager.h>
-#include <qcegar/qabstractor/predicates/build_equation.h>
+#include <cegar/abstractor/predicates/build_equation.h>
 #include <testing/capture.h>
 #include <testing/dd_fixture.h>
 #include <util/std_types.h>

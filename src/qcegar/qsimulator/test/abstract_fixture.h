@@ -19,7 +19,7 @@
 
 #include <qcegar/qabstractor/qabstract_model.h>
 #include <qcegar/qmodelchecker/qabstract_counterexample.h>
-#include <velmira/concrete_model.h>
+#include <cegar/base/concrete_model.h>
 #include <velmira/loop_component.h>
 #include <velmira/velmira.h>
 

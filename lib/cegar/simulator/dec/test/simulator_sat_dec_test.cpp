@@ -9,7 +9,7 @@
 #include <testing/recording_handler.h>
 #include <util/std_expr.h>
 
-#include <qcegar/qsimulator/dec/simulator_sat_dec.h>
+#include <cegar/simulator/dec/simulator_sat_dec.h>
 
 using namespace test_expressions;
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include <qcegar/qabstractor/predicates/abstract_expression.h>
+#include <cegar/abstractor/predicates/abstract_expression.h>
 
 #include "predicates_fixture.h"
 

@@ -26,7 +26,7 @@
 #include <goto-symex/goto_symex_state.h>
 #include <goto-symex/symex_target_equation.h>
 #include <solvers/prop/prop_conv.h>
-#include <velmira/concrete_model.h>
+#include <cegar/base/concrete_model.h>
 
 #include "predicates.h"
 

@@ -1,7 +1,7 @@
 // Predicate discovery and the lifting of conditionals out of atoms.
 #include <set>
 
-#include <qcegar/qabstractor/predicates/discover_predicates.h>
+#include <cegar/abstractor/predicates/discover_predicates.h>
 
 #include "predicates_fixture.h"
 

@@ -2,7 +2,7 @@
 // canonical form of atoms.
 #include <sstream>
 
-#include <qcegar/qabstractor/predicates/predicates.h>
+#include <cegar/abstractor/predicates/predicates.h>
 
 #include "predicates_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <solvers/flattening/bv_pointers.h>
 #include <solvers/sat/satcheck.h>
 
-#include <qcegar/qabstractor/predicates/build_equation.h>
+#include <cegar/abstractor/predicates/build_equation.h>
 
 #include "predicates_fixture.h"
 

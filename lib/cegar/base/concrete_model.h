@@ -4,8 +4,8 @@
  with its value-set analysis and its invariant propagation. The driver
  fills it during preprocessing; the components of the loop read it.
 \*******************************************************************/
-#ifndef VELMIRA_VELMIRA_CONCRETE_MODEL_H
-#define VELMIRA_VELMIRA_CONCRETE_MODEL_H
+#ifndef CEGAR_BASE_CONCRETE_MODEL_H
+#define CEGAR_BASE_CONCRETE_MODEL_H
 
 #include <goto-programs/goto_functions.h>
 #include <goto-programs/invariant_propagation.h>
