@@ -26,6 +26,15 @@ const table_programt programs[] = {
    "struct T { struct S s; int c; } *h = (struct T *)malloc(sizeof(struct T)); h->s.b = 1;"
    " h->c = 2; if (prob_flip(0.5)) h->s.b = 3; assert(h->s.b == 1 && h->c == 2);",
    "[0.5,0.5]", "[0.5,0.5]"},
+  // the address of a member of a heap struct is the struct's address plus
+  // the member's offset (0 for a, 4 for b): never fails
+  {"address of the first member of a heap struct",
+   "struct S *h = (struct S *)malloc(sizeof(struct S)); int *q = &h->a; assert(q == (int *)h);",
+   "[0,0]", "[0,0]"},
+  {"address of the second member of a heap struct",
+   "struct S *h = (struct S *)malloc(sizeof(struct S)); int *q = &h->b;"
+   " assert((char *)q == (char *)h + 4);",
+   "[0,0]", "-"},
   // whichever cell q points to is written and read: 0
   {"write and read through a pointer to one of two heap cells",
    "int *h1 = (int *)malloc(sizeof(int)); int *h2 = (int *)malloc(sizeof(int)); int *q = h1;"
@@ -40,6 +49,11 @@ const table_programt programs[] = {
    " int *q = h1; if (prob_flip(0.5)) q = h2; else if (prob_flip(0.5)) q = &x;"
    " *q = 5; assert(*q == 5);",
    "[0,0]", "[0,0]"},
+  // the write reaches h1 when q stays there, with 0.5: h1 is read directly
+  {"write through a pointer to one of two heap cells, one read directly",
+   "int *h1 = (int *)malloc(sizeof(int)); int *h2 = (int *)malloc(sizeof(int)); *h1 = 1;"
+   " *h2 = 2; int *q = h1; if (prob_flip(0.5)) q = h2; *q = 3; assert(*h1 == 1);",
+   "[0.5,0.5]", "[0.5,0.5]"},
   // both cells hold 5: 0
   {"read through a pointer to one of two set heap cells",
    "int *h1 = (int *)malloc(sizeof(int)); int *h2 = (int *)malloc(sizeof(int)); *h1 = 5;"

@@ -159,8 +159,38 @@ void abstract_dynamic_objectst::collect(const exprt &expr)
   }
 }
 
+void abstract_dynamic_objectst::replace_in_address(exprt &expr) const
+{
+  const irep_idt &id = expr.id();
+  if(id == "dereference" && expr.operands().size() == 1)
+    replace(expr.op0());
+  else if(id == "member" && expr.operands().size() == 1)
+    replace_in_address(expr.op0());
+  else if(id == "index" && expr.operands().size() == 2)
+  {
+    replace_in_address(expr.op0());
+    replace(expr.op1());
+  }
+  else if(id == "if" && expr.operands().size() == 3)
+  {
+    replace(expr.op0());
+    replace_in_address(expr.op1());
+    replace_in_address(expr.op2());
+  }
+  else
+    replace(expr);
+}
+
 void abstract_dynamic_objectst::replace(exprt &expr) const
 {
+  // the address of a heap cell is the pointer's value, not that of an
+  // abstract object, which stands for the cell's contents only
+  if(expr.id() == "address_of" && expr.operands().size() == 1)
+  {
+    replace_in_address(expr.op0());
+    return;
+  }
+
   if(expr.has_operands())
     for(exprt &op : expr.operands())
       replace(op);

@@ -48,6 +48,9 @@ public:
   // replaces every "dereference" in expr, innermost first, by the case
   // split of its operand
   void replace(exprt &expr) const;
+  // the same in the object of an address: the dereference that gives the
+  // object stays, its pointer replaced
+  void replace_in_address(exprt &expr) const;
 
   // The case split for the dereference of p: for the collected pointers
   // q of p's type after p in the set's order, the last one outermost,

@@ -229,6 +229,11 @@ void goto_symex_statet::rename_address(exprt &expr, const namespacet &ns)
     rename_address(expr.op1(), ns);
     rename_address(expr.op2(), ns);
   }
+  else if((id == "dereference" || id == "implicit_dereference") && expr.operands().size() == 1)
+  {
+    // the object a pointer points to: the pointer is a value of now
+    rename(expr.op0(), ns);
+  }
   else if(expr.has_operands())
   {
     for(exprt &op : expr.operands())

@@ -217,6 +217,14 @@ void bv_pointerst::convert_address_of_rec(const exprt &expr, bvt &bv)
     return;
   }
 
+  // the address of what a pointer points to is the pointer
+  if(id == "dereference" || id == "implicit_dereference")
+  {
+    if(expr.operands().size() != 1)
+      throw "dereference takes one operand";
+    return convert_pointer_type(expr.op0(), bv);
+  }
+
   if(id == "index")
   {
     if(expr.operands().size() != 2)
