@@ -19,7 +19,7 @@
 #include <dd/dd.h>
 #include <gamechecker/game.h>
 #include <gamechecker/tw_engines.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 #include <algorithm>
 #include <chrono>

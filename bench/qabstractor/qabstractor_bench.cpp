@@ -23,7 +23,7 @@
 #include <util/context.h>
 #include <util/ieee_float.h>
 #include <util/std_code.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 #include <langapi/mode.h>
 #include <qpropdec/bdd_prop.h>
 #include <solvers/flattening/bv_pointers.h>

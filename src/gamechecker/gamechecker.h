@@ -26,7 +26,7 @@
 
 #include <cudd.h>
 #include <util/qtimer.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 #include "game.h"
 #include "qmodelchecker.h"

@@ -10,7 +10,7 @@
 #include <dd/dd.h>
 #include <qcegar/qabstractor/transitions.h>
 #include <util/i2string.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 namespace velmira
 {

@@ -26,7 +26,7 @@
 #include <gamechecker/variables/game_variables.h>
 #include <qcegar/qabstractor/qabstract_model.h>
 #include <util/exprmap.h>
-#include <velmira/loop_component.h>
+#include <velmira/base/loop_component.h>
 
 #include "game.h"
 

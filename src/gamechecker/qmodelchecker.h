@@ -5,7 +5,7 @@
 #define VELMIRA_GAMECHECKER_QMODELCHECKER_H
 
 #include <qcegar/qabstractor/qabstract_model.h>
-#include <velmira/loop_component.h>
+#include <velmira/base/loop_component.h>
 
 #include "qresults.h"
 

@@ -1,7 +1,7 @@
 #include "tw_support.h"
 
 #include <dd/dd.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 #include <algorithm>
 #include <cmath>

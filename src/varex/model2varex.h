@@ -23,7 +23,7 @@
 #include <vector>
 
 #include <qcegar/qabstractor/qabstract_model.h>
-#include <velmira/loop_component.h>
+#include <velmira/base/loop_component.h>
 
 class model2varex: public velmira::qloop_componentt
 {

@@ -20,7 +20,7 @@
 #include <qcegar/qabstractor/qabstract_model.h>
 #include <util/namespace.h>
 
-#include "qmessage_handler.h"
+#include <velmira/base/qmessage_handler.h>
 
 namespace velmira
 {

@@ -7,7 +7,7 @@
 
 #include <util/aborting_error.h>
 
-#include "velmira.h"
+#include <velmira/base/velmira.h>
 
 int main(int argc, const char **argv)
 {

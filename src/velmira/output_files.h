@@ -15,7 +15,7 @@
 #include <ostream>
 #include <string>
 
-#include "qmessage_handler.h"
+#include <velmira/base/qmessage_handler.h>
 
 class cmdlinet;
 

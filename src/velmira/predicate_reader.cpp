@@ -13,7 +13,7 @@
 #include <util/simplify_expr.h>
 #include <util/str_getline.h>
 
-#include "velmira.h"
+#include <velmira/base/velmira.h>
 
 namespace velmira
 {

@@ -2,7 +2,7 @@
  The driver's run: the input file, the preprocessing pipeline and the
  printouts that end the run early.
 \*******************************************************************/
-#include "velmira.h"
+#include <velmira/base/velmira.h>
 
 #include <ansi-c/ansi_c_language.h>
 #include <goto-programs/goto_check.h>

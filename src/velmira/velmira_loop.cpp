@@ -32,7 +32,7 @@
 
 #include "graph_writer.h"
 #include "output_files.h"
-#include "velmira.h"
+#include <velmira/base/velmira.h>
 
 namespace velmira
 {

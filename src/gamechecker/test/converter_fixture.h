@@ -22,7 +22,7 @@
 #include <testing/recording_handler.h>
 #include <testing/stub_language.h>
 #include <util/std_expr.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 class converter_testt: public ::testing::Test
 {

@@ -7,7 +7,7 @@
 #include <dd/dd.h>
 #include <gamechecker/game.h>
 #include <gamechecker/variables/test/game_variables_fixture.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 #include <cstdint>
 #include <memory>

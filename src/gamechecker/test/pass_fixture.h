@@ -19,7 +19,7 @@
 #include <cegar/abstractor/predicates/discover_predicates.h>
 #include <qcegar/qabstractor/qabstractor.h>
 #include <util/replace_expr.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 class PassTest: public ::testing::Test
 {

@@ -10,7 +10,7 @@
 #include <qpropdec/bdd_prop.h>
 #include <solvers/flattening/bv_pointers.h>
 #include <util/i2string.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 namespace velmira
 {

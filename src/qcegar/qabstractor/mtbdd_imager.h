@@ -14,7 +14,7 @@
 #include <cudd.h>
 #include <gamechecker/variables/game_variables.h>
 #include <goto-symex/symex_target_equation.h>
-#include <velmira/loop_component.h>
+#include <velmira/base/loop_component.h>
 
 namespace velmira
 {

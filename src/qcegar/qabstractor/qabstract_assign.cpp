@@ -8,7 +8,7 @@
 #include <cegar/abstractor/predicates/build_equation.h>
 #include <util/std_expr.h>
 #include <util/symbol_finders.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 #include "qabstractor.h"
 #include "qpredicate_image.h"

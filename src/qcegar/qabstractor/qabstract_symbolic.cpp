@@ -6,7 +6,7 @@
 #include <dd/dd_basics.h>
 #include <dd/dd_matrix.h>
 #include <gamechecker/variables/expr2mtbdd.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 #include "mtbdd_imager.h"
 #include "qabstractor.h"

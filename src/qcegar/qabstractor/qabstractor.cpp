@@ -11,7 +11,7 @@
 #include <util/std_code.h>
 #include <util/std_expr.h>
 #include <util/symbol_finders.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 #include "qpredicate_image.h"
 

@@ -36,7 +36,7 @@
 #include <satqe/cube_set.h>
 #include <util/exprmap.h>
 #include <util/find_symbols.h>
-#include <velmira/loop_component.h>
+#include <velmira/base/loop_component.h>
 
 #include "qabstract_model.h"
 #include "transitions.h"

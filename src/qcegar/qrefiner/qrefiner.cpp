@@ -14,7 +14,7 @@
 #include <util/simplify_expr.h>
 #include <util/std_expr.h>
 #include <util/symbol_finders.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 namespace velmira
 {

@@ -25,7 +25,7 @@
 #include <qcegar/qabstractor/qabstract_model.h>
 #include <qcegar/qmodelchecker/qabstract_counterexample.h>
 #include <qcegar/qsimulator/qsimulator.h>
-#include <velmira/loop_component.h>
+#include <velmira/base/loop_component.h>
 
 namespace velmira
 {

@@ -15,7 +15,7 @@
 #include <qcegar/qabstractor/transitions.h>
 #include <qcegar/qsimulator/qfail_info.h>
 #include <util/simplify_expr.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 namespace velmira
 {

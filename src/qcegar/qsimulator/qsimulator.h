@@ -6,7 +6,7 @@
 #include <cegar/simulator/concrete_counterexample.h>
 #include <qcegar/qabstractor/qabstract_model.h>
 #include <qcegar/qmodelchecker/qabstract_counterexample.h>
-#include <velmira/loop_component.h>
+#include <velmira/base/loop_component.h>
 
 #include "qfail_info.h"
 

@@ -13,7 +13,7 @@
 #include <util/expr_util.h>
 #include <util/i2string.h>
 #include <util/symbol_finders.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 #include "qpath_slicer.h"
 

@@ -9,7 +9,7 @@
 #include <testing/recording_handler.h>
 #include <varex/expr2varex.h>
 #include <varex/model2varex.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 namespace
 {

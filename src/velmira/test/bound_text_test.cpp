@@ -1,6 +1,6 @@
 // The report's bounds at six significant digits rounded outward: the text
 // read back is never inside the computed value's side of the interval.
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 #include <gtest/gtest.h>
 

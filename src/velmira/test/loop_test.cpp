@@ -5,7 +5,7 @@
 #include "run_output.h"
 
 #include <qcegar/qrefiner/qrefiner.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 #include "temp_dir.h"
 

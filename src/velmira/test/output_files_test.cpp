@@ -9,7 +9,7 @@
 #include <qcegar/qabstractor/qabstractor.h>
 #include <util/config.h>
 #include <velmira/output_files.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 #include "temp_dir.h"
 

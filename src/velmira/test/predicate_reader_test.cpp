@@ -10,7 +10,7 @@
 #include <langapi/mode.h>
 #include <cegar/abstractor/predicates/predicates.h>
 #include <util/config.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 namespace
 {

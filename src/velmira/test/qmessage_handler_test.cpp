@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include <util/context.h>
-#include <velmira/loop_component.h>
-#include <velmira/qmessage_handler.h>
+#include <velmira/base/loop_component.h>
+#include <velmira/base/qmessage_handler.h>
 
 TEST(QmessageHandler, LevelsIterationAndStream)
 {

@@ -14,7 +14,7 @@
 #include <qcegar/qabstractor/qabstractor.h>
 #include <testing/recording_handler.h>
 #include <util/ieee_float.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 namespace abstractor_test
 {

@@ -8,7 +8,7 @@
 #include <util/replace_expr.h>
 #include <cegar/abstractor/predicates/discover_predicates.h>
 #include <qcegar/qabstractor/qabstractor.h>
-#include <velmira/velmira.h>
+#include <velmira/base/velmira.h>
 
 namespace
 {

@@ -20,8 +20,8 @@
 #include <qcegar/qabstractor/qabstract_model.h>
 #include <qcegar/qmodelchecker/qabstract_counterexample.h>
 #include <cegar/base/concrete_model.h>
-#include <velmira/loop_component.h>
-#include <velmira/velmira.h>
+#include <velmira/base/loop_component.h>
+#include <velmira/base/velmira.h>
 
 namespace abstract_test
 {

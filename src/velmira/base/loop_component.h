@@ -2,11 +2,10 @@
  The base of the probabilistic components of the loop: a loop
  component (cegar/base/loop_component.h) that also keeps the driver,
  through which it reads its options, and adds a hook for its lines of
- the final report. Header only, so that the components need no
- library of the driver.
+ the final report. Header only.
 \*******************************************************************/
-#ifndef VELMIRA_VELMIRA_LOOP_COMPONENT_H
-#define VELMIRA_VELMIRA_LOOP_COMPONENT_H
+#ifndef VELMIRA_BASE_LOOP_COMPONENT_H
+#define VELMIRA_BASE_LOOP_COMPONENT_H
 
 #include <ostream>
 

@@ -4,8 +4,8 @@
  the experiment file of -e. Defined in the header, so that the
  components of the loop need no library of the driver.
 \*******************************************************************/
-#ifndef VELMIRA_VELMIRA_QMESSAGE_HANDLER_H
-#define VELMIRA_VELMIRA_QMESSAGE_HANDLER_H
+#ifndef VELMIRA_BASE_QMESSAGE_HANDLER_H
+#define VELMIRA_BASE_QMESSAGE_HANDLER_H
 
 #include <ostream>
 #include <string>
