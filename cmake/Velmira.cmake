@@ -17,6 +17,8 @@
 #   it in VELMIRA_FOLDERS (top CMakeLists.txt): a name that is no target, or a
 #   target of a later (higher) folder, is a configure error. Outside libraries
 #   go in as imported targets (GTest::gtest) or full paths (find_library).
+#   An #include of a header of a later folder is one too
+#   (velmira_check_includes, at the end of this file).
 # - velmira_tests(LIBS ... MARLCC) lets the folder's tests start from C source:
 #   they are built after marlcc and know its path, so that
 #   lib/testing/marlcc_program.h can compile C text into a goto binary with it
@@ -176,6 +178,7 @@ function(velmira_add_folders)
       message(FATAL_ERROR "VELMIRA_FOLDERS lists ${dir}, but ${dir}/CMakeLists.txt does not exist")
     endif()
     add_subdirectory(${dir})
+    set_property(GLOBAL APPEND PROPERTY VELMIRA_ADDED_FOLDERS ${dir})
   endforeach()
 endfunction()
 
@@ -218,4 +221,90 @@ function(velmira_connect_marlcc)
     add_dependencies(${t} marlcc)
     target_compile_definitions(${t} PRIVATE VELMIRA_MARLCC="$<TARGET_FILE:marlcc>")
   endforeach()
+endfunction()
+
+# Checks the #include lines of every source and header of the folders in the
+# build the way velmira_check_links checks their links: an include that
+# resolves into a folder that comes later in VELMIRA_FOLDERS than the folder
+# of the including file stops the configuration. A file belongs to the
+# innermost folder of VELMIRA_FOLDERS that holds it (the tests in its test/
+# included). An include resolves as the compiler resolves it: a quoted name
+# first beside the including file; then the roots every target has, in
+# their order (lib/zandric/src, src, lib); then a folder's own root (as
+# "cudd.h" from lib/ddpackage), that of the including folder first. So
+# <util/...> is the framework's lib/zandric/src/util when that folder holds
+# the file and src/util only otherwise: src/util comes late in the order,
+# and a framework folder that names one of its headers includes upwards.
+# Names found nowhere in the source tree are outside headers or generated
+# ones (parser.hpp, in the build folder of the folder that generates and
+# includes it), and files outside the folders (lib/testing, bench) are not
+# checked; neither are the test tools that tests run (marlcc, the test model
+# checkers), which are programs, not includes.
+function(velmira_check_includes)
+  get_property(folders GLOBAL PROPERTY VELMIRA_ADDED_FOLDERS)
+  set(roots lib/zandric/src src lib)
+  # the folders, innermost first, for finding the folder of a path
+  set(by_depth ${VELMIRA_FOLDERS})
+  list(SORT by_depth ORDER DESCENDING)
+  set(files "")
+  foreach(dir ${folders})
+    file(GLOB_RECURSE found RELATIVE ${PROJECT_SOURCE_DIR}
+      ${PROJECT_SOURCE_DIR}/${dir}/*.h ${PROJECT_SOURCE_DIR}/${dir}/*.hpp ${PROJECT_SOURCE_DIR}/${dir}/*.cpp
+      ${PROJECT_SOURCE_DIR}/${dir}/*.cc ${PROJECT_SOURCE_DIR}/${dir}/*.c ${PROJECT_SOURCE_DIR}/${dir}/*.y
+      ${PROJECT_SOURCE_DIR}/${dir}/*.l)
+    list(APPEND files ${found})
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  foreach(f ${files})
+    velmira_folder_of(${f} "${by_depth}" user_dir)
+    if(NOT user_dir IN_LIST folders)
+      continue() # a file of a nested folder that is not in the build
+    endif()
+    list(FIND VELMIRA_FOLDERS "${user_dir}" user_pos)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    get_filename_component(here ${f} DIRECTORY)
+    foreach(line ${lines})
+      if(NOT line MATCHES "include[ \t]*([<\"])([^>\"]+)[>\"]")
+        continue()
+      endif()
+      set(name ${CMAKE_MATCH_2})
+      set(candidates "")
+      if(CMAKE_MATCH_1 STREQUAL "\"")
+        list(APPEND candidates ${here})
+      endif()
+      list(APPEND candidates ${roots} ${user_dir} ${VELMIRA_FOLDERS})
+      set(target "")
+      foreach(c ${candidates})
+        if(EXISTS ${PROJECT_SOURCE_DIR}/${c}/${name} AND NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${c}/${name})
+          set(target ${c}/${name})
+          break()
+        endif()
+      endforeach()
+      if(NOT target)
+        continue()
+      endif()
+      velmira_folder_of(${target} "${by_depth}" dep_dir)
+      list(FIND VELMIRA_FOLDERS "${dep_dir}" dep_pos)
+      if(dep_pos GREATER user_pos)
+        message(SEND_ERROR "${user_dir}: ${f} includes ${target} of ${dep_dir}, a folder that comes "
+                           "later in VELMIRA_FOLDERS; a folder includes only folders before it")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The innermost of the folders `by_depth` (innermost first) that holds
+# `path` (relative to the top), or "" when none does.
+function(velmira_folder_of path by_depth out)
+  get_filename_component(path ${path} ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR})
+  file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
+  foreach(dir ${by_depth})
+    string(LENGTH "${dir}/" n)
+    string(SUBSTRING "${path}" 0 ${n} head)
+    if(head STREQUAL "${dir}/")
+      set(${out} ${dir} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
 endfunction()

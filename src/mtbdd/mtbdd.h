@@ -4,7 +4,7 @@
 #ifndef VELMIRA_MTBDD_MTBDD_H
 #define VELMIRA_MTBDD_MTBDD_H
 
-#include "mtbdd_var_set.h"
+#include <dd/mtbdd_var_set.h>
 
 #include <cudd.h>
 

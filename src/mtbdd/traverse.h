@@ -7,7 +7,7 @@
 #ifndef VELMIRA_MTBDD_TRAVERSE_H
 #define VELMIRA_MTBDD_TRAVERSE_H
 
-#include "mtbdd_var_set.h"
+#include <dd/mtbdd_var_set.h>
 
 #include <cudd.h>
 #include <util/expr.h>

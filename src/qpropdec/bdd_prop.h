@@ -27,7 +27,7 @@
 #include <vector>
 
 #include <cudd.h>
-#include <mtbdd/mtbdd_var_set.h>
+#include <dd/mtbdd_var_set.h>
 #include <solvers/flattening/bv_pointers.h>
 #include <solvers/prop/prop.h>
 

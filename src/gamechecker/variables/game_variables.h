@@ -13,7 +13,7 @@
 #define VELMIRA_GAMECHECKER_VARIABLES_GAME_VARIABLES_H
 
 #include <cudd.h>
-#include <mtbdd/mtbdd_var_set.h>
+#include <dd/mtbdd_var_set.h>
 
 // Every object owns its nine arrays and one reference on each variable,
 // held through ndvars1, ndvars2, rvars and cvars; pcrvars, pccvars,

@@ -1,11 +1,13 @@
 // Invariant propagation over small programs: which assertions become
 // true and which keep their guards, threads, calls, the registration of
-// objects and the errors that end the analysis.
+// objects and the errors that end the analysis. With the pointer
+// analysis' tests, as the propagation is built over its interface of value
+// sets, which a test stands in for.
 #include <goto-programs/invariant_propagation.h>
 // the interface only: the sets hold a pointer analysis without asking it
 #include <pointer-analysis/value_sets.h>
 
-#include "invariant_fixture.h"
+#include <goto-programs/test/invariant_fixture.h>
 
 namespace
 {
