@@ -3,6 +3,7 @@
 #include <dd/dd.h>
 #include <testing/capture.h>
 #include <testing/dd_fixture.h>
+#include <testing/read_file.h>
 
 #include <cstring>
 #include <fstream>
@@ -14,14 +15,6 @@ namespace
 const double inf = std::numeric_limits<double>::infinity();
 
 using output_testt = dd_testt;
-
-std::string read_file(const std::string &name)
-{
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 TEST_F(output_testt, TerminalsWithFrequencies)
 {

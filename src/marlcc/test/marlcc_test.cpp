@@ -22,6 +22,7 @@
 
 #include <testing/limited_run.h>
 #include <testing/marlcc_program.h>
+#include <testing/read_file.h>
 #include <testing/recording_handler.h>
 
 #ifndef VELMIRA_SOURCE_DIR
@@ -30,12 +31,6 @@
 
 namespace
 {
-
-std::string read_file(const std::string &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // the symbols and instructions of two compilations, compared in full
 // (comments such as locations included); the differences as text

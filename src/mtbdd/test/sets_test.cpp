@@ -2,6 +2,7 @@
 // export with named variables.
 #include <dd/dd.h>
 #include <testing/dd_fixture.h>
+#include <testing/read_file.h>
 #include <mtbdd/mtbdd.h>
 
 #include <fstream>
@@ -143,14 +144,6 @@ void permute_beyond_bound()
 TEST(mtbdd_death_test, PermuterRefusesOldIndicesBeyondItsBound)
 {
   EXPECT_DEATH(permute_beyond_bound(), "_oldvars\\[i\\]->index < _max_index");
-}
-
-std::string read_file(const std::string &name)
-{
-  std::ifstream in(name);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 TEST_F(mtbdd_testt, ExportLabelsVariablesByIndexAndName)

@@ -1,4 +1,4 @@
-// A private directory for the files of one test, and reading a file whole.
+// A private directory for the files of one test; read_file (lib/testing) reads one whole.
 #ifndef VELMIRA_VELMIRA_TEST_TEMP_DIR_H
 #define VELMIRA_VELMIRA_TEST_TEMP_DIR_H
 
@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <testing/read_file.h>
 
 // A fresh directory for the files of one test, removed afterwards.
 class temp_dirt
@@ -42,13 +44,5 @@ public:
 
   std::string path;
 };
-
-inline std::string read_file(const std::string &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 #endif
