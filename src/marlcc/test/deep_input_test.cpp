@@ -115,3 +115,28 @@ TEST(marlcc_deep_input, array_of_many_dimensions)
   EXPECT_EQ(p.status, 0) << p.errors;
   EXPECT_EQ(p.errors, "");
 }
+
+// The same array initialised by as many nested brace lists, each level
+// holding the next, about as deep as the parser nests braces, as a
+// global and as a local; and a scalar in as many braces of its own. All
+// are filled without a call per level. (The binary is not read back, as
+// above.)
+TEST(marlcc_deep_input, nested_brace_initializers)
+{
+  VELMIRA_REQUIRE_MARLCC();
+
+  const std::size_t depth = 9000;
+  std::string suffixes, indexes, braces;
+  for(std::size_t i = 0; i < depth; i++)
+  {
+    suffixes += "[1]";
+    indexes += "[0]";
+  }
+  braces = std::string(depth, '{') + "1" + std::string(depth, '}');
+  marlcc_programt p;
+  p.compile("int a" + suffixes + " = " + braces + ";\nint s = " + braces +
+            ";\nint main(void)\n{\n  int l" + suffixes + " = " + braces + ";\n  return l" +
+            indexes + " + a" + indexes + " + s;\n}\n");
+  EXPECT_EQ(p.status, 0) << p.errors;
+  EXPECT_EQ(p.errors, "");
+}

@@ -8,6 +8,8 @@
 #include "c_typecheck_base.h"
 
 #include <cassert>
+#include <deque>
+#include <optional>
 #include <vector>
 
 #include <util/arith_tools.h>
@@ -201,78 +203,86 @@ void c_typecheck_baset::do_initializer(exprt &value, typet &type, bool force_con
   }
 }
 
-exprt c_typecheck_baset::do_initializer_rec(const exprt &value, const typet &type,
+exprt c_typecheck_baset::do_initializer_rec(const exprt &initializer, const typet &type,
                                             bool force_constant)
 {
-  const typet full_type = follow(type);
-  const irep_idt &full_id = full_type.id();
-
-  if(full_id == "incomplete_struct")
-    error_at(value, "type `" + to_string(full_type) + "' is still incomplete -- cannot initialize");
-
-  const bool aggregate = full_id == "incomplete_array" || full_id == "array" ||
-    full_id == "struct" || full_id == "union";
-
-  if(value.id() == "designated_list")
+  // a scalar's braces of its own, however many, are taken off in this loop
+  for(const exprt *current = &initializer;;)
   {
-    if(full_id == "struct")
-      return do_designated_initializer(value, to_struct_type(full_type), force_constant);
+    const exprt &value = *current;
+    const typet full_type = follow(type);
+    const irep_idt &full_id = full_type.id();
 
-    // empty braces are an empty list for any aggregate
-    if(!(aggregate && value.operands().empty()))
-      error_at(value, "designated initializers cannot initialize `" + to_string(full_type) + "'");
+    if(full_id == "incomplete_struct")
+      error_at(value,
+               "type `" + to_string(full_type) + "' is still incomplete -- cannot initialize");
 
-    init_statet state(value);
-    return do_initializer_rec(state, type, force_constant, false);
-  }
+    const bool aggregate = full_id == "incomplete_array" || full_id == "array" ||
+      full_id == "struct" || full_id == "union";
 
-  if(aggregate)
-  {
-    if(is_brace_list(value))
+    if(value.id() == "designated_list")
     {
+      if(full_id == "struct")
+        return do_designated_initializer(value, to_struct_type(full_type), force_constant);
+
+      // empty braces are an empty list for any aggregate
+      if(!(aggregate && value.operands().empty()))
+        error_at(value, "designated initializers cannot initialize `" + to_string(full_type) + "'");
+
       init_statet state(value);
       return do_initializer_rec(state, type, force_constant, false);
     }
 
-    if(value.id() == "string-constant")
+    if(aggregate)
     {
-      if(full_id == "struct" || full_id == "union")
-        error_at(value, "string constants cannot initialize struct types");
+      if(is_brace_list(value))
+      {
+        init_statet state(value);
+        return do_initializer_rec(state, type, force_constant, false);
+      }
 
-      exprt characters;
-      string2array(value, characters);
+      if(value.id() == "string-constant")
+      {
+        if(full_id == "struct" || full_id == "union")
+          error_at(value, "string constants cannot initialize struct types");
 
-      // the terminating zero may be left out, no other character
-      mp_integer size;
-      const std::size_t length = characters.operands().size() - 1;
-      if(full_id == "array" && !to_integer(to_array_type(full_type).size(), size) &&
-         mp_integer(static_cast<long>(length)) > size)
-        error_at(value,
-                 "initializer string of " + i2string(static_cast<unsigned long>(length)) +
-                   " characters is too long for an array of " + integer2string(size) + " elements");
+        exprt characters;
+        string2array(value, characters);
 
-      init_statet state(characters);
-      return do_initializer_rec(state, type, force_constant, false);
+        // the terminating zero may be left out, no other character
+        mp_integer size;
+        const std::size_t length = characters.operands().size() - 1;
+        if(full_id == "array" && !to_integer(to_array_type(full_type).size(), size) &&
+           mp_integer(static_cast<long>(length)) > size)
+          error_at(value,
+                   "initializer string of " + i2string(static_cast<unsigned long>(length)) +
+                     " characters is too long for an array of " + integer2string(size) +
+                     " elements");
+
+        init_statet state(characters);
+        return do_initializer_rec(state, type, force_constant, false);
+      }
+
+      // a whole aggregate of the same type
+      if(follow(value.type()) == full_type)
+        return value;
+
+      error_at(value, "invalid initializer");
     }
 
-    // a whole aggregate of the same type
-    if(follow(value.type()) == full_type)
-      return value;
+    // a scalar's initializer may stand in braces of its own
+    if(is_brace_list(value))
+    {
+      if(value.operands().size() != 1)
+        error_at(value, "invalid initializer");
+      current = &value.op0();
+      continue;
+    }
 
-    error_at(value, "invalid initializer");
+    exprt result = value;
+    implicit_typecast(result, type);
+    return result;
   }
-
-  // a scalar's initializer may stand in braces of its own
-  if(is_brace_list(value))
-  {
-    if(value.operands().size() != 1)
-      error_at(value, "invalid initializer");
-    return do_initializer_rec(value.op0(), type, force_constant);
-  }
-
-  exprt result = value;
-  implicit_typecast(result, type);
-  return result;
 }
 
 exprt c_typecheck_baset::do_initializer_rec(init_statet &state, const typet &type,
@@ -385,35 +395,92 @@ exprt c_typecheck_baset::do_initializer_union(init_statet &state, const union_ty
 exprt c_typecheck_baset::do_initializer_array(init_statet &state, const array_typet &array_type,
                                               bool force_constant)
 {
-  const exprt &size = array_type.size();
-  mp_integer size_value;
-  if(to_integer(size, size_value))
-    error_at(array_type, "array size `" + to_string(size) + "' is not a constant");
-  if(size_value < 0)
-    error_at(array_type, "array size `" + to_string(size) + "' is negative");
-  if(size_value > max_array_initializer_size)
-    error_at(array_type, "array size `" + to_string(size) + "' is probably too large");
-
-  const std::size_t n = size_value.to_long();
-  exprt result("constant", array_type);
-  exprt::operandst &operands = result.operands();
-  operands.reserve(n);
-
-  // further elements stay with the enclosing aggregate
-  while(operands.size() < n && state.has_next())
-    operands.push_back(do_initializer_rec(state, array_type.subtype(), force_constant, true));
-
-  if(operands.size() < n)
+  // An element that is an array again, in braces of its own or not, is
+  // filled as a level of this loop rather than by a call: the brace lists
+  // may nest as deep as the declaration has dimensions, far deeper than
+  // the machine stack allows. Each level does what do_initializer_rec
+  // would do for the element, in the same order.
+  struct levelt
   {
-    const typet element_type = follow(array_type.subtype());
-    exprt zero;
-    if(zero_initializer(zero, element_type))
-      error_at(array_type,
-               "failed to initialize type " + to_string(element_type) + " for zero padding");
-    operands.resize(n, zero);
-  }
+    std::optional<init_statet> braces; // the element's own brace list
+    init_statet *state = nullptr;
+    exprt result;
+    std::size_t size = 0;
+  };
+  // a deque keeps the levels (and the states they point to) in place
+  std::deque<levelt> levels;
 
-  return result;
+  const auto open = [&](init_statet &level_state, const array_typet &type)
+  {
+    const exprt &size = type.size();
+    mp_integer size_value;
+    if(to_integer(size, size_value))
+      error_at(type, "array size `" + to_string(size) + "' is not a constant");
+    if(size_value < 0)
+      error_at(type, "array size `" + to_string(size) + "' is negative");
+    if(size_value > max_array_initializer_size)
+      error_at(type, "array size `" + to_string(size) + "' is probably too large");
+
+    levelt &level = levels.back();
+    level.state = &level_state;
+    level.size = size_value.to_long();
+    level.result = exprt("constant", type);
+    level.result.operands().reserve(level.size);
+  };
+
+  levels.emplace_back();
+  open(state, array_type);
+
+  while(true)
+  {
+    levelt &level = levels.back();
+    init_statet &level_state = *level.state;
+    const array_typet &type = to_array_type(level.result.type());
+    exprt::operandst &operands = level.result.operands();
+
+    // further elements stay with the enclosing aggregate
+    if(operands.size() < level.size && level_state.has_next())
+    {
+      const typet &subtype = type.subtype();
+      const typet full_subtype = follow(subtype);
+      if(full_subtype.id() == "array")
+      {
+        if(is_brace_list(*level_state))
+        {
+          levelt &element = levels.emplace_back();
+          element.braces.emplace(*level_state);
+          ++level_state;
+          open(*element.braces, to_array_type(full_subtype));
+          continue;
+        }
+        // a string literal initialises the whole element
+        if(level_state->id() != "string-constant")
+        {
+          levels.emplace_back();
+          open(level_state, to_array_type(full_subtype));
+          continue;
+        }
+      }
+      operands.push_back(do_initializer_rec(level_state, subtype, force_constant, true));
+      continue;
+    }
+
+    if(operands.size() < level.size)
+    {
+      const typet element_type = follow(type.subtype());
+      exprt zero;
+      if(zero_initializer(zero, element_type))
+        error_at(type,
+                 "failed to initialize type " + to_string(element_type) + " for zero padding");
+      operands.resize(level.size, zero);
+    }
+
+    if(levels.size() == 1)
+      return std::move(level.result);
+    exprt done = std::move(level.result);
+    levels.pop_back();
+    levels.back().result.operands().push_back(std::move(done));
+  }
 }
 
 exprt c_typecheck_baset::do_initializer_incomplete_array(init_statet &state, const typet &type,
