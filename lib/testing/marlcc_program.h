@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,7 @@
 #include <util/namespace.h>
 #include <util/tempfile.h>
 
+#include "fresh_directory.h"
 #include "recording_handler.h"
 
 #define VELMIRA_REQUIRE_MARLCC()                                                                   \
@@ -73,15 +75,7 @@ public:
       register_language(new_ansi_c_language);
   }
 
-  ~marlcc_programt()
-  {
-    config.ansi_c = saved;
-    if(!directory.empty())
-    {
-      std::error_code ignored;
-      std::filesystem::remove_all(directory, ignored);
-    }
-  }
+  ~marlcc_programt() { config.ansi_c = saved; }
 
   marlcc_programt(const marlcc_programt &) = delete;
   marlcc_programt &operator=(const marlcc_programt &) = delete;
@@ -111,9 +105,11 @@ public:
       return false;
     }
 
-    if(directory.empty())
-      directory = get_temporary_directory(std::filesystem::temp_directory_path().string() +
-                                          "/velmira_marlcc_XXXXXX");
+    if(!owned)
+    {
+      owned.emplace();
+      directory = owned->path;
+    }
 
     std::vector<std::string> arguments{"marlcc"};
     arguments.insert(arguments.end(), options.begin(), options.end());
@@ -168,6 +164,8 @@ public:
 
 private:
   configt::ansi_ct saved;
+  // the directory, made at the first compile
+  std::optional<fresh_directoryt> owned;
   std::string directory;
 
   int run(const std::vector<std::string> &arguments) const

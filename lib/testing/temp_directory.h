@@ -5,32 +5,16 @@
 #ifndef VELMIRA_TESTING_TEMP_DIRECTORY_H
 #define VELMIRA_TESTING_TEMP_DIRECTORY_H
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
-#include <util/tempfile.h>
+#include "fresh_directory.h"
 
 // the directory's name, ending in "/" as ::testing::TempDir() does
 inline const std::string &test_temp_directory()
 {
-  struct ownedt
-  {
-    std::string name;
-    ownedt()
-    {
-      name = get_temporary_directory(std::filesystem::temp_directory_path().string() +
-                                     "/velmira_test_XXXXXX") +
-        "/";
-    }
-    ~ownedt()
-    {
-      std::error_code ignored;
-      std::filesystem::remove_all(name, ignored);
-    }
-  };
-  static ownedt owned;
-  return owned.name;
+  static fresh_directoryt owned;
+  static const std::string name = owned.path + "/";
+  return name;
 }
 
 #endif

@@ -5,44 +5,18 @@
 #ifndef CEGAR_MODELCHECKER_TEST_CHECKER_DIRECTORY_H
 #define CEGAR_MODELCHECKER_TEST_CHECKER_DIRECTORY_H
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include <unistd.h>
+#include <testing/fresh_directory.h>
+#include <testing/read_file.h>
 
-class checker_directoryt
+class checker_directoryt: public fresh_directoryt
 {
 public:
-  checker_directoryt(): old(std::filesystem::current_path()), old_path(getenv("PATH"))
-  {
-    char name[] = "/tmp/cegar_checker_XXXXXX";
-    dir = mkdtemp(name);
-    std::filesystem::current_path(dir);
-    setenv("PATH", (std::string(CEGAR_TOOL_DIR) + ":" + old_path).c_str(), 1);
-  }
-
-  ~checker_directoryt()
-  {
-    setenv("PATH", old_path.c_str(), 1);
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-  }
+  checker_directoryt(): fresh_directoryt(entert{CEGAR_TOOL_DIR}) { }
 
   // the text of a file of the directory
-  static std::string contents(const std::string &file)
-  {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  const std::filesystem::path old;
-  const std::string old_path;
-  std::string dir;
+  static std::string contents(const std::string &file) { return read_file(file); }
 };
 
 #endif

@@ -18,6 +18,8 @@
 #include <util/context.h>
 #include <util/tempfile.h>
 
+#include <testing/fresh_directory.h>
+
 #include <ansi-c/ansi_c_language.h>
 #include <ansi-c/c_final.h>
 
@@ -25,14 +27,10 @@
 
 // A fresh directory that is also the temporary directory of the run;
 // removed with everything in it at the end.
-class test_directoryt
+class test_directoryt: public fresh_directoryt
 {
 public:
-  std::string path;
-
-  test_directoryt():
-      path(get_temporary_directory(std::filesystem::temp_directory_path().string() +
-                                   "/zandric_c_test_XXXXXX"))
+  test_directoryt()
   {
     const char *old = getenv("TMPDIR");
     had_tmpdir = old != nullptr;
@@ -48,8 +46,6 @@ public:
       setenv("TMPDIR", old_tmpdir.c_str(), 1);
     else
       unsetenv("TMPDIR");
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
   }
 
   // writes a file below the directory and returns its path

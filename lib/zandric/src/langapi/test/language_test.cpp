@@ -15,6 +15,7 @@
 #include <langapi/mode.h>
 #include <util/tempfile.h>
 #include <testing/capture.h>
+#include <testing/fresh_directory.h>
 #include <testing/recording_handler.h>
 
 #include "module_language.h"
@@ -42,27 +43,15 @@ std::string description_of(languaget *l)
 }
 
 // a private directory with input files, removed afterwards
-class input_dirt
+class input_dirt: public fresh_directoryt
 {
 public:
-  input_dirt(): dir(get_temporary_directory("/tmp/zandric_langapi_test_XXXXXX")) { }
-  ~input_dirt()
-  {
-    for(const std::string &f : files)
-      std::remove(f.c_str());
-    rmdir(dir.c_str());
-  }
-
   std::string add(const std::string &name, const std::string &content)
   {
-    std::string path = dir + "/" + name;
-    std::ofstream(path) << content;
-    files.push_back(path);
-    return path;
+    const std::string file = *this / name;
+    std::ofstream(file) << content;
+    return file;
   }
-
-  std::string dir;
-  std::vector<std::string> files;
 };
 
 struct command_linet
@@ -264,7 +253,7 @@ TEST(language_ui, parse_failures)
   input_dirt dir;
   std::string unknown = dir.add("notes.txt", "x");
   std::string bad = dir.add("bad.mod", "syntax error\n");
-  std::string missing = dir.dir + "/missing.mod";
+  std::string missing = dir / "missing.mod";
 
   const std::pair<std::string, std::string> cases[] = {
     {missing, "file " + missing + ": failed to open input file\n"},

@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include <util/tempfile.h>
+#include <testing/fresh_directory.h>
 #include <testing/recording_handler.h>
 
 #include <solvers/prop/prop_conv.h>
@@ -34,8 +36,7 @@ protected:
   void TearDown() override
   {
     setenv("PATH", old_path.c_str(), 1);
-    if(!canned_dir.empty())
-      std::filesystem::remove_all(canned_dir);
+    canned_dir.reset();
   }
 
   void set_path(const std::string &first) { setenv("PATH", (first + ":" + old_path).c_str(), 1); }
@@ -43,13 +44,12 @@ protected:
   // a solver named name that runs the shell text script
   void canned(const std::string &name, const std::string &script)
   {
-    if(canned_dir.empty())
+    if(!canned_dir)
     {
-      canned_dir = get_temporary_directory(
-        (std::filesystem::temp_directory_path() / "qbf-canned-XXXXXX").string());
-      set_path(canned_dir + ":" + QBF_WRAPPER_DIR);
+      canned_dir.emplace();
+      set_path(canned_dir->path + ":" + QBF_WRAPPER_DIR);
     }
-    const std::string file = canned_dir + "/" + name;
+    const std::string file = *canned_dir / name;
     {
       std::ofstream out(file);
       out << "#!/bin/sh\n" << script << "\n";
@@ -94,7 +94,8 @@ protected:
     }
   }
 
-  std::string old_path, canned_dir;
+  std::string old_path;
+  std::optional<fresh_directoryt> canned_dir;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <testing/fresh_directory.h>
 #include <testing/recording_handler.h>
 
 #include <solvers/prop/prop_conv.h>
@@ -121,13 +122,7 @@ TEST(PbsTest, SolvesThroughThePrivateDirectory)
 // PBS
 struct canned_pbst: pbs_fixturet
 {
-  canned_pbst():
-      tool(std::filesystem::temp_directory_path() / ("pbs-canned-" + std::to_string(getpid())))
-  {
-    std::filesystem::create_directories(tool);
-    pbs.solver_directory = tool.string();
-  }
-  ~canned_pbst() { std::filesystem::remove_all(tool); }
+  canned_pbst() { pbs.solver_directory = tool.path; }
 
   propt::resultt solve(const std::string &script)
   {
@@ -139,7 +134,7 @@ struct canned_pbst: pbs_fixturet
     return pbs.prop_solve();
   }
 
-  const std::filesystem::path tool;
+  fresh_directoryt tool;
 };
 
 // A run that gives no answer is an error, never "unsatisfiable": PBS ends

@@ -5,11 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include <unistd.h>
 
+#include <testing/fresh_directory.h>
 #include <testing/recording_handler.h>
 
 #include <util/tempfile.h>
@@ -36,7 +38,8 @@ public:
   void SetUp() override
   {
     config.ansi_c.set_32();
-    dir = get_temporary_directory("/tmp/smt_dec_test_XXXXXX");
+    directory.emplace();
+    dir = directory->path;
     for(const char *name : {"z3", "cvc3", "yices"})
       link(SMT_TEST_SOLVER, name);
     link(SMT_TEST_DIR "/boolector", "boolector");
@@ -44,14 +47,10 @@ public:
     setenv("PATH", (dir + ":" + (path == nullptr ? "/usr/bin:/bin" : path)).c_str(), 1);
   }
 
-  void TearDown() override
-  {
-    for(const std::string &file : links)
-      std::remove(file.c_str());
-    rmdir(dir.c_str());
-  }
+  void TearDown() override { directory.reset(); }
 
 private:
+  std::optional<fresh_directoryt> directory;
   std::string dir;
   std::vector<std::string> links;
 
