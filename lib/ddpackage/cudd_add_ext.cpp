@@ -249,31 +249,23 @@ int Cudd_EqualSupNormRel(DdManager *dd, DdNode *f, DdNode *g, CUDD_VALUE_TYPE to
 // epsilon of a new value, which may lie below it, and makes values below
 // epsilon zero; asked for r + 2 epsilon instead, any leaf it gives lies
 // above r.
-static DdNode *leaf_at_least(DdManager *dd, double r)
-{
+static DdNode *leaf_at_least(DdManager *dd, double r) {
   DdNode *n = cuddUniqueConst(dd, r);
-  if(n == nullptr || !(cuddV(n) < r))
-    return n;
+  if (n == nullptr || !(cuddV(n) < r)) return n;
   return cuddUniqueConst(dd, r + 2 * dd->epsilon);
 }
 
-DdNode *Cudd_addPlusUp(DdManager *dd, DdNode **f, DdNode **g)
-{
+DdNode *Cudd_addPlusUp(DdManager *dd, DdNode **f, DdNode **g) {
   DdNode *F = *f, *G = *g;
-  if(F == DD_ZERO(dd))
-    return G;
-  if(G == DD_ZERO(dd))
-    return F;
-  if(cuddIsConstant(F) && cuddIsConstant(G))
-  {
+  if (F == DD_ZERO(dd)) return G;
+  if (G == DD_ZERO(dd)) return F;
+  if (cuddIsConstant(F) && cuddIsConstant(G)) {
     const double a = cuddV(F), b = cuddV(G);
     double s = a + b;
-    if(std::isfinite(s))
-    {
+    if (std::isfinite(s)) {
       // the rounding error of the sum, exactly (two-sum)
       const double bb = s - a;
-      if((a - (s - bb)) + (b - bb) > 0)
-        s = std::nextafter(s, HUGE_VAL);
+      if ((a - (s - bb)) + (b - bb) > 0) s = std::nextafter(s, HUGE_VAL);
     }
     return leaf_at_least(dd, s);
   }
@@ -281,67 +273,51 @@ DdNode *Cudd_addPlusUp(DdManager *dd, DdNode **f, DdNode **g)
   return nullptr;
 }
 
-DdNode *Cudd_addTimesUp(DdManager *dd, DdNode **f, DdNode **g)
-{
+DdNode *Cudd_addTimesUp(DdManager *dd, DdNode **f, DdNode **g) {
   DdNode *F = *f, *G = *g;
-  if(F == DD_ZERO(dd) || G == DD_ZERO(dd))
-    return DD_ZERO(dd);
-  if(F == DD_ONE(dd))
-    return G;
-  if(G == DD_ONE(dd))
-    return F;
-  if(cuddIsConstant(F) && cuddIsConstant(G))
-  {
+  if (F == DD_ZERO(dd) || G == DD_ZERO(dd)) return DD_ZERO(dd);
+  if (F == DD_ONE(dd)) return G;
+  if (G == DD_ONE(dd)) return F;
+  if (cuddIsConstant(F) && cuddIsConstant(G)) {
     const double a = cuddV(F), b = cuddV(G);
     double p = a * b;
     // the rounding error of the product, exactly
-    if(std::isfinite(p) && std::fma(a, b, -p) > 0)
-      p = std::nextafter(p, HUGE_VAL);
+    if (std::isfinite(p) && std::fma(a, b, -p) > 0) p = std::nextafter(p, HUGE_VAL);
     return leaf_at_least(dd, p);
   }
   cuddOrderOperands(f, g);
   return nullptr;
 }
 
-static DdNode *sum_abstract_up_recur(DdManager *dd, DdNode *f, DdNode *cube)
-{
-  if(f == DD_ZERO(dd) || cuddIsConstant(cube))
-    return f;
+static DdNode *sum_abstract_up_recur(DdManager *dd, DdNode *f, DdNode *cube) {
+  if (f == DD_ZERO(dd) || cuddIsConstant(cube)) return f;
   // A cube variable above f (variables are never reordered): f is summed
   // twice.
-  if(f->index > cube->index)
-  {
+  if (f->index > cube->index) {
     DdNode *r = sum_abstract_up_recur(dd, f, cuddT(cube));
-    if(r == nullptr)
-      return nullptr;
+    if (r == nullptr) return nullptr;
     cuddRef(r);
     cuddRef(r);
     return cuddApplyFromRefs(dd, Cudd_addPlusUp, r, r);
   }
   DdNode *res = cuddCacheLookup2(dd, Cudd_addSumAbstractUp, f, cube);
-  if(res != nullptr)
-    return res;
+  if (res != nullptr) return res;
   const bool abstracted = f->index == cube->index;
   DdNode *rest = abstracted ? cuddT(cube) : cube;
   DdNode *T = sum_abstract_up_recur(dd, cuddT(f), rest);
-  if(T == nullptr)
-    return nullptr;
+  if (T == nullptr) return nullptr;
   cuddRef(T);
   DdNode *E = sum_abstract_up_recur(dd, cuddE(f), rest);
-  if(E == nullptr)
-  {
+  if (E == nullptr) {
     Cudd_RecursiveDeref(dd, T);
     return nullptr;
   }
   cuddRef(E);
-  res = abstracted ? cuddApplyFromRefs(dd, Cudd_addPlusUp, T, E)
-                   : cuddNodeFromRefs(dd, (int)f->index, T, E);
-  if(res != nullptr)
-    cuddCacheInsert2(dd, Cudd_addSumAbstractUp, f, cube, res);
+  res = abstracted ? cuddApplyFromRefs(dd, Cudd_addPlusUp, T, E) : cuddNodeFromRefs(dd, (int)f->index, T, E);
+  if (res != nullptr) cuddCacheInsert2(dd, Cudd_addSumAbstractUp, f, cube, res);
   return res;
 }
 
-DdNode *Cudd_addSumAbstractUp(DdManager *dd, DdNode *f, DdNode *cube)
-{
+DdNode *Cudd_addSumAbstractUp(DdManager *dd, DdNode *f, DdNode *cube) {
   return cuddAddAbstractEntry(dd, sum_abstract_up_recur, f, cube);
 }
