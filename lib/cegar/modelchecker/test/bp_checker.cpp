@@ -13,85 +13,30 @@
 // With --loop-detection the first iteration of a loop that the path goes
 // round more than once is put between "LOOP [" and "LOOP ]" lines. A
 // program it cannot read is reported on standard error.
-#include <fstream>
+#include <cctype>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "token_cursor.h"
+#include "checker_common.h"
 
 namespace
 {
 
 // --- tokens: comments dropped
 
-std::vector<std::string> tokenize(const std::string &text)
+bool name_char(char c)
 {
-  std::vector<std::string> tokens;
-  std::size_t i = 0;
-  auto name_char = [](char c)
-  { return isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
-  while(i < text.size())
-  {
-    const char c = text[i];
-    if(isspace(static_cast<unsigned char>(c)))
-      i++;
-    else if(text.compare(i, 2, "//") == 0)
-      while(i < text.size() && text[i] != '\n')
-        i++;
-    else if(name_char(c))
-    {
-      std::size_t j = i;
-      while(j < text.size() && name_char(text[j]))
-        j++;
-      tokens.push_back(text.substr(i, j - i));
-      i = j;
-    }
-    else if(text.compare(i, 2, ":=") == 0 || text.compare(i, 2, "!=") == 0)
-    {
-      tokens.push_back(text.substr(i, 2));
-      i += 2;
-    }
-    else if(std::string("'*!&|=()[],;:").find(c) != std::string::npos)
-    {
-      tokens.push_back(std::string(1, c));
-      i++;
-    }
-    else
-      throw failure(std::string("unexpected character '") + c + "'");
-  }
-  return tokens;
+  return isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
 }
 
-// --- expressions over 0, 1 and 2 (either)
+// names (numbers and labels among them), ":=", "!=" and punctuation; "//"
+// starts a comment
+const lexicont lexicon{"//", "", false, name_char, name_char, {":=", "!="}, "'*!&|=()[],;:"};
 
-const int either = 2;
-
-struct node;
-typedef std::shared_ptr<node> nodep;
-
-struct node
-{
-  enum kindt
-  {
-    CONST,
-    VAR,
-    NEXT,
-    NONDET,
-    NOT,
-    AND,
-    OR,
-    EQ,
-    NEQ,
-    SCHOOSE
-  } kind;
-  int value = 0; // CONST, or the variable's slot
-  std::vector<nodep> ops;
-};
+// --- variables
 
 // A variable's slot: globals first, then the locals of the current frame.
 struct scopet
@@ -109,57 +54,6 @@ struct scopet
     return g->second;
   }
 };
-
-// the values of the variables in scope: current, and next where chosen
-struct valuationt
-{
-  const std::vector<int> &current;
-  const std::vector<int> *next;
-};
-
-int eval(const nodep &n, const valuationt &v)
-{
-  switch(n->kind)
-  {
-  case node::CONST: return n->value;
-  case node::VAR: return v.current[n->value];
-  case node::NEXT: return v.next == nullptr ? either : (*v.next)[n->value];
-  case node::NONDET: return either;
-  case node::NOT:
-  {
-    const int a = eval(n->ops[0], v);
-    return a == either ? either : !a;
-  }
-  case node::AND:
-  case node::OR:
-  {
-    const int a = eval(n->ops[0], v), b = eval(n->ops[1], v);
-    const int dominant = n->kind == node::AND ? 0 : 1;
-    if(a == dominant || b == dominant)
-      return dominant;
-    return a == either || b == either ? either : !dominant;
-  }
-  case node::EQ:
-  case node::NEQ:
-  {
-    const int a = eval(n->ops[0], v), b = eval(n->ops[1], v);
-    if(a == either || b == either)
-      return either;
-    return (a == b) == (n->kind == node::EQ);
-  }
-  case node::SCHOOSE:
-  {
-    // taken when the first holds, not taken when only the second does
-    const int a = eval(n->ops[0], v), b = eval(n->ops[1], v);
-    if(a == 1)
-      return 1;
-    if(a == 0 && b == 1)
-      return 0;
-    return either;
-  }
-  }
-  return either;
-}
 
 // --- the program
 
@@ -207,8 +101,7 @@ public:
 
   void parse(const std::vector<std::string> &_tokens)
   {
-    tokens = _tokens;
-    pos = 0;
+    restart(_tokens);
     scopet globals;
     while(accept("decl"))
       declare(globals.globals, global_names);
@@ -350,42 +243,23 @@ private:
     f.body.push_back(s);
   }
 
-  static nodep make(node::kindt kind, std::vector<nodep> ops = {}, int value = 0)
-  {
-    nodep n = std::make_shared<node>();
-    n->kind = kind;
-    n->ops = std::move(ops);
-    n->value = value;
-    return n;
-  }
-
   nodep expression()
   {
-    nodep left = conjunction();
-    while(accept("|"))
-      left = make(node::OR, {left, conjunction()});
-    return left;
+    return binary([this] { return conjunction(); }, {{"|", node::OR}}, groupingt::LEFT);
   }
   nodep conjunction()
   {
-    nodep left = comparison();
-    while(accept("&"))
-      left = make(node::AND, {left, comparison()});
-    return left;
+    return binary([this] { return comparison(); }, {{"&", node::AND}}, groupingt::LEFT);
   }
   nodep comparison()
   {
-    nodep left = unary();
-    if(accept("="))
-      return make(node::EQ, {left, unary()});
-    if(accept("!="))
-      return make(node::NEQ, {left, unary()});
-    return left;
+    return binary([this] { return unary(); }, {{"=", node::EQ}, {"!=", node::NEQ}},
+                  groupingt::ONCE);
   }
   nodep unary()
   {
     if(accept("!"))
-      return make(node::NOT, {unary()});
+      return make_node(node::NOT, {unary()});
     const std::string t = take();
     if(t == "(")
     {
@@ -394,11 +268,11 @@ private:
       return e;
     }
     if(t == "*")
-      return make(node::NONDET);
+      return make_node(node::NONDET);
     if(t == "0" || t == "1")
-      return make(node::CONST, {}, t == "1");
+      return make_node(node::CONST, {}, t == "1");
     if(t == "'")
-      return make(node::NEXT, {}, scope->slot(take()));
+      return make_node(node::NEXT, {}, scope->slot(take()));
     if(t == "schoose")
     {
       expect("[");
@@ -406,29 +280,19 @@ private:
       expect(",");
       nodep b = expression();
       expect("]");
-      return make(node::SCHOOSE, {a, b});
+      return make_node(node::SCHOOSE, {a, b});
     }
-    return make(node::VAR, {}, scope->slot(t));
+    return make_node(node::VAR, {}, scope->slot(t));
   }
 };
 
 // --- the search. A state: the globals, then per frame the function, the
 // statement and the locals.
 
-typedef std::vector<int> statet;
-
-class searcht
+class searcht: public state_spacet
 {
 public:
   explicit searcht(const programt &_program): program(_program) { }
-
-  struct predecessort
-  {
-    long state;
-    int taken;
-  };
-  std::vector<statet> states;
-  std::vector<predecessort> predecessors;
 
   // the first state, in breadth-first order, at which an assertion can fail
   long run()
@@ -437,10 +301,7 @@ public:
     statet start(globals, 0);
     const int main = program.function_index.at("main");
     enter(start, main, -1, 0);
-    for(std::size_t i = 0; i < states.size(); i++)
-      if(step(long(i)))
-        return long(i);
-    return -1;
+    return explore([this](long i) { return step(i); });
   }
 
   // where a state is: the function and the statement of its top frame
@@ -461,18 +322,6 @@ public:
 private:
   const programt &program;
   std::size_t globals = 0;
-  std::map<statet, std::size_t> index;
-
-  void add(const statet &s, long from, int taken)
-  {
-    if(index.count(s))
-      return;
-    if(states.size() >= 2000000)
-      throw failure("state space too large");
-    index[s] = states.size();
-    states.push_back(s);
-    predecessors.push_back({from, taken});
-  }
 
   // a new frame of function f on s, its locals chosen freely
   void enter(statet s, int f, long from, int taken)
@@ -547,7 +396,7 @@ private:
     std::vector<int> values;
     std::vector<std::size_t> slots;
     in_scope(s, frame, values, slots);
-    const valuationt now{values, nullptr};
+    const evaluatort now(values, nullptr);
 
     switch(st.kind)
     {
@@ -558,7 +407,7 @@ private:
       break;
     case statementt::IF:
     {
-      const int c = eval(st.condition, now);
+      const int c = now.eval(st.condition);
       if(c != 0)
         for(int target : st.target_index)
           go_to(s, frame, target, i, 1);
@@ -567,12 +416,12 @@ private:
       break;
     }
     case statementt::ASSUME:
-      if(eval(st.condition, now) != 0)
+      if(now.eval(st.condition) != 0)
         go_to(s, frame, at + 1, i, 1);
       break;
     case statementt::ASSERT:
     {
-      const int c = eval(st.condition, now);
+      const int c = now.eval(st.condition);
       if(c != 1)
         return true;
       go_to(s, frame, at + 1, i, 1);
@@ -581,7 +430,7 @@ private:
     case statementt::ASSIGN:
     {
       std::vector<int> next = values;
-      assign(s, frame, st, now, slots, next, 0, i);
+      assign(s, frame, st, values, slots, next, 0, i);
       break;
     }
     case statementt::CALL:
@@ -596,13 +445,13 @@ private:
   }
 
   // every choice of the assigned values that the constraint allows
-  void assign(const statet &s, std::size_t frame, const statementt &st, const valuationt &now,
-              const std::vector<std::size_t> &slots, std::vector<int> &next, std::size_t k,
-              long from)
+  void assign(const statet &s, std::size_t frame, const statementt &st,
+              const std::vector<int> &current, const std::vector<std::size_t> &slots,
+              std::vector<int> &next, std::size_t k, long from)
   {
     if(k == st.lhs.size())
     {
-      if(st.constraint && eval(st.constraint, valuationt{now.current, &next}) == 0)
+      if(st.constraint && evaluatort(current, &next).eval(st.constraint) == 0)
         return;
       statet t = s;
       for(std::size_t v = 0; v < next.size(); v++)
@@ -610,21 +459,19 @@ private:
       go_to(t, frame, s[frame + 1] + 1, from, 0);
       return;
     }
-    const int value = eval(st.values[k], now);
+    const int value = evaluatort(current, nullptr).eval(st.values[k]);
     for(int x = 0; x < 2; x++)
-      if(value == either || value == x)
+      if(value == unknown || value == x)
       {
         next[st.lhs[k]] = x;
-        assign(s, frame, st, now, slots, next, k + 1, from);
+        assign(s, frame, st, current, slots, next, k + 1, from);
       }
   }
 };
 
 void print_trace(const programt &program, searcht &search, long last, bool loops)
 {
-  std::vector<long> path;
-  for(long i = last; i >= 0; i = search.predecessors[i].state)
-    path.insert(path.begin(), i);
+  const std::vector<long> path = search.path(last);
 
   struct linet
   {
@@ -685,35 +532,17 @@ void print_trace(const programt &program, searcht &search, long last, bool loops
 
 int main(int argc, char **argv)
 {
-  std::string file;
-  bool loops = false;
-  for(int i = 1; i < argc; i++)
-  {
-    const std::string arg = argv[i];
-    if(arg == "--loop-detection")
-      loops = true;
-    else if(arg[0] != '-')
-      file = arg;
-  }
-
+  const command_linet command_line = read_command_line(argc, argv, "--loop-detection");
   programt program;
   searcht search(program);
-  long failing;
-  try
-  {
-    std::ifstream in(file);
-    if(!in)
-      throw failure("cannot open " + file);
-    std::stringstream text;
-    text << in.rdbuf();
-    program.parse(tokenize(text.str()));
-    failing = search.run();
-  }
-  catch(const std::exception &e)
-  {
-    std::cerr << argv[0] << ": " << file << ": " << e.what() << "\n";
+  long failing = -1;
+  if(!check_file(argv[0], command_line.file,
+                 [&](const std::string &text)
+                 {
+                   program.parse(tokenize(text, lexicon));
+                   failing = search.run();
+                 }))
     return 1;
-  }
 
   if(failing < 0)
   {
@@ -721,6 +550,6 @@ int main(int argc, char **argv)
     return 0;
   }
   std::cout << "VERIFICATION FAILED\n";
-  print_trace(program, search, failing, loops);
+  print_trace(program, search, failing, command_line.option);
   return 0;
 }

@@ -11,118 +11,43 @@
 //   quilp m.smv              like NuSMV, every state in full
 //
 // A model it cannot read is reported on standard error.
-#include <cstdlib>
+#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <set>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "token_cursor.h"
+#include "checker_common.h"
 
 namespace
 {
 
 // --- tokens
 
-std::vector<std::string> tokenize(const std::string &text)
+bool ident_start(char c)
 {
-  std::vector<std::string> tokens;
-  std::size_t i = 0;
-  auto ident_char = [](char c)
-  {
-    return isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$' || c == '#' ||
-      c == '\\';
-  };
-  while(i < text.size())
-  {
-    const char c = text[i];
-    if(isspace(static_cast<unsigned char>(c)))
-      i++;
-    else if(text.compare(i, 2, "--") == 0 && text.compare(i, 3, "-->") != 0)
-    {
-      while(i < text.size() && text[i] != '\n')
-        i++;
-    }
-    else if(isdigit(static_cast<unsigned char>(c)))
-    {
-      std::size_t j = i;
-      while(j < text.size() && isdigit(static_cast<unsigned char>(text[j])))
-        j++;
-      tokens.push_back(text.substr(i, j - i));
-      i = j;
-    }
-    else if(isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '\\')
-    {
-      std::size_t j = i;
-      while(j < text.size() && ident_char(text[j]) && text.compare(j, 2, "..") != 0)
-        j++;
-      tokens.push_back(text.substr(i, j - i));
-      i = j;
-    }
-    else
-    {
-      static const char *const operators[] = {"<->", ":=", "..", "->", "~=", "!=", "<=", ">="};
-      bool found = false;
-      for(const char *op : operators)
-        if(text.compare(i, std::char_traits<char>::length(op), op) == 0)
-        {
-          tokens.push_back(op);
-          i += std::char_traits<char>::length(op);
-          found = true;
-          break;
-        }
-      if(!found)
-      {
-        if(std::string("(){},;:&|!=+<>").find(c) == std::string::npos)
-          throw failure(std::string("unexpected character '") + c + "'");
-        tokens.push_back(std::string(1, c));
-        i++;
-      }
-    }
-  }
-  return tokens;
+  return isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '\\';
 }
 
-// --- expressions
-
-struct node;
-typedef std::shared_ptr<node> nodep;
-
-struct node
+bool ident_char(char c)
 {
-  enum kindt
-  {
-    CONST,
-    VAR,
-    NEXT,
-    DEFINE,
-    NOT,
-    AND,
-    OR,
-    IMPLIES,
-    IFF,
-    EQ,
-    NEQ,
-    LT,
-    GT,
-    LE,
-    GE,
-    PLUS,
-    CASE,
-    SET,
-    AG
-  } kind;
-  int value = 0; // CONST, or the variable / define number
-  std::vector<nodep> ops;
-};
+  return isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$' || c == '#' ||
+    c == '\\';
+}
 
-// a value that a next-state variable not yet chosen gives
-const int unknown = -1;
+// numbers, identifiers (which may hold dots but end before a range's ".."),
+// operators and punctuation; "--" starts a comment
+const lexicont lexicon{"--",
+                       "-->",
+                       true,
+                       ident_start,
+                       ident_char,
+                       {"<->", ":=", "..", "->", "~=", "!=", "<=", ">="},
+                       "(){},;:&|!=+<>"};
+
+// --- expressions
 
 const std::set<std::string> keywords = {"MODULE", "VAR",  "DEFINE", "ASSIGN", "TRANS",
                                         "INVAR",  "SPEC", "INIT",   "esac"};
@@ -139,7 +64,7 @@ public:
   };
   std::vector<variablet> variables;
   std::map<std::string, int> variable_nr;
-  std::vector<std::pair<std::string, nodep>> defines;
+  definitionst defines;
   std::map<std::string, int> define_nr;
   std::map<int, nodep> init, next;
   std::vector<nodep> trans, invar;
@@ -147,8 +72,7 @@ public:
 
   void parse(const std::vector<std::string> &_tokens)
   {
-    tokens = _tokens;
-    pos = 0;
+    restart(_tokens);
     if(!accept("MODULE") || !accept("main"))
       throw failure("expected MODULE main");
     while(pos < tokens.size())
@@ -230,70 +154,46 @@ private:
     return v->second;
   }
 
-  static nodep make(node::kindt kind, std::vector<nodep> ops = {}, int value = 0)
-  {
-    nodep n = std::make_shared<node>();
-    n->kind = kind;
-    n->ops = std::move(ops);
-    n->value = value;
-    return n;
-  }
-
   // "->" groups to the right and binds loosest
   nodep expression()
   {
-    nodep left = iff();
-    if(accept("->"))
-      return make(node::IMPLIES, {left, expression()});
-    return left;
+    return binary([this] { return iff(); }, {{"->", node::IMPLIES}}, groupingt::RIGHT);
   }
   nodep iff()
   {
-    nodep left = disjunction();
-    while(accept("<->"))
-      left = make(node::IFF, {left, disjunction()});
-    return left;
+    return binary([this] { return disjunction(); }, {{"<->", node::IFF}}, groupingt::LEFT);
   }
   nodep disjunction()
   {
-    nodep left = conjunction();
-    while(accept("|"))
-      left = make(node::OR, {left, conjunction()});
-    return left;
+    return binary([this] { return conjunction(); }, {{"|", node::OR}}, groupingt::LEFT);
   }
   nodep conjunction()
   {
-    nodep left = negation();
-    while(accept("&"))
-      left = make(node::AND, {left, negation()});
-    return left;
+    return binary([this] { return negation(); }, {{"&", node::AND}}, groupingt::LEFT);
   }
   nodep negation()
   {
     if(accept("!"))
-      return make(node::NOT, {negation()});
+      return make_node(node::NOT, {negation()});
     if(accept("AG"))
-      return make(node::AG, {negation()});
+      return make_node(node::AG, {negation()});
     return comparison();
   }
   nodep comparison()
   {
-    nodep left = sum();
-    static const std::map<std::string, node::kindt> comparisons = {
-      {"=", node::EQ}, {"~=", node::NEQ}, {"!=", node::NEQ}, {"<", node::LT},
-      {">", node::GT}, {"<=", node::LE},  {">=", node::GE}};
-    auto c = comparisons.find(peek());
-    if(c == comparisons.end())
-      return left;
-    pos++;
-    return make(c->second, {left, sum()});
+    return binary([this] { return sum(); },
+                  {{"=", node::EQ},
+                   {"~=", node::NEQ},
+                   {"!=", node::NEQ},
+                   {"<", node::LT},
+                   {">", node::GT},
+                   {"<=", node::LE},
+                   {">=", node::GE}},
+                  groupingt::ONCE);
   }
   nodep sum()
   {
-    nodep left = atom();
-    while(accept("+"))
-      left = make(node::PLUS, {left, atom()});
-    return left;
+    return binary([this] { return atom(); }, {{"+", node::PLUS}}, groupingt::LEFT);
   }
   nodep atom()
   {
@@ -310,7 +210,7 @@ private:
       while(accept(","))
         elements.push_back(expression());
       expect("}");
-      return make(node::SET, elements);
+      return make_node(node::SET, elements);
     }
     if(t == "case")
     {
@@ -322,174 +222,93 @@ private:
         entries.push_back(expression());
         expect(";");
       }
-      return make(node::CASE, entries);
+      return make_node(node::CASE, entries);
     }
     if(t == "next")
     {
       expect("(");
       const int v = variable(take());
       expect(")");
-      return make(node::NEXT, {}, v);
+      return make_node(node::NEXT, {}, v);
     }
     if(isdigit(static_cast<unsigned char>(t[0])))
-      return make(node::CONST, {}, std::stoi(t));
+      return make_node(node::CONST, {}, std::stoi(t));
     auto d = define_nr.find(t);
     if(d != define_nr.end())
-      return make(node::DEFINE, {}, d->second);
-    return make(node::VAR, {}, variable(t));
+      return make_node(node::DEFINE, {}, d->second);
+    return make_node(node::VAR, {}, variable(t));
   }
 };
 
 // --- evaluation over a state and a (partly known) next state
 
-class evaluatort
+evaluatort evaluator(const modelt &model, const std::vector<int> &current,
+                     const std::vector<int> *next)
 {
-public:
-  evaluatort(const modelt &_model, const std::vector<int> &_current, const std::vector<int> *_next):
-      model(_model), current(_current), next(_next)
-  {
-  }
+  return evaluatort(current, next, &model.defines);
+}
 
-  // a value, or unknown where an unknown next value decides
-  int eval(const nodep &n) const
+// the values an expression may take: a set's elements, a case's chosen
+// entry
+std::vector<int> values(const evaluatort &e, const nodep &n)
+{
+  if(n->kind == node::SET)
   {
-    switch(n->kind)
-    {
-    case node::CONST: return n->value;
-    case node::VAR: return current[n->value];
-    case node::NEXT: return next == nullptr ? unknown : (*next)[n->value];
-    case node::DEFINE: return eval(model.defines[n->value].second);
-    case node::NOT:
-    {
-      const int a = eval(n->ops[0]);
-      return a == unknown ? unknown : !a;
-    }
-    case node::AND:
-    case node::OR:
-    {
-      const int a = eval(n->ops[0]), b = eval(n->ops[1]);
-      const int dominant = n->kind == node::AND ? 0 : 1;
-      if(a == dominant || b == dominant)
-        return dominant;
-      if(a == unknown || b == unknown)
-        return unknown;
-      return !dominant;
-    }
-    case node::IMPLIES:
-    {
-      const int a = eval(n->ops[0]);
-      if(a == 0)
-        return 1;
-      const int b = eval(n->ops[1]);
-      if(b == 1)
-        return 1;
-      return a == unknown || b == unknown ? unknown : 0;
-    }
-    case node::CASE:
-      for(std::size_t i = 0; i < n->ops.size(); i += 2)
-      {
-        const int c = eval(n->ops[i]);
-        if(c == unknown)
-          return unknown;
-        if(c)
-          return eval(n->ops[i + 1]);
-      }
-      throw failure("no case applies");
-    case node::SET: throw failure("a set where a value is expected");
-    case node::AG: throw failure("a temporal operator inside an expression");
-    default: break;
-    }
-    const int a = eval(n->ops[0]), b = eval(n->ops[1]);
-    if(a == unknown || b == unknown)
-      return unknown;
-    switch(n->kind)
-    {
-    case node::IFF:
-    case node::EQ: return a == b;
-    case node::NEQ: return a != b;
-    case node::LT: return a < b;
-    case node::GT: return a > b;
-    case node::LE: return a <= b;
-    case node::GE: return a >= b;
-    case node::PLUS: return a + b;
-    default: throw failure("unknown operator");
-    }
+    std::vector<int> result;
+    for(const nodep &element : n->ops)
+      for(int v : values(e, element))
+        result.push_back(v);
+    return result;
   }
-
-  // the values an expression may take: a set's elements, a case's chosen
-  // entry
-  std::vector<int> values(const nodep &n) const
+  if(n->kind == node::CASE)
   {
-    if(n->kind == node::SET)
-    {
-      std::vector<int> result;
-      for(const nodep &element : n->ops)
-        for(int v : values(element))
-          result.push_back(v);
-      return result;
-    }
-    if(n->kind == node::CASE)
-    {
-      for(std::size_t i = 0; i < n->ops.size(); i += 2)
-        if(eval(n->ops[i]) == 1)
-          return values(n->ops[i + 1]);
-      return {};
-    }
-    return {eval(n)};
+    for(std::size_t i = 0; i < n->ops.size(); i += 2)
+      if(e.eval(n->ops[i]) == 1)
+        return values(e, n->ops[i + 1]);
+    return {};
   }
-
-private:
-  const modelt &model;
-  const std::vector<int> &current;
-  const std::vector<int> *next;
-};
+  return {e.eval(n)};
+}
 
 // --- the search
 
-class searcht
+class searcht: public state_spacet
 {
 public:
   explicit searcht(const modelt &_model): model(_model) { }
-
-  std::vector<std::vector<int>> states;
-  std::vector<long> parent;
 
   void run()
   {
     std::vector<int> state(model.variables.size(), 0);
     initial(state, 0);
-    for(std::size_t i = 0; i < states.size(); i++)
-    {
-      const std::vector<int> current = states[i];
-      successors(i, current);
-    }
+    explore(
+      [this](long i)
+      {
+        const std::vector<int> current = states[i];
+        successors(std::size_t(i), current);
+        return false;
+      });
   }
 
   // the first state, in breadth-first order, in which p fails
   long violation(const nodep &p) const
   {
     for(std::size_t i = 0; i < states.size(); i++)
-      if(evaluatort(model, states[i], nullptr).eval(p) == 0)
+      if(evaluator(model, states[i], nullptr).eval(p) == 0)
         return long(i);
     return -1;
   }
 
 private:
   const modelt &model;
-  std::map<std::vector<int>, std::size_t> index;
 
-  void add(const std::vector<int> &state, long from)
+  // adds a state that satisfies the invariants
+  void admit(const std::vector<int> &state, long from)
   {
     for(const nodep &invariant : model.invar)
-      if(evaluatort(model, state, nullptr).eval(invariant) != 1)
+      if(evaluator(model, state, nullptr).eval(invariant) != 1)
         return;
-    if(index.count(state))
-      return;
-    if(states.size() >= 2000000)
-      throw failure("state space too large");
-    index[state] = states.size();
-    states.push_back(state);
-    parent.push_back(from);
+    add(state, from);
   }
 
   // every initial state: assigned variables take their values, the others
@@ -498,13 +317,13 @@ private:
   {
     if(v == state.size())
     {
-      add(state, -1);
+      admit(state, -1);
       return;
     }
     auto assigned = model.init.find(int(v));
     std::vector<int> choices;
     if(assigned != model.init.end())
-      choices = evaluatort(model, state, nullptr).values(assigned->second);
+      choices = values(evaluator(model, state, nullptr), assigned->second);
     else
       for(int x = model.variables[v].from; x <= model.variables[v].to; x++)
         choices.push_back(x);
@@ -517,13 +336,13 @@ private:
 
   void successors(std::size_t from, const std::vector<int> &current)
   {
-    const evaluatort now(model, current, nullptr);
+    const evaluatort now = evaluator(model, current, nullptr);
     std::vector<std::vector<int>> choices(current.size());
     for(std::size_t v = 0; v < current.size(); v++)
     {
       auto assigned = model.next.find(int(v));
       if(assigned != model.next.end())
-        choices[v] = now.values(assigned->second);
+        choices[v] = values(now, assigned->second);
       else
         for(int x = model.variables[v].from; x <= model.variables[v].to; x++)
           choices[v].push_back(x);
@@ -550,13 +369,13 @@ private:
   {
     if(v == next.size())
     {
-      add(next, long(from));
+      admit(next, long(from));
       return;
     }
     for(int x : choices[v])
     {
       next[v] = x;
-      const evaluatort partial(model, current, &next);
+      const evaluatort partial = evaluator(model, current, &next);
       bool possible = true;
       for(const nodep &constraint : open)
         if(partial.eval(constraint) == 0)
@@ -588,7 +407,7 @@ std::vector<std::pair<std::string, int>> valuation(const modelt &model,
   std::vector<std::pair<std::string, int>> result;
   for(std::size_t v = 0; v < model.variables.size(); v++)
     result.push_back({model.variables[v].name, state[v]});
-  const evaluatort e(model, state, nullptr);
+  const evaluatort e = evaluator(model, state, nullptr);
   for(const auto &define : model.defines)
     result.push_back({define.first, e.eval(define.second)});
   return result;
@@ -596,9 +415,7 @@ std::vector<std::pair<std::string, int>> valuation(const modelt &model,
 
 void trace(const modelt &model, const searcht &search, long last, formatt format, std::ostream &out)
 {
-  std::vector<long> path;
-  for(long i = last; i >= 0; i = search.parent[i])
-    path.insert(path.begin(), i);
+  const std::vector<long> path = search.path(last);
 
   std::vector<std::pair<std::string, int>> previous;
   for(std::size_t k = 0; k < path.size(); k++)
@@ -631,39 +448,23 @@ int main(int argc, char **argv)
 {
   std::string program = argv[0];
   program = program.substr(program.rfind('/') + 1);
-  std::string file;
-  bool force = false;
-  for(int i = 1; i < argc; i++)
-  {
-    const std::string arg = argv[i];
-    if(arg == "-force")
-      force = true;
-    else if(arg[0] != '-')
-      file = arg;
-  }
+  const command_linet command_line = read_command_line(argc, argv, "-force");
+  const std::string &file = command_line.file;
 
   formatt format = program == "NuSMV" ? formatt::NUSMV
     : program == "quilp"              ? formatt::QUILP
-    : force                           ? formatt::CADENCE
+    : command_line.option             ? formatt::CADENCE
                                       : formatt::CMU;
 
   modelt model;
   searcht search(model);
-  try
-  {
-    std::ifstream in(file);
-    if(!in)
-      throw failure("cannot open " + file);
-    std::stringstream text;
-    text << in.rdbuf();
-    model.parse(tokenize(text.str()));
-    search.run();
-  }
-  catch(const std::exception &e)
-  {
-    std::cerr << program << ": " << file << ": " << e.what() << "\n";
+  if(!check_file(program, file,
+                 [&](const std::string &text)
+                 {
+                   model.parse(tokenize(text, lexicon));
+                   search.run();
+                 }))
     return 1;
-  }
 
   if(format == formatt::CADENCE)
   {
