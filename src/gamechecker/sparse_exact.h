@@ -1,0 +1,32 @@
+// Narrowing a small game's certified intervals by solving, exactly enough,
+// the linear system of the strategies that its lower values induce, and
+// accepting the solution only where a one-step check with directed rounding
+// proves it a bound.  Value iteration on a slow chain (a loop left with
+// probability 1e-5 per step) needs millions of steps to close its
+// interval; the solution of the chain closes it at once.
+#ifndef VELMIRA_GAMECHECKER_SPARSE_EXACT_H
+#define VELMIRA_GAMECHECKER_SPARSE_EXACT_H
+
+#include "sparse_game.h"
+
+#include <vector>
+
+// Reachability: the value of a state is the optimal probability of reaching
+// a state of `yes` (value 1) through states of `maybe`; states in neither
+// have value 0.  Player 1 (2) minimises when min1 (min2).  On entry `lower`
+// and `upper` hold a certified interval at every state (lower <= value <=
+// upper; 1 at `yes`, 0 off yes and maybe); the two are replaced, state by
+// state, by narrower certified ends where the solution gives them.  Returns
+// true when any end moved.
+bool sparse_until_tighten(const sparse_gamet &g, const std::vector<char> &yes,
+                          const std::vector<char> &maybe, bool min1, bool min2,
+                          std::vector<double> &lower, std::vector<double> &upper);
+
+// Expected cost: state_reward[s] is collected at every step spent in a state
+// of `maybe`; states of `inf` have value plus infinity, the others outside
+// maybe (the goal) 0.  Otherwise as sparse_until_tighten.
+bool sparse_reward_tighten(const sparse_gamet &g, const std::vector<double> &state_reward,
+                           const std::vector<char> &inf, const std::vector<char> &maybe, bool min1,
+                           bool min2, std::vector<double> &lower, std::vector<double> &upper);
+
+#endif
