@@ -48,13 +48,27 @@ const table_programt programs[] = {
    "struct S s; s.a = 0; s.b = 0; if (prob_flip(0.5)) s.a = 1;"
    " int *p = (int *)&s; assert(*p == 0);",
    "[0.5,0.5]", "[0.5,0.5]"},
-  // a pointer passed through an integer points anywhere: the write makes x
-  // non-deterministic, which fails on the coin's true side (0.5) at worst;
-  // at best the environment writes 0 again, so the minimum is not checked
+  // a pointer passed through an integer points where the address did: x
+  // is set on the coin's true side: 0.5
   {"write through a pointer passed as an integer",
    "int x = 0; unsigned long u = (unsigned long)&x; int *p = (int *)u;"
    " if (prob_flip(0.5)) *p = 1; assert(x == 0);",
-   "[0.5,0.5]", "-"},
+   "[0.5,0.5]", "[0.5,0.5]"},
+  {"char write through a pointer passed as an integer",
+   "int x = 0; unsigned long u = (unsigned long)&x; char *cp = (char *)u;"
+   " if (prob_flip(0.5)) *cp = 1; assert(x == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // 0 is written into x, which holds 0: never fails
+  {"write of the same value through a pointer passed as an integer",
+   "int x = 0; unsigned long u = (unsigned long)&x; int *p = (int *)u;"
+   " if (prob_flip(0.5)) *p = 0; assert(x == 0);",
+   "[0,0]", "[0,0]"},
+  // the integer holds &x or, on the coin's true side, &y, and is copied
+  // before it is made a pointer again: x is set when the coin is false: 0.5
+  {"write through a copy of an integer holding one of two addresses",
+   "int x = 0, y = 0; unsigned long u = (unsigned long)&x; if (prob_flip(0.5))"
+   " u = (unsigned long)&y; unsigned long v = u; char *cp = (char *)v; *cp = 1; assert(x == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
 
   // unions: every member begins at the union's first bit
   // v.u = 5 also sets v.i to 5 on the coin's true side: 0.5

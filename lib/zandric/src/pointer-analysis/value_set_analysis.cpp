@@ -8,8 +8,45 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include <util/config.h>
 #include <util/context.h>
 #include <util/xml_irep.h>
+
+namespace
+{
+// an integer type that holds a whole pointer
+bool holds_address(const typet &type)
+{
+  return (type.id() == "signedbv" || type.id() == "unsignedbv") &&
+    to_bitvector_type(type).get_width() >= config.ansi_c.pointer_width;
+}
+
+// the variable an assignment writes to, unless it writes through a
+// pointer (whose targets the analysis resolves on its own)
+const exprt *written_variable(const exprt &lhs)
+{
+  const exprt *e = &lhs;
+  while((e->id() == "member" || e->id() == "index" || e->id() == "typecast") && e->has_operands())
+    e = &e->op0();
+  return e->id() == "symbol" ? e : nullptr;
+}
+
+// the value converts an address into an integer, or reads a variable
+// that holds one
+bool carries_address(const exprt &expr, const std::set<irep_idt> &address_integers)
+{
+  if(expr.id() == "typecast" && expr.operands().size() == 1 &&
+     expr.op0().type().id() == "pointer" && holds_address(expr.type()))
+    return true;
+  if(expr.id() == "symbol" && address_integers.count(expr.get("identifier")) != 0)
+    return true;
+  if(expr.has_operands())
+    for(const exprt &op : expr.operands())
+      if(carries_address(op, address_integers))
+        return true;
+  return false;
+}
+} // namespace
 
 void value_set_analysist::get_values(locationt l, const exprt &expr, value_setst::valuest &dest)
 {
@@ -19,13 +56,41 @@ void value_set_analysist::get_values(locationt l, const exprt &expr, value_setst
 void value_set_analysist::initialize(const goto_programt &goto_program)
 {
   static_analysist<value_set_domaint>::initialize(goto_program);
+  address_integers.clear();
+  collect_address_integers(goto_program);
   add_vars(goto_program);
 }
 
 void value_set_analysist::initialize(const goto_functionst &goto_functions)
 {
   static_analysist<value_set_domaint>::initialize(goto_functions);
+  address_integers.clear();
+  for(const auto &f : goto_functions.function_map)
+    collect_address_integers(f.second.body);
   add_vars(goto_functions);
+}
+
+void value_set_analysist::collect_address_integers(const goto_programt &goto_program)
+{
+  // until no assignment adds a variable: a copy of a copy carries the
+  // address as well
+  for(bool changed = true; changed;)
+  {
+    changed = false;
+    for(const auto &i : goto_program.instructions)
+    {
+      if(!i.is_assign() || i.code.operands().size() != 2)
+        continue;
+      const exprt *lhs = written_variable(i.code.op0());
+      if(lhs != nullptr && holds_address(ns.follow(i.code.op0().type())) &&
+         address_integers.count(lhs->get("identifier")) == 0 &&
+         carries_address(i.code.op1(), address_integers))
+      {
+        address_integers.insert(lhs->get("identifier"));
+        changed = true;
+      }
+    }
+  }
 }
 
 void value_set_analysist::generate_state_after(locationt l, locationt previous)
@@ -49,7 +114,16 @@ void value_set_analysist::get_entries_rec(const irep_idt &identifier, const std:
 
 void value_set_analysist::get_entries(const symbolt &symbol, entriest &dest)
 {
-  get_entries_rec(symbol.name, "", symbol.type, dest);
+  if(address_integers.count(symbol.name) == 0)
+  {
+    get_entries_rec(symbol.name, "", symbol.type, dest);
+    return;
+  }
+
+  value_set_places(
+    ns, "", symbol.type,
+    [this](const typet &type) { return check_type(type) || holds_address(type); },
+    [&](const std::string &place) { dest.push_back(value_sett::entryt(symbol.name, place)); });
 }
 
 void value_set_analysist::get_globals(entriest &dest)

@@ -5,6 +5,8 @@
 #ifndef ZANDRIC_POINTER_ANALYSIS_VALUE_SET_ANALYSIS_H
 #define ZANDRIC_POINTER_ANALYSIS_VALUE_SET_ANALYSIS_H
 
+#include <set>
+
 #include <util/ui_message.h>
 #include <util/xml.h>
 
@@ -40,6 +42,13 @@ public:
 
   // a value of the type holds a pointer somewhere
   bool check_type(const typet &type);
+
+  // the variables that are given a value converted from an address (an
+  // integer wide enough for a pointer that holds (unsigned long)&x, or a
+  // copy of one): their integer places are tracked too, so a pointer
+  // converted back from them points where the address did
+  void collect_address_integers(const goto_programt &goto_program);
+  std::set<irep_idt> address_integers;
 
 protected:
   // An instruction added after the analysis gets a copy of the value

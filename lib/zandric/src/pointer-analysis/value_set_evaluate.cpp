@@ -9,6 +9,7 @@
 
 #include <ansi-c/c_types.h>
 #include <util/arith_tools.h>
+#include <util/config.h>
 #include <util/expr_util.h>
 #include <util/pointer_offset_size.h>
 #include <util/simplify_expr.h>
@@ -177,7 +178,14 @@ void value_sett::get_value_set_rec(const exprt &expr, object_mapt &dest, const s
   {
     if(expr.operands().size() != 1)
       throw "typecast takes one operand";
-    get_value_set_rec(expr.op0(), dest, suffix, original_type, ns);
+    // an integer narrower than a pointer keeps only part of an address:
+    // converted back, it points anywhere
+    const typet &type = expr.type();
+    if((type.id() == "signedbv" || type.id() == "unsignedbv") &&
+       to_bitvector_type(type).get_width() < config.ansi_c.pointer_width)
+      insert_unknown(dest, original_type);
+    else
+      get_value_set_rec(expr.op0(), dest, suffix, original_type, ns);
   }
   else if(id == "+" || id == "-")
   {

@@ -130,6 +130,31 @@ TEST_F(AnalysisTest, SeedingOfGlobalsAndLiveLocals)
   EXPECT_EQ(values(std::next(second), var("l", int_ptr)), "unknown");
 }
 
+TEST_F(AnalysisTest, AddressesHeldByIntegers)
+{
+  // u = (unsigned)&a; v = u; p = (int *)v; c = (unsigned char)&b; q = (int *)c;
+  const typet word = unsignedbv_typet(32), byte = unsignedbv_typet(8);
+  for(const char *g : {"u", "v"})
+    global(g, word);
+  global("c", byte);
+  goto_programt &main = main_body();
+  assign(main, var("u", word), typecast_exprt(address_of(var("a")), word));
+  assign(main, var("v", word), var("u", word));
+  assign(main, var("p", int_ptr), typecast_exprt(var("v", word), int_ptr));
+  assign(main, var("c", byte), typecast_exprt(address_of(var("b")), byte));
+  targett last = assign(main, var("q", int_ptr), typecast_exprt(var("c", byte), int_ptr));
+  finish();
+  analysis(main);
+
+  // the integers wide enough for an address carry it, copies included; a
+  // narrower one keeps part of it only, and the pointer made of it points
+  // anywhere; an integer that never holds an address is not tracked
+  EXPECT_EQ(analysis.address_integers, (std::set<irep_idt>{"u", "v"}));
+  EXPECT_EQ(values(last, var("p", int_ptr)), "a@0");
+  EXPECT_EQ(values(std::next(last), var("q", int_ptr)), "unknown");
+  EXPECT_EQ(keys(analysis[last].value_set).size(), 5u);
+}
+
 TEST_F(AnalysisTest, CallsPassArgumentsAndReturnValues)
 {
   add_f();

@@ -93,8 +93,25 @@ void bv_pointerst::convert_pointer_type(const exprt &expr, bvt &bv)
     if(operands[0].type().id() == "pointer")
       return convert_pointer_type(operands[0], bv);
 
-    // an integer made a pointer points into the invalid object, at an
-    // unconstrained offset
+    // an integer at least as wide as a pointer is read back the way a
+    // pointer is made an integer (the object number in the top bits, the
+    // offset below, sign-extended), so (int *)(unsigned long)&x is &x
+    unsigned width;
+    if(is_integer(operands[0].type()) && !boolbv_get_width(operands[0].type(), width) &&
+       width >= config.ansi_c.pointer_width && width > object_bits)
+    {
+      bvt integer;
+      convert_bv(operands[0], integer);
+      const unsigned low = width - object_bits;
+      for(unsigned i = 0; i < offset_bits; i++)
+        bv[i] = integer[std::min(i, low - 1)];
+      for(unsigned i = 0; i < object_bits; i++)
+        bv[offset_bits + i] = integer[low + i];
+      return;
+    }
+
+    // any other integer made a pointer points into the invalid object, at
+    // an unconstrained offset
     encode(pointer_logic.invalid_object, bv);
     for(unsigned i = 0; i < offset_bits; i++)
       bv[i] = prop.new_variable();

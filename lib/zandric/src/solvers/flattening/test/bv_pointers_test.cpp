@@ -228,6 +228,13 @@ TEST_F(PointersTest, Predicates)
 
   EXPECT_TRUE(holds<bv_pointerst>(pred("invalid-pointer", {null})));
   EXPECT_TRUE(valid<bv_pointerst>(pred("invalid-pointer", {from_int})));
+  // an address made an integer as wide as a pointer and back is the same
+  // address; through a narrower integer it is lost
+  for(const exprt &target : {address(x), address(element(a, 3))})
+    EXPECT_TRUE(valid<bv_pointerst>(
+      eq(typecast_exprt(typecast_exprt(target, ubv(32)), int_pointer()), target)));
+  EXPECT_TRUE(valid<bv_pointerst>(
+    pred("invalid-pointer", {typecast_exprt(typecast_exprt(address(x), ubv(16)), int_pointer())})));
   EXPECT_FALSE(holds<bv_pointerst>(pred("invalid-pointer", {address(x)})));
   EXPECT_TRUE(
     holds<bv_pointerst>(pred("same-object", {address(element(a, 1)), address(element(a, 2))})));
