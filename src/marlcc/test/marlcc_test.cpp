@@ -173,6 +173,39 @@ TEST(marlcc, ArrayTooLarge)
     << largest.errors;
 }
 
+// Sizes are computed at the width of the target's size type: under --64 a
+// size above 2^32 is itself (it wrapped to 0 at 32 bits), and only what
+// even 64 bits cannot hold is too large.
+TEST(marlcc, SizesAtTheTargetWidth)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  marlcc_programt p;
+  ASSERT_TRUE(p.compile("char a[1u<<31][4];\n"
+                        "struct s { char c[1u<<31][4]; int i; };\n"
+                        "unsigned long x = sizeof(a), y = sizeof(long[1u<<30]),\n"
+                        "  z = __builtin_offsetof(struct s, i);\n"
+                        "int main(void) { return 0; }\n",
+                        {"--64"}))
+    << p.errors;
+  for(const char *name : {"c::x", "c::y", "c::z"})
+  {
+    const exprt &value = p.context.symbols[name].value;
+    mp_integer n;
+    ASSERT_FALSE(to_integer(value, n)) << name << value.pretty();
+    EXPECT_EQ(n, power(2, 33)) << name;
+    EXPECT_EQ(value.type().get("width"), "64") << name;
+  }
+
+  for(const char *declaration : {"char a[1u<<31][1u<<31][4];", "long a[1u<<31][1u<<30];"})
+  {
+    marlcc_programt q;
+    EXPECT_FALSE(
+      q.compile(std::string(declaration) + "\nint main(void) { return 0; }\n", {"--64"}));
+    EXPECT_EQ(q.status, 1) << declaration;
+    EXPECT_EQ(q.errors, "file main.c line 1: array too large\n") << declaration;
+  }
+}
+
 TEST(marlcc, Options)
 {
   VELMIRA_REQUIRE_MARLCC();

@@ -33,13 +33,13 @@ exprt c_sizeoft::array_size(const array_typet &type, const exprt &element_size)
   const exprt &size = type.size();
   mp_integer element_value, size_value;
   if(!to_integer(element_size, element_value) && !to_integer(size, size_value))
-    return from_integer(element_value * size_value, uint_type());
+    return from_integer(element_value * size_value, size_type());
 
   // a length known only at run time
-  exprt result("*", uint_type());
+  exprt result("*", size_type());
   result.copy_to_operands(size, element_size);
-  c_implicit_typecast(result.op0(), uint_type(), ns);
-  c_implicit_typecast(result.op1(), uint_type(), ns);
+  c_implicit_typecast(result.op0(), size_type(), ns);
+  c_implicit_typecast(result.op1(), size_type(), ns);
   return result;
 }
 
@@ -48,10 +48,10 @@ exprt c_sizeoft::sizeof_rec(const typet &type)
   const irep_idt &id = type.id();
 
   if(id == "signedbv" || id == "unsignedbv" || id == "floatbv" || id == "fixedbv")
-    return from_integer(width_of(type) / 8, uint_type());
+    return from_integer(width_of(type) / 8, size_type());
 
   if(id == "c_enum" || id == "incomplete_c_enum")
-    return from_integer(config.ansi_c.int_width / 8, uint_type());
+    return from_integer(config.ansi_c.int_width / 8, size_type());
 
   if(id == "pointer")
   {
@@ -59,11 +59,11 @@ exprt c_sizeoft::sizeof_rec(const typet &type)
       return sizeof_rec(type.subtype());
     if(config.ansi_c.pointer_width % 8 != 0)
       return nil_expr();
-    return from_integer(config.ansi_c.pointer_width / 8, uint_type());
+    return from_integer(config.ansi_c.pointer_width / 8, size_type());
   }
 
   if(id == "bool")
-    return from_integer(1, uint_type());
+    return from_integer(1, size_type());
 
   if(id == "array")
   {
@@ -98,7 +98,7 @@ exprt c_sizeoft::sizeof_rec(const typet &type)
       else if(value > total)
         total = value;
     }
-    return from_integer(total, uint_type());
+    return from_integer(total, size_type());
   }
 
   if(id == "symbol")

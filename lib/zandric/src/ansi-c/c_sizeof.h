@@ -16,7 +16,8 @@ public:
   explicit c_sizeoft(const namespacet &_ns): ns(_ns) { }
   virtual ~c_sizeoft() { }
 
-  // the size as an unsigned int expression, or nil
+  // the size as an expression of the target's size type (unsigned, of the
+  // pointer width, so that no size an array may have wraps), or nil
   virtual exprt sizeof_rec(const typet &type);
 
   // the size of an array type whose element has the size element_size

@@ -982,7 +982,7 @@ void c_typecheck_baset::typecheck_expr_builtin_offsetof(exprt &expr)
     level = &components[number].type();
   }
 
-  exprt result = from_integer(offset, uint_type());
+  exprt result = from_integer(offset, size_type());
   if(expr.location().is_not_nil())
     result.location() = expr.location();
   expr.swap(result);
