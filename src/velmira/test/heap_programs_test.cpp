@@ -35,6 +35,38 @@ const table_programt programs[] = {
    "struct S *h = (struct S *)malloc(sizeof(struct S)); int *q = &h->b;"
    " assert((char *)q == (char *)h + 4);",
    "[0,0]", "-"},
+  // writes through a pointer of another type than the cell read: the int
+  // pointer names h->b, set to 5 on the coin's true side: 0.5
+  {"int write into a member of a heap struct",
+   "struct S *h = (struct S *)malloc(sizeof(struct S)); h->a = 0; h->b = 0; int *ip = &h->b;"
+   " if (prob_flip(0.5)) *ip = 5; assert(h->b == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // it names h->a, so h->b stays 0: 0
+  {"int write into another member of a heap struct",
+   "struct S *h = (struct S *)malloc(sizeof(struct S)); h->a = 0; h->b = 0; int *ip = &h->a;"
+   " if (prob_flip(0.5)) *ip = 5; assert(h->b == 0);",
+   "[0,0]", "[0,0]"},
+  // a member of a heap struct read through an int pointer: h->b is 8 on
+  // the coin's true side: 0.5
+  {"int read of a member of a heap struct",
+   "struct S *h = (struct S *)malloc(sizeof(struct S)); h->a = 1; h->b = 7;"
+   " if (prob_flip(0.5)) h->b = 8; int *ip = &h->b; assert(*ip == 7);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // bytes of a heap int written through a char pointer (little-endian):
+  // the low byte makes it 1, the second byte 256, on the coin's true side
+  {"char write into a heap int",
+   "int *h = (int *)malloc(sizeof(int)); *h = 0; char *cp = (char *)h;"
+   " if (prob_flip(0.5)) *cp = 1; assert(*h == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  {"char write at offset 1 into a heap int",
+   "int *h = (int *)malloc(sizeof(int)); *h = 0; char *cp = (char *)h;"
+   " if (prob_flip(0.5)) cp[1] = 1; assert(*h == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // the heap int is 0 or 256 afterwards: never fails
+  {"char write at offset 1 into a heap int, both values allowed",
+   "int *h = (int *)malloc(sizeof(int)); *h = 0; char *cp = (char *)h;"
+   " if (prob_flip(0.5)) cp[1] = 1; assert(*h == 0 || *h == 256);",
+   "[0,0]", "[0,0]"},
   // whichever cell q points to is written and read: 0
   {"write and read through a pointer to one of two heap cells",
    "int *h1 = (int *)malloc(sizeof(int)); int *h2 = (int *)malloc(sizeof(int)); int *q = h1;"

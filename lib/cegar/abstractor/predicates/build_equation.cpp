@@ -150,9 +150,23 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
 {
   const goto_programt::const_targett location = precondition_location(model, target);
 
+  // The abstract objects of pointers of different types are different
+  // objects, so a write into the heap through one pointer type would not
+  // reach a cell read through another (an int * into a heap struct, a
+  // char * into a heap int). After such a write each predicate holds
+  // where its weakest precondition held before, which reads the cells as
+  // they are: that is its value after the instruction.
+  const bool writes_heap = target->is_assign() && target->code.operands().size() == 2 &&
+    has_dereference(target->code.op0());
+  if(writes_heap)
+    weakest_preconditions(ns, predicates, model, target, location, equation, state, wp);
+
   abstract_dynamic_objectst objects;
   codet code = collected_code(target, objects);
   collect_predicates(predicates, objects);
+  if(writes_heap)
+    for(const exprt &w : wp)
+      objects.collect(w);
   objects.collect(extra);
   replaced_copies(predicates, objects, from, to);
   extra_before = extra;
@@ -163,13 +177,24 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
   start_state(state, target);
   rename_and_simplify(from, 0, from.size(), state, ns);
   state.rename(extra_before, ns);
+  if(writes_heap)
+  {
+    for(std::size_t i = 0; i < to.size(); i++)
+    {
+      to[i] = wp[i];
+      objects.replace(to[i]);
+    }
+    rename_and_simplify(to, 0, to.size(), state, ns);
+  }
 
   symex.symex(state, code);
 
-  rename_and_simplify(to, 0, to.size(), state, ns);
+  if(!writes_heap)
+  {
+    rename_and_simplify(to, 0, to.size(), state, ns);
+    weakest_preconditions(ns, predicates, model, target, location, equation, state, wp);
+  }
   state.rename(extra_after, ns);
-
-  weakest_preconditions(ns, predicates, model, target, location, equation, state, wp);
 }
 
 void qbuild_explicit_quant_equation(const namespacet &ns, const predicatest &predicates,

@@ -7,8 +7,13 @@
 
 #include <pointer-analysis/goto_program_dereference.h>
 #include <pointer-analysis/dereference.h>
+#include <pointer-analysis/dereference_offset.h>
+#include <util/arith_tools.h>
 #include <util/base_type.h>
+#include <util/expr_util.h>
 #include <util/find_symbols.h>
+#include <util/pointer_offset_size.h>
+#include <util/std_types.h>
 
 #include "basic_symex.h"
 
@@ -107,19 +112,44 @@ void precondition(const namespacet &ns, value_setst &value_sets,
   }
 }
 
-void preconditiont::compute_heap_write(exprt &dest)
+namespace
+{
+// the dereference under a chain of member and index selections, or null
+const exprt *cell_dereference(const exprt &e)
+{
+  const exprt *c = &e;
+  while((c->id() == "member" || c->id() == "index") && c->has_operands())
+    c = &c->op0();
+  if((c->id() == "dereference" || c->id() == "implicit_dereference") && c->operands().size() == 1)
+    return c;
+  return nullptr;
+}
+
+exprt arithmetic(const char *id, const exprt &a, const exprt &b)
+{
+  exprt e(id, a.type());
+  e.copy_to_operands(a, b);
+  return e;
+}
+
+exprt choice(const exprt &condition, const exprt &value, exprt &otherwise)
+{
+  exprt result("if", otherwise.type());
+  result.copy_to_operands(condition, value);
+  result.move_to_operands(otherwise);
+  return result;
+}
+} // namespace
+
+bool preconditiont::heap_write(const exprt &read_pointer, exprt &pointer, exprt &value)
 {
   const exprt &write = SSA_step.rhs;
   if(write.id() != basic_symext::heap_write_id || write.operands().size() != 2)
-    return;
+    return false;
 
-  // a cell of another type is not written here
-  if(!base_type_eq(dest.type(), write.op1().type(), ns))
-    return;
-
-  // only a pointer that may point into the heap reads the cell written
+  // only a pointer that may point into the heap reads a cell written
   value_setst::valuest objects;
-  value_sets.get_values(target, dest.op0(), objects);
+  value_sets.get_values(target, read_pointer, objects);
   bool may_be_heap = false;
   for(const exprt &object : objects)
   {
@@ -129,20 +159,94 @@ void preconditiont::compute_heap_write(exprt &dest)
       root.id() == "invalid";
   }
   if(!may_be_heap)
-    return;
+    return false;
 
-  exprt pointer = write.op0(), value = write.op1();
+  pointer = write.op0();
+  value = write.op1();
   state.get_original_name(pointer);
   state.get_original_name(value);
-  if(pointer.type() != dest.op0().type())
-    pointer.make_typecast(dest.op0().type());
+  return true;
+}
 
-  // the cell that dest reads is the one written when the pointers agree
-  exprt same_cell("=", bool_typet());
-  same_cell.copy_to_operands(dest.op0(), pointer);
-  exprt choice("if", dest.type());
-  choice.move_to_operands(same_cell, value, dest);
-  dest.swap(choice);
+void preconditiont::compute_heap_write(exprt &dest)
+{
+  exprt pointer, value;
+  if(!heap_write(dest.op0(), pointer, value))
+    return;
+
+  if(base_type_eq(dest.type(), value.type(), ns))
+  {
+    // the cell that dest reads is the one written when the pointers agree
+    if(pointer.type() != dest.op0().type())
+      pointer.make_typecast(dest.op0().type());
+    dest = choice(relation("=", dest.op0(), pointer), value, dest);
+    return;
+  }
+
+  // A write of another type changes the bytes of dest that it covers:
+  // one that lies inside dest updates them, one that holds all of dest
+  // gives the bytes of dest from the value written. (A write that covers
+  // part of dest and reaches beyond it is not followed.)
+  const mp_integer read_size = pointer_offset_size(dest.type(), ns);
+  const mp_integer write_size = pointer_offset_size(value.type(), ns);
+  if(read_size <= 0 || write_size <= 0)
+    return;
+
+  const exprt offset = arithmetic("-", pointer_offset(pointer), pointer_offset(dest.op0()));
+  const exprt zero = gen_zero(offset.type());
+  exprt where = relation(
+    "and", relation("same-object", pointer, dest.op0()),
+    write_size < read_size
+      ? relation("and", relation(">=", offset, zero),
+                 relation("<=", offset, from_integer(read_size - write_size, offset.type())))
+      : relation("and", relation("<=", offset, zero),
+                 relation(">=", offset, from_integer(read_size - write_size, offset.type()))));
+
+  const irep_idt extract_id = dereferencet::byte_extract_id();
+  exprt bytes;
+  if(write_size < read_size)
+  {
+    bytes = exprt(extract_id == "byte_extract_little_endian" ? "byte_update_little_endian"
+                                                             : "byte_update_big_endian",
+                  dest.type());
+    bytes.copy_to_operands(dest, offset, value);
+  }
+  else
+  {
+    bytes = exprt(extract_id, dest.type());
+    exprt negated("unary-", offset.type());
+    negated.copy_to_operands(offset);
+    bytes.copy_to_operands(value, negated);
+  }
+  dest = choice(where, bytes, dest);
+}
+
+void preconditiont::compute_heap_cell(exprt &dest)
+{
+  // the pointer and the indexes of the selection, the write aside
+  for(exprt *part = &dest; part != nullptr;)
+  {
+    if(part->id() == "index")
+      compute_rec(part->op1());
+    if(part->id() == "dereference" || part->id() == "implicit_dereference")
+    {
+      compute_rec(part->op0());
+      part = nullptr;
+    }
+    else
+      part = &part->op0();
+  }
+
+  exprt pointer, value;
+  if(!heap_write(cell_dereference(dest)->op0(), pointer, value))
+    return;
+
+  // the selected cell is the one written when its address is the pointer
+  exprt address("address_of", pointer_typet(dest.type()));
+  address.copy_to_operands(dest);
+  if(pointer.type() != address.type())
+    pointer.make_typecast(address.type());
+  dest = choice(relation("=", address, pointer), value, dest);
 }
 
 void preconditiont::compute_resolved(exprt &dest, const exprt &original)
@@ -209,6 +313,13 @@ void preconditiont::compute_rec(exprt &dest)
     assert(dest.operands().size() == 1);
     compute_rec(dest.op0());
     compute_heap_write(dest);
+  }
+  else if((id == "member" || id == "index") && lhs_identifier == basic_symext::heap_identifier &&
+          cell_dereference(dest) != nullptr && SSA_step.rhs.operands().size() == 2 &&
+          base_type_eq(dest.type(), SSA_step.rhs.op1().type(), ns))
+  {
+    // a part of a heap object of the written type is a cell of its own
+    compute_heap_cell(dest);
   }
   else if(id == "dereference" || id == "implicit_dereference")
   {

@@ -34,9 +34,16 @@ protected:
 
   void compute_rec(exprt &dest);
   void compute_address_of(exprt &dest);
+  // the pointer and value of the step's write into the heap, when the
+  // step is one and a read through read_pointer may read its cells
+  bool heap_write(const exprt &read_pointer, exprt &pointer, exprt &value);
   // dest, a dereference, over a write into the heap: the written value
-  // where dest reads the cell written, dest itself elsewhere
+  // where dest reads the cell written, the bytes written where a write of
+  // another type overlaps dest, dest itself elsewhere
   void compute_heap_write(exprt &dest);
+  // dest, members and indexes over a dereference, of the written type:
+  // the written value where the write's pointer is dest's address
+  void compute_heap_cell(exprt &dest);
   // dest, the case split that original, a dereference, was resolved into:
   // original itself where it stays (the heap's alternative) has only its
   // pointer substituted

@@ -141,12 +141,16 @@ TEST_F(BuildEquationTest, ChoicesGiveChoiceMajorToCopies)
   EXPECT_EQ(assignments(), (std::vector<std::string>{"c#1 := FALSE", "c#2 := TRUE"}));
 }
 
+// A dereference left in the code reads or writes the heap.
 TEST_F(BuildEquationTest, DereferencesAreSplitInFromAndToOnly)
 {
   const exprt p = variable("p", pointer_typet(int_type()));
   const exprt q = variable("q", pointer_typet(int_type()));
-  add_assign(p, address(sym("x")));
-  add_assign(q, address(sym("x")));
+  side_effect_exprt allocation("malloc");
+  allocation.type() = p.type();
+  allocation.copy_to_operands(num(4));
+  add_assign(p, allocation);
+  add_assign(q, p);
   goto_programt::const_targett t = add_assign(deref(q), num(1));
   finish_main();
   model.value_set_analysis(main_body());
@@ -165,6 +169,37 @@ TEST_F(BuildEquationTest, DereferencesAreSplitInFromAndToOnly)
   EXPECT_NE(from[0], to[0]);
   EXPECT_EQ(c_text(wp[0]).find("dynamic_object"), std::string::npos) << c_text(wp[0]);
   EXPECT_NE(c_text(wp[0]).find("*p"), std::string::npos) << c_text(wp[0]);
+}
+
+// The abstract objects of pointers of two types are two objects: after a
+// write into the heap a predicate takes the value that its precondition
+// has before, over the objects, so a char written into a heap int reaches
+// the int.
+TEST_F(BuildEquationTest, HeapWritesOfAnotherTypeReachTheCells)
+{
+  const exprt h = variable("h", pointer_typet(int_type()));
+  const exprt cp = variable("cp", pointer_typet(signedbv_typet(8)));
+  side_effect_exprt allocation("malloc");
+  allocation.type() = h.type();
+  allocation.copy_to_operands(num(4));
+  add_assign(h, allocation);
+  add_assign(cp, typecast_exprt(h, cp.type()));
+  goto_programt::const_targett t = add_assign(deref(cp), from_integer(1, cp.type().subtype()));
+  finish_main();
+  model.value_set_analysis(main_body());
+
+  predicatest predicates;
+  predicates.lookup(bin("=", deref(h), num(0), bool_typet()));
+  std::list<exprt> constraints;
+  std::vector<exprt> from, to, wp;
+  qbuild_equation(ns, predicates, model, t, constraints, equation, from, to, wp);
+
+  ASSERT_EQ(to.size(), 1u);
+  EXPECT_NE(c_text(wp[0]).find("byte_update_little_endian(*h"), std::string::npos) << c_text(wp[0]);
+  // the same precondition over the objects of the state before
+  EXPECT_NE(c_text(to[0]).find("byte_update_little_endian(dynamic_object"), std::string::npos)
+    << c_text(to[0]);
+  EXPECT_NE(c_text(to[0]).find("cp#0"), std::string::npos) << c_text(to[0]);
 }
 
 // The weakest preconditions name a heap cell as the program does (*h), not

@@ -149,11 +149,36 @@ TEST_F(PreconditionTest, writes_into_the_heap_reach_the_cells_they_may_be)
   symex.symex(state, assign(deref(p), num(5)));
   EXPECT_EQ(simplified(eq(deref(p), num(5))), "TRUE");
   EXPECT_EQ(wp(eq(deref(q), num(1))), "(q == p ? 5 : *q) == 1");
-  // a pointer that points to no heap cell, and a cell of another type
+  // a pointer that points to no heap cell
   EXPECT_EQ(wp(eq(deref(r), num(1))), "*r == 1");
+  // a char cell inside the int written takes its byte, where the
+  // pointers name one object and cp lies in the bytes of *p
   exprt c = variable("cp", pointer_typet(char_type()));
   value_sets.objects["cp"] = {at_zero(heap_cell)};
-  EXPECT_EQ(wp(eq(deref(c), num(1, char_type()))), "*cp == 1");
+  EXPECT_EQ(wp(eq(deref(c), num(1, char_type()))),
+            "(SAME-OBJECT(p, cp) && POINTER_OFFSET(p) - POINTER_OFFSET(cp) <= 0 && "
+            "POINTER_OFFSET(p) - POINTER_OFFSET(cp) >= -3 ? "
+            "byte_extract_little_endian(5, -(POINTER_OFFSET(p) - POINTER_OFFSET(cp))) : *cp) == 1");
+  // a member of a struct of the heap, of the type written, is the cell
+  // written where its address is the pointer
+  struct_typet pair;
+  for(const char *name : {"a", "b"})
+  {
+    pair.components().push_back(struct_typet::componentt(name, int_type()));
+    pair.components().back().set("pretty_name", name);
+  }
+  exprt sp = variable("sp", pointer_typet(pair));
+  value_sets.objects["sp"] = {at_zero(heap_cell)};
+  EXPECT_EQ(wp(eq(member(deref(sp), "b", int_type()), num(1))), "(&sp->b == p ? 5 : sp->b) == 1");
+
+  // a char written into the heap updates the bytes of an int cell that
+  // holds it
+  equation.SSA_steps.clear();
+  symex.symex(state, assign(deref(c), num(1, char_type())));
+  EXPECT_EQ(wp(eq(deref(q), num(1))),
+            "(SAME-OBJECT(cp, q) && POINTER_OFFSET(cp) - POINTER_OFFSET(q) >= 0 && "
+            "POINTER_OFFSET(cp) - POINTER_OFFSET(q) <= 3 ? "
+            "byte_update_little_endian(*q, POINTER_OFFSET(cp) - POINTER_OFFSET(q), 1) : *q) == 1");
 
   // under a condition of the left-hand side the cell keeps its value
   // elsewhere
