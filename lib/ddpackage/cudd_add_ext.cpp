@@ -255,20 +255,28 @@ static DdNode *leaf_at_least(DdManager *dd, double r) {
   return cuddUniqueConst(dd, r + 2 * dd->epsilon);
 }
 
+double Cudd_SumUp(double a, double b) {
+  double s = a + b;
+  if (std::isfinite(s)) {
+    // the rounding error of the sum, exactly (two-sum)
+    const double bb = s - a;
+    if ((a - (s - bb)) + (b - bb) > 0) s = std::nextafter(s, HUGE_VAL);
+  }
+  return s;
+}
+
+double Cudd_ProductUp(double a, double b) {
+  double p = a * b;
+  // the rounding error of the product, exactly
+  if (std::isfinite(p) && std::fma(a, b, -p) > 0) p = std::nextafter(p, HUGE_VAL);
+  return p;
+}
+
 DdNode *Cudd_addPlusUp(DdManager *dd, DdNode **f, DdNode **g) {
   DdNode *F = *f, *G = *g;
   if (F == DD_ZERO(dd)) return G;
   if (G == DD_ZERO(dd)) return F;
-  if (cuddIsConstant(F) && cuddIsConstant(G)) {
-    const double a = cuddV(F), b = cuddV(G);
-    double s = a + b;
-    if (std::isfinite(s)) {
-      // the rounding error of the sum, exactly (two-sum)
-      const double bb = s - a;
-      if ((a - (s - bb)) + (b - bb) > 0) s = std::nextafter(s, HUGE_VAL);
-    }
-    return leaf_at_least(dd, s);
-  }
+  if (cuddIsConstant(F) && cuddIsConstant(G)) return leaf_at_least(dd, Cudd_SumUp(cuddV(F), cuddV(G)));
   cuddOrderOperands(f, g);
   return nullptr;
 }
@@ -278,13 +286,7 @@ DdNode *Cudd_addTimesUp(DdManager *dd, DdNode **f, DdNode **g) {
   if (F == DD_ZERO(dd) || G == DD_ZERO(dd)) return DD_ZERO(dd);
   if (F == DD_ONE(dd)) return G;
   if (G == DD_ONE(dd)) return F;
-  if (cuddIsConstant(F) && cuddIsConstant(G)) {
-    const double a = cuddV(F), b = cuddV(G);
-    double p = a * b;
-    // the rounding error of the product, exactly
-    if (std::isfinite(p) && std::fma(a, b, -p) > 0) p = std::nextafter(p, HUGE_VAL);
-    return leaf_at_least(dd, p);
-  }
+  if (cuddIsConstant(F) && cuddIsConstant(G)) return leaf_at_least(dd, Cudd_ProductUp(cuddV(F), cuddV(G)));
   cuddOrderOperands(f, g);
   return nullptr;
 }

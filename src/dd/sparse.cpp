@@ -79,6 +79,9 @@ std::int64_t *global_nd2 = nullptr;
 int global_i = 0;
 // the .tra list being written, or null
 std::ofstream *global_ofstream = nullptr;
+// per choice of the record, its player-1 and player-2 numbers, or null
+std::int64_t *global_choice_nd1 = nullptr;
+std::int64_t *global_choice_nd2 = nullptr;
 
 // Owns `starts` and `starts2` for one builder and frees them at its end
 // unless they were handed to a record (set to null).
@@ -205,6 +208,11 @@ void matrix_leaf(int code, int r, int c, double v)
   case 11:
   {
     write_tra_line(r, c, v);
+    if(global_choice_nd1 != nullptr)
+    {
+      global_choice_nd1[starts[r]] = global_nd1[global_i];
+      global_choice_nd2[starts[r]] = global_nd2[global_i];
+    }
     int at = starts2[starts[r]];
     ndsm->values[at] = v;
     ndsm->columns[at] = c;
@@ -432,10 +440,16 @@ template<class T> struct current_recordt
 };
 } // namespace
 
-NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode **rvars,
-                                       DdNode **cvars, int num_vars, DdNode **ndvars,
-                                       int num_ndvars, ODDNode *odd, int num_p1, int num_p2,
-                                       const char *file_name)
+namespace
+{
+// The game builder with or without its .tra list (`out`) and its choice
+// numbers (`choice_nd1`, `choice_nd2`).
+std::unique_ptr<NDSparseMatrix> build_game_matrix(DdManager *ddman, DdNode *trans, DdNode **rvars,
+                                                  DdNode **cvars, int num_vars, DdNode **ndvars,
+                                                  int num_ndvars, ODDNode *odd, int num_p1,
+                                                  int num_p2, std::ofstream *out,
+                                                  std::vector<std::int64_t> *choice_nd1,
+                                                  std::vector<std::int64_t> *choice_nd2)
 {
   unit_arrayst arrays;
   held_refst refs(ddman);
@@ -455,20 +469,23 @@ NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode *
 
   std::vector<DdNode *> matrices(std::size_t(m) + 1);
   std::vector<std::int64_t> nd1(std::size_t(m) + 1), nd2(std::size_t(m) + 1);
-  // the file named by the caller keeps its earlier content when the
-  // listing fails
-  safe_ofstreamt out(file_name);
-  if(!out)
-    return nullptr;
+  if(choice_nd1 != nullptr)
+  {
+    choice_nd1->assign(std::size_t(record->num_choices), 0);
+    choice_nd2->assign(std::size_t(record->num_choices), 0);
+  }
   global_nd1 = nd1.data();
   global_nd2 = nd2.data();
-  global_ofstream = &out;
+  global_ofstream = out;
+  global_choice_nd1 = choice_nd1 == nullptr ? nullptr : choice_nd1->data();
+  global_choice_nd2 = choice_nd2 == nullptr ? nullptr : choice_nd2->data();
   struct stream_resett
   {
     ~stream_resett()
     {
       global_ofstream = nullptr;
       global_nd1 = global_nd2 = nullptr;
+      global_choice_nd1 = global_choice_nd2 = nullptr;
     }
   } stream_reset;
 
@@ -477,10 +494,37 @@ NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode *
   matrices.resize(std::size_t(count));
   std::vector<DdNode *> sets = row_sets(ddman, matrices, cvars, num_vars, refs);
   fill_nd_matrix(ddman, matrices, sets, rvars, cvars, num_vars, odd);
+  return record;
+}
+} // namespace
 
+NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode **rvars,
+                                       DdNode **cvars, int num_vars, DdNode **ndvars,
+                                       int num_ndvars, ODDNode *odd, int num_p1, int num_p2,
+                                       const char *file_name)
+{
+  // the file named by the caller keeps its earlier content when the
+  // listing fails
+  safe_ofstreamt out(file_name);
+  if(!out)
+    return nullptr;
+  std::unique_ptr<NDSparseMatrix> record =
+    build_game_matrix(ddman, trans, rvars, cvars, num_vars, ndvars, num_ndvars, odd, num_p1, num_p2,
+                      &out, nullptr, nullptr);
   if(!out.commit())
     return nullptr;
   return record.release();
+}
+
+NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode **rvars,
+                                       DdNode **cvars, int num_vars, DdNode **ndvars,
+                                       int num_ndvars, ODDNode *odd, int num_p1, int num_p2,
+                                       std::vector<std::int64_t> &choice_nd1,
+                                       std::vector<std::int64_t> &choice_nd2)
+{
+  return build_game_matrix(ddman, trans, rvars, cvars, num_vars, ndvars, num_ndvars, odd, num_p1,
+                           num_p2, nullptr, &choice_nd1, &choice_nd2)
+    .release();
 }
 
 NDSparseMatrix *build_sub_nd_sparse_matrix(DdManager *ddman, DdNode *game, DdNode *sub,

@@ -18,6 +18,8 @@
 #include <util/i2string.h>
 
 #include "model2mtbdd.h"
+#include "sparse_engines.h"
+#include "sparse_exact.h"
 #include "tw_engines.h"
 
 namespace velmira
@@ -127,6 +129,7 @@ void gamecheckert::clean_up()
 {
   delete game_ptr;
   game_ptr = nullptr;
+  sparse_game.reset();
   for(DdNode **dd : {&lb, &ub, &ub_upper, &lb_strat, &ub_strat, &lb_strat_trans, &ub_strat_trans,
                      &strat_kinds, &refinable_states, &refinable_state, &bounds_diff})
     release(ddman, *dd);
@@ -138,19 +141,39 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
   const bool min2 = bound == velmirat::MIN;
   const bool pre = !driver.cmdline.isset("no-pre");
   DdNode *target = driver.cmdline.isset("add-end-states") ? g->end : g->target;
+  const sparse_gamet *sparse = nullptr;
+  std::vector<char> reachable, in_target;
 
   for(const bound_stepst &b : bound_steps("probabilities"))
   {
     const std::string &prefix = b.prefix;
     print(6, b.opening);
 
+    // the explicit game, once per pass, timed with the lower bound's
+    // precomputation
+    const bool lower = b.min1;
+    if(pre || lower)
+      b.precomputation->start();
+    if(lower && (sparse = sparse_game_of_pass(g)) != nullptr)
+    {
+      reachable.assign(std::size_t(sparse->num_states), 1);
+      in_target = state_set(g, target);
+    }
     DdNode *yes = nullptr;
+    std::vector<char> yes_states;
     if(pre)
     {
-      b.precomputation->start();
-      const int steps =
-        TW_Prob1(ddman, g->trans01, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars, v.ndvars1,
-                 v.num_ndvars1, v.ndvars2, v.num_ndvars2, g->reach, target, b.min1, min2, yes);
+      int steps;
+      if(sparse != nullptr)
+      {
+        steps = sparse_prob1(*sparse, reachable, in_target, b.min1, min2,
+                             std::ldexp(1.0, v.num_rvars) == double(g->num_states), yes_states);
+        yes = state_values(g, yes_states);
+      }
+      else
+        steps = TW_Prob1(ddman, g->trans01, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
+                         v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, g->reach, target,
+                         b.min1, min2, yes);
       b.precomputation->stop();
       print(8, b.precomputation->output_latest_time());
       print(8, prefix + "precomputation_iterations: " + i2string(steps));
@@ -159,14 +182,35 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
               "yes_states_minterms: " + stringify(DD_GetNumMinterms(ddman, yes, v.num_rvars)));
     }
     else
+    {
+      if(lower)
+        b.precomputation->stop();
       yes = referenced(target);
+      yes_states = in_target;
+    }
 
     b.value_iteration->start();
     DdNode *vector = nullptr, *upper = nullptr;
-    const int iters =
-      TW_NondetUntil(ddman, g->trans, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
-                     v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, yes, g->reach, b.min1,
-                     min2, vector, upper, int(max_iters), int(term_crit), epsilon, width);
+    int iters;
+    if(sparse != nullptr)
+    {
+      std::vector<double> low, up;
+      iters =
+        sparse_nondet_until(*sparse, yes_states, reachable, b.min1, min2, low, up, int(max_iters),
+                            int(term_crit), epsilon, width, Cudd_ReadEpsilon(ddman));
+      if(iters != 0)
+      {
+        if(driver.sparse_narrowing)
+          sparse_until_tighten(*sparse, yes_states, reachable, b.min1, min2, low, up);
+        vector = state_values(g, low);
+        upper = state_values(g, up);
+      }
+    }
+    else
+      iters =
+        TW_NondetUntil(ddman, g->trans, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
+                       v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, yes, g->reach, b.min1,
+                       min2, vector, upper, int(max_iters), int(term_crit), epsilon, width);
     b.value_iteration->stop();
     print(8, b.value_iteration->output_latest_time());
     print(8, prefix + "value_iteration_iterations: " + i2string(iters));
@@ -187,6 +231,36 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
     Cudd_RecursiveDeref(ddman, yes);
     print_bound_statistics(v, prefix, vector, *b.strategy);
   }
+}
+
+const sparse_gamet *gamecheckert::sparse_game_of_pass(game *g)
+{
+  sparse_game.reset();
+  if(driver.game_solver == velmirat::game_solvert::mtbdd)
+    return nullptr;
+  sparse_game = sparse_game_of(
+    *g, driver.game_solver == velmirat::game_solvert::sparse ? HUGE_VAL : sparse_game_limit);
+  return sparse_game ? &*sparse_game : nullptr;
+}
+
+std::vector<char> gamecheckert::state_set(game *g, DdNode *set) const
+{
+  const std::vector<double> values =
+    odd_vector(ddman, set, g->vars.rvars, g->vars.num_rvars, g->odd);
+  std::vector<char> members(values.size());
+  for(std::size_t s = 0; s < values.size(); s++)
+    members[s] = values[s] != 0;
+  return members;
+}
+
+DdNode *gamecheckert::state_values(game *g, const std::vector<double> &values) const
+{
+  return odd_vector_to_add(ddman, values, g->vars.rvars, g->vars.num_rvars, g->odd);
+}
+
+DdNode *gamecheckert::state_values(game *g, const std::vector<char> &set) const
+{
+  return state_values(g, std::vector<double>(set.begin(), set.end()));
 }
 
 std::vector<gamecheckert::bound_stepst> gamecheckert::bound_steps(const std::string &objective)

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -30,6 +31,7 @@
 
 #include "game.h"
 #include "qmodelchecker.h"
+#include "sparse_game.h"
 
 namespace velmira
 {
@@ -157,6 +159,8 @@ public:
   double width;
   // the game of the pass, owned
   game *game_ptr;
+  // its explicit form when the sparse engines solve it
+  std::optional<sparse_gamet> sparse_game;
   // Bounds per state, over rows: the iterates from below of the lower
   // game (player 1 minimising) and of the upper game, from which the
   // strategies, the bound difference and the refinable states come; and
@@ -192,6 +196,16 @@ protected:
   };
   // `objective` names what is bounded in the opening messages
   std::vector<bound_stepst> bound_steps(const std::string &objective);
+  // Builds the explicit form of the pass's game when the sparse engines
+  // solve it (the caller times it) and returns it, or null for the MTBDD
+  // engines.
+  const sparse_gamet *sparse_game_of_pass(game *g);
+  // a set (a 0/1 MTBDD over rows) as one 0/1 per reachable state, and
+  // per-state values back as an MTBDD (0 at unreachable states)
+  std::vector<char> state_set(game *g, DdNode *set) const;
+  DdNode *state_values(game *g, const std::vector<double> &values) const;
+  DdNode *state_values(game *g, const std::vector<char> &set) const;
+
   // stores the ends of a game's certified interval that the bound keeps
   // (both consumed)
   void keep_bound(const bound_stepst &b, DdNode *lower_end, DdNode *upper_end);

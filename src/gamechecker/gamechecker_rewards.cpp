@@ -5,12 +5,15 @@
 // cost plus infinity.
 #include "gamechecker.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include <dd/dd.h>
 #include <util/i2string.h>
 
 #include "model2mtbdd.h"
+#include "sparse_engines.h"
+#include "sparse_exact.h"
 #include "tw_engines.h"
 
 namespace velmira
@@ -31,20 +34,47 @@ void gamecheckert::solve_game_rewards(game *g, boundt bound)
           "target");
   }
 
+  const sparse_gamet *sparse = nullptr;
+  std::vector<char> reachable, in_target;
+  std::vector<double> rewards;
+
   for(const bound_stepst &b : bound_steps("rewards"))
   {
     const std::string &prefix = b.prefix;
     print(6, b.opening);
 
     // A player that minimises the cost maximises the probability of
-    // reaching the target, and the other way round.
+    // reaching the target, and the other way round.  The explicit game is
+    // built once per pass, timed with the lower bound's precomputation.
     b.precomputation->start();
+    if(b.min1 && (sparse = sparse_game_of_pass(g)) != nullptr)
+    {
+      reachable.assign(std::size_t(sparse->num_states), 1);
+      in_target = state_set(g, target);
+      rewards = odd_vector(ddman, g->state_rewards, v.rvars, v.num_rvars, g->odd);
+    }
     DdNode *yes = nullptr;
-    const int steps =
-      TW_Prob1(ddman, g->trans01, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars, v.ndvars1,
-               v.num_ndvars1, v.ndvars2, v.num_ndvars2, g->reach, target, !b.min1, !min2, yes);
-    Cudd_Ref(g->reach);
-    DdNode *inf = DD_And(ddman, g->reach, DD_Not(ddman, yes));
+    std::vector<char> infinite;
+    int steps;
+    if(sparse != nullptr)
+    {
+      steps = sparse_prob1(*sparse, reachable, in_target, !b.min1, !min2,
+                           std::ldexp(1.0, v.num_rvars) == double(g->num_states), infinite);
+      for(char &state : infinite)
+        state = !state;
+      yes = state_values(g, infinite);
+    }
+    else
+      steps =
+        TW_Prob1(ddman, g->trans01, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars, v.ndvars1,
+                 v.num_ndvars1, v.ndvars2, v.num_ndvars2, g->reach, target, !b.min1, !min2, yes);
+    // reach and not yes; the sparse engine's set is already inf
+    DdNode *inf = yes;
+    if(sparse == nullptr)
+    {
+      Cudd_Ref(g->reach);
+      inf = DD_And(ddman, g->reach, DD_Not(ddman, yes));
+    }
     b.precomputation->stop();
     print(8, b.precomputation->output_latest_time());
     print(8, prefix + "precomputation_iterations: " + i2string(steps));
@@ -58,10 +88,30 @@ void gamecheckert::solve_game_rewards(game *g, boundt bound)
 
     b.value_iteration->start();
     DdNode *vector = nullptr, *upper = nullptr;
-    const int iters = TW_NondetReachReward(
-      ddman, g->trans, g->state_rewards, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
-      v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, inf, maybe, b.min1, min2, vector, upper,
-      int(max_iters), int(term_crit), epsilon, width);
+    int iters;
+    if(sparse != nullptr)
+    {
+      TW_PrintRewards(ddman, g->state_rewards, maybe, v.num_rvars);
+      std::vector<char> computed(infinite.size());
+      for(std::size_t s = 0; s < computed.size(); s++)
+        computed[s] = !infinite[s] && !in_target[s];
+      std::vector<double> low, up;
+      iters = sparse_nondet_reach_reward(*sparse, rewards, infinite, computed, b.min1, min2, low,
+                                         up, int(max_iters), int(term_crit), epsilon, width,
+                                         Cudd_ReadEpsilon(ddman));
+      if(iters != 0)
+      {
+        if(driver.sparse_narrowing)
+          sparse_reward_tighten(*sparse, rewards, infinite, computed, b.min1, min2, low, up);
+        vector = state_values(g, low);
+        upper = state_values(g, up);
+      }
+    }
+    else
+      iters = TW_NondetReachReward(ddman, g->trans, g->state_rewards, g->mask, v.rvars, v.num_rvars,
+                                   v.cvars, v.num_rvars, v.ndvars1, v.num_ndvars1, v.ndvars2,
+                                   v.num_ndvars2, inf, maybe, b.min1, min2, vector, upper,
+                                   int(max_iters), int(term_crit), epsilon, width);
     b.value_iteration->stop();
     print(8, b.value_iteration->output_latest_time());
     print(8, prefix + "value_iteration_iterations: " + i2string(iters));

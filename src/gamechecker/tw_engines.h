@@ -85,6 +85,10 @@ int TW_NondetReachReward(DdManager *ddman, DdNode *trans, DdNode *state_rewards,
                          DdNode *&upper, int max_iters, int term_crit, double epsilon,
                          double width);
 
+// What TW_NondetReachReward prints: the values of state_rewards, then of
+// its restriction to maybe, each with its number of states.
+void TW_PrintRewards(DdManager *ddman, DdNode *state_rewards, DdNode *maybe, int num_rvars);
+
 // The near-optimal combinations of a cost solution, as TW_NondetUntilStrat.
 // At the states of infinite value, the combinations by which the players
 // keep the cost infinite: those that keep the play for ever among such

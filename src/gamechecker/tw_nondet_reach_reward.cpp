@@ -15,6 +15,57 @@ static DdNode *infinite_at(DdManager *ddman, DdNode *where, DdNode *other)
   return DD_ITE(ddman, where, DD_PlusInfinity(ddman), other);
 }
 
+namespace tw_support
+{
+reward_operatort::reward_operatort(DdManager *ddman, const game_arrayst &vars, DdNode *trans,
+                                   DdNode *state_rewards, DdNode *mask, DdNode *inf, DdNode *maybe,
+                                   bool min1, bool min2):
+    one_step(ddman, vars, mask, min1, min2, HUGE_VAL),
+    ddman(ddman), inf(inf)
+{
+  // Only the rows of maybe are iterated and collect rewards.
+  Cudd_Ref(trans);
+  Cudd_Ref(maybe);
+  a = DD_Apply(ddman, APPLY_TIMES, trans, maybe);
+  Cudd_Ref(state_rewards);
+  Cudd_Ref(maybe);
+  r = DD_Apply(ddman, APPLY_TIMES, state_rewards, maybe);
+  op.step = [this](DdNode *v) { return next(one_step.values(a, v), APPLY_PLUS); };
+  op.step_up = [this](DdNode *v) { return next(one_step.values_up(a, v), APPLY_PLUS_UP); };
+  op.raised = [this, maybe](DdNode *v, double relative, double absolute)
+  { return raised_at(this->ddman, v, maybe, relative, absolute); };
+  op.computed = maybe;
+}
+
+reward_operatort::~reward_operatort()
+{
+  Cudd_RecursiveDeref(ddman, a);
+  Cudd_RecursiveDeref(ddman, r);
+}
+
+// the state's reward added to every choice combination of the state
+DdNode *reward_operatort::next(DdNode *values, int plus) const
+{
+  Cudd_Ref(r);
+  return infinite_at(ddman, inf, one_step.optimum(DD_Apply(ddman, plus, values, r)));
+}
+
+DdNode *reward_operatort::start() const
+{
+  return infinite_at(ddman, inf, DD_Constant(ddman, 0));
+}
+} // namespace tw_support
+
+void TW_PrintRewards(DdManager *ddman, DdNode *state_rewards, DdNode *maybe, int num_rvars)
+{
+  Cudd_Ref(state_rewards);
+  Cudd_Ref(maybe);
+  DdNode *r = DD_Apply(ddman, APPLY_TIMES, state_rewards, maybe);
+  DD_PrintTerminalsAndNumbers(ddman, state_rewards, num_rvars);
+  DD_PrintTerminalsAndNumbers(ddman, r, num_rvars);
+  Cudd_RecursiveDeref(ddman, r);
+}
+
 int TW_NondetReachReward(DdManager *ddman, DdNode *trans, DdNode *state_rewards, DdNode *mask,
                          DdNode **rvars, int num_rvars, DdNode **cvars, int num_cvars,
                          DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2, int num_ndvars2,
@@ -24,38 +75,12 @@ int TW_NondetReachReward(DdManager *ddman, DdNode *trans, DdNode *state_rewards,
   sol = upper = nullptr;
   const game_arrayst vars{rvars,   num_rvars,   cvars,   num_cvars,
                           ndvars1, num_ndvars1, ndvars2, num_ndvars2};
-  // Only the rows of maybe are iterated and collect rewards.
-  Cudd_Ref(trans);
-  Cudd_Ref(maybe);
-  DdNode *a = DD_Apply(ddman, APPLY_TIMES, trans, maybe);
-  Cudd_Ref(state_rewards);
-  Cudd_Ref(maybe);
-  DdNode *r = DD_Apply(ddman, APPLY_TIMES, state_rewards, maybe);
-  DD_PrintTerminalsAndNumbers(ddman, state_rewards, num_rvars);
-  DD_PrintTerminalsAndNumbers(ddman, r, num_rvars);
-
-  int result = 0;
-  if(max_iters > 0)
-  {
-    const one_stept step(ddman, vars, mask, min1, min2, HUGE_VAL);
-    // the state's reward added to every choice combination of the state
-    const auto next = [&](DdNode *values, int plus)
-    {
-      Cudd_Ref(r);
-      return infinite_at(ddman, inf, step.optimum(DD_Apply(ddman, plus, values, r)));
-    };
-    game_operatort op;
-    op.step = [&](DdNode *v) { return next(step.values(a, v), APPLY_PLUS); };
-    op.step_up = [&](DdNode *v) { return next(step.values_up(a, v), APPLY_PLUS_UP); };
-    op.raised = [&](DdNode *v, double relative, double absolute)
-    { return raised_at(ddman, v, maybe, relative, absolute); };
-    op.computed = maybe;
-    result = certified_iteration(ddman, step, op, infinite_at(ddman, inf, DD_Constant(ddman, 0)),
-                                 max_iters, term_crit, epsilon, width, sol, upper);
-  }
-  Cudd_RecursiveDeref(ddman, a);
-  Cudd_RecursiveDeref(ddman, r);
-  return result;
+  TW_PrintRewards(ddman, state_rewards, maybe, num_rvars);
+  if(max_iters <= 0)
+    return 0;
+  const reward_operatort game(ddman, vars, trans, state_rewards, mask, inf, maybe, min1, min2);
+  return certified_iteration(ddman, game.one_step, game.op, game.start(), max_iters, term_crit,
+                             epsilon, width, sol, upper);
 }
 
 // Where the cost is infinite (`hopeless`, over rows), how the play stays

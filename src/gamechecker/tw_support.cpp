@@ -1,10 +1,13 @@
 #include "tw_support.h"
+#include "tw_certified.h"
 
 #include <dd/dd.h>
 #include <velmira/base/velmira.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace tw_support
 {
@@ -302,134 +305,88 @@ DdNode *raised_at(DdManager *ddman, DdNode *v, DdNode *where, double relative, d
   return DD_Apply(ddman, APPLY_PLUS, v, DD_Apply(ddman, APPLY_TIMES, by, where));
 }
 
-// The certificate of the iterate from below `lower`, or null: the iterate
-// itself or raised relative to its values (rounding in loop-free games),
-// when one step rounded upward maps it to at most itself; otherwise the
-// iterate raised by a quarter of the width and stepped rounded upward (a
-// verification phase) until a step maps it to at most itself, at most
-// `budget` steps, each counted in `iters`, while it stays within the width
-// of the lower end.
-static DdNode *certificate(DdManager *ddman, const one_stept &one_step, const game_operatort &op,
-                           DdNode *lower, double width, int budget, int &iters)
+namespace
 {
-  for(double relative : {0.0, 1e-9})
+// An MTBDD vector that holds one reference while it is set.
+class dd_vectort
+{
+public:
+  // takes over the caller's reference on `owned`
+  dd_vectort(DdManager *ddman, DdNode *owned): ddman(ddman), node(owned) { }
+  dd_vectort(const dd_vectort &other): ddman(other.ddman), node(other.node)
   {
-    DdNode *candidate = relative == 0 ? (Cudd_Ref(lower), lower) : op.raised(lower, relative, 0);
-    DdNode *image = op.step_up(candidate);
-    const bool accepted = at_most(ddman, image, candidate, op.computed);
-    Cudd_RecursiveDeref(ddman, image);
-    one_step.next_round();
-    if(accepted)
-      return candidate;
-    Cudd_RecursiveDeref(ddman, candidate);
+    if(node != nullptr)
+      Cudd_Ref(node);
   }
-  DdNode *candidate = op.raised(lower, 0, width / 4);
-  for(int k = 0; k < budget; k++)
+  dd_vectort(dd_vectort &&other) noexcept:
+      ddman(other.ddman), node(std::exchange(other.node, nullptr))
   {
-    iters++;
-    DdNode *image = op.step_up(candidate);
-    one_step.next_round();
-    if(at_most(ddman, image, candidate, op.computed))
-    {
-      Cudd_RecursiveDeref(ddman, image);
-      return candidate;
-    }
-    const bool give_up = !narrow(ddman, image, lower, width) ||
-      (image != candidate && at_least(ddman, image, candidate));
-    Cudd_RecursiveDeref(ddman, candidate);
-    candidate = image;
-    if(give_up)
-      break;
   }
-  Cudd_RecursiveDeref(ddman, candidate);
-  return nullptr;
-}
+  dd_vectort &operator=(dd_vectort other) noexcept
+  {
+    std::swap(node, other.node);
+    std::swap(ddman, other.ddman);
+    return *this;
+  }
+  ~dd_vectort()
+  {
+    if(node != nullptr)
+      Cudd_RecursiveDeref(ddman, node);
+  }
+  DdNode *get() const { return node; }
+  // hands the reference to the caller
+  DdNode *release() { return std::exchange(node, nullptr); }
 
-// A few more steps from below (as many as were made, at most 1000, within
-// the limit) from `lower`, which `upper` certifies: where the iteration
-// converges fast it reaches the fixed point of the double arithmetic, and
-// where one step rounded upward maps that to at most itself, it is both
-// ends (a geometric cost of 2 is then [2,2]).  The steps replace `lower`;
-// `upper` stays otherwise.
-static void polish(DdManager *ddman, const one_stept &one_step, const game_operatort &op,
-                   DdNode *&lower, DdNode *&upper, int max_iters, int &iters)
+private:
+  DdManager *ddman;
+  DdNode *node;
+};
+
+// The operations of the certified iteration over MTBDDs.
+struct dd_opst
 {
-  const int extra = std::min({iters, 1000, max_iters - iters});
-  bool stationary = false;
-  for(int k = 0; k < extra && !stationary; k++)
+  using vectort = dd_vectort;
+  DdManager *ddman;
+  const one_stept &one_step;
+  const game_operatort &op;
+
+  vectort step(const vectort &v) const { return {ddman, op.step(v.get())}; }
+  vectort step_up(const vectort &v) const { return {ddman, op.step_up(v.get())}; }
+  vectort raised(const vectort &v, double relative, double absolute) const
   {
-    iters++;
-    DdNode *next = op.step(lower);
-    one_step.next_round();
-    stationary = next == lower;
-    Cudd_RecursiveDeref(ddman, lower);
-    lower = next;
+    return {ddman, op.raised(v.get(), relative, absolute)};
   }
-  if(!stationary)
-    return;
-  DdNode *image = op.step_up(lower);
-  one_step.next_round();
-  if(at_most(ddman, image, lower, op.computed))
+  bool converged(const vectort &next, const vectort &previous, int term_crit,
+                 double tolerance) const
   {
-    Cudd_RecursiveDeref(ddman, upper);
-    Cudd_Ref(lower);
-    upper = lower;
+    return one_step.converged(next.get(), previous.get(), term_crit, tolerance);
   }
-  Cudd_RecursiveDeref(ddman, image);
-}
+  bool same(const vectort &a, const vectort &b) const { return a.get() == b.get(); }
+  bool at_most(const vectort &image, const vectort &candidate) const
+  {
+    return tw_support::at_most(ddman, image.get(), candidate.get(), op.computed);
+  }
+  bool at_least(const vectort &image, const vectort &candidate) const
+  {
+    return tw_support::at_least(ddman, image.get(), candidate.get());
+  }
+  bool narrow(const vectort &upper, const vectort &lower, double width) const
+  {
+    return tw_support::narrow(ddman, upper.get(), lower.get(), width);
+  }
+  void next_round() const { one_step.next_round(); }
+};
+} // namespace
 
 int certified_iteration(DdManager *ddman, const one_stept &one_step, const game_operatort &op,
                         DdNode *start, int max_iters, int term_crit, double epsilon, double width,
                         DdNode *&lower, DdNode *&upper)
 {
-  lower = upper = nullptr;
-  DdNode *current = start;
-  double tolerance = epsilon;
-  int iters = 0;
-  for(;;)
-  {
-    // from below until one step changes the vector by less than the
-    // tolerance
-    bool moved = false, converged = false;
-    int round = 0;
-    while(!converged)
-    {
-      if(iters >= max_iters)
-      {
-        Cudd_RecursiveDeref(ddman, current);
-        return 0;
-      }
-      iters++;
-      round++;
-      DdNode *next = op.step(current);
-      converged = one_step.converged(next, current, term_crit, tolerance);
-      moved = moved || next != current;
-      one_step.next_round();
-      Cudd_RecursiveDeref(ddman, current);
-      current = next;
-    }
-    // The verification may take as many steps as this round took, at least
-    // as many as were made so far up to 1000 (an iterate that stopped
-    // moving needs them to spread its slack along chains), within the
-    // limit.
-    const int budget =
-      std::max(0, std::min({std::max({round, std::min(iters, 1000), 16}), max_iters - iters}));
-    DdNode *certified = certificate(ddman, one_step, op, current, width, budget, iters);
-    if(certified != nullptr)
-    {
-      if(certified != current)
-        polish(ddman, one_step, op, current, certified, max_iters, iters);
-      lower = current;
-      upper = certified;
-      return iters;
-    }
-    // An iterate that no longer moves will never be certified.
-    if(!moved || iters >= max_iters)
-    {
-      Cudd_RecursiveDeref(ddman, current);
-      return 0;
-    }
-    tolerance /= 100;
-  }
+  std::optional<dd_vectort> low, up;
+  const int iters = certified_iteration(dd_opst{ddman, one_step, op}, dd_vectort(ddman, start),
+                                        max_iters, term_crit, epsilon, width, low, up);
+  lower = low ? low->release() : nullptr;
+  upper = up ? up->release() : nullptr;
+  return iters;
 }
 } // namespace tw_support

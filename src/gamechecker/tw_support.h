@@ -117,6 +117,55 @@ struct game_operatort
   DdNode *computed = nullptr;
 };
 
+// The operator of the reachability game of TW_NondetUntil: the rows of
+// `maybe` iterated, the states of `yes` fixed at 1, probabilities at most
+// 1.  Nothing consumed; the arguments must outlive it.
+class until_operatort
+{
+public:
+  until_operatort(DdManager *ddman, const game_arrayst &vars, DdNode *trans, DdNode *mask,
+                  DdNode *yes, DdNode *maybe, bool min1, bool min2);
+  until_operatort(const until_operatort &) = delete;
+  until_operatort &operator=(const until_operatort &) = delete;
+  ~until_operatort();
+
+  const one_stept one_step;
+  game_operatort op;
+
+private:
+  DdManager *ddman;
+  DdNode *yes;
+  // trans restricted to the rows of maybe; maybe outside yes
+  DdNode *a, *computed;
+  DdNode *with_yes(DdNode *values) const;
+};
+
+// The operator of the cost game of TW_NondetReachReward: the rows of
+// `maybe` iterated, collecting their rewards, the states of `inf` fixed
+// at plus infinity, the others 0.  Nothing consumed; the arguments must
+// outlive it.
+class reward_operatort
+{
+public:
+  reward_operatort(DdManager *ddman, const game_arrayst &vars, DdNode *trans, DdNode *state_rewards,
+                   DdNode *mask, DdNode *inf, DdNode *maybe, bool min1, bool min2);
+  reward_operatort(const reward_operatort &) = delete;
+  reward_operatort &operator=(const reward_operatort &) = delete;
+  ~reward_operatort();
+
+  const one_stept one_step;
+  game_operatort op;
+  // the iteration's start: plus infinity at inf, 0 elsewhere (referenced)
+  DdNode *start() const;
+
+private:
+  DdManager *ddman;
+  DdNode *inf;
+  // trans and state_rewards restricted to the rows of maybe
+  DdNode *a, *r;
+  DdNode *next(DdNode *values, int plus) const;
+};
+
 // The quantifiers of the players over a fact about combinations (rows, both
 // players' choices; consumed): a player that maximises the value needs one
 // of its available choices to have it, one that minimises all of them;

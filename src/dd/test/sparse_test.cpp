@@ -80,6 +80,18 @@ public:
     return hold(t);
   }
 
+  // Two player-1 bits, one player-2 bit, two row bits: the game of
+  // LinesByCombinationThenInterleavedBits.
+  DdNode *three_states()
+  {
+    layout(2, 1, 2);
+    return game({{2, 2, 0, 1, 0.25},
+                 {1, 1, 0, 2, 1.0 / 3},
+                 {2, 1, 0, 1, 2.0 / 3},
+                 {1, 1, 1, 1, 1e-7},
+                 {3, 2, 0, 3, 0.75}});
+  }
+
   // the set of the given row encodings, its diagram kept
   ODDNode *odd_of(const std::vector<std::uint64_t> &states)
   {
@@ -155,12 +167,7 @@ TEST_F(sparse_testt, LinesByCombinationThenInterleavedBits)
 {
   // two row bits, states 1, 2, 3 reachable (indices 0, 1, 2); the
   // encodings 1 -> 2 and 2 -> 1 interleave to 0110 and 1001
-  layout(2, 1, 2);
-  DdNode *t = game({{2, 2, 0, 1, 0.25},
-                    {1, 1, 0, 2, 1.0 / 3},
-                    {2, 1, 0, 1, 2.0 / 3},
-                    {1, 1, 1, 1, 1e-7},
-                    {3, 2, 0, 3, 0.75}});
+  DdNode *t = three_states();
   std::string path = file(".tra");
   auto m = build(t, odd_of({1, 2, 3}), path);
   ASSERT_NE(m, nullptr);
@@ -182,6 +189,21 @@ TEST_F(sparse_testt, LinesByCombinationThenInterleavedBits)
   EXPECT_EQ(std::vector<int>(m->columns, m->columns + 5), (std::vector<int>{1, 0, 0, 0, 2}));
   EXPECT_DOUBLE_EQ(m->values[1], 1e-7);
   EXPECT_DOUBLE_EQ(m->memory_kb, (12.0 * 5 + 5 + 3) / 1024);
+}
+
+TEST_F(sparse_testt, WithoutFileTheChoiceNumbersOfEveryChoice)
+{
+  // the game of the test above, built without a file
+  DdNode *t = three_states();
+  std::vector<std::int64_t> nd1, nd2;
+  std::unique_ptr<NDSparseMatrix> m(build_nd_sparse_matrix(dd, t, r.data(), c.data(), 2, nd.data(),
+                                                           3, odd_of({1, 2, 3}), p1, p2, nd1, nd2));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->num_choices, 5);
+  EXPECT_EQ(std::vector<int>(m->columns, m->columns + 5), (std::vector<int>{1, 0, 0, 0, 2}));
+  // state 0: (1,0), (1,1); state 1: (1,0), (2,0); state 2: (2,0)
+  EXPECT_EQ(nd1, (std::vector<std::int64_t>{1, 1, 1, 2, 2}));
+  EXPECT_EQ(nd2, (std::vector<std::int64_t>{0, 1, 0, 0, 0}));
 }
 
 TEST_F(sparse_testt, ManyChoicesSwitchToStartPositions)

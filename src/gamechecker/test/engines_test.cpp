@@ -16,12 +16,6 @@ using velmira::game;
 
 const double inf = HUGE_VAL;
 
-struct rolest
-{
-  bool min1, min2;
-};
-const rolest all_roles[] = {{true, true}, {true, false}, {false, true}, {false, false}};
-
 class engines_testt: public game_testt
 {
 protected:

@@ -24,6 +24,13 @@ struct movet
   double probability;
 };
 
+// The roles of the two players: true where the player minimises.
+struct rolest
+{
+  bool min1, min2;
+};
+inline const rolest all_roles[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+
 // Restores the driver's optimisation flags when it goes.
 class engine_flagst
 {

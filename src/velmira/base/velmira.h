@@ -141,6 +141,22 @@ public:
   inline static bool opt_mult = true;
   inline static bool opt_perm = true;
 
+  // Which engines solve the games of the passes: by default the sparse
+  // ones for a game small enough (sparse_game_limit transitions) and the
+  // MTBDD ones for a larger game; or one kind for every game (the tests
+  // compare the two).  No option sets it.
+  enum class game_solvert
+  {
+    automatic,
+    mtbdd,
+    sparse
+  };
+  game_solvert game_solver = game_solvert::automatic;
+  // whether the sparse engines narrow their intervals by solving the
+  // linear systems of fixed strategies (sparse_exact.h); the tests compare
+  // the engines' value iterations without it
+  bool sparse_narrowing = true;
+
   DdManager *dd_manager;
   // the iteration of the loop, 0 before it starts; messages show it
   unsigned iteration;

@@ -1,0 +1,141 @@
+// The engines of tw_engines.h over the explicit form of a small game
+// (sparse_game.h): the probability-1 states, and the value iterations of
+// reachability probabilities and of expected costs with their certified
+// intervals.  They compute what the MTBDD engines compute, step for step
+// (Jacobi order, the same convergence tests, candidates and iteration
+// counts, through the one algorithm of tw_certified.h), over arrays
+// indexed by the states' numbers in the game's offset-labelled diagram; a
+// step over a few hundred states costs microseconds where an MTBDD step
+// costs most of a millisecond.
+//
+// Values follow the decision-diagram package's leaf rule, whose epsilon
+// (`leaf_epsilon`, 1e-15 in the verifier) the caller passes: a product or
+// a combination's value below it is 0, a value that a step moves by less
+// than it stays as it was, and values that close are one value to the
+// convergence and comparison tests.  Steps rounded upward are exact upper
+// bounds of their arithmetic.
+//
+// Sets are arrays of 0/1 per state.  A choice of player 1 exists where it
+// has a player-2 choice; every player-2 choice listed is available.
+#ifndef VELMIRA_GAMECHECKER_SPARSE_ENGINES_H
+#define VELMIRA_GAMECHECKER_SPARSE_ENGINES_H
+
+#include "sparse_game.h"
+
+#include <optional>
+#include <vector>
+
+namespace velmira
+{
+class game;
+}
+
+// The most transitions of a game that its pass solves with the sparse
+// engines (larger games keep the MTBDD engines).
+constexpr double sparse_game_limit = 1e7;
+
+// The explicit form of the game's transitions `g.trans` over its reachable
+// states, built without a file; none when the game has more than `limit`
+// transitions or more than 64 choice bits.
+std::optional<sparse_gamet> sparse_game_of(const velmira::game &g, double limit);
+
+// TW_Prob1: the states from which `b2` is reached with probability 1
+// through states of `b1`, into `sol`; returns the same number of inner
+// fixed-point steps.  `all_encodings` says whether every encoding of the
+// row variables is a state of the game (the first outer round of TW_Prob1
+// starts from all encodings, reached or not).
+int sparse_prob1(const sparse_gamet &g, const std::vector<char> &b1, const std::vector<char> &b2,
+                 bool min1, bool min2, bool all_encodings, std::vector<char> &sol);
+
+// The operations of the certified iteration over arrays, shared by the
+// two objectives; `computed` marks the states whose value is iterated.
+class sparse_operatort
+{
+public:
+  using vectort = std::vector<double>;
+
+  sparse_operatort(const sparse_gamet &g, bool min1, bool min2, double penalty, double leaf_epsilon,
+                   std::vector<char> computed);
+
+  bool converged(const vectort &next, const vectort &previous, int term_crit,
+                 double tolerance) const;
+  bool same(const vectort &a, const vectort &b) const;
+  bool at_most(const vectort &image, const vectort &candidate) const;
+  bool at_least(const vectort &image, const vectort &candidate) const;
+  bool narrow(const vectort &upper, const vectort &lower, double width) const;
+  void next_round() const { }
+
+protected:
+  const sparse_gamet &g;
+  bool min1, min2;
+  // what a minimising player 1 sees at a state without choices
+  double penalty;
+  double epsilon;
+  std::vector<char> computed;
+
+  // The optimum at state s of the players over the values value(b) of
+  // its player-2 choices b.
+  template<class F> double optimum(int s, F value) const;
+  // The one-step value of player-2 choice b under v: exact (with the leaf
+  // rule) or rounded upward.
+  double combination(int b, const vectort &v) const;
+  double combination_up(int b, const vectort &v) const;
+  // the leaf rule: `value` within epsilon of `previous` stays `previous`
+  double settled(double value, double previous) const;
+  // v + (relative * v + absolute) at the computed states, at most `cap`
+  vectort raised_at(const vectort &v, double relative, double absolute, double cap) const;
+};
+
+// The operator of TW_NondetUntil's game: the states of `maybe` iterated,
+// those of `yes` fixed at 1.
+class sparse_until_operatort: public sparse_operatort
+{
+public:
+  sparse_until_operatort(const sparse_gamet &g, const std::vector<char> &yes,
+                         const std::vector<char> &maybe, bool min1, bool min2, double leaf_epsilon);
+  vectort start() const;
+  vectort step(const vectort &v) const;
+  vectort step_up(const vectort &v) const;
+  vectort raised(const vectort &v, double relative, double absolute) const;
+
+private:
+  const std::vector<char> &yes, &maybe;
+  // one step, with the leaf rule or rounded upward
+  template<bool up> vectort next(const vectort &v) const;
+};
+
+// The operator of TW_NondetReachReward's game: the states of `maybe`
+// iterated, each collecting state_reward[s] per step, those of `inf` fixed
+// at plus infinity, the others (the goal) 0.
+class sparse_reward_operatort: public sparse_operatort
+{
+public:
+  sparse_reward_operatort(const sparse_gamet &g, const std::vector<double> &state_reward,
+                          const std::vector<char> &inf, const std::vector<char> &maybe, bool min1,
+                          bool min2, double leaf_epsilon);
+  vectort start() const;
+  vectort step(const vectort &v) const;
+  vectort step_up(const vectort &v) const;
+  vectort raised(const vectort &v, double relative, double absolute) const;
+
+private:
+  const std::vector<double> &state_reward;
+  const std::vector<char> &inf, &maybe;
+  template<bool up> vectort next(const vectort &v) const;
+};
+
+// TW_NondetUntil and TW_NondetReachReward: the number of iterations, the
+// iterate from below in `lower` and the certified upper end in `upper`,
+// or 0 and both empty when max_iters iterations pass without a certified
+// interval.
+int sparse_nondet_until(const sparse_gamet &g, const std::vector<char> &yes,
+                        const std::vector<char> &maybe, bool min1, bool min2,
+                        std::vector<double> &lower, std::vector<double> &upper, int max_iters,
+                        int term_crit, double epsilon, double width, double leaf_epsilon);
+int sparse_nondet_reach_reward(const sparse_gamet &g, const std::vector<double> &state_reward,
+                               const std::vector<char> &inf, const std::vector<char> &maybe,
+                               bool min1, bool min2, std::vector<double> &lower,
+                               std::vector<double> &upper, int max_iters, int term_crit,
+                               double epsilon, double width, double leaf_epsilon);
+
+#endif
