@@ -392,3 +392,114 @@ TEST_F(LoopTest, BoundsOfTheShippedExamples)
     EXPECT_EQ(report_value(r.out, bound), c.bound) << c.example;
   }
 }
+
+namespace
+{
+// A fair walk on 0..n from n/2 until an end; the assertion fails at the
+// upper end, reached with probability 1/2 by symmetry.
+std::string walk(int n)
+{
+  return "_Bool prob_flip(double bias); int main(void) { int x = " + std::to_string(n / 2) +
+    "; while(x > 0 && x < " + std::to_string(n) +
+    ") { if(prob_flip(0.5)) x = x + 1; else x = x - 1; } assert(x == 0); return 0; }";
+}
+
+// Two unlikely flips both true: 1e-7 * 1e-7 = 1e-14.
+const char *const two_unlikely_flips =
+  "_Bool prob_flip(double bias); int main(void) { _Bool a = prob_flip(1e-7); "
+  "_Bool b = prob_flip(1e-7); assert(!(a && b)); return 0; }";
+
+using game_solvert = velmira::velmirat::game_solvert;
+
+// The report (from its -e file, at level 8) of an in-process run of
+// velmira on `program` with `options`, its games solved by `solver`.
+std::string run_solved_by(const temp_dirt &dir, const std::string &program,
+                          const std::vector<std::string> &options, game_solvert solver,
+                          bool narrowing)
+{
+  const std::string report = dir / "solver.txt", file = dir / program;
+  std::vector<std::string> args{"velmira", "-v", "8", "-e", report};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(file);
+  std::vector<const char *> argv;
+  for(const std::string &a : args)
+    argv.push_back(a.c_str());
+  int status;
+  {
+    velmira::velmirat driver(int(argv.size()), argv.data());
+    driver.game_solver = solver;
+    driver.sparse_narrowing = narrowing;
+    status = driver.run();
+  }
+  EXPECT_EQ(status, 0) << program;
+  return read_file(report);
+}
+
+struct solved_caset
+{
+  std::string name, source;
+  std::vector<std::string> options;
+  // worked out by hand (see the programs' comments)
+  double exact;
+};
+
+// Runs each case with the MTBDD engines and with the sparse ones (without
+// their narrowing, whose intervals may be narrower): the same bounds,
+// predicates and iterations, and intervals that contain the exact value;
+// also with the sparse engines as they run by default.
+void expect_same_runs(const temp_dirt &dir, const std::vector<solved_caset> &cases)
+{
+  for(const solved_caset &c : cases)
+  {
+    marlcc_programt program;
+    ASSERT_TRUE(program.compile(c.source)) << program.errors;
+    std::filesystem::copy_file(program.path() + "/out.gb", dir / (c.name + ".gb"),
+                               std::filesystem::copy_options::overwrite_existing);
+    const bool min = c.options.size() > 1 && c.options[0] == "-b" && c.options[1] == "min";
+    const std::string key = min ? "minimum_bound" : "maximum_bound";
+    const std::string mtbdd =
+      run_solved_by(dir, c.name + ".gb", c.options, game_solvert::mtbdd, true);
+    const std::string sparse =
+      run_solved_by(dir, c.name + ".gb", c.options, game_solvert::sparse, false);
+    const std::string automatic =
+      run_solved_by(dir, c.name + ".gb", c.options, game_solvert::automatic, true);
+    for(const std::string k : {key, std::string("predicates"), std::string("velmira_predicates"),
+                               std::string("velmira_cegar_iterations")})
+      EXPECT_EQ(report_value(sparse, k), report_value(mtbdd, k)) << c.name << " " << k;
+    for(const std::string *report : {&mtbdd, &sparse, &automatic})
+    {
+      const std::string bound = report_value(*report, key);
+      ASSERT_EQ(bound.front(), '[') << c.name << " " << bound;
+      const std::size_t comma = bound.find(',');
+      EXPECT_LE(std::stod(bound.substr(1, comma - 1)), c.exact) << c.name << " " << bound;
+      EXPECT_GE(std::stod(bound.substr(comma + 1)), c.exact) << c.name << " " << bound;
+    }
+  }
+}
+
+std::string example(const char *name)
+{
+  return read_file(std::string(VELMIRA_EXAMPLES) + "/" + name + ".c");
+}
+
+}
+
+TEST_F(LoopTest, BothGameSolversGiveTheSameRuns)
+{
+  expect_same_runs(dir,
+                   {{"coin", example("coin"), {}, 0.7},
+                    {"retry", example("retry"), {}, 0.001},
+                    {"choice", example("choice"), {}, 0.5},
+                    {"choice", example("choice"), {"-b", "min"}, 0.1},
+                    {"cost", example("cost"), {"--cost", "--add-end-states"}, 2},
+                    {"walk4", walk(4), {}, 0.5},
+                    {"unlikely", two_unlikely_flips, {}, 1e-14}});
+}
+
+// The longer walks: the MTBDD engines take about 6 s and 60 s on them
+// (release build), so they run only on request
+// (--gtest_also_run_disabled_tests).
+TEST_F(LoopTest, DISABLED_BothGameSolversGiveTheSameLongerWalks)
+{
+  expect_same_runs(dir, {{"walk8", walk(8), {}, 0.5}, {"walk16", walk(16), {}, 0.5}});
+}
