@@ -67,6 +67,13 @@ const table_programt programs[] = {
    "int *h = (int *)malloc(sizeof(int)); *h = 0; char *cp = (char *)h;"
    " if (prob_flip(0.5)) cp[1] = 1; assert(*h == 0 || *h == 256);",
    "[0,0]", "[0,0]"},
+  // through arithmetic on an integer (u + 4 - 4), which the value sets do
+  // not follow, the pointer may point anywhere in the heap: the write
+  // reaches the cell on the coin's true side: 0.5
+  {"heap write through a pointer the value sets cannot follow",
+   "int *h = (int *)malloc(sizeof(int)); *h = 0; unsigned long u = (unsigned long)h;"
+   " u = u + 4; u = u - 4; int *p = (int *)u; if (prob_flip(0.5)) *p = 1; assert(*h == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
   // whichever cell q points to is written and read: 0
   {"write and read through a pointer to one of two heap cells",
    "int *h1 = (int *)malloc(sizeof(int)); int *h2 = (int *)malloc(sizeof(int)); int *q = h1;"

@@ -69,6 +69,32 @@ const table_programt programs[] = {
    "int x = 0, y = 0; unsigned long u = (unsigned long)&x; if (prob_flip(0.5))"
    " u = (unsigned long)&y; unsigned long v = u; char *cp = (char *)v; *cp = 1; assert(x == 0);",
    "[0.5,0.5]", "[0.5,0.5]"},
+  // through arithmetic on the integer (u + 4 - 4), which the value sets
+  // do not follow, the pointer may point into any object whose address is
+  // taken or into the heap: the write reaches x on the coin's true side
+  // (0.5), or writes the 0 it holds (0), and y is never x (0)
+  {"write through a pointer the value sets cannot follow",
+   "int x = 0; unsigned long u = (unsigned long)&x; u = u + 4; u = u - 4; int *p = (int *)u;"
+   " if (prob_flip(0.5)) *p = 1; assert(x == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  {"write of the same value through a pointer the value sets cannot follow",
+   "int x = 0; unsigned long u = (unsigned long)&x; u = u + 4; u = u - 4; int *p = (int *)u;"
+   " if (prob_flip(0.5)) *p = 0; assert(x == 0);",
+   "[0,0]", "[0,0]"},
+  {"write through a pointer the value sets cannot follow into another local",
+   "int x = 0, y = 0; unsigned long u = (unsigned long)&y; u = u + 4; u = u - 4;"
+   " int *p = (int *)u; if (prob_flip(0.5)) *p = 1; assert(x == 0);",
+   "[0,0]", "[0,0]"},
+  // the second int of s, by the offset in the pointer: 0.5
+  {"write at offset 4 through a pointer the value sets cannot follow",
+   "struct S s; s.a = 0; s.b = 0; unsigned long u = (unsigned long)&s; u = u + 4; u = u - 4;"
+   " int *p = (int *)u; if (prob_flip(0.5)) p[1] = 1; assert(s.b == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // x is 1 on the coin's true side, and the pointer reads it: 0.5
+  {"read through a pointer the value sets cannot follow",
+   "int x = 0; if (prob_flip(0.5)) x = 1; unsigned long u = (unsigned long)&x; u = u + 4;"
+   " u = u - 4; int *p = (int *)u; assert(*p == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
 
   // unions: every member begins at the union's first bit
   // v.u = 5 also sets v.i to 5 on the coin's true side: 0.5

@@ -5,6 +5,7 @@
 
 #include <cassert>
 
+#include <ansi-c/c_types.h>
 #include <util/base_type.h>
 #include <util/expr_util.h>
 #include <util/simplify_expr.h>
@@ -36,9 +37,63 @@ bool goto_program_dereferencet::has_failed_symbol(const exprt &expr, const symbo
   return !namespace_view.lookup(failed_symbol, symbol);
 }
 
+namespace
+{
+// an object at an offset that is not known
+exprt anywhere_in(const exprt &object)
+{
+  object_descriptor_exprt descriptor;
+  descriptor.object() = object;
+  descriptor.offset() = exprt("unknown");
+  descriptor.type() = object.type();
+  return descriptor;
+}
+
+// an array stands for its elements, as in the value sets: a[0][0]
+exprt first_element(const exprt &object, const namespacet &ns)
+{
+  const typet &type = ns.follow(object.type());
+  if(type.id() != "array")
+    return object;
+  return first_element(index_exprt(object, gen_zero(index_type()), type.subtype()), ns);
+}
+} // namespace
+
 void goto_program_dereferencet::get_value_set(const exprt &expr, std::list<exprt> &dest)
 {
   value_set_source.get_values(current_instruction, expr, dest);
+
+  bool anywhere = false;
+  for(const exprt &object : dest)
+    anywhere = anywhere || object.id() == "unknown" || object.id() == "invalid";
+  if(!anywhere || expr.type().id() != "pointer")
+    return;
+
+  // A pointer that the value sets cannot follow may point into the heap
+  // or into any live object whose address the program takes (and that
+  // its type can reach): the case split covers them all, the heap
+  // innermost, so a write through it reaches whatever it points to and a
+  // read reads it. The unknown object stays for its pointer check.
+  const typet &type = expr.type().subtype();
+  if(namespace_view.follow(type).id() == "code")
+    return;
+  exprt heap("dynamic_object", type);
+  heap.copy_to_operands(exprt("unknown"), true_exprt());
+  dest.push_front(anywhere_in(heap));
+
+  for(const auto &[identifier, object] : address_taken)
+  {
+    if(!is_valid_object(identifier) || !dereferencer.can_reach(object.type(), type))
+      continue;
+    const exprt candidate = anywhere_in(first_element(object, namespace_view));
+    bool named = false;
+    for(const exprt &o : dest)
+      named = named ||
+        (o.id() == "object_descriptor" &&
+         dereferencet::get_symbol(o.op0()) == dereferencet::get_symbol(candidate.op0()));
+    if(!named)
+      dest.push_back(candidate);
+  }
 }
 
 void goto_program_dereferencet::dereference_failure(const std::string &property,
@@ -228,74 +283,6 @@ void goto_program_dereferencet::collect_address_taken(const goto_programt &goto_
   }
 }
 
-void goto_program_dereferencet::note_unresolved_writes(const exprt &lhs)
-{
-  const irep_idt &id = lhs.id();
-
-  exprt pointer;
-  if((id == "dereference" || id == "implicit_dereference") && lhs.operands().size() == 1)
-    pointer = lhs.op0();
-  else if(id == "index" && lhs.operands().size() == 2 && lhs.op0().type().id() == "pointer")
-  {
-    pointer = exprt("+", lhs.op0().type());
-    pointer.copy_to_operands(lhs.op0(), lhs.op1());
-  }
-  else if(id == "if" && lhs.operands().size() == 3)
-  {
-    note_unresolved_writes(lhs.op1());
-    note_unresolved_writes(lhs.op2());
-    return;
-  }
-  else if((id == "index" || id == "member" || id == "typecast" ||
-           id == "byte_extract_little_endian" || id == "byte_extract_big_endian") &&
-          lhs.has_operands())
-  {
-    note_unresolved_writes(lhs.op0());
-    return;
-  }
-  else
-    return;
-
-  std::list<exprt> objects;
-  get_value_set(pointer, objects);
-  for(const exprt &object : objects)
-    if(object.id() == "unknown" || object.id() == "invalid")
-    {
-      unresolved_writes.push_back(pointer.type().subtype());
-      return;
-    }
-}
-
-void goto_program_dereferencet::havoc_unresolved_writes(goto_programt &goto_program,
-                                                        goto_programt::targett next,
-                                                        const goto_programt::instructiont &write)
-{
-  for(const auto &entry : address_taken)
-  {
-    const exprt &object = entry.second;
-    if(!is_valid_object(entry.first))
-      continue;
-
-    bool reached = false;
-    for(const typet &type : unresolved_writes)
-      reached = reached || dereferencer.can_reach(object.type(), type);
-    if(!reached)
-      continue;
-
-    side_effect_exprt nondet("nondet");
-    nondet.type() = object.type();
-    nondet.location() = write.location;
-
-    goto_programt::targett havoc = goto_program.insert(next);
-    havoc->type = ASSIGN;
-    havoc->code = code_assignt(object, nondet);
-    havoc->code.location() = write.location;
-    havoc->location = write.location;
-    havoc->function = write.function;
-    havoc->local_variables = write.local_variables;
-  }
-}
-
 void goto_program_dereferencet::dereference_instruction(goto_programt::targett target,
                                                         bool checks_only)
 {
@@ -308,8 +295,6 @@ void goto_program_dereferencet::dereference_instruction(goto_programt::targett t
   {
     if(i.code.operands().size() != 2)
       throw "assignment expects two operands";
-    if(!checks_only)
-      note_unresolved_writes(i.code.op0());
     dereference_expr(i.code.op0(), checks_only, dereferencet::WRITE);
     dereference_expr(i.code.op1(), checks_only, dereferencet::READ);
   }
@@ -317,11 +302,7 @@ void goto_program_dereferencet::dereference_instruction(goto_programt::targett t
   {
     code_function_callt &call = to_code_function_call(i.code);
     if(call.lhs().is_not_nil())
-    {
-      if(!checks_only)
-        note_unresolved_writes(call.lhs());
       dereference_expr(call.lhs(), checks_only, dereferencet::WRITE);
-    }
     dereference_expr(call.function(), checks_only, dereferencet::READ);
     dereference_expr(call.op2(), checks_only, dereferencet::READ);
   }
@@ -367,7 +348,6 @@ void goto_program_dereferencet::dereference_instructions(goto_programt &goto_pro
   {
     check_code.clear();
     asserted_guards.clear();
-    unresolved_writes.clear();
 
     dereference_instruction(it, checks_only);
 
@@ -375,11 +355,8 @@ void goto_program_dereferencet::dereference_instructions(goto_programt &goto_pro
       assertion.local_variables = it->local_variables;
 
     // the assertions take over the instruction's place, labels and
-    // incoming jumps; the instruction follows them, and after it the
-    // values of what a write that may go anywhere can reach are lost
+    // incoming jumps; the instruction follows them
     goto_programt::targett next = std::next(it);
-    if(!unresolved_writes.empty())
-      havoc_unresolved_writes(goto_program, next, *it);
     goto_program.insert_swap(it, check_code);
     it = next;
   }

@@ -8,7 +8,6 @@
 
 #include <map>
 #include <set>
-#include <vector>
 
 #include <goto-programs/goto_functions.h>
 
@@ -53,20 +52,13 @@ protected:
   std::set<exprt> asserted_guards;
   goto_programt check_code;
 
-  // the objects whose address the program takes, and the pointed-to
-  // types of the writes of the current instruction that the value sets
-  // cannot resolve
+  // the objects whose address the program takes, which a pointer that
+  // the value sets cannot follow may point to
   std::map<irep_idt, exprt> address_taken;
-  std::vector<typet> unresolved_writes;
 
   void collect_address_taken(const exprt &expr);
   void collect_address_taken(const goto_programt &goto_program);
-  void note_unresolved_writes(const exprt &lhs);
   void dereference_instructions(goto_programt &goto_program, bool checks_only);
-  // after a write that may go anywhere, every object it can reach gets a
-  // non-deterministic value
-  void havoc_unresolved_writes(goto_programt &goto_program, goto_programt::targett next,
-                               const goto_programt::instructiont &write);
 
   void dereference_instruction(goto_programt::targett target, bool checks_only);
   void dereference_expr(exprt &expr, bool checks_only, dereferencet::modet mode);

@@ -86,7 +86,8 @@ bool simplify_exprt::simplify_pointer_offset(exprt &expr)
 
   if(p.id() == "typecast")
   {
-    if(p.operands().size() != 1)
+    // an integer made a pointer has the offset the conversion gives it
+    if(p.operands().size() != 1 || p.op0().type().id() != "pointer")
       return true;
     // the offset of a converted pointer is that of the pointer
     exprt tmp;

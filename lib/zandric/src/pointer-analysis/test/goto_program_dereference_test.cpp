@@ -196,7 +196,7 @@ TEST_F(GotoDereferenceTest, AddressesIndexesAndFree)
     "FREE(f);\n");
 }
 
-TEST_F(GotoDereferenceTest, AWriteThatMayGoAnywhereLosesWhatItCanReach)
+TEST_F(GotoDereferenceTest, APointerThatMayPointAnywhereReachesWhatItCanPointTo)
 {
   options.set_option("pointer-check", false);
   value_sets.objects["u"] = {exprt("unknown", int_type())};
@@ -206,32 +206,33 @@ TEST_F(GotoDereferenceTest, AWriteThatMayGoAnywhereLosesWhatItCanReach)
   function.base_name = "fn";
   function.type = code_typet();
   context.add(function);
+  variable("arr", array_type(int_type(), 2));
 
-  // a and local have their address taken, x not; fn is code; local is
-  // not live at the first write, which the unknown object makes write
-  // anywhere, and live at the second
+  // a, local and arr have their address taken, x not; fn is code; local
+  // is not live at the first write and live at the second. The pointer
+  // the value sets cannot follow points into one of them or the heap.
   assign(var("q", int_ptr), address_of(var("a")));
   assign(var("q", int_ptr), address_of(var("local")));
+  assign(var("q", int_ptr), address_of(index(var("arr", array_type(int_type(), 2)), num(1))));
   assign(var("f", pointer_typet(code_typet())), address_of(var("fn", code_typet())));
-  targett first = assign(dereference(var("u", int_ptr)), num(1, int_type()));
-  assign(var("x"), num(3, int_type()));
+  assign(dereference(var("u", int_ptr)), num(1, int_type()));
+  assign(var("x"), dereference(var("u", int_ptr)));
   assign(dereference(var("u", int_ptr)), num(2, int_type()))->local_variables.insert("local");
-  assign(dereference(var("p", int_ptr)), num(3, int_type()));
-  first->location.set_line("9");
 
   std::istringstream lines(remove());
   std::vector<std::string> listed;
   for(std::string line; std::getline(lines, line);)
     listed.push_back(line);
-  ASSERT_EQ(listed.size(), 10u) << remove();
-  EXPECT_EQ(listed[4], "a = NONDET(int);");
-  EXPECT_EQ(listed[5], "x = 3;");
-  EXPECT_EQ(listed[7], "a = NONDET(int);");
-  EXPECT_EQ(listed[8], "local = NONDET(int);");
-  // the resolved write through p loses nothing
-  EXPECT_EQ(listed[9].find("NONDET"), std::string::npos);
-  const goto_programt::instructiont &havoc = *std::next(program.instructions.begin(), 4);
-  EXPECT_EQ(havoc.location.get_line(), "9");
+  ASSERT_EQ(listed.size(), 7u);
+  const std::string others = "SAME-OBJECT(u, &arr[0]) ? arr[(POINTER_OFFSET(u) - "
+                             "POINTER_OFFSET(&arr[0])) / 4] : SAME-OBJECT(u, &a) ? a : *u";
+  EXPECT_EQ(listed[4], others + " = 1;");
+  EXPECT_EQ(listed[5], "x = " + others + ";");
+  // where local is live it is one more alternative
+  EXPECT_NE(listed[6].find("SAME-OBJECT(u, &local) ? local : "), std::string::npos) << listed[6];
+  EXPECT_EQ(listed[6].size(),
+            listed[4].size() + std::string("SAME-OBJECT(u, &local) ? local : ").size())
+    << listed[6];
 
   // the checks alone change nothing
   program.clear();

@@ -497,6 +497,9 @@ TEST(simplify, pointers_and_objects)
     {"offset of variable", po(address_of(v)), num(0), false},
     {"offset of member", po(address_of(sf)), po(address_of(sf)), true},
     {"offset through conversion", po(node("typecast", pointer_typet(s8), {qp})), offset_of, false},
+    // the offset of an integer made a pointer is not the integer's
+    {"offset of an integer made a pointer", po(node("typecast", pint, {i})),
+     po(node("typecast", pint, {i})), true},
     {"offset of sum", po(node("+", pint, {qp, num(2)})), node("+", s32, {num(8), offset_of}),
      false},
     {"offset of unknown size", po(node("+", unknown_q.type(), {unknown_q, num(1)})),
