@@ -19,7 +19,6 @@
 
 #include "model2mtbdd.h"
 #include "sparse_engines.h"
-#include "sparse_exact.h"
 #include "tw_engines.h"
 
 namespace velmira
@@ -195,13 +194,11 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
     if(sparse != nullptr)
     {
       std::vector<double> low, up;
-      iters =
-        sparse_nondet_until(*sparse, yes_states, reachable, b.min1, min2, low, up, int(max_iters),
-                            int(term_crit), epsilon, width, Cudd_ReadEpsilon(ddman));
+      iters = sparse_nondet_until(*sparse, yes_states, reachable, b.min1, min2, low, up,
+                                  int(max_iters), int(term_crit), epsilon, width,
+                                  Cudd_ReadEpsilon(ddman), driver.sparse_narrowing);
       if(iters != 0)
       {
-        if(driver.sparse_narrowing)
-          sparse_until_tighten(*sparse, yes_states, reachable, b.min1, min2, low, up);
         vector = state_values(g, low);
         upper = state_values(g, up);
       }

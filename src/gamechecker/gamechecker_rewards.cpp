@@ -13,7 +13,6 @@
 
 #include "model2mtbdd.h"
 #include "sparse_engines.h"
-#include "sparse_exact.h"
 #include "tw_engines.h"
 
 namespace velmira
@@ -98,11 +97,9 @@ void gamecheckert::solve_game_rewards(game *g, boundt bound)
       std::vector<double> low, up;
       iters = sparse_nondet_reach_reward(*sparse, rewards, infinite, computed, b.min1, min2, low,
                                          up, int(max_iters), int(term_crit), epsilon, width,
-                                         Cudd_ReadEpsilon(ddman));
+                                         Cudd_ReadEpsilon(ddman), driver.sparse_narrowing);
       if(iters != 0)
       {
-        if(driver.sparse_narrowing)
-          sparse_reward_tighten(*sparse, rewards, infinite, computed, b.min1, min2, low, up);
         vector = state_values(g, low);
         upper = state_values(g, up);
       }

@@ -1,6 +1,7 @@
 #include "sparse_engines.h"
 
 #include "game.h"
+#include "sparse_exact.h"
 #include "tw_certified.h"
 
 #include <cudd.h>
@@ -248,6 +249,19 @@ bool sparse_operatort::narrow(const vectort &upper, const vectort &lower, double
   return apart < width;
 }
 
+std::optional<sparse_operatort::vectort> sparse_operatort::rescue(vectort &lower,
+                                                                  double width) const
+{
+  if(!narrowing)
+    return std::nullopt;
+  vectort low = lower, upper = ceiling;
+  narrowing(low, upper);
+  if(!narrow(upper, low, width))
+    return std::nullopt;
+  lower = std::move(low);
+  return upper;
+}
+
 sparse_operatort::vectort sparse_operatort::raised_at(const vectort &v, double relative,
                                                       double absolute, double cap) const
 {
@@ -276,6 +290,9 @@ sparse_until_operatort::sparse_until_operatort(const sparse_gamet &g, const std:
     sparse_operatort(g, min1, min2, 1, leaf_epsilon, outside(maybe, yes)),
     yes(yes), maybe(maybe)
 {
+  ceiling.resize(yes.size());
+  for(std::size_t s = 0; s < yes.size(); s++)
+    ceiling[s] = yes[s] || maybe[s] ? 1 : 0;
 }
 
 sparse_operatort::vectort sparse_until_operatort::start() const
@@ -330,6 +347,9 @@ sparse_reward_operatort::sparse_reward_operatort(const sparse_gamet &g,
     sparse_operatort(g, min1, min2, HUGE_VAL, leaf_epsilon, maybe),
     state_reward(state_reward), inf(inf), maybe(maybe)
 {
+  ceiling.resize(inf.size());
+  for(std::size_t s = 0; s < inf.size(); s++)
+    ceiling[s] = inf[s] || maybe[s] ? HUGE_VAL : 0;
 }
 
 sparse_operatort::vectort sparse_reward_operatort::start() const
@@ -384,15 +404,24 @@ sparse_operatort::vectort sparse_reward_operatort::raised(const vectort &v, doub
 
 namespace
 {
+// The certified iteration of `ops`, with `narrow` as its rescue and on
+// its result when `narrowing`.
 template<class Ops>
-int certified(const Ops &ops, int max_iters, int term_crit, double epsilon, double width,
-              std::vector<double> &lower, std::vector<double> &upper)
+int certified(Ops &ops, bool narrowing, int max_iters, int term_crit, double epsilon, double width,
+              std::vector<double> &lower, std::vector<double> &upper,
+              const std::function<bool(std::vector<double> &, std::vector<double> &)> &narrow)
 {
+  if(narrowing)
+    ops.narrowing = narrow;
   std::optional<std::vector<double>> low, up;
   const int iters = tw_support::certified_iteration(ops, ops.start(), max_iters, term_crit, epsilon,
                                                     width, low, up);
-  lower = low ? std::move(*low) : std::vector<double>();
-  upper = up ? std::move(*up) : std::vector<double>();
+  if(iters == 0)
+    return 0;
+  lower = std::move(*low);
+  upper = std::move(*up);
+  if(narrowing)
+    narrow(lower, upper);
   return iters;
 }
 } // namespace
@@ -400,26 +429,32 @@ int certified(const Ops &ops, int max_iters, int term_crit, double epsilon, doub
 int sparse_nondet_until(const sparse_gamet &g, const std::vector<char> &yes,
                         const std::vector<char> &maybe, bool min1, bool min2,
                         std::vector<double> &lower, std::vector<double> &upper, int max_iters,
-                        int term_crit, double epsilon, double width, double leaf_epsilon)
+                        int term_crit, double epsilon, double width, double leaf_epsilon,
+                        bool narrowing)
 {
   lower.clear();
   upper.clear();
   if(max_iters <= 0)
     return 0;
-  const sparse_until_operatort ops(g, yes, maybe, min1, min2, leaf_epsilon);
-  return certified(ops, max_iters, term_crit, epsilon, width, lower, upper);
+  sparse_until_operatort ops(g, yes, maybe, min1, min2, leaf_epsilon);
+  return certified(ops, narrowing, max_iters, term_crit, epsilon, width, lower, upper,
+                   [&](std::vector<double> &low, std::vector<double> &up)
+                   { return sparse_until_tighten(g, yes, maybe, min1, min2, low, up); });
 }
 
 int sparse_nondet_reach_reward(const sparse_gamet &g, const std::vector<double> &state_reward,
                                const std::vector<char> &inf, const std::vector<char> &maybe,
                                bool min1, bool min2, std::vector<double> &lower,
                                std::vector<double> &upper, int max_iters, int term_crit,
-                               double epsilon, double width, double leaf_epsilon)
+                               double epsilon, double width, double leaf_epsilon, bool narrowing)
 {
   lower.clear();
   upper.clear();
   if(max_iters <= 0)
     return 0;
-  const sparse_reward_operatort ops(g, state_reward, inf, maybe, min1, min2, leaf_epsilon);
-  return certified(ops, max_iters, term_crit, epsilon, width, lower, upper);
+  sparse_reward_operatort ops(g, state_reward, inf, maybe, min1, min2, leaf_epsilon);
+  return certified(ops, narrowing, max_iters, term_crit, epsilon, width, lower, upper,
+                   [&](std::vector<double> &low, std::vector<double> &up) {
+                     return sparse_reward_tighten(g, state_reward, inf, maybe, min1, min2, low, up);
+                   });
 }

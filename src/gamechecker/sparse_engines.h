@@ -22,6 +22,7 @@
 
 #include "sparse_game.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -64,6 +65,13 @@ public:
   bool at_least(const vectort &image, const vectort &candidate) const;
   bool narrow(const vectort &upper, const vectort &lower, double width) const;
   void next_round() const { }
+  // `narrowing` applied to `lower` and the trivial upper end `ceiling`,
+  // when it is set and leaves them less than `width` apart
+  std::optional<vectort> rescue(vectort &lower, double width) const;
+
+  // Narrows a certified interval (lower, upper) in place; returns whether
+  // it moved.  Empty: no narrowing.
+  std::function<bool(vectort &lower, vectort &upper)> narrowing;
 
 protected:
   const sparse_gamet &g;
@@ -72,6 +80,9 @@ protected:
   double penalty;
   double epsilon;
   std::vector<char> computed;
+  // the largest value of each state (1 or plus infinity where iterated),
+  // an upper end that needs no certificate
+  vectort ceiling;
 
   // The optimum at state s of the players over the values value(b) of
   // its player-2 choices b.
@@ -127,15 +138,20 @@ private:
 // TW_NondetUntil and TW_NondetReachReward: the number of iterations, the
 // iterate from below in `lower` and the certified upper end in `upper`,
 // or 0 and both empty when max_iters iterations pass without a certified
-// interval.
+// interval.  With `narrowing` the interval is narrowed by the solution of
+// fixed strategies (sparse_exact.h), and where a candidate from above is
+// refused, that solution over the iterate from below and the trivial upper
+// end is tried as the interval (a slow chain that value iteration cannot
+// close within the limit).
 int sparse_nondet_until(const sparse_gamet &g, const std::vector<char> &yes,
                         const std::vector<char> &maybe, bool min1, bool min2,
                         std::vector<double> &lower, std::vector<double> &upper, int max_iters,
-                        int term_crit, double epsilon, double width, double leaf_epsilon);
+                        int term_crit, double epsilon, double width, double leaf_epsilon,
+                        bool narrowing);
 int sparse_nondet_reach_reward(const sparse_gamet &g, const std::vector<double> &state_reward,
                                const std::vector<char> &inf, const std::vector<char> &maybe,
                                bool min1, bool min2, std::vector<double> &lower,
                                std::vector<double> &upper, int max_iters, int term_crit,
-                               double epsilon, double width, double leaf_epsilon);
+                               double epsilon, double width, double leaf_epsilon, bool narrowing);
 
 #endif

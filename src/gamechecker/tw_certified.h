@@ -15,6 +15,10 @@
 //                            leaf rule at the computed states
 //   at_least(image, candidate), narrow(upper, lower, width)
 //   next_round()             the end of one step
+//   rescue(lower, width)     where the certificate failed: a certified
+//                            upper end less than `width` above `lower`
+//                            found another way (`lower` may rise), or
+//                            none
 #ifndef VELMIRA_GAMECHECKER_TW_CERTIFIED_H
 #define VELMIRA_GAMECHECKER_TW_CERTIFIED_H
 
@@ -139,6 +143,8 @@ int certified_iteration(const Ops &ops, typename Ops::vectort start, int max_ite
     const int budget =
       std::max(0, std::min({std::max({round, std::min(iters, 1000), 16}), max_iters - iters}));
     std::optional<vectort> certified = certificate(ops, current, width, budget, iters);
+    if(!certified)
+      certified = ops.rescue(current, width);
     if(certified)
     {
       if(!ops.same(*certified, current))

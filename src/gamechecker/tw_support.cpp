@@ -375,6 +375,7 @@ struct dd_opst
     return tw_support::narrow(ddman, upper.get(), lower.get(), width);
   }
   void next_round() const { one_step.next_round(); }
+  std::optional<vectort> rescue(vectort &, double) const { return std::nullopt; }
 };
 } // namespace
 

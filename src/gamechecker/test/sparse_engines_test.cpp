@@ -6,6 +6,7 @@
 #include "game_fixture.h"
 
 #include <gamechecker/sparse_engines.h>
+#include <gamechecker/tw_certified.h>
 #include <gamechecker/tw_engines.h>
 #include <gamechecker/tw_support.h>
 #include <testing/capture.h>
@@ -354,7 +355,7 @@ TEST_F(sparse_engines_testt, CertifiedIntervalsContainTheExactValues)
     std::vector<double> low, up;
     const int sparse_iters =
       sparse_nondet_until(s, set_of(*g, yes), std::vector<char>(8, 1), roles.min1, roles.min2, low,
-                          up, 1000000, 2, 1e-6, 1e-6, 1e-15);
+                          up, 1000000, 2, 1e-6, 1e-6, 1e-15, false);
     // The same steps, but for where the leaf rule stops an iterate: the
     // package makes a value within 1e-15 of any leaf that leaf, the
     // sparse engine only of the state's previous value.
@@ -381,7 +382,7 @@ TEST_F(sparse_engines_testt, CertifiedIntervalsContainTheExactValues)
     std::vector<double> cheap, dear;
     const int sparse_cost_iters = sparse_nondet_reach_reward(
       s, at_states(*g, g->state_rewards), set_of(*g, infinite), set_of(*g, computed), roles.min1,
-      roles.min2, cheap, dear, 1000000, 2, 1e-6, 1e-6, 1e-15);
+      roles.min2, cheap, dear, 1000000, 2, 1e-6, 1e-6, 1e-15, false);
     EXPECT_NEAR(sparse_cost_iters, cost_iters, 0.02 * cost_iters) << at;
 
     const std::vector<long double> exact = exact_value(roles, false),
@@ -427,8 +428,61 @@ TEST_F(sparse_engines_testt, NoIntervalWithinTooFewIterations)
   std::vector<char> yes(8, 0), maybe(8, 1);
   yes[target] = 1;
   std::vector<double> low{7}, up{7};
-  EXPECT_EQ(sparse_nondet_until(s, yes, maybe, false, false, low, up, 20, 2, 1e-6, 1e-6, 1e-15), 0);
+  EXPECT_EQ(
+    sparse_nondet_until(s, yes, maybe, false, false, low, up, 20, 2, 1e-6, 1e-6, 1e-15, false), 0);
   EXPECT_TRUE(low.empty());
   EXPECT_TRUE(up.empty());
-  EXPECT_EQ(sparse_nondet_until(s, yes, maybe, false, false, low, up, 0, 2, 1e-6, 1e-6, 1e-15), 0);
+  EXPECT_EQ(
+    sparse_nondet_until(s, yes, maybe, false, false, low, up, 0, 2, 1e-6, 1e-6, 1e-15, false), 0);
+}
+
+TEST_F(sparse_engines_testt, RefusedCandidatesTryTheNarrowing)
+{
+  // A loose tolerance stops the iteration from below far under the value:
+  // its candidates are refused, and the narrowing, given the iterate and
+  // the trivial upper end (1 where iterated), is tried as the interval.
+  auto g = chain(3);
+  const sparse_gamet s = *sparse_game_of(*g, sparse_game_limit);
+  std::vector<char> yes(8, 0), maybe(8, 1);
+  yes[target] = 1;
+  const std::vector<long double> exact = exact_value({true, false}, false);
+  sparse_until_operatort ops(s, yes, maybe, true, false, 1e-15);
+  int calls = 0;
+  ops.narrowing = [&](std::vector<double> &lower, std::vector<double> &upper)
+  {
+    calls++;
+    EXPECT_EQ(upper, std::vector<double>(8, 1));
+    for(std::size_t i = 0; i < 5; i++)
+    {
+      EXPECT_LE(lower[i], exact[i]);
+      lower[i] = std::nextafter(double(exact[i]), 0.0);
+      upper[i] = std::nextafter(double(exact[i]), 1.0);
+    }
+    upper[sink] = upper[trap] = 0;
+    return true;
+  };
+  std::optional<std::vector<double>> low, up;
+  EXPECT_GT(tw_support::certified_iteration(ops, ops.start(), 1000000, 2, 0.5, 1e-6, low, up), 0);
+  EXPECT_EQ(calls, 1);
+  ASSERT_TRUE(low && up);
+  for(std::size_t i = 0; i < 5; i++)
+  {
+    EXPECT_EQ((*low)[i], std::nextafter(double(exact[i]), 0.0));
+    EXPECT_EQ((*up)[i], std::nextafter(double(exact[i]), 1.0));
+  }
+  // a narrowing that leaves the trivial end gives no interval there: the
+  // iteration goes on to its own certificate
+  ops.narrowing = [&](std::vector<double> &, std::vector<double> &)
+  {
+    calls++;
+    return false;
+  };
+  EXPECT_GT(tw_support::certified_iteration(ops, ops.start(), 1000000, 2, 0.5, 1e-6, low, up), 0);
+  EXPECT_GT(calls, 1);
+  for(std::size_t i = 0; i < 5; i++)
+  {
+    EXPECT_LE((*low)[i], exact[i]);
+    EXPECT_GE((*up)[i], exact[i] - 1e-12);
+    EXPECT_LT((*up)[i] - (*low)[i], 1e-6);
+  }
 }
