@@ -116,6 +116,17 @@ const table_programt programs[] = {
    "union { int i; char c; } w; w.i = 0; if (prob_flip(0.5)) w.c = 1;"
    " assert(w.i == 0);",
    "[0.5,0.5]", "[0.5,0.5]"},
+  // an integer member as wide as a pointer holds the address written: the
+  // pointer member read after it is &x (0.5 for the coin's write), or on
+  // the coin's true side &x in place of &y, which the write then reaches
+  {"union pointer member read after an address in the integer member",
+   "int x = 0; union { int *p; unsigned long u; } w; w.u = (unsigned long)&x; int *q = w.p;"
+   " if (prob_flip(0.5)) *q = 1; assert(x == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  {"union pointer member overwritten by an address in the integer member",
+   "int x = 0, y = 0; union { int *p; unsigned long u; } w; w.p = &y;"
+   " if (prob_flip(0.5)) w.u = (unsigned long)&x; int *q = w.p; *q = 1; assert(x == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
   // the bits of 1.0f are 0x3f800000: 0.5
   {"union float member",
    "union { float f; unsigned u; } x; x.u = 0;"

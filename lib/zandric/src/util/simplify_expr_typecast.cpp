@@ -4,6 +4,7 @@
 #include "simplify_expr_class.h"
 
 #include "arith_tools.h"
+#include "config.h"
 #include "expr_util.h"
 #include "fixedbv.h"
 #include "ieee_float.h"
@@ -181,7 +182,14 @@ bool simplify_exprt::simplify_typecast(exprt &expr, modet mode)
 
     // a pointer conversion of a pointer conversion: only the outer one
     // counts
-    if(op.id() == "typecast" && op.type().id() == "pointer" && op.operands().size() == 1)
+    // and so is a pointer made an integer that holds a whole address and
+    // made a pointer again
+    const irep_idt &through = op.type().id();
+    const bool through_address = (through == "signedbv" || through == "unsignedbv") &&
+      op.operands().size() == 1 && op.op0().type().id() == "pointer" &&
+      to_bitvector_type(op.type()).get_width() >= config.ansi_c.pointer_width;
+    if(op.id() == "typecast" && (through == "pointer" || through_address) &&
+       op.operands().size() == 1)
     {
       exprt inner;
       inner.swap(expr.op0().op0());

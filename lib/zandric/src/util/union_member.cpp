@@ -4,6 +4,7 @@
 #include "union_member.h"
 
 #include "arith_tools.h"
+#include "config.h"
 #include "std_types.h"
 
 namespace
@@ -35,9 +36,13 @@ exprt union_member_after_write(const exprt &written, const typet &written_type,
   const unsigned long written_width = width_of(written_type);
   const unsigned long read_width = width_of(read_type);
 
+  // an integer as wide as a pointer holds the bits of an address
+  const unsigned long pointer_width = config.ansi_c.pointer_width;
   const bool same_bits =
     (is_integer(written_type) && is_integer(read_type) && written_width == read_width) ||
-    (written_type.id() == "pointer" && read_type.id() == "pointer");
+    (written_type.id() == "pointer" && read_type.id() == "pointer") ||
+    (written_type.id() == "pointer" && is_integer(read_type) && read_width == pointer_width) ||
+    (is_integer(written_type) && read_type.id() == "pointer" && written_width == pointer_width);
   if(same_bits)
   {
     exprt value = written;

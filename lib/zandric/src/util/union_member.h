@@ -10,7 +10,8 @@
 // the union gave another member, of type written_type, the value written
 // (both types followed). Every member begins at the union's first bit, so
 // it is the written value where both types are equal, or are integers or
-// pointers of one width (the same bits: a type cast keeps them); the
+// pointers of one width, or a pointer and an integer as wide as a pointer
+// (the same bits: a type cast keeps them); the
 // written value's first bits, by a little-endian byte extraction at 0,
 // where the read member is a narrower integer; nil otherwise (the read
 // depends on bits the write did not set, or reinterprets them).

@@ -335,7 +335,8 @@ TEST_F(ValueSetTest, StructAssignmentSkipsCodeMembers)
 
 // The members of a union share their bits: a pointer member read after a
 // write to another member is the written pointer where the bits are the
-// same (another pointer type), and points anywhere where they are not.
+// same (another pointer type, an integer as wide as a pointer), and points
+// anywhere where they are not.
 TEST_F(ValueSetTest, UnionMembersShareTheirObjects)
 {
   const typet char_ptr = pointer_typet(signedbv_typet(8));
@@ -355,11 +356,15 @@ TEST_F(ValueSetTest, UnionMembersShareTheirObjects)
   value_sett v;
   v.assign(member_of(w, "p", int_ptr), address_of(var("a")), ns, false);
   EXPECT_EQ(objects(v, member_of(w, "cp", char_ptr)), "a@0");
-  EXPECT_EQ(objects(v, member_of(w, "n", uint_type())), "unknown");
+  EXPECT_EQ(objects(v, member_of(w, "n", uint_type())), "a@0");
 
-  // an integer written: no pointer member keeps its object
+  // an integer written: no pointer member keeps its object, unless the
+  // integer holds an address
   v.assign(member_of(w, "n", uint_type()), num(4, uint_type()), ns, false);
   EXPECT_EQ(objects(v, member_of(w, "p", int_ptr)), "unknown");
+  v.assign(member_of(w, "n", uint_type()), typecast_exprt(address_of(var("b")), uint_type()), ns,
+           false);
+  EXPECT_EQ(objects(v, member_of(w, "p", int_ptr)), "b@0");
 
   // the whole union from an update of one member, as symbolic execution
   // writes it

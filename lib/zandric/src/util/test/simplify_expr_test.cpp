@@ -497,6 +497,16 @@ TEST(simplify, pointers_and_objects)
     {"offset of variable", po(address_of(v)), num(0), false},
     {"offset of member", po(address_of(sf)), po(address_of(sf)), true},
     {"offset through conversion", po(node("typecast", pointer_typet(s8), {qp})), offset_of, false},
+    // an address made an integer that holds it and a pointer again is the
+    // address; through a narrower integer it is not
+    {"address through an integer", node("typecast", pint, {node("typecast", u32, {qp})}), qp,
+     false},
+    {"address through an integer to another type",
+     node("typecast", pointer_typet(s8), {node("typecast", u32, {qp})}),
+     node("typecast", pointer_typet(s8), {qp}), false},
+    {"address through a narrower integer",
+     node("typecast", pint, {node("typecast", unsignedbv_typet(16), {qp})}),
+     node("typecast", pint, {node("typecast", unsignedbv_typet(16), {qp})}), true},
     // the offset of an integer made a pointer is not the integer's
     {"offset of an integer made a pointer", po(node("typecast", pint, {i})),
      po(node("typecast", pint, {i})), true},
@@ -616,13 +626,17 @@ TEST(simplify, aggregates)
 // of the updated union otherwise.
 TEST(simplify, union_members)
 {
+  configt::ansi_ct saved = config.ansi_c;
+  config.ansi_c.set_32();
+
   floatbv_typet f32;
   f32.set_width(32);
   f32.set_f(23);
+  const typet pint = pointer_typet(s32);
   union_typet ut;
-  for(const auto &[n, t] : {std::pair{"i", s32}, {"u", u32}, {"c", s8}, {"f", f32}})
+  for(const auto &[n, t] : {std::pair{"i", s32}, {"u", u32}, {"c", s8}, {"f", f32}, {"p", pint}})
     ut.components().push_back(struct_union_typet::componentt(n, t));
-  const exprt v = sym("v", ut), w = sym("w", u32), fl = sym("fl", f32);
+  const exprt v = sym("v", ut), w = sym("w", u32), fl = sym("fl", f32), q = sym("q", pint);
 
   auto designator = [](const char *n)
   {
@@ -654,7 +668,16 @@ TEST(simplify, union_members)
      member(update({{"c", num(1, s8)}}), "i", s32), true},
     {"other bits", member(update({{"f", fl}}), "u", u32), member(update({{"f", fl}}), "u", u32),
      true},
+    // an integer as wide as a pointer holds an address
+    {"an address in an integer", member(update({{"u", w}}), "p", pint), node("typecast", pint, {w}),
+     false},
+    {"an integer in a pointer", member(update({{"p", q}}), "u", u32), node("typecast", u32, {q}),
+     false},
+    {"an address in a narrower integer", member(update({{"c", num(1, s8)}}), "p", pint),
+     member(update({{"c", num(1, s8)}}), "p", pint), true},
   });
+
+  config.ansi_c = saved;
 }
 
 // Inputs large enough that a rule quadratic in their length would take the
