@@ -130,6 +130,8 @@ protected:
   void clean_code(goto_symex_statet &state, codet &code);
 
   void dereference_rec(exprt &expr, guardt &guard, dereferencet &dereferencer, bool write);
+  // a member or element (of any depth) of a dereference
+  static bool is_part_of_dereference(const exprt &expr);
 };
 
 #endif

@@ -32,7 +32,8 @@ preconditiont::preconditiont(const namespacet &_ns, value_setst &_value_sets,
 namespace
 {
 
-// e is the address of (a part of) the object, type casts aside
+// e is the address of (a part of) the object, type casts aside; a part of
+// the dereference of such an address (&(*(T *)&o).m) lies in it too
 bool is_address_in(const exprt &e, const irep_idt &object)
 {
   const exprt *a = &e;
@@ -41,6 +42,9 @@ bool is_address_in(const exprt &e, const irep_idt &object)
   if(a->id() != "address_of" || a->operands().size() != 1)
     return false;
   const exprt &root = dereferencet::get_symbol(a->op0());
+  if((root.id() == "dereference" || root.id() == "implicit_dereference") &&
+     root.operands().size() == 1)
+    return is_address_in(root.op0(), object);
   return root.id() == "symbol" && root.get("identifier") == object;
 }
 

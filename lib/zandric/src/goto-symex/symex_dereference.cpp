@@ -88,11 +88,38 @@ void goto_symext::dereference_rec(exprt &expr, guardt &guard, dereferencet &dere
     dereferencer.dereference(sum, guard, mode);
     expr.swap(sum);
   }
+  else if((expr.id() == "address_of" || expr.id() == "implicit_address_of") &&
+          expr.operands().size() == 1 && is_part_of_dereference(expr.op0()))
+  {
+    // the address of a part of *p is p's value moved by the part's
+    // position: nothing is read from the object, which stays *p
+    for(exprt *part = &expr.op0();;)
+    {
+      if(part->id() == "index")
+        dereference_rec(part->op1(), guard, dereferencer, false);
+      if(part->id() == "dereference" || part->id() == "implicit_dereference")
+      {
+        dereference_rec(part->op0(), guard, dereferencer, false);
+        break;
+      }
+      part = &part->op0();
+    }
+  }
   else if(expr.has_operands())
   {
     for(exprt &op : expr.operands())
       dereference_rec(op, guard, dereferencer, write);
   }
+}
+
+bool goto_symext::is_part_of_dereference(const exprt &expr)
+{
+  const exprt *e = &expr;
+  while((e->id() == "member" && e->operands().size() == 1) ||
+        (e->id() == "index" && e->operands().size() == 2 && e->op0().type().id() != "pointer"))
+    e = &e->op0();
+  return (e->id() == "dereference" || e->id() == "implicit_dereference") &&
+    e->operands().size() == 1 && e != &expr;
 }
 
 bool goto_symext::is_valid_object(const goto_symex_statet &state, const symbolt &symbol) const

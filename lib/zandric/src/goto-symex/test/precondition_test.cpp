@@ -207,6 +207,8 @@ TEST_F(PreconditionTest, no_pointer_points_into_a_new_object_before_its_allocati
 
   EXPECT_EQ(wp(eq("=", q, p)), "FALSE");
   EXPECT_EQ(wp(eq("notequal", p, q)), "TRUE");
+  // the address of a part of the new object through its pointer
+  EXPECT_EQ(wp(eq("=", q, address(deref(p)))), "FALSE");
   // the new object's own address stays
   EXPECT_NE(wp(eq("=", p, p)), "FALSE");
 }

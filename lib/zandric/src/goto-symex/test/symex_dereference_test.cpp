@@ -160,6 +160,17 @@ TEST_F(SymexDereferenceTest, dereferences_follow_the_path_points_to_sets)
   EXPECT_EQ(equation.SSA_steps.back().lhs, sym("x#1"));
   EXPECT_EQ(equation.SSA_steps.back().original_lhs, x);
 
+  // the address of a member of *p reads nothing of the object: it stays
+  // the dereference, under which only the pointer is renamed, also where
+  // the points-to sets do not know the pointer (a heap struct in the
+  // simulator, which keeps none)
+  struct_typet pair;
+  pair.components().push_back(struct_typet::componentt("b", int_type()));
+  const exprt h = variable("h", pointer_typet(pair));
+  const exprt address_of_b = renamed(address(member(deref(h), "b", int_type())));
+  ASSERT_EQ(address_of_b.op0().op0().id(), "dereference") << address_of_b.pretty();
+  EXPECT_EQ(address_of_b.op0().op0().op0(), sym("h#0", h.type()));
+
   exprt malformed = deref(p);
   malformed.copy_to_operands(p);
   EXPECT_EQ(thrown([&] { renamed(malformed); }), "dereference takes one operand");
