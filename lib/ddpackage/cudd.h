@@ -189,7 +189,9 @@ DdNode *Cudd_addFloor(DdManager *dd, DdNode *f);
 DdNode *Cudd_fastAddMatrixMultiply(DdManager *dd, DdNode *A, DdNode *B, DdNode **z, int nz, int limit);
 int Cudd_EqualSupNormRel(DdManager *dd, DdNode *f, DdNode *g, CUDD_VALUE_TYPE tolerance, int pr);
 /* a + b and a * b rounded upward: never below the exact result (finite
- * operands; an infinite result stays as it is). */
+ * operands; an infinite result stays as it is; a zero factor gives 0, also
+ * against an infinite one).  Rounded downward they are -Cudd_SumUp(-a, -b)
+ * and -Cudd_ProductUp(-a, b). */
 double Cudd_SumUp(double a, double b);
 double Cudd_ProductUp(double a, double b);
 /* Sum and product rounded upward (apply operators) and the sum abstraction

@@ -266,9 +266,15 @@ double Cudd_SumUp(double a, double b) {
 }
 
 double Cudd_ProductUp(double a, double b) {
+  if (a == 0 || b == 0) return 0;
   double p = a * b;
+  if (!std::isfinite(p)) return p;
+  // Near the bottom of the range the product's rounding error need not be
+  // a double itself (nor the product nonzero): one step up is above it,
+  // and 0 is above a negative product that rounds to 0.
+  if (std::fabs(p) < 0x1p-960) return p == 0 && (a < 0) != (b < 0) ? 0.0 : std::nextafter(p, HUGE_VAL);
   // the rounding error of the product, exactly
-  if (std::isfinite(p) && std::fma(a, b, -p) > 0) p = std::nextafter(p, HUGE_VAL);
+  if (std::fma(a, b, -p) > 0) p = std::nextafter(p, HUGE_VAL);
   return p;
 }
 

@@ -679,4 +679,15 @@ TEST_F(mm_testt, ProductRoundedUpwardIsNeverBelowTheExactOne)
   EXPECT_GE(apply_leaves(Cudd_addPlusUp, 0.2, 0.3000000000000005), 0.5000000000000005);
   EXPECT_GT(apply_leaves(Cudd_addTimesUp, 1e-8, 1e-8), 0);
   Cudd_RecursiveDeref(dd, Cudd_addConst(dd, 0.5));
+  // the same on doubles, without the leaf rule; downward by negation
+  EXPECT_EQ(Cudd_SumUp(0.5, 0.25), 0.75);
+  EXPECT_EQ(Cudd_SumUp(1, 1e-17), std::nextafter(1.0, 2.0));
+  EXPECT_EQ(-Cudd_SumUp(-1, -1e-17), 1);
+  EXPECT_EQ(Cudd_ProductUp(0, HUGE_VAL), 0);
+  // 0.1 * 3 as doubles rounds above the exact product
+  EXPECT_EQ(Cudd_ProductUp(0.1, 3), 0.1 * 3);
+  EXPECT_EQ(-Cudd_ProductUp(-0.1, 3), std::nextafter(0.1 * 3, 0.0));
+  // a product below the smallest double is above 0 rounded upward
+  EXPECT_GT(Cudd_ProductUp(1e-200, 1e-200), 0);
+  EXPECT_EQ(-Cudd_ProductUp(-1e-200, 1e-200), 0);
 }
