@@ -4,6 +4,20 @@
 // proves it a bound.  Value iteration on a slow chain (a loop left with
 // probability 1e-5 per step) needs millions of steps to close its
 // interval; the solution of the chain closes it at once.
+//
+// An upper end is accepted where one step of the game's operator rounded
+// upward maps the candidate to at most itself; a lower end where one step
+// rounded downward maps it to at least itself, and only at states from
+// which no end component inside maybe can be reached and whose operator
+// is shown a contraction (a vector of expected times that one step rounded
+// upward shortens by 1): elsewhere the lower values stay.  States of maybe
+// from which the players, by their roles, keep the play from yes for ever
+// get 0 at both ends.  An exact dyadic
+// solution (1/2, or a cost of 3) is taken as it is; others get a margin of
+// a few units of the last place per expected step.  A chain with a
+// strongly connected block of more than 1000 states is not solved (then
+// nothing changes); a state of maybe without a player-1 choice that has a
+// player-2 choice leaves the game as it is too.
 #ifndef VELMIRA_GAMECHECKER_SPARSE_EXACT_H
 #define VELMIRA_GAMECHECKER_SPARSE_EXACT_H
 

@@ -367,14 +367,15 @@ TEST_F(LoopTest, BoundsOfTheShippedExamples)
     std::vector<std::string> options;
   } cases[] = {
     // Printed outward at six digits: where the computed ends lie a
-    // rounding away from the exact value (0.1^3 in doubles, 1 - 0.9, a
-    // geometric series), a digit of the sixth place separates them.
+    // rounding away from the exact value (0.1^3 in doubles, 1 - 0.9), a
+    // digit of the sixth place separates them.
     {"coin", "[0.7,0.7]", {}},
     {"retry", "[0.000999999,0.001]", {}},
     {"choice", "[0.5,0.5]", {}},
     {"choice", "[0.0999999,0.1]", {"-b", "min"}},
-    // the expected number of tosses (2), termination being the target
-    {"cost", "[1.99999,2]", {"--cost", "--add-end-states"}},
+    // the expected number of tosses (2), termination being the target: a
+    // geometric series, exact at both ends by the solution of its chain
+    {"cost", "[2,2]", {"--cost", "--add-end-states"}},
   };
   for(const caset &c : cases)
   {
