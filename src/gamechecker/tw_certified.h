@@ -143,11 +143,14 @@ int certified_iteration(const Ops &ops, typename Ops::vectort start, int max_ite
     const int budget =
       std::max(0, std::min({std::max({round, std::min(iters, 1000), 16}), max_iters - iters}));
     std::optional<vectort> certified = certificate(ops, current, width, budget, iters);
-    if(!certified)
-      certified = ops.rescue(current, width);
+    const bool rescued = !certified && (certified = ops.rescue(current, width));
     if(certified)
     {
-      if(!ops.same(*certified, current))
+      // Not a rescued interval: its lower end can lie so close to the value
+      // that the leaf rule stops the steps from it, and one step from there
+      // moves it by less than at_most's margin, which would take that lower
+      // end for the upper one too (a loop left with 1e-4 a step).
+      if(!rescued && !ops.same(*certified, current))
         polish(ops, current, *certified, max_iters, iters);
       lower = std::move(current);
       upper = std::move(certified);

@@ -3,6 +3,7 @@
 // fast exits, choices of both players, end components, costs with an
 // infinite state), and random small games whose values are computed
 // exactly, in fractions, over all strategy pairs.
+#include <gamechecker/sparse_engines.h>
 #include <gamechecker/sparse_exact.h>
 
 #include <gtest/gtest.h>
@@ -121,6 +122,30 @@ TEST(sparse_exact_testt, StatesThatCannotReachYesAreZero)
   EXPECT_TRUE(sparse_until_tighten(h, {0, 0, 1, 0}, {1, 1, 0, 0}, true, false, lower, upper));
   EXPECT_EQ(lower, (std::vector<double>{0, 0.25, 1, 0}));
   EXPECT_EQ(upper, (std::vector<double>{0, 0.25, 1, 0}));
+}
+
+// The sparse value iteration with its narrowing, on loops left with 1e-4
+// and 1e-5 a step: the first converges and is narrowed, the second reaches
+// no certificate within the limit and is closed by the narrowing alone;
+// both ends contain the value, and no later step takes the upper end below
+// it (the leaf rule stops an iterate this close to the value, and a step
+// that moves it by less than the rule's margin is no certificate).
+TEST(sparse_exact_testt, TheSparseEnginesKeepTheNarrowedEndsSound)
+{
+  for(const double rate : {0.0001, 0.00001})
+  {
+    SCOPED_TRACE(rate);
+    const double stay = 1 - rate;
+    const sparse_gamet g = make_game({chain({{0, stay}, {1, rate}}), chain({{2, 0.5}, {3, 0.5}}),
+                                      chain({{2, 1}}), chain({{3, 1}})});
+    std::vector<double> lower, upper;
+    EXPECT_GT(sparse_nondet_until(g, slow_yes, {1, 1, 1, 1}, false, false, lower, upper, 1000000, 2,
+                                  1e-6, 1e-6, 1e-15, true),
+              0);
+    ASSERT_EQ(upper.size(), 4u);
+    const double a = 0.5 * rate, b = 1 - stay;
+    expect_around(lower[0], upper[0], a, b, 1e-9);
+  }
 }
 
 // Dyadic values come out exactly at both ends: a loop of 1/2 left to yes

@@ -2,7 +2,9 @@
 // printed interval contains it and is at most 1e-4 wide (relative to values
 // above 1, which six digits show less finely).  The answers:
 // leaving a loop with probability p each round ends it surely, so a coin
-// tossed after it fails with 1/2; a cost of one per round until a coin of
+// tossed after it fails with 1/2 (with p = 1e-5 value iteration cannot
+// close the interval within its 10^6 steps; the solution of the chain
+// does); a cost of one per round until a coin of
 // bias q comes up is 1/q (4 for 0.25, 500 for 0.002); 37 of the 256 values
 // of a uniform byte lie below 37; collecting two coupons, one per round
 // with 1/2 each, takes 1 + 2 rounds on average; a fair walk that costs
@@ -59,6 +61,12 @@ TEST_F(SoundBoundsTest, IntervalsContainTheExactValue)
     {"_Bool stop = 0; while (!stop) stop = prob_flip(0.001); _Bool bad = prob_flip(0.5);"
      " assert(!bad);",
      false, 0.5},
+    {"_Bool stop = 0; while (!stop) stop = prob_flip(0.0001); _Bool bad = prob_flip(0.5);"
+     " assert(!bad);",
+     false, 0.5},
+    {"_Bool stop = 0; while (!stop) stop = prob_flip(0.00001); _Bool bad = prob_flip(0.5);"
+     " assert(!bad);",
+     false, 0.5},
     {"_Bool h = 0; while (!h) { unit_cost(); h = prob_flip(0.25); }", true, 4},
     {"_Bool h = 0; while (!h) { unit_cost(); h = prob_flip(0.002); }", true, 500},
     {"unsigned char b = prob_uchar(); assert(b >= 37);", false, 37.0 / 256},
@@ -82,19 +90,27 @@ TEST_F(SoundBoundsTest, IntervalsContainTheExactValue)
 }
 
 // Six digits rounded outward: the exact value of a loop-free game stays as
-// six digits show it, a value between two of them gets both.
+// six digits show it, a value between two of them gets both.  A loop whose
+// value is a short binary fraction is exact at both ends too: the solution
+// of its chain is the value, and one step maps it to itself (the coupon
+// collector of two: 3; a geometric wait for 1/4: 4).
 TEST_F(SoundBoundsTest, PrintedOutward)
 {
   const struct
   {
     const char *body, *printed;
+    bool cost;
   } cases[] = {
-    {"_Bool bad = prob_flip(0.7); assert(!bad);", "[0.7,0.7]"},
-    {"_Bool bad = prob_flip(0.6666666666666666); assert(!bad);", "[0.666666,0.666667]"},
+    {"_Bool bad = prob_flip(0.7); assert(!bad);", "[0.7,0.7]", false},
+    {"_Bool bad = prob_flip(0.6666666666666666); assert(!bad);", "[0.666666,0.666667]", false},
+    {"_Bool a = 0, b = 0; while (!(a && b)) { unit_cost(); if (prob_flip(0.5)) a = 1;"
+     " else b = 1; }",
+     "[3,3]", true},
+    {"_Bool h = 0; while (!h) { unit_cost(); h = prob_flip(0.25); }", "[4,4]", true},
   };
   for(const auto &c : cases)
   {
-    run_resultt r = run(c.body, false);
+    run_resultt r = run(c.body, c.cost);
     EXPECT_EQ(r.status, 0) << c.body << "\n" << r.err;
     EXPECT_EQ(report_value(r.out, "maximum_bound"), c.printed) << c.body;
   }
