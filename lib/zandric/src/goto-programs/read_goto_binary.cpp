@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,9 @@ void read_symbols(std::istream &in, symbol_serializationt &symbol_serializer, co
   // the count is only a bound: the stream is tested for every symbol,
   // and nothing is sized from it
   unsigned count = read_count(in, "symbol count");
+  // the names of this file (a table read into may hold others already,
+  // which keep their symbols)
+  std::unordered_set<irep_idt, dstring_hash> names;
 
   for(unsigned i = 0; i < count; i++)
   {
@@ -64,6 +68,14 @@ void read_symbols(std::istream &in, symbol_serializationt &symbol_serializer, co
 
     symbolt symbol;
     symbol.from_irep(symbol_irep);
+
+    // the analyses key their tables by the names: a symbol without one,
+    // or one of two of a name, would leave the program referring to
+    // another or to none
+    if(symbol.name.empty())
+      throw malformedt{"symbol " + std::to_string(i) + " has no name"};
+    if(!names.insert(symbol.name).second)
+      throw malformedt{"symbol `" + symbol.name.as_string() + "' is declared twice"};
 
     if(!symbol.is_type && symbol.type.id() == "code")
       goto_functions.function_map[symbol.name].type = to_code_type(symbol.type);
@@ -94,6 +106,113 @@ bool is_boolean_guard(const exprt &expr)
   return true;
 }
 
+// The type a symbolic type names, followed to its end; nil when a name
+// on the way is not a type of the table.
+const typet &followed(const typet &type, const namespacet &ns)
+{
+  static const typet nil_type = static_cast<const typet &>(get_nil_irep());
+  const typet *t = &type;
+  // a chain of names is at most as long as the table
+  for(std::size_t steps = 0; t->id() == "symbol"; steps++)
+  {
+    const symbolt *symbol;
+    if(ns.lookup(t->get("identifier"), symbol) || !symbol->is_type || steps > 1000000)
+      return nil_type;
+    t = &symbol->type;
+  }
+  return *t;
+}
+
+// The number of operands an operator the analyses and the abstraction
+// evaluate takes, as a range: they read its operands by position.
+bool operand_counts(const irep_idt &id, std::size_t &least, std::size_t &most)
+{
+  static const std::vector<
+    std::pair<std::vector<const char *>, std::pair<std::size_t, std::size_t>>>
+    table = {
+      {{"not", "unary-", "unary+", "bitnot", "typecast", "address_of", "dereference", "member",
+        "array_of", "abs"},
+       {1, 1}},
+      {{"=", "notequal", "<", ">", "<=", ">=", "-", "/", "mod", "shl", "ashr", "lshr", "index",
+        "=>"},
+       {2, 2}},
+      {{"if"}, {3, 3}},
+      {{"+", "*", "bitand", "bitor", "bitxor"}, {1, std::size_t(-1)}},
+      {{"with"}, {3, std::size_t(-1)}},
+    };
+  for(const auto &[ids, range] : table)
+    for(const char *name : ids)
+      if(id == name)
+      {
+        least = range.first;
+        most = range.second;
+        return true;
+      }
+  return false;
+}
+
+// The reason an expression of an instruction is not of the form its
+// readers take on trust, or "": operators with the number of operands
+// they take, member access to a struct or union and index into an
+// array, dereference of a pointer, and symbols that the table declares.
+// Iterative, so that deep expressions are safe.
+std::string malformed_expression(const exprt &expr, const namespacet &ns)
+{
+  std::vector<const exprt *> stack{&expr};
+  while(!stack.empty())
+  {
+    const exprt &e = *stack.back();
+    stack.pop_back();
+    const irep_idt &id = e.id();
+    const exprt::operandst &ops = e.operands();
+
+    // a list whose own id is changed hides its operands from some readers
+    // and not from others
+    const irept &list = e.find("operands");
+    if(!list.id().empty() &&
+       !(list.is_nil() && list.get_sub().empty() && list.get_named_sub().empty()))
+      return "a damaged operand list";
+
+    std::size_t least, most;
+    if(operand_counts(id, least, most) && (ops.size() < least || ops.size() > most))
+      return "an operator `" + id.as_string() + "' with " + std::to_string(ops.size()) +
+        " operands";
+
+    if(id == "symbol")
+    {
+      const irep_idt &identifier = e.get("identifier");
+      const symbolt *symbol;
+      if(identifier.empty())
+        return "a symbol without a name";
+      if(ns.lookup(identifier, symbol))
+        return "a symbol `" + identifier.as_string() + "' that is not declared";
+    }
+    else if(id == "member")
+    {
+      const typet &type = followed(ops[0].type(), ns);
+      if(type.id() != "struct" && type.id() != "union")
+        return "a member access to something that is not a struct or union";
+      if(!to_struct_union_type(type).has_component(e.get("component_name")))
+        return "a member access to a component that does not exist";
+    }
+    else if(id == "index")
+    {
+      const irep_idt &type = followed(ops[0].type(), ns).id();
+      if(type != "array" && type != "incomplete_array")
+        return "an index into something that is not an array";
+    }
+    else if(id == "dereference")
+    {
+      if(followed(ops[0].type(), ns).id() != "pointer")
+        return "a dereference of something that is not a pointer";
+    }
+
+    for(const exprt &op : ops)
+      stack.push_back(&op);
+  }
+  return "";
+}
+
 // What the rest of the system takes on trust of every instruction, by its
 // kind: a statement of the kind's own form (an assignment between two
 // sides of one type, a call and a return; any statement for OTHER), one
@@ -112,11 +231,20 @@ void check_instruction(const irep_idt &function, unsigned number,
       throw malformedt{where + " is not a well-formed " + wanted};
   };
 
+  for(const exprt *part : {static_cast<const exprt *>(&code), &instruction.guard})
+  {
+    const std::string reason = malformed_expression(*part, ns);
+    if(!reason.empty())
+      throw malformedt{where + " has " + reason};
+  }
+
   switch(instruction.type)
   {
   case OTHER:
     if(code.id() != "code")
       throw malformedt{where + " has no statement"};
+    if(code.get_statement() == "decl" && code.operands().size() != 1 && code.operands().size() != 2)
+      throw malformedt{where + " is not a well-formed decl"};
     break;
   case ASSIGN:
     statement("assign", 2);

@@ -39,15 +39,26 @@ void read(const std::string &bytes, const std::string &name, read_resultt &r)
   r.messages = handler.messages;
 }
 
-// a file whose header and symbol table are fine and whose one function
-// "f" has the given body tree
-std::string file_with_body(const irept &body)
+// a file whose header and symbol table (the int c::n and, when given, one
+// more symbol) are fine and whose one function "f" has the given body tree
+std::string file_with_body(const irept &body, const symbolt *extra = nullptr)
 {
   std::ostringstream out;
-  out << "GBF" << long_bytes(1) << long_bytes(0) << long_bytes(1);
-  write_string(out, "f");
+  out << "GBF" << long_bytes(1) << long_bytes(extra == nullptr ? 1 : 2);
+  // both serialisers exist before either writes: each clears the table
+  // of trees written that they share
   irep_serializationt::ireps_containert container;
+  symbol_serializationt symbols(container);
   irep_serializationt s(container);
+  symbolt n;
+  n.name = "c::n";
+  n.base_name = "n";
+  n.type = signedbv_typet(32);
+  symbols.convert(n, out);
+  if(extra != nullptr)
+    symbols.convert(*extra, out);
+  out << long_bytes(1);
+  write_string(out, "f");
   s.reference_convert(body, out);
   return out.str();
 }
@@ -100,14 +111,16 @@ TEST(GotoBinary, RejectedInput)
   // Instructions of a known kind whose parts are not of that kind's form
   // (as one-byte changes of compiled binaries make them): the body of "f"
   // with that one instruction, its guard true unless given.
-  auto lone = [](const char *type, const irept &code, const exprt &guard)
+  auto lone_body = [](const char *type, const irept &code, const exprt &guard = true_exprt())
   {
     irept body("goto-program");
     body.get_sub().push_back(instruction_tree(type));
     body.get_sub().back().add("code") = code;
     body.get_sub().back().add("guard") = guard;
-    return file_with_body(body);
+    return body;
   };
+  auto lone = [&](const char *type, const irept &code, const exprt &guard)
+  { return file_with_body(lone_body(type, code, guard)); };
   const exprt no_code = static_cast<const exprt &>(get_nil_irep());
   const exprt number = symbol_exprt("c::n", signedbv_typet(32));
   exprt two_way_not("not", bool_typet());
@@ -119,6 +132,48 @@ TEST(GotoBinary, RejectedInput)
   jump.get_sub().back().add("guard") = true_exprt();
   jump.get_sub().back().add("targets").get_sub() = {irept("0"), irept("0")};
   const std::string malformed = "`' is a malformed goto-binary: instruction 0 of `f' ";
+
+  // Expressions that one-byte changes of compiled binaries make (a renamed
+  // "operands", "identifier" or id, a type byte changed), each the value
+  // assigned to c::n or asserted: the analyses read their parts by
+  // position and kind.
+  auto assigning = [&](const exprt &value)
+  {
+    exprt typed = value;
+    typed.type() = number.type();
+    return lone("14", code_assignt(number, typed), true_exprt());
+  };
+  symbolt nameless;
+  nameless.type = bool_typet();
+  symbolt twice = nameless;
+  twice.name = "c::n";
+  exprt bare_cast("typecast", number.type());
+  exprt bare_array_of("array_of", array_typet(number.type(), number));
+  exprt half_minus("-", number.type());
+  half_minus.copy_to_operands(number);
+  exprt four_way_if("if", number.type());
+  four_way_if.copy_to_operands(true_exprt(), number, number);
+  four_way_if.copy_to_operands(number);
+  exprt member_of_number("member", number.type());
+  member_of_number.set("component_name", "x");
+  member_of_number.copy_to_operands(number);
+  symbolt pair_type;
+  pair_type.name = "c::pair";
+  pair_type.is_type = true;
+  struct_typet pair_struct;
+  pair_struct.components().push_back(struct_typet::componentt("x", number.type()));
+  pair_type.type = pair_struct;
+  exprt member_y("member", number.type());
+  member_y.set("component_name", "y");
+  member_y.copy_to_operands(symbol_exprt("c::n", symbol_typet("c::pair")));
+  exprt index_of_number("index", number.type());
+  index_of_number.copy_to_operands(number, number);
+  exprt deref_of_number("dereference", number.type());
+  deref_of_number.copy_to_operands(number);
+  exprt not_of_nothing("not", bool_typet());
+  exprt renamed_list("not", bool_typet());
+  renamed_list.copy_to_operands(true_exprt());
+  renamed_list.add("operands").id("nil");
 
   const caset cases[] = {
     {"empty", "", "", 1, "`' is not a goto-binary.\n"},
@@ -170,9 +225,40 @@ TEST(GotoBinary, RejectedInput)
     {"assumption without guard", lone("2", no_code, no_code), "", 1,
      malformed + "has a guard that is not Boolean"},
     {"assumption of a not of two operands", lone("2", no_code, two_way_not), "", 1,
-     malformed + "has a guard that is not Boolean"},
+     malformed + "has an operator `not' with 2 operands"},
     {"assertion of a conjunction with a number", lone("3", no_code, and_of_number), "", 1,
      malformed + "has a guard that is not Boolean"},
+    {"symbol without a name", file_with_body(irept("goto-program"), &nameless), "", 1,
+     "`' is a malformed goto-binary: symbol 1 has no name"},
+    {"symbol declared twice", file_with_body(irept("goto-program"), &twice), "", 1,
+     "`' is a malformed goto-binary: symbol `c::n' is declared twice"},
+    {"symbol expression without a name", assigning(symbol_exprt("", number.type())), "", 1,
+     malformed + "has a symbol without a name"},
+    {"symbol that is not declared", assigning(symbol_exprt("c::m", number.type())), "", 1,
+     malformed + "has a symbol `c::m' that is not declared"},
+    {"cast of nothing", assigning(bare_cast), "", 1,
+     malformed + "has an operator `typecast' with 0 operands"},
+    {"array of nothing", lone("2", no_code, bare_array_of), "", 1,
+     malformed + "has an operator `array_of' with 0 operands"},
+    {"subtraction of one operand", assigning(half_minus), "", 1,
+     malformed + "has an operator `-' with 1 operands"},
+    {"if of four operands", assigning(four_way_if), "", 1,
+     malformed + "has an operator `if' with 4 operands"},
+    {"negation of nothing", lone("3", no_code, not_of_nothing), "", 1,
+     malformed + "has an operator `not' with 0 operands"},
+    {"member of a number", assigning(member_of_number), "", 1,
+     malformed + "has a member access to something that is not a struct or union"},
+    {"member that the struct lacks",
+     file_with_body(lone_body("14", code_assignt(number, member_y)), &pair_type), "", 1,
+     malformed + "has a member access to a component that does not exist"},
+    {"operand list renamed", lone("3", no_code, renamed_list), "", 1,
+     malformed + "has a damaged operand list"},
+    {"declaration of nothing", lone("4", codet("decl"), true_exprt()), "", 1,
+     malformed + "is not a well-formed decl"},
+    {"index into a number", assigning(index_of_number), "", 1,
+     malformed + "has an index into something that is not an array"},
+    {"dereference of a number", assigning(deref_of_number), "", 1,
+     malformed + "has a dereference of something that is not a pointer"},
   };
 
   for(const caset &c : cases)
