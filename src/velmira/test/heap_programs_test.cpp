@@ -74,6 +74,16 @@ const table_programt programs[] = {
    "int *h = (int *)malloc(sizeof(int)); *h = 0; unsigned long u = (unsigned long)h;"
    " u = u + 4; u = u - 4; int *p = (int *)u; if (prob_flip(0.5)) *p = 1; assert(*h == 0);",
    "[0.5,0.5]", "[0.5,0.5]"},
+  // the cell is set to 1 on the coin's true side and read through such a
+  // pointer, or written and read through it: 0.5
+  {"heap read through a pointer the value sets cannot follow",
+   "int *h = (int *)malloc(sizeof(int)); *h = 0; unsigned long u = (unsigned long)h;"
+   " u = u + 4; u = u - 4; int *p = (int *)u; if (prob_flip(0.5)) *h = 1; assert(*p == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  {"heap write and read through a pointer the value sets cannot follow",
+   "int *h = (int *)malloc(sizeof(int)); *h = 0; unsigned long u = (unsigned long)h;"
+   " u = u + 4; u = u - 4; int *p = (int *)u; if (prob_flip(0.5)) *p = 1; assert(*p == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
   // whichever cell q points to is written and read: 0
   {"write and read through a pointer to one of two heap cells",
    "int *h1 = (int *)malloc(sizeof(int)); int *h2 = (int *)malloc(sizeof(int)); int *q = h1;"

@@ -7,6 +7,7 @@
 #include <pointer-analysis/goto_program_dereference.h>
 #include <util/base_type.h>
 #include <util/context.h>
+#include <util/find_symbols.h>
 #include <util/simplify_expr.h>
 #include <util/std_code.h>
 
@@ -76,6 +77,45 @@ void rename_and_simplify(std::vector<exprt> &copies, std::size_t first, std::siz
   }
 }
 
+// an assignment of a value that is no probabilistic or non-deterministic
+// choice and no allocation (whose execution assumes that the new object
+// is not allocated yet, over the object it makes)
+bool is_deterministic_assignment(goto_programt::const_targett target)
+{
+  if(!target->is_assign() || target->code.operands().size() != 2)
+    return false;
+  const exprt *rhs = &target->code.op1();
+  while(rhs->id() == "typecast" && rhs->operands().size() == 1)
+    rhs = &rhs->op0();
+  const irep_idt &statement = rhs->get("statement");
+  return rhs->id() != "sideeffect" ||
+    (statement != "nondet" && statement != "prob" && statement != "malloc");
+}
+
+// the assignment changes a variable of the pointer of a dereference that
+// one of the predicates reads
+bool moves_dereferenced_pointer(goto_programt::const_targett target, const predicatest &predicates)
+{
+  const exprt *lhs = &target->code.op0();
+  while((lhs->id() == "member" || lhs->id() == "index" || lhs->id() == "typecast") &&
+        lhs->has_operands())
+    lhs = &lhs->op0();
+  if(lhs->id() != "symbol")
+    return false;
+
+  abstract_dynamic_objectst objects;
+  for(unsigned i = 0; i < predicates.size(); i++)
+    objects.collect(predicates[i]);
+  for(const exprt &pointer : objects.pointers)
+  {
+    find_symbols_sett symbols;
+    find_symbols(pointer, symbols);
+    if(symbols.count(lhs->get("identifier")) != 0)
+      return true;
+  }
+  return false;
+}
+
 bool has_dereference(const exprt &expr)
 {
   if(expr.id() == "dereference" || expr.id() == "implicit_dereference")
@@ -96,12 +136,12 @@ void weakest_preconditions(const namespacet &ns, const predicatest &predicates,
                            concrete_modelt &model, goto_programt::const_targett target,
                            goto_programt::const_targett location,
                            const symex_target_equationt &equation, const goto_symex_statet &state,
-                           std::vector<exprt> &wp)
+                           std::vector<exprt> &wp, bool own_run = false)
 {
   const codet &code = to_code(target->code);
   symex_target_equationt heap_equation(ns);
   goto_symex_statet heap_state;
-  const bool over_heap = has_dereference(code);
+  const bool over_heap = own_run || has_dereference(code);
   if(over_heap)
   {
     start_state(heap_state, target);
@@ -153,18 +193,21 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
   // The abstract objects of pointers of different types are different
   // objects, so a write into the heap through one pointer type would not
   // reach a cell read through another (an int * into a heap struct, a
-  // char * into a heap int). After such a write each predicate holds
-  // where its weakest precondition held before, which reads the cells as
-  // they are: that is its value after the instruction.
-  const bool writes_heap = target->is_assign() && target->code.operands().size() == 2 &&
-    has_dereference(target->code.op0());
-  if(writes_heap)
-    weakest_preconditions(ns, predicates, model, target, location, equation, state, wp);
+  // char * into a heap int); and an object stands for the cell its
+  // pointer expression names, which is another cell after an assignment
+  // that changes the pointer (u = u + 4 under *(int *)(u - 4)). After
+  // such an instruction each predicate holds where its weakest
+  // precondition, which reads the cells as they are, held before: that is
+  // its value after the instruction.
+  const bool by_precondition = is_deterministic_assignment(target) &&
+    (has_dereference(target->code.op0()) || moves_dereferenced_pointer(target, predicates));
+  if(by_precondition)
+    weakest_preconditions(ns, predicates, model, target, location, equation, state, wp, true);
 
   abstract_dynamic_objectst objects;
   codet code = collected_code(target, objects);
   collect_predicates(predicates, objects);
-  if(writes_heap)
+  if(by_precondition)
     for(const exprt &w : wp)
       objects.collect(w);
   objects.collect(extra);
@@ -177,7 +220,7 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
   start_state(state, target);
   rename_and_simplify(from, 0, from.size(), state, ns);
   state.rename(extra_before, ns);
-  if(writes_heap)
+  if(by_precondition)
   {
     for(std::size_t i = 0; i < to.size(); i++)
     {
@@ -189,7 +232,7 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
 
   symex.symex(state, code);
 
-  if(!writes_heap)
+  if(!by_precondition)
   {
     rename_and_simplify(to, 0, to.size(), state, ns);
     weakest_preconditions(ns, predicates, model, target, location, equation, state, wp);

@@ -34,6 +34,27 @@ protected:
     return t;
   }
 
+  // an allocation of four bytes for the pointer
+  static exprt allocation_for(const exprt &pointer)
+  {
+    side_effect_exprt allocation("malloc");
+    allocation.type() = pointer.type();
+    allocation.copy_to_operands(num(4));
+    return allocation;
+  }
+
+  // main ends, is analysed, and gives the copies of one predicate over t
+  void build_one(const exprt &predicate, goto_programt::const_targett t, std::vector<exprt> &from,
+                 std::vector<exprt> &to, std::vector<exprt> &wp)
+  {
+    finish_main();
+    model.value_set_analysis(main_body());
+    predicatest predicates;
+    predicates.lookup(predicate);
+    std::list<exprt> constraints;
+    qbuild_equation(ns, predicates, model, t, constraints, equation, from, to, wp);
+  }
+
   void finish_main()
   {
     main_body().add_instruction(END_FUNCTION);
@@ -146,20 +167,11 @@ TEST_F(BuildEquationTest, DereferencesAreSplitInFromAndToOnly)
 {
   const exprt p = variable("p", pointer_typet(int_type()));
   const exprt q = variable("q", pointer_typet(int_type()));
-  side_effect_exprt allocation("malloc");
-  allocation.type() = p.type();
-  allocation.copy_to_operands(num(4));
-  add_assign(p, allocation);
+  add_assign(p, allocation_for(p));
   add_assign(q, p);
   goto_programt::const_targett t = add_assign(deref(q), num(1));
-  finish_main();
-  model.value_set_analysis(main_body());
-
-  predicatest predicates;
-  predicates.lookup(gt(deref(p), num(0)));
-  std::list<exprt> constraints;
   std::vector<exprt> from, to, wp;
-  qbuild_equation(ns, predicates, model, t, constraints, equation, from, to, wp);
+  build_one(gt(deref(p), num(0)), t, from, to, wp);
 
   // the printer shows tembix::dynamic_objectN as dynamic_objectN
   ASSERT_EQ(from.size(), 1u);
@@ -179,20 +191,11 @@ TEST_F(BuildEquationTest, HeapWritesOfAnotherTypeReachTheCells)
 {
   const exprt h = variable("h", pointer_typet(int_type()));
   const exprt cp = variable("cp", pointer_typet(signedbv_typet(8)));
-  side_effect_exprt allocation("malloc");
-  allocation.type() = h.type();
-  allocation.copy_to_operands(num(4));
-  add_assign(h, allocation);
+  add_assign(h, allocation_for(h));
   add_assign(cp, typecast_exprt(h, cp.type()));
   goto_programt::const_targett t = add_assign(deref(cp), from_integer(1, cp.type().subtype()));
-  finish_main();
-  model.value_set_analysis(main_body());
-
-  predicatest predicates;
-  predicates.lookup(bin("=", deref(h), num(0), bool_typet()));
-  std::list<exprt> constraints;
   std::vector<exprt> from, to, wp;
-  qbuild_equation(ns, predicates, model, t, constraints, equation, from, to, wp);
+  build_one(bin("=", deref(h), num(0), bool_typet()), t, from, to, wp);
 
   ASSERT_EQ(to.size(), 1u);
   EXPECT_NE(c_text(wp[0]).find("byte_update_little_endian(*h"), std::string::npos) << c_text(wp[0]);
@@ -202,15 +205,30 @@ TEST_F(BuildEquationTest, HeapWritesOfAnotherTypeReachTheCells)
   EXPECT_NE(c_text(to[0]).find("cp#0"), std::string::npos) << c_text(to[0]);
 }
 
+// An abstract object stands for the cell that its pointer names, so after
+// an assignment that changes the pointer a predicate takes the value of
+// its precondition before it: *p after p = q is the cell of q before.
+TEST_F(BuildEquationTest, AssignmentsToDereferencedPointersTakeThePreconditions)
+{
+  const exprt p = variable("p", pointer_typet(int_type()));
+  const exprt q = variable("q", pointer_typet(int_type()));
+  add_assign(q, allocation_for(q));
+  goto_programt::const_targett t = add_assign(p, q);
+  std::vector<exprt> from, to, wp;
+  build_one(bin("=", deref(p), num(0), bool_typet()), t, from, to, wp);
+
+  EXPECT_EQ(texts(wp), (std::vector<std::string>{"*q == 0"}));
+  ASSERT_EQ(to.size(), 1u);
+  EXPECT_NE(c_text(to[0]).find("q#0"), std::string::npos) << c_text(to[0]);
+  EXPECT_EQ(c_text(to[0]).find("p#1"), std::string::npos) << c_text(to[0]);
+}
+
 // The weakest preconditions name a heap cell as the program does (*h), not
 // by the abstract object of one instruction, and see the writes into it.
 TEST_F(BuildEquationTest, WeakestPreconditionsSeeTheHeap)
 {
   const exprt h = variable("h", pointer_typet(int_type()));
-  side_effect_exprt allocation("malloc");
-  allocation.type() = h.type();
-  allocation.copy_to_operands(num(4));
-  add_assign(h, allocation);
+  add_assign(h, allocation_for(h));
   goto_programt::const_targett write = add_assign(deref(h), num(5));
   goto_programt::const_targett read = add_assign(sym("x"), deref(h));
   finish_main();
