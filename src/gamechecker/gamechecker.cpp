@@ -200,7 +200,7 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
       if(iters != 0)
       {
         vector = state_values(g, low);
-        upper = state_values(g, up);
+        upper = upper_state_values(g, up);
       }
     }
     else
@@ -253,6 +253,26 @@ std::vector<char> gamecheckert::state_set(game *g, DdNode *set) const
 DdNode *gamecheckert::state_values(game *g, const std::vector<double> &values) const
 {
   return odd_vector_to_add(ddman, values, g->vars.rvars, g->vars.num_rvars, g->odd);
+}
+
+DdNode *gamecheckert::upper_state_values(game *g, const std::vector<double> &values) const
+{
+  DdNode *add = state_values(g, values);
+  const std::vector<double> leaves =
+    odd_vector(ddman, add, g->vars.rvars, g->vars.num_rvars, g->odd);
+  std::vector<double> raised(values);
+  bool below = false;
+  // 2 epsilon gets a leaf of at least epsilon, above the value
+  for(std::size_t s = 0; s < values.size(); s++)
+    if(leaves[s] == 0 && values[s] > 0)
+    {
+      raised[s] = 2 * Cudd_ReadEpsilon(ddman);
+      below = true;
+    }
+  if(!below)
+    return add;
+  Cudd_RecursiveDeref(ddman, add);
+  return state_values(g, raised);
 }
 
 DdNode *gamecheckert::state_values(game *g, const std::vector<char> &set) const

@@ -204,6 +204,11 @@ protected:
   // per-state values back as an MTBDD (0 at unreachable states)
   std::vector<char> state_set(game *g, DdNode *set) const;
   DdNode *state_values(game *g, const std::vector<double> &values) const;
+  // The same for an upper end: a positive value below the package's
+  // epsilon, which the package makes 0, becomes twice the epsilon (an exact
+  // value of 1e-16 is no [0,0]); a value above it may still share a leaf
+  // up to epsilon below it, as every ADD's does.
+  DdNode *upper_state_values(game *g, const std::vector<double> &values) const;
   DdNode *state_values(game *g, const std::vector<char> &set) const;
 
   // stores the ends of a game's certified interval that the bound keeps

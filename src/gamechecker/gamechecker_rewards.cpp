@@ -101,7 +101,7 @@ void gamecheckert::solve_game_rewards(game *g, boundt bound)
       if(iters != 0)
       {
         vector = state_values(g, low);
-        upper = state_values(g, up);
+        upper = upper_state_values(g, up);
       }
     }
     else

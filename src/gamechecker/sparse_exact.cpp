@@ -819,6 +819,8 @@ bool exact_gamet::tighten(std::vector<double> &lower, std::vector<double> &upper
   choose(low, high, below);
 
   std::vector<double> new_lower(lower), new_upper(upper);
+  // the upper ends certified here, state by state
+  std::vector<double> own(std::size_t(n), top);
   std::vector<char> unique;
   bool unique_known = false;
   std::vector<double> constant(std::size_t(n), 0);
@@ -860,7 +862,10 @@ bool exact_gamet::tighten(std::vector<double> &lower, std::vector<double> &upper
                              { return step(s, c, roundingt::up) <= c[std::size_t(s)]; });
         for(int s = 0; s < n; s++)
           if(computed[std::size_t(s)])
+          {
             new_upper[std::size_t(s)] = std::min(new_upper[std::size_t(s)], u[std::size_t(s)]);
+            own[std::size_t(s)] = std::min(own[std::size_t(s)], u[std::size_t(s)]);
+          }
       }
       if(!lower_clean)
       {
@@ -896,6 +901,23 @@ bool exact_gamet::tighten(std::vector<double> &lower, std::vector<double> &upper
     if(!choose(x, x, z))
       break;
   }
+  // The upper ends given stay where one step rounded upward, without a
+  // margin, confirms them (a state whose successors are confirmed).  The
+  // engines' test allows a margin, for end components, and so accepts a
+  // value below 1e-15 as 0, or the end of a slow chain a little below its
+  // value; where the given end is not confirmed and one is certified here,
+  // that one replaces it.
+  std::vector<double> given(base);
+  for(int s = 0; s < n; s++)
+    if(computed[std::size_t(s)])
+      given[std::size_t(s)] = upper[std::size_t(s)];
+  settle(given, computed, top,
+         [&](int s, const std::vector<double> &c)
+         { return step(s, c, roundingt::up) <= c[std::size_t(s)]; });
+  for(int s = 0; s < n; s++)
+    if(computed[std::size_t(s)] && given[std::size_t(s)] == top && upper[std::size_t(s)] < top &&
+       own[std::size_t(s)] < top)
+      new_upper[std::size_t(s)] = own[std::size_t(s)];
   bool moved = false;
   for(int s : nowhere)
   {
@@ -906,7 +928,7 @@ bool exact_gamet::tighten(std::vector<double> &lower, std::vector<double> &upper
     if(computed[std::size_t(s)])
     {
       moved = moved || new_lower[std::size_t(s)] > lower[std::size_t(s)] ||
-        new_upper[std::size_t(s)] < upper[std::size_t(s)];
+        new_upper[std::size_t(s)] != upper[std::size_t(s)];
       lower[std::size_t(s)] = new_lower[std::size_t(s)];
       upper[std::size_t(s)] = new_upper[std::size_t(s)];
     }

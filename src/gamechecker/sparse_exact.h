@@ -30,8 +30,10 @@
 // have value 0.  Player 1 (2) minimises when min1 (min2).  On entry `lower`
 // and `upper` hold a certified interval at every state (lower <= value <=
 // upper; 1 at `yes`, 0 off yes and maybe); the two are replaced, state by
-// state, by narrower certified ends where the solution gives them.  Returns
-// true when any end moved.
+// state, by narrower certified ends where the solution gives them.  An
+// upper end that one step rounded upward without margin does not confirm
+// (the value iterations' test allows one) gives way to an end certified
+// here, also a higher one.  Returns true when any end moved.
 bool sparse_until_tighten(const sparse_gamet &g, const std::vector<char> &yes,
                           const std::vector<char> &maybe, bool min1, bool min2,
                           std::vector<double> &lower, std::vector<double> &upper);

@@ -148,6 +148,29 @@ TEST(sparse_exact_testt, TheSparseEnginesKeepTheNarrowedEndsSound)
   }
 }
 
+// An upper end given below the value, as the value iterations' test with
+// its margin accepts one (a value below 1e-15 as 0, a slow chain's end a
+// little low), is not kept where the chain's solution certifies one: two
+// tosses of 1e-8 both coming up (1e-16), and the slow loop's end 1e-12
+// below its value.
+TEST(sparse_exact_testt, UpperEndsThatOneStepRefutesGiveWay)
+{
+  {
+    const double p = 1e-8;
+    const sparse_gamet g =
+      make_game({chain({{1, p}, {3, 1 - p}}), chain({{2, p}, {3, 1 - p}}), {}, {}});
+    std::vector<double> lower = {0, 0, 1, 0}, upper = {0, p, 1, 0};
+    EXPECT_TRUE(sparse_until_tighten(g, {0, 0, 1, 0}, {1, 1, 0, 0}, false, false, lower, upper));
+    EXPECT_LE(std::fma(p, p, -upper[0]), 0) << upper[0];
+    EXPECT_GE(std::fma(p, p, -lower[0]), 0) << lower[0];
+  }
+  const sparse_gamet g = make_game(slow_exit);
+  const double a = 0.5 * exit_rate, b = 1 - stay_rate;
+  std::vector<double> lower = {0.45, 0.5, 1, 0}, upper = {a / b - 1e-12, 0.5, 1, 0};
+  EXPECT_TRUE(sparse_until_tighten(g, slow_yes, slow_maybe, false, false, lower, upper));
+  expect_around(lower[0], upper[0], a, b, 1e-9);
+}
+
 // Dyadic values come out exactly at both ends: a loop of 1/2 left to yes
 // and no with 1/4 each (1/2), and the coupon collector of two (one step to
 // the first coupon, then 1/2 a step for the second: 1 + 2 = 3).

@@ -6,7 +6,8 @@
 // close the interval within its 10^6 steps; the solution of the chain
 // does); a cost of one per round until a coin of
 // bias q comes up is 1/q (4 for 0.25, 500 for 0.002); 37 of the 256 values
-// of a uniform byte lie below 37; collecting two coupons, one per round
+// of a uniform byte lie below 37; two tosses of 1e-8 both come up with
+// 1e-16; collecting two coupons, one per round
 // with 1/2 each, takes 1 + 2 rounds on average; a fair walk that costs
 // nothing costs 0 however long it runs.
 #include "run_output.h"
@@ -74,6 +75,8 @@ TEST_F(SoundBoundsTest, IntervalsContainTheExactValue)
      " else b = 1; }",
      true, 3},
     {"_Bool bad = prob_flip(0.7); assert(!bad);", false, 0.7},
+    // below the decision diagrams' epsilon of 1e-15, no [0,0]
+    {"_Bool a = prob_flip(1e-8), b = prob_flip(1e-8); assert(!(a && b));", false, 1e-8 * 1e-8},
   };
   for(const auto &c : cases)
   {
