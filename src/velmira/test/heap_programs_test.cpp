@@ -41,6 +41,13 @@ const table_programt programs[] = {
    "struct S *h = (struct S *)malloc(sizeof(struct S)); h->a = 0; h->b = 0; int *ip = &h->b;"
    " if (prob_flip(0.5)) *ip = 5; assert(h->b == 0);",
    "[0.5,0.5]", "[0.5,0.5]"},
+  // the int pointer names h1->b, or on the coin's true side h2->b of
+  // another heap struct: h1->b is 5 when the coin is false: 0.5
+  {"int write into a member of one of two heap structs",
+   "struct S *h1 = (struct S *)malloc(sizeof(struct S)); struct S *h2 = (struct S *)malloc("
+   "sizeof(struct S)); h1->b = 0; h2->b = 0; int *ip = &h1->b; if (prob_flip(0.5)) ip = &h2->b;"
+   " *ip = 5; assert(h1->b == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
   // it names h->a, so h->b stays 0: 0
   {"int write into another member of a heap struct",
    "struct S *h = (struct S *)malloc(sizeof(struct S)); h->a = 0; h->b = 0; int *ip = &h->a;"

@@ -57,7 +57,10 @@ irep_idt allocated_object(const exprt &rhs)
   if(a->id() != "address_of" || a->operands().size() != 1)
     return irep_idt();
   const exprt &root = dereferencet::get_symbol(a->op0());
-  if(root.id() != "symbol" || !root.type().get_bool("#dynamic"))
+  // the mark of the new object stays on the address's type where the
+  // object's own type was expanded (a struct)
+  if(root.id() != "symbol" ||
+     (!root.type().get_bool("#dynamic") && !a->type().subtype().get_bool("#dynamic")))
     return irep_idt();
   return root.get("identifier");
 }
