@@ -77,6 +77,22 @@ double times(double a, double b, roundingt r)
   return a * b;
 }
 
+// v at `set`, each value within 1e-12 (relative) of a binary fraction of
+// at most 32 significant bits made that fraction.
+std::vector<double> short_fractions(const std::vector<double> &v, const std::vector<char> &set)
+{
+  std::vector<double> out(v);
+  for(std::size_t s = 0; s < v.size(); s++)
+    if(set[s] && std::isfinite(v[s]) && v[s] > 0)
+    {
+      const int e = std::ilogb(v[s]);
+      const double q = std::ldexp(std::nearbyint(std::ldexp(v[s], 31 - e)), e - 31);
+      if(std::fabs(q - v[s]) <= 1e-12 * v[s])
+        out[s] = q;
+    }
+  return out;
+}
+
 // Whether a and b, one-step values, are a tie.
 bool tied(double a, double b)
 {
@@ -847,16 +863,20 @@ bool exact_gamet::tighten(std::vector<double> &lower, std::vector<double> &upper
     }
     const bool any_unique = std::find(unique.begin(), unique.end(), 1) != unique.end();
     bool upper_clean = false, lower_clean = !any_unique;
-    // m = 0, then 4^k units of the last place
-    for(int k = 0; k <= 13 && !(upper_clean && lower_clean); k++)
+    // The solution with values near a short binary fraction made it (the
+    // elimination leaves 1/2 a few units of the last place off), then the
+    // solution itself, then moved by m = 4^k units of the last place.
+    const std::vector<double> snapped = short_fractions(x, set);
+    for(int k = -1; k <= 13 && !(upper_clean && lower_clean); k++)
     {
-      const double m = k == 0 ? 0 : std::ldexp(1.0, 2 * k - 52);
+      const double m = k <= 0 ? 0 : std::ldexp(1.0, 2 * k - 52);
+      const std::vector<double> &xk = k < 0 ? snapped : x;
       if(!upper_clean)
       {
         std::vector<double> u(x);
         for(int s = 0; s < n; s++)
           if(set[std::size_t(s)])
-            u[std::size_t(s)] = std::min(top, x[std::size_t(s)] + m * z[std::size_t(s)]);
+            u[std::size_t(s)] = std::min(top, xk[std::size_t(s)] + m * z[std::size_t(s)]);
         upper_clean = settle(u, computed, top,
                              [&](int s, const std::vector<double> &c)
                              { return step(s, c, roundingt::up) <= c[std::size_t(s)]; });
@@ -876,7 +896,7 @@ bool exact_gamet::tighten(std::vector<double> &lower, std::vector<double> &upper
             continue;
           l[std::size_t(s)] = lower[std::size_t(s)];
           if(unique[std::size_t(s)] && set[std::size_t(s)])
-            l[std::size_t(s)] = std::clamp(x[std::size_t(s)] - m * z[std::size_t(s)], 0.0, top);
+            l[std::size_t(s)] = std::clamp(xk[std::size_t(s)] - m * z[std::size_t(s)], 0.0, top);
           else if(unique[std::size_t(s)])
             // Where the chain's cost is infinite, any finite candidate is
             // sound if it passes; a large one lets its predecessors pass.

@@ -194,6 +194,25 @@ TEST(sparse_exact_testt, DyadicValuesAreExactAtBothEnds)
     EXPECT_FALSE(
       sparse_reward_tighten(g, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, true, true, lower, upper));
   }
+  {
+    // a fair walk on 0..8 reaches 8 from i with i/8
+    std::vector<statet> walk(9);
+    for(int i = 1; i < 8; i++)
+      walk[std::size_t(i)] = chain({{i - 1, 0.5}, {i + 1, 0.5}});
+    const sparse_gamet g = make_game(walk);
+    std::vector<char> yes(9, 0), maybe(9, 1);
+    yes[8] = 1;
+    maybe[0] = maybe[8] = 0;
+    std::vector<double> lower(9, 0), upper(9, 1);
+    upper[0] = 0;
+    lower[8] = 1;
+    EXPECT_TRUE(sparse_until_tighten(g, yes, maybe, false, false, lower, upper));
+    for(int i = 1; i < 8; i++)
+    {
+      EXPECT_EQ(lower[std::size_t(i)], i / 8.0) << i;
+      EXPECT_EQ(upper[std::size_t(i)], i / 8.0) << i;
+    }
+  }
 }
 
 // State 0 chooses (player 1) between the slow loop and fast exits, the

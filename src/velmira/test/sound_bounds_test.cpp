@@ -96,7 +96,8 @@ TEST_F(SoundBoundsTest, IntervalsContainTheExactValue)
 // six digits show it, a value between two of them gets both.  A loop whose
 // value is a short binary fraction is exact at both ends too: the solution
 // of its chain is the value, and one step maps it to itself (the coupon
-// collector of two: 3; a geometric wait for 1/4: 4).
+// collector of two: 3; a geometric wait for 1/4: 4; a fair walk: 1/2,
+// whose chain's solution is a few units of the last place off 1/2).
 TEST_F(SoundBoundsTest, PrintedOutward)
 {
   const struct
@@ -110,6 +111,10 @@ TEST_F(SoundBoundsTest, PrintedOutward)
      " else b = 1; }",
      "[3,3]", true},
     {"_Bool h = 0; while (!h) { unit_cost(); h = prob_flip(0.25); }", "[4,4]", true},
+    // a fair walk on 0..8 from 4 ends at 0 with 1/2 by symmetry
+    {"int x = 4; while (x > 0 && x < 8) { if (prob_flip(0.5)) x = x + 1; else x = x - 1; }"
+     " assert(x == 0);",
+     "[0.5,0.5]", false},
   };
   for(const auto &c : cases)
   {
