@@ -2,6 +2,7 @@
 
 #include "mtbdd.h"
 
+#include <dd/dd_abstr.h>
 #include <dd/dd_basics.h>
 #include <dd/dd_matrix.h>
 #include <gamechecker/variables/game_variables.h>
@@ -205,7 +206,85 @@ std::set<DdNode *> ndvar1_optimisert::evaluate_node(DdNode *node, std::set<DdNod
 void ndvar1_optimisert::optimise(DdNode *&f, game_variablest &vars)
 {
   // The distinct sub-MTBDDs below the player-1 variables: one per choice.
-  std::set<DdNode *> choices = traverse_mtbdd(ddman, f, *this);
+  const std::set<DdNode *> choices = traverse_mtbdd(ddman, f, *this);
+  encode(std::vector<DdNode *>(choices.begin(), choices.end()), f, vars);
+}
+
+void ndvar1_optimisert::optimise_by_outcomes(DdNode *&f, DdNode *offers, game_variablest &vars)
+{
+  // One player-1 valuation leading to each offer: the first path that
+  // reaches it, player-1 variables off the path 0. Each inner node is
+  // entered once.
+  std::map<DdNode *, std::map<DdNode *, bool, lt_mtbdd_vart>> representative;
+  std::set<DdNode *> entered;
+  std::map<DdNode *, bool, lt_mtbdd_vart> path;
+  // (node, its then child still to enter)
+  std::vector<std::pair<DdNode *, bool>> stack;
+  auto enter = [&](DdNode *node)
+  {
+    if(Cudd_IsConstant(node) || this->vars.find(node) == this->vars.end())
+    {
+      representative.emplace(node, path);
+      return false;
+    }
+    return entered.insert(node).second;
+  };
+  if(enter(offers))
+    stack.emplace_back(offers, true);
+  while(!stack.empty())
+  {
+    auto &[node, then_side] = stack.back();
+    // the projection node of the node's variable
+    DdNode *var = *this->vars.find(node);
+    if(then_side)
+    {
+      then_side = false;
+      path[var] = true;
+      DdNode *child = Cudd_T(node);
+      if(enter(child))
+        stack.emplace_back(child, true);
+      continue;
+    }
+    if(path[var])
+    {
+      path[var] = false;
+      DdNode *child = Cudd_E(node);
+      if(enter(child))
+        stack.emplace_back(child, true);
+      continue;
+    }
+    path.erase(var);
+    stack.pop_back();
+  }
+
+  // f at each representative valuation, free of player 1's variables
+  std::vector<DdNode *> behaviours;
+  for(const auto &[offer, assignment] : representative)
+  {
+    // the valuation's minterm, built from the last variable up
+    DdNode *minterm = DD_Constant(ddman, 1);
+    for(int j = vars.num_ndvars1; j-- > 0;)
+    {
+      DdNode *v = vars.ndvars1[j];
+      auto value = assignment.find(v);
+      Cudd_Ref(v);
+      minterm =
+        DD_And(ddman, value != assignment.end() && value->second ? v : DD_Not(ddman, v), minterm);
+    }
+    Cudd_Ref(f);
+    behaviours.push_back(
+      DD_ThereExists(ddman, DD_And(ddman, f, minterm), vars.ndvars1, vars.num_ndvars1));
+  }
+  Cudd_RecursiveDeref(ddman, offers);
+
+  encode(behaviours, f, vars);
+  for(DdNode *b : behaviours)
+    Cudd_RecursiveDeref(ddman, b);
+}
+
+void ndvar1_optimisert::encode(const std::vector<DdNode *> &choices, DdNode *&f,
+                               game_variablest &vars)
+{
   int opt_num_ndvars1 = int(std::ceil(std::log(double(choices.size())) / std::log(2.0)));
   assert(vars.num_ndvars1 >= opt_num_ndvars1);
 

@@ -149,9 +149,22 @@ public:
   // variables by the first ones it still needs.
   void optimise(DdNode *&f, game_variablest &vars);
 
+  // The same for a relation whose player-2 variables may lie among the
+  // player-1 ones (`f` over player-1, player-2 and predicate variables, the
+  // last below the others), given `offers` (consumed): `f` with player 2's
+  // variables abstracted. Player-1 choices that offer player 2 the same
+  // successors are one choice, represented by one of its player-1
+  // valuations, so that `f` keeps its player-2 variables. The game's value
+  // is the same: a choice's player-2 values reach the same successors as
+  // those of any other choice it stands for.
+  void optimise_by_outcomes(DdNode *&f, DdNode *offers, game_variablest &vars);
+
 protected:
   DdManager *ddman;
   mtbdd_var_sett vars;
+
+  // `f` := the choices, the i-th coded as i on the first player-1 variables
+  void encode(const std::vector<DdNode *> &choices, DdNode *&f, game_variablest &vars);
 };
 
 #endif

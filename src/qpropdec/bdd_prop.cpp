@@ -18,9 +18,14 @@ namespace
 {
 const char *capacity_exceeded = "MTBDD variable capacity exceeded";
 
-bool is_choice_symbol(const std::string &name)
+bool is_nondet_symbol(const std::string &name)
 {
-  return name.rfind("symex::nondet", 0) == 0 || name.rfind("symex::prob", 0) == 0;
+  return name.rfind("symex::nondet", 0) == 0;
+}
+
+bool is_prob_symbol(const std::string &name)
+{
+  return name.rfind("symex::prob", 0) == 0;
 }
 } // namespace
 
@@ -194,11 +199,16 @@ literalt bdd_propt::new_symbol_variable(const irep_idt &identifier, unsigned bit
   const std::string name = identifier.as_string();
   unsigned index;
 
-  if(is_choice_symbol(name))
+  if(is_prob_symbol(name))
     index = first_choice_index + bit;
   else
   {
-    const std::pair<irep_idt, unsigned> pair(identifier, bit / 32);
+    // Every non-deterministic choice shares one slot per chunk, beside the
+    // program's bits of the same position: a word compared with, added to
+    // or copied from the choice then has a diagram linear in its width.
+    static const irep_idt nondet_slot = "symex::nondet";
+    const std::pair<irep_idt, unsigned> pair(is_nondet_symbol(name) ? nondet_slot : identifier,
+                                             bit / 32);
     std::size_t slot = 0;
     while(slot < slots.size() && slots[slot] != pair)
       slot++;
@@ -212,7 +222,7 @@ literalt bdd_propt::new_symbol_variable(const irep_idt &identifier, unsigned bit
   }
 
   literalt l = make_variable(index, name + "_" + i2string(bit));
-  if(is_choice_symbol(name))
+  if(is_prob_symbol(name) || is_nondet_symbol(name))
     quant_vars.insert(variables[l]);
   return l;
 }

@@ -6,12 +6,19 @@
 //
 //   0 .. 8159       bit b of a program symbol: (b mod 32) * 255 + s, where s
 //                   is the slot of the pair (identifier, b / 32), at most 255
-//                   pairs per back end
+//                   pairs per back end; bit b of a non-deterministic choice
+//                   (an identifier beginning with "symex::nondet") likewise,
+//                   all of them sharing the slots of ("symex::nondet", b / 32)
 //   8191            no variable: the variable number of expression literals
 //   8192 .. 16382   the n-th fresh variable (n from 1): 8191 + n
-//   16383 + b       bit b of a choice symbol (an identifier beginning with
-//                   "symex::nondet" or "symex::prob"); all choice symbols
-//                   share these variables
+//   16383 + b       bit b of a probabilistic choice (an identifier beginning
+//                   with "symex::prob"); all of them share these variables
+//
+// The bits of a non-deterministic choice lie among the program bits of the
+// same position, so that relating a word to the choice (x < n, a + n == 7,
+// y == n) is linear in the width rather than exponential; a probabilistic
+// choice, at most a few bits wide, stays below every program bit, where the
+// player-1 compression of the image expects it.
 //
 // A variable literal has the code 2 * index; an expression literal the code
 // of variable 8191 and, in aux, its index in the expression table. The back
@@ -89,7 +96,8 @@ public:
   // literal the back end does not know
   DdNode *get_mtbdd_expr(literalt l) const;
 
-  // the choice variables created so far (no references of their own)
+  // the choice variables created so far, non-deterministic or
+  // probabilistic (no references of their own)
   const mtbdd_var_sett &get_quant_vars() const { return quant_vars; }
   // every variable literal created
   const std::set<literalt> &get_all_lits() const { return all_lits; }

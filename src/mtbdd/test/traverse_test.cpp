@@ -199,3 +199,48 @@ TEST_F(ndvar1_testt, EqualChoicesNeedNoBits)
   release(A);
 }
 } // namespace
+
+// Player 1 picks x and player 2 m, two 2-bit words with their bits
+// interleaved (x0 m0 x1 m1), and the next-state predicate b is x >= m.
+// x = 3 offers player 2 only b; every other x offers both values, each
+// under some m. Two choices are left, each one of x's values, so that the
+// player-2 bits still pick m.
+TEST_F(ndvar1_testt, ChoicesAmongPlayerTwoBitsByWhatTheyOffer)
+{
+  auto v = vars({0, 1, 2, 3, 4, 5});
+  DdNode *x0 = v[0], *m0 = v[1], *x1 = v[2], *m1 = v[3], *b = v[5];
+  mtbdd_var_sett n1{x0, x1}, n2{m0, m1}, pr{v[4]}, pc{b}, empty;
+  game_variablest g(dd, empty, empty, pr, pc, n1, n2);
+  std::vector<double> table;
+  for(unsigned i = 0; i < 32; i++)
+    table.push_back((i & 1) == ((i >> 3) >= ((i >> 1) & 3)) ? 1 : 0);
+  auto greater_equal = [&](unsigned x)
+  {
+    std::vector<double> t;
+    for(unsigned i = 0; i < 8; i++)
+      t.push_back((i & 1) == (x >= (i >> 1)) ? 1 : 0);
+    return hold(from_values({m1, m0, b}, t));
+  };
+  DdNode *f = from_values({x1, x0, m1, m0, b}, table);
+  DdNode *offers = DD_ThereExists(dd, ref(f), g.ndvars2, g.num_ndvars2);
+
+  ndvar1_optimisert optimiser(dd, g.ndvars1, unsigned(g.num_ndvars1));
+  optimiser.optimise_by_outcomes(f, offers, g);
+  ASSERT_EQ(g.num_ndvars1, 1);
+  EXPECT_EQ(g.num_ndvars, 3);
+  EXPECT_EQ(g.ndvars[1], g.ndvars2[0]);
+
+  std::set<DdNode *> behaviours;
+  for(std::int64_t c = 0; c < 2; c++)
+  {
+    DdNode *code = DD_SetVectorElement(dd, DD_Constant(dd, 0), g.ndvars1, 1, c, 1);
+    behaviours.insert(
+      hold(DD_MaxAbstract(dd, DD_Apply(dd, APPLY_TIMES, ref(f), code), g.ndvars1, 1)));
+  }
+  ASSERT_EQ(behaviours.size(), 2u);
+  EXPECT_EQ(behaviours.count(greater_equal(3)), 1u);
+  EXPECT_EQ(behaviours.count(greater_equal(0)) + behaviours.count(greater_equal(1)) +
+              behaviours.count(greater_equal(2)),
+            1u);
+  release(f);
+}

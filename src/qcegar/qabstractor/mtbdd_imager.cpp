@@ -1,6 +1,7 @@
 #include "mtbdd_imager.h"
 
 #include <cassert>
+#include <vector>
 #include <stdexcept>
 
 #include <dd/dd_abstr.h>
@@ -69,7 +70,9 @@ void mtbdd_imagert::compute_nondet_predicate_image(
   symex_target_equationt copy(equation);
   copy.convert(conv);
 
-  // each selected copy tied to its predicate variable
+  // each selected copy tied to its predicate variable; the conjuncts are
+  // kept (one reference each) for the player-1 compression below
+  std::vector<DdNode *> parts;
   DdNode *cube = DD_Constant(dd, 1);
   auto tie = [&](const std::vector<exprt> &copies, const selectiont &selection, bool next)
   {
@@ -82,13 +85,21 @@ void mtbdd_imagert::compute_nondet_predicate_image(
       assert(M != nullptr);
       DdNode *v = DD_Var(dd, next ? next_predicate_index(i) : current_predicate_index(i));
       naming[v] = "b" + i2string(i) + (next ? "[to]" : "[from]");
-      cube = DD_And(dd, cube, DD_Apply(dd, APPLY_EQUALS, v, M));
+      DdNode *part = DD_Apply(dd, APPLY_EQUALS, v, M);
+      Cudd_Ref(part);
+      parts.push_back(part);
+      cube = DD_And(dd, cube, part);
     }
   };
   tie(from, from_sel, false);
   tie(to, to_sel, true);
 
-  DdNode *T = DD_And(dd, DD_And(dd, cube, prop.get_constraint_mtbdd()), R);
+  DdNode *constraint = prop.get_constraint_mtbdd();
+  Cudd_Ref(constraint);
+  Cudd_Ref(R);
+  parts.push_back(constraint);
+  parts.push_back(R);
+  DdNode *T = DD_And(dd, DD_And(dd, cube, constraint), R);
 
   // the back end's fresh variables are abstracted away
   mtbdd_var_sett support, aux_vars;
@@ -98,9 +109,15 @@ void mtbdd_imagert::compute_nondet_predicate_image(
   T = mtbdd_reverse_there_exists(dd, T, aux_vars);
   Deref(dd, support);
 
-  mtbdd_var_sett left, player1;
+  // player 1: the program bits left (the non-deterministic choice's bits
+  // lie among them)
+  mtbdd_var_sett player2 = prop.get_quant_vars();
+  mtbdd_var_sett left, program, player1;
   get_mtbdd_vars(dd, T, left);
-  get_mtbdd_vars_in_range(left, player1, 0, bdd_propt::expression_var_no);
+  get_mtbdd_vars_in_range(left, program, 0, bdd_propt::expression_var_no);
+  for(DdNode *v : program)
+    if(player2.find(v) == player2.end())
+      player1.insert(v);
   mtbdd_var_sett remaining_aux;
   get_mtbdd_vars_in_range(left, remaining_aux, bdd_propt::expression_var_no,
                           bdd_propt::first_choice_index);
@@ -112,7 +129,6 @@ void mtbdd_imagert::compute_nondet_predicate_image(
     current.insert(DD_Var(dd, current_predicate_index(i)));
     next.insert(DD_Var(dd, next_predicate_index(i)));
   }
-  mtbdd_var_sett player2 = prop.get_quant_vars();
   vars = game_variablest(dd, none, none, current, next, player1, player2);
   Deref(dd, current);
   Deref(dd, next);
@@ -122,8 +138,83 @@ void mtbdd_imagert::compute_nondet_predicate_image(
   if(optimise && vars.num_ndvars1 > 1)
   {
     ndvar1_optimisert optimiser(dd, vars.ndvars1, unsigned(vars.num_ndvars1));
-    optimiser.optimise(result, vars);
+    // Player 1 above player 2 (a probabilistic choice) is compressed by its
+    // exact behaviours. A non-deterministic choice lies among player 1's
+    // bits, where a player-1 word related to it (x < n) has as many exact
+    // behaviours as values; its choices are then told apart by what they
+    // offer player 2.
+    bool interleaved = false;
+    for(DdNode *v : player2)
+      interleaved = interleaved || v->index < (*player1.rbegin())->index;
+    if(interleaved)
+      optimiser.optimise_by_outcomes(result, offers(parts, vars), vars);
+    else
+      optimiser.optimise(result, vars);
   }
+  for(DdNode *part : parts)
+    Cudd_RecursiveDeref(dd, part);
+}
+
+DdNode *mtbdd_imagert::offers(const std::vector<DdNode *> &parts, const game_variablest &vars)
+{
+  // T is the conjunction of the parts with the back end's fresh variables
+  // abstracted. Parts that share a fresh variable are joined and the fresh
+  // variables abstracted from each join; player 2 is then abstracted from
+  // the conjunction of the joins that mention it, and the others conjoined
+  // afterwards. That gives T with player 2 abstracted, without building the
+  // product of both kinds, which interleaved player-1 and player-2 bits
+  // make large (a word's predicates before the assignment beside the
+  // choice's after it).
+  DdManager *dd = manager();
+  std::vector<DdNode *> joins;
+  std::vector<mtbdd_var_sett> supports;
+  for(DdNode *part : parts)
+  {
+    Cudd_Ref(part);
+    DdNode *join = part;
+    mtbdd_var_sett support;
+    get_mtbdd_vars(dd, part, support);
+    for(std::size_t k = 0; k < joins.size();)
+    {
+      bool shares = false;
+      for(DdNode *v : support)
+        shares = shares ||
+          (v->index >= bdd_propt::expression_var_no && v->index < bdd_propt::first_choice_index &&
+           supports[k].find(v) != supports[k].end());
+      if(!shares)
+      {
+        k++;
+        continue;
+      }
+      join = DD_And(dd, join, joins[k]);
+      for(DdNode *v : supports[k])
+        if(!support.insert(v).second)
+          Cudd_RecursiveDeref(dd, v);
+      joins.erase(joins.begin() + std::ptrdiff_t(k));
+      supports.erase(supports.begin() + std::ptrdiff_t(k));
+    }
+    joins.push_back(join);
+    supports.push_back(support);
+  }
+
+  mtbdd_var_sett choice(vars.ndvars2, vars.ndvars2 + vars.num_ndvars2);
+  DdNode *with = DD_Constant(dd, 1), *without = DD_Constant(dd, 1);
+  for(std::size_t k = 0; k < joins.size(); k++)
+  {
+    mtbdd_var_sett fresh;
+    get_mtbdd_vars_in_range(supports[k], fresh, bdd_propt::expression_var_no,
+                            bdd_propt::first_choice_index);
+    DdNode *join = mtbdd_reverse_there_exists(dd, joins[k], fresh);
+    bool mentions = false;
+    for(DdNode *v : supports[k])
+      mentions = mentions || choice.find(v) != choice.end();
+    Deref(dd, supports[k]);
+    if(mentions)
+      with = DD_And(dd, with, join);
+    else
+      without = DD_And(dd, without, join);
+  }
+  return DD_And(dd, without, DD_ThereExists(dd, with, vars.ndvars2, vars.num_ndvars2));
 }
 
 bool mtbdd_imagert::compute_prob_predicate_image(

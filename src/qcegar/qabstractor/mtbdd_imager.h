@@ -59,6 +59,11 @@ public:
     namingt &naming, bool optimise);
 
 protected:
+  // What the player-1 choices of the image offer player 2: the image with
+  // player 2's variables abstracted, from its conjuncts `parts` (the image
+  // is their conjunction with the back end's fresh variables abstracted).
+  DdNode *offers(const std::vector<DdNode *> &parts, const game_variablest &vars);
+
   DdManager *manager() const;
 };
 

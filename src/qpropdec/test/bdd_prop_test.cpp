@@ -121,16 +121,22 @@ TEST_F(BddPropTest, VariableNumbering)
   literalt y3 = p.new_symbol_variable("y#1", 3, t);
   EXPECT_EQ(names[of(p, y3)], "y#1_3");
 
-  // every choice symbol shares the choice bits
+  // every non-deterministic choice shares one slot per chunk, among the
+  // program bits of its position
   literalt n0 = p.new_symbol_variable("symex::nondet3", 0, t);
+  EXPECT_EQ(n0.get(), 2u * 3);
+  EXPECT_EQ(p.new_symbol_variable("symex::nondet7", 0, t), n0);
+  EXPECT_EQ(p.new_symbol_variable("symex::nondet7", 33, t).get(), 2u * (1 * 255 + 4));
+  EXPECT_EQ(p.new_symbol_variable("z#1", 0, t).get(), 2u * 5);
+  // every probabilistic choice shares the bits below all others
   literalt p0 = p.new_symbol_variable("symex::prob0", 0, t);
-  EXPECT_EQ(n0.get(), 2u * 16383);
-  EXPECT_EQ(p0, n0);
-  ASSERT_EQ(p.get_quant_vars().size(), 1u);
-  EXPECT_EQ((*p.get_quant_vars().begin())->index, 16383u);
-  EXPECT_EQ(p.new_symbol_variable("symex::prob0", 5, t).get(), 2u * 16388);
-  EXPECT_EQ(p.get_quant_vars().size(), 2u);
-  EXPECT_EQ(p.get_all_lits().size(), 8u);
+  EXPECT_EQ(p0.get(), 2u * 16383);
+  EXPECT_EQ(p.new_symbol_variable("symex::prob1", 5, t).get(), 2u * 16388);
+  std::vector<unsigned> choices;
+  for(DdNode *v : p.get_quant_vars())
+    choices.push_back(v->index);
+  EXPECT_EQ(choices, (std::vector<unsigned>{3, 259, 16383, 16388}));
+  EXPECT_EQ(p.get_all_lits().size(), 11u);
 }
 
 TEST_F(BddPropTest, CapacityIsChecked)
@@ -143,8 +149,11 @@ TEST_F(BddPropTest, CapacityIsChecked)
   EXPECT_EQ(message([&] { p.new_symbol_variable("s7", 1, t); }), "");
   EXPECT_EQ(message([&] { p.new_symbol_variable("s255", 0, t); }),
             "MTBDD variable capacity exceeded");
-  // choice bits take no slot
-  EXPECT_EQ(message([&] { p.new_symbol_variable("symex::nondet1", 0, t); }), "");
+  // probabilistic choice bits take no slot, a non-deterministic choice's
+  // chunk takes one
+  EXPECT_EQ(message([&] { p.new_symbol_variable("symex::prob1", 0, t); }), "");
+  EXPECT_EQ(message([&] { p.new_symbol_variable("symex::nondet1", 0, t); }),
+            "MTBDD variable capacity exceeded");
 
   for(unsigned n = 1; n < 8191; n++)
     p.new_variable();
@@ -223,6 +232,37 @@ TEST_F(BddPropTest, ArrayReadAtAVariableIndexIsASelection)
 
     for(DdNode *n : held)
       Cudd_RecursiveDeref(dd, n);
+    held.clear();
+  }
+  config.ansi_c = saved;
+}
+
+// A 32-bit word compared with, added to and copied from a non-deterministic
+// choice: the choice's bits lie among the word's, so each diagram grows
+// with the width, not with 2^32 (with the choice below every program bit,
+// x < n alone ran the manager out of memory).
+TEST_F(BddPropTest, WordsAgainstANondeterministicChoiceStayLinear)
+{
+  configt::ansi_ct saved = config.ansi_c;
+  config.ansi_c.set_32();
+  {
+    bdd_propt p(dd, names);
+    velmira::bdd_bv_pointerst conv(p);
+    const typet t = signedbv_typet(32);
+    const exprt x = symbol_exprt("x#0", t), n = symbol_exprt("symex::nondet0", t),
+                y = symbol_exprt("y#1", t);
+    conv.set_to(equality_exprt(y, n), true);
+    exprt less("<", bool_typet());
+    less.copy_to_operands(x, n);
+    exprt sum("+", t);
+    sum.copy_to_operands(x, n);
+    for(const exprt &e : {less, exprt(equality_exprt(sum, from_integer(7, t)))})
+      EXPECT_LT(Cudd_DagSize(of(p, conv.convert(e))), 1000) << e.pretty();
+    EXPECT_LT(Cudd_DagSize(hold(p.get_constraint_mtbdd())), 1000);
+    EXPECT_EQ(p.get_quant_vars().size(), 32u);
+
+    for(DdNode *node : held)
+      Cudd_RecursiveDeref(dd, node);
     held.clear();
   }
   config.ansi_c = saved;

@@ -81,3 +81,40 @@ TEST_F(CProgramsTest, SkippedRecursionIsReported)
   EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0.7,0.7]") << r.out;
   EXPECT_FALSE(has_text(r.out, "[end] warning")) << r.out;
 }
+
+// Program words related to a non-deterministic int: each such relation
+// was a diagram of 2^32 nodes ("out of decision-diagram memory"). x < y
+// is kept with probability 1/2 (y = x on heads), so the assertion fails
+// with 1/2. The environment picks the second int so that y + n == 7 for
+// every y in 0..10, and the coin then rescues with 0.3: 0.7. The same sum
+// met a die's return value in a program that asserted a + b != 7 over two
+// dice (bench/velmira/run.sh has it: its value iteration takes seconds).
+TEST_F(CProgramsTest, WordsAgainstANondeterministicInt)
+{
+  const struct
+  {
+    const char *program;
+    std::vector<std::string> options;
+    const char *bound;
+  } cases[] = {
+    {"_Bool prob_flip(double); int nondet_int(void); void assert(int);\n"
+     "int main(void) { int x = nondet_int(); int y = nondet_int();\n"
+     "  if (x < y) { if (prob_flip(0.5)) y = x; assert(x < y); } return 0; }\n",
+     {"-A", "mtbdd"},
+     "[0.5,0.5]"},
+    {"_Bool prob_flip(double); int nondet_int(void); void assert(int);\n"
+     "int main(void) { int y = nondet_int(); if (y < 0 || y > 10) return 0;\n"
+     "  int z = y + nondet_int(); if (prob_flip(0.3)) z = 5; assert(z != 7); return 0; }\n",
+     {},
+     "[0.7,0.7]"},
+  };
+  for(const auto &c : cases)
+  {
+    compile(dir, "prog.gb", c.program);
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back("prog.gb");
+    run_resultt r = run_velmira(dir, arguments);
+    EXPECT_EQ(r.status, 0) << c.program << r.out << r.err;
+    EXPECT_EQ(report_value(r.out, "maximum_bound"), c.bound) << c.program << r.out;
+  }
+}
