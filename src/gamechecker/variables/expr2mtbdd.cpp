@@ -4,6 +4,7 @@
 #include <langapi/language_util.h>
 
 #include <iostream>
+#include <vector>
 
 namespace
 {
@@ -54,6 +55,8 @@ DdNode *expr2mtbddt::convert_binary(const exprt &expr, std::string &text, const 
     text = expr.to_string();
     return nullptr;
   }
+  if(symbol == "&" || symbol == "|")
+    return convert_associative(expr, symbol == "&" ? DD_And : DD_Or);
   // Nested expressions never change `text`.
   std::string scratch;
   DdNode *result = convert(operands[0], scratch);
@@ -93,6 +96,57 @@ DdNode *expr2mtbddt::convert_binary(const exprt &expr, std::string &text, const 
     }
   }
   return result;
+}
+
+DdNode *expr2mtbddt::convert_associative(const exprt &expr,
+                                         DdNode *(*op)(DdManager *, DdNode *, DdNode *))
+{
+  // The operands of the whole chain of the same connective (a cube's
+  // literals in and(and(and(l0, l1), l2), l3), a disjunction's cubes),
+  // left to right, without recursion along the chain.
+  std::vector<const exprt *> leaves;
+  std::vector<const exprt *> pending{&expr};
+  while(!pending.empty())
+  {
+    const exprt *e = pending.back();
+    pending.pop_back();
+    if(e != &expr && (e->id() != expr.id() || e->operands().size() < 2))
+    {
+      leaves.push_back(e);
+      continue;
+    }
+    for(auto op = e->operands().rbegin(); op != e->operands().rend(); op++)
+      pending.push_back(&*op);
+  }
+
+  std::vector<DdNode *> nodes;
+  std::string scratch;
+  try
+  {
+    for(const exprt *leaf : leaves)
+      nodes.push_back(convert(*leaf, scratch));
+  }
+  catch(...)
+  {
+    for(DdNode *n : nodes)
+      Cudd_RecursiveDeref(ddman, n);
+    throw;
+  }
+
+  // Combined pairwise, in rounds: folding from the left conjoins each
+  // literal below the whole cube built so far, which costs the cube's
+  // size each time (quadratic in its length); in rounds every operation
+  // joins two diagrams of about equal size.
+  while(nodes.size() > 1)
+  {
+    std::vector<DdNode *> joined;
+    for(std::size_t i = 0; i + 1 < nodes.size(); i += 2)
+      joined.push_back(op(ddman, nodes[i], nodes[i + 1]));
+    if(nodes.size() % 2 != 0)
+      joined.push_back(nodes.back());
+    nodes.swap(joined);
+  }
+  return nodes.front();
 }
 
 DdNode *expr2mtbddt::convert_unary(const exprt &expr, std::string &text, const std::string &symbol)

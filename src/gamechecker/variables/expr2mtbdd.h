@@ -33,6 +33,10 @@ public:
   // operands, or an unknown symbol, there is no result (null); `text` then
   // holds the tree's text.
   DdNode *convert_binary(const exprt &expr, std::string &text, const std::string &symbol);
+  // An "and" or "or" of two or more operands combined by `op`: the
+  // operands of nested nodes of the same connective (of two or more
+  // operands) join the outer ones.
+  DdNode *convert_associative(const exprt &expr, DdNode *(*op)(DdManager *, DdNode *, DdNode *));
   // The negation ("!") of the one operand of a "not"; null otherwise.
   DdNode *convert_unary(const exprt &expr, std::string &text, const std::string &symbol);
   DdNode *convert_symbol(const exprt &expr, std::string &text);

@@ -165,3 +165,47 @@ TEST_F(expr2mtbdd_testt, ConverterPartsReportMissingResults)
   EXPECT_EQ(text, p(0).to_string());
 }
 } // namespace
+
+// A disjunction of cubes as the abstractor writes an initial state, each
+// chain nested to the left: the same diagram as built literal by literal,
+// and chains far deeper than the machine stack would allow to recurse on.
+TEST_F(expr2mtbdd_testt, LongChainsOfAndAndOr)
+{
+  const unsigned n = 40;
+  std::vector<DdNode *> v;
+  for(unsigned i = 0; i < n; i++)
+    v.push_back(var(int(i)));
+  // "exactly predicate j" for j < n, and "none"
+  exprt disjunction;
+  DdNode *expected = constant(0);
+  for(unsigned j = 0; j <= n; j++)
+  {
+    exprt cube;
+    DdNode *c = constant(1);
+    for(unsigned i = 0; i < n; i++)
+    {
+      exprt literal = i == j ? p(i) : op("not", {p(i)});
+      cube = i == 0 ? literal : op("and", {cube, literal});
+      c = DD_And(dd, c, i == j ? ref(v[i]) : DD_Not(dd, ref(v[i])));
+    }
+    disjunction = j == 0 ? cube : op("or", {disjunction, cube});
+    expected = DD_Or(dd, expected, c);
+  }
+  std::string text;
+  DdNode *f = expr2mtbdd(dd, v.data(), int(n), disjunction, text);
+  EXPECT_EQ(f, expected);
+  release(f);
+  release(expected);
+
+  exprt deep = p(0);
+  for(unsigned i = 1; i < 50000; i++)
+    deep = op("and", {deep, p(i % n)});
+  expr2mtbddt converter(dd, v.data(), int(n));
+  DdNode *all = converter.convert(deep, text);
+  DdNode *conjunction = constant(1);
+  for(unsigned i = 0; i < n; i++)
+    conjunction = DD_And(dd, conjunction, ref(v[i]));
+  EXPECT_EQ(all, conjunction);
+  release(all);
+  release(conjunction);
+}
