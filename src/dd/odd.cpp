@@ -1,6 +1,9 @@
 #include "odd.h"
 
 #include "dd_basics.h"
+#include "dd_check.h"
+
+#include <cuddInt.h>
 
 #include <stdexcept>
 #include <unordered_map>
@@ -182,7 +185,9 @@ struct odd_walkt
       Cudd_RecursiveDeref(ddman, t);
       return e;
     }
-    return DD_ITE(ddman, DD_Var(ddman, int(vars[level]->index)), t, e);
+    // the node itself: t and e lie below the level's variable
+    return dd_take(ddman, cuddUniqueInter(ddman, int(vars[level]->index), t, e),
+                   "odd_vector_to_add", {t, e});
   }
 };
 } // namespace
