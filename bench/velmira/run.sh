@@ -4,8 +4,10 @@
 # 0..N), each with both abstraction engines. Prints one Markdown table
 # row per run: the bound, the time of the loop and of its three phases
 # (from the "[end] " report), the iterations, the predicates, the value
-# iterations of both bounds over all passes (from the progress messages)
-# and the peak memory (GNU time). A run that reports no bound shows its exit status;
+# iterations of both bounds over all passes (from the progress messages),
+# the seconds of the value iterations and of the precomputations of both
+# bounds (the precomputation includes building a small game's sparse
+# matrices) and the peak memory (GNU time). A run that reports no bound shows its exit status;
 # one that takes longer than VELMIRA_BENCH_TIMEOUT seconds (default 300)
 # is stopped and shows "timeout".
 #
@@ -76,14 +78,19 @@ for n in "${sizes[@]}"; do
 done
 
 field() { sed -n "s/^\[end\] $1: //p" "$2" | head -1; }
+# the sum of a timer of both bounds
+both_bounds() {
+  awk -v a="$(field "total_mtbdd_lb_$1_time" "$2")" -v b="$(field "total_mtbdd_ub_$1_time" "$2")" \
+    'BEGIN { if (a != "" && b != "") print a + b }'
+}
 # the value iterations of both bounds, summed over the passes
 value_iterations() {
   sed -n 's/.*mtbdd_[lu]b_value_iteration_iterations: \([0-9]*\)$/\1/p' "$1" |
     awk '{ s += $1 } END { print s + 0 }'
 }
 
-echo "| program | engine | bound | loop s | abstraction s | model checking s | refining s | iterations | predicates | value iterations | peak MB |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| program | engine | bound | loop s | abstraction s | model checking s | refining s | iterations | predicates | value iterations | value iteration s | precomputation s | peak MB |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 for name in "${programs[@]}"; do
   "$marlcc" "$work/$name.c" -o "$work/$name.gb"
   options=()
@@ -100,6 +107,7 @@ for name in "${programs[@]}"; do
     echo "| $name | $engine | $bound | $(field total_velmira_time "$out") |" \
       "$(field total_velmira_abstraction_time "$out") | $(field total_velmira_modelchecking_time "$out") |" \
       "$(field total_velmira_refining_time "$out") | $(field velmira_cegar_iterations "$out") |" \
-      "$(field velmira_predicates "$out") | $(value_iterations "$out") | $memory |"
+      "$(field velmira_predicates "$out") | $(value_iterations "$out") |" \
+      "$(both_bounds value_iteration "$out") | $(both_bounds precomputation "$out") | $memory |"
   done
 done
