@@ -428,12 +428,13 @@ static bool factorise(std::vector<double> &a, std::vector<int> &pivot, int k)
 static void substitute(const std::vector<double> &lu, const std::vector<int> &pivot, int k,
                        std::vector<double> &b)
 {
+  // the rows' interchanges first: the factors' rows were interchanged
+  // whole, multipliers included
   for(int c = 0; c < k; c++)
-  {
     std::swap(b[std::size_t(c)], b[std::size_t(pivot[std::size_t(c)])]);
+  for(int c = 0; c < k; c++)
     for(int r = c + 1; r < k; r++)
       b[std::size_t(r)] -= lu[std::size_t(r * k + c)] * b[std::size_t(c)];
-  }
   for(int r = k - 1; r >= 0; r--)
   {
     double v = b[std::size_t(r)];

@@ -194,6 +194,24 @@ TEST(sparse_exact_testt, DyadicValuesAreExactAtBothEnds)
     EXPECT_FALSE(
       sparse_reward_tighten(g, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, true, true, lower, upper));
   }
+  // States 0 and 1 (in either numbering) form one block whose elimination
+  // interchanges rows: 0 stays with 3/4 and moves to 1, 1 returns to 0 or
+  // goes to 2, a fair coin between yes (3) and no (4); 1/2 everywhere.
+  for(const bool swapped : {false, true})
+  {
+    SCOPED_TRACE(swapped);
+    const int a = swapped ? 1 : 0, b = swapped ? 0 : 1;
+    std::vector<statet> states(5);
+    states[std::size_t(a)] = chain({{a, 0.75}, {b, 0.25}});
+    states[std::size_t(b)] = chain({{a, 0.5}, {2, 0.5}});
+    states[2] = chain({{3, 0.5}, {4, 0.5}});
+    const sparse_gamet g = make_game(states);
+    std::vector<double> lower = {0, 0, 0, 1, 0}, upper = {1, 1, 1, 1, 0};
+    EXPECT_TRUE(
+      sparse_until_tighten(g, {0, 0, 0, 1, 0}, {1, 1, 1, 0, 0}, true, true, lower, upper));
+    EXPECT_EQ(lower, (std::vector<double>{0.5, 0.5, 0.5, 1, 0}));
+    EXPECT_EQ(upper, (std::vector<double>{0.5, 0.5, 0.5, 1, 0}));
+  }
   {
     // a fair walk on 0..8 reaches 8 from i with i/8
     std::vector<statet> walk(9);
@@ -678,5 +696,57 @@ TEST(sparse_exact_testt, RandomGamesKeepTheirValuesInside)
   }
   EXPECT_GT(closable, 100);
   EXPECT_EQ(narrowed, closable);
+}
+// Chains of 6 to 15 states, half of them staying with 3/4, each moving in
+// eighths to up to three states, yes (n) or no (n + 1): blocks of many
+// states whose elimination interchanges rows.  Every interval contains the
+// exact value and closes.
+TEST(sparse_exact_testt, ChainsOfSeveralStatesClose)
+{
+  std::mt19937 rng(5);
+  for(int round = 0; round < 300; round++)
+  {
+    SCOPED_TRACE(round);
+    const int n = 6 + int(rng() % 10);
+    std::vector<statet> spec(std::size_t(n) + 2);
+    for(int s = 0; s < n; s++)
+    {
+      distributiont d;
+      int left = 8;
+      if(rng() % 2 != 0)
+      {
+        d.emplace_back(s, 0.75);
+        left = 2;
+      }
+      while(left > 0)
+      {
+        const int part = d.size() == 2 ? left : 1 + int(rng() % unsigned(left));
+        d.emplace_back(int(rng() % unsigned(n + 2)), part / 8.0);
+        left -= part;
+      }
+      spec[std::size_t(s)] = chain(d);
+    }
+    const sparse_gamet g = make_game(spec);
+    std::vector<char> computed(std::size_t(n) + 2, 1), yes(std::size_t(n) + 2, 0);
+    computed[std::size_t(n)] = computed[std::size_t(n) + 1] = 0;
+    yes[std::size_t(n)] = 1;
+    std::vector<double> fixed(std::size_t(n) + 2, 0);
+    fixed[std::size_t(n)] = 1;
+    std::vector<int> combination(std::size_t(n) + 2, 0);
+    for(int s = 0; s < n; s++)
+      combination[std::size_t(s)] = s;
+    const std::vector<exactt> exact = chain_values(g, combination, fixed, computed, nullptr);
+    std::vector<double> lower(fixed), upper(fixed);
+    for(int s = 0; s < n; s++)
+      upper[std::size_t(s)] = 1;
+    sparse_until_tighten(g, yes, computed, true, true, lower, upper);
+    for(int s = 0; s < n; s++)
+    {
+      const fractiont &v = exact[std::size_t(s)].value;
+      EXPECT_LE(compare(lower[std::size_t(s)], v), 0) << s << " " << lower[std::size_t(s)];
+      EXPECT_GE(compare(upper[std::size_t(s)], v), 0) << s << " " << upper[std::size_t(s)];
+      EXPECT_LT(upper[std::size_t(s)] - lower[std::size_t(s)], 1e-9) << s;
+    }
+  }
 }
 } // namespace
