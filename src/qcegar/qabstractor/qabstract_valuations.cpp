@@ -2,6 +2,8 @@
 // value map turned back into one Boolean formula over "predicate_symbol"
 // (before the instruction) and "predicate_next_symbol" (after it).
 #include <cassert>
+#include <map>
+#include <utility>
 
 #include <util/expr_util.h>
 #include <util/simplify_expr.h>
@@ -30,6 +32,12 @@ void qabstractort::cubes_to_expr(const cube_sett &cubes, const predicate_flagst 
 {
   exprt disjunction = false_exprt();
   bool no_cube = true;
+  // Every literal tree is made once and shared by all cubes, as is the
+  // type of every connective: the disjunction of k cubes of n literals
+  // (the initial valuations of n predicates on one variable) then holds a
+  // node per literal rather than five.
+  const typet boolean = bool_typet();
+  std::map<std::pair<bool, unsigned>, std::pair<exprt, exprt>> literals;
 
   for(const auto &[mask, set] : cubes.star_map)
     for(const cubest::bitvt &bits : set)
@@ -68,14 +76,21 @@ void qabstractort::cubes_to_expr(const cube_sett &cubes, const predicate_flagst 
 
         if(mask[p])
           continue;
-        exprt literal = from_phase ? predicate_symbol_expr(i) : predicate_next_symbol_expr(i);
-        if(!bits[bit++])
-          literal = gen_not(literal);
-        conjunction = no_literal ? literal : gen_and(conjunction, literal);
+        auto known = literals.find({from_phase, i});
+        if(known == literals.end())
+        {
+          exprt positive = from_phase ? predicate_symbol_expr(i) : predicate_next_symbol_expr(i);
+          exprt negative = gen_unary("not", boolean, positive);
+          known =
+            literals.emplace(std::make_pair(from_phase, i), std::make_pair(positive, negative))
+              .first;
+        }
+        const exprt &literal = bits[bit++] ? known->second.first : known->second.second;
+        conjunction = no_literal ? literal : gen_binary("and", boolean, conjunction, literal);
         no_literal = false;
       }
 
-      disjunction = no_cube ? conjunction : gen_or(disjunction, conjunction);
+      disjunction = no_cube ? conjunction : gen_binary("or", boolean, disjunction, conjunction);
       no_cube = false;
     }
 
