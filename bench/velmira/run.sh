@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Whole runs of velmira: the shipped examples and generated programs of
-# growing size (a retry loop of N attempts and a fair random walk on
-# 0..N), each with both abstraction engines. Prints one Markdown table
-# row per run: the bound, the time of the loop and of its three phases
-# (from the "[end] " report), the iterations, the predicates, the value
-# iterations of both bounds over all passes (from the progress messages),
-# the seconds of the value iterations and of the precomputations of both
-# bounds (the precomputation includes building a small game's sparse
-# matrices) and the peak memory (GNU time). A run that reports no bound shows its exit status;
-# one that takes longer than VELMIRA_BENCH_TIMEOUT seconds (default 300)
-# is stopped and shows "timeout".
+# Whole runs of velmira: the shipped examples, two programs that relate
+# program words to a non-deterministic int (nondet_less: x < y for two
+# nondet ints; two_dice: a Knuth-Yao die called twice), and generated
+# programs of growing size (a retry loop of N attempts and a fair random
+# walk on 0..N), each with both abstraction engines. Prints one Markdown
+# table row per run: the bound, the time of the loop and of its three
+# phases (from the "[end] " report), the iterations, the predicates, the
+# value iterations of both bounds over all passes (from the progress
+# messages), the seconds of the value iterations and of the
+# precomputations of both bounds (the precomputation includes building a
+# small game's sparse matrices) and the peak memory (GNU time). A run that
+# reports no bound shows its exit status; one that takes longer than
+# VELMIRA_BENCH_TIMEOUT seconds (default 300) is stopped and shows
+# "timeout".
+#
+# A second table runs a program with a global int x that the program
+# never assigns under a predicate file of the lines x == i, i < N, for
+# each N of VELMIRA_BENCH_PREDICATES (default "250 500 1000"): the bound,
+# the loop's time, the game's construction time and the peak memory.
 #
 #   bench/velmira/run.sh [build folder] [sizes...]
 set -euo pipefail
@@ -65,12 +73,87 @@ int main(void)
 C
 }
 
+# x < y for two non-deterministic ints, kept with probability 1/2
+nondet_less() {
+  cat <<C
+_Bool prob_flip(double);
+int nondet_int(void);
+void assert(int);
+int main(void)
+{
+  int x = nondet_int();
+  int y = nondet_int();
+  if(x < y)
+  {
+    if(prob_flip(0.5))
+      y = x;
+    assert(x < y);
+  }
+  return 0;
+}
+C
+}
+
+# Knuth and Yao's die from fair coins, called twice: a + b == 7 with
+# probability 1/6 (the end of die, never reached, returns a
+# non-deterministic int)
+two_dice() {
+  cat <<C
+_Bool prob_flip(double);
+void assert(int);
+int die(void)
+{
+  int s = 0;
+  while(1)
+  {
+    _Bool c = prob_flip(0.5);
+    if(s == 0) s = c ? 2 : 1;
+    else if(s == 1) s = c ? 4 : 3;
+    else if(s == 2) s = c ? 6 : 5;
+    else if(s == 3) { if(c) return 1; s = 1; }
+    else if(s == 4) return c ? 3 : 2;
+    else if(s == 5) return c ? 5 : 4;
+    else { if(c) return 6; s = 2; }
+  }
+}
+int main(void)
+{
+  int a = die();
+  int b = die();
+  assert(a + b != 7);
+  return 0;
+}
+C
+}
+
+# a choice between two coins beside a global int that nothing assigns
+global_x() {
+  cat <<C
+_Bool prob_flip(double);
+int nondet_int(void);
+int x;
+int main(void)
+{
+  _Bool heads;
+  if(nondet_int())
+    heads = prob_flip(0.5);
+  else
+    heads = prob_flip(0.9);
+  assert(heads);
+  return 0;
+}
+C
+}
+
 programs=()
 for source in "$root"/examples/*.c; do
   name=$(basename "$source" .c)
   cp "$source" "$work/$name.c"
   programs+=("$name")
 done
+nondet_less > "$work/nondet_less.c"
+two_dice > "$work/two_dice.c"
+programs+=(nondet_less two_dice)
 for n in "${sizes[@]}"; do
   retry "$n" > "$work/retry$n.c"
   walk "$n" > "$work/walk$n.c"
@@ -110,4 +193,23 @@ for name in "${programs[@]}"; do
       "$(field velmira_predicates "$out") | $(value_iterations "$out") |" \
       "$(both_bounds value_iteration "$out") | $(both_bounds precomputation "$out") | $memory |"
   done
+done
+
+echo
+echo "| predicates x == i | bound | loop s | game construction s | peak MB |"
+echo "|---|---|---|---|---|"
+global_x > "$work/global_x.c"
+"$marlcc" "$work/global_x.c" -o "$work/global_x.gb"
+for n in ${VELMIRA_BENCH_PREDICATES:-250 500 1000}; do
+  seq 0 $((n - 1)) | sed 's/^/x == /' > "$work/x$n.txt"
+  out="$work/x$n.out"
+  status=0
+  /usr/bin/time -f "%M" -o "$work/mem" timeout "$limit" "$velmira" -v 8 --predicates "$work/x$n.txt" \
+    "$work/global_x.gb" > "$out" 2>&1 < /dev/null || status=$?
+  bound=$(field maximum_bound "$out")
+  [ -n "$bound" ] || bound="exit $status"
+  [ "$status" -ne 124 ] || bound="timeout ($limit s)"
+  memory=$(( $(tail -1 "$work/mem") / 1024 ))
+  echo "| $n | $bound | $(field total_velmira_time "$out") | $(field total_mtbdd_construction_time "$out") |" \
+    "$memory |"
 done

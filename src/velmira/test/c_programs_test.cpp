@@ -86,9 +86,9 @@ TEST_F(CProgramsTest, SkippedRecursionIsReported)
 // was a diagram of 2^32 nodes ("out of decision-diagram memory"). x < y
 // is kept with probability 1/2 (y = x on heads), so the assertion fails
 // with 1/2. The environment picks the second int so that y + n == 7 for
-// every y in 0..10, and the coin then rescues with 0.3: 0.7. The same sum
-// met a die's return value in a program that asserted a + b != 7 over two
-// dice (bench/velmira/run.sh has it: its value iteration takes seconds).
+// every y in 0..10, and the coin then rescues with 0.3: 0.7. Knuth and
+// Yao's die, whose end (never reached) returns a non-deterministic int,
+// called twice: a + b == 7 for 6 of the 36 equally likely pairs, 1/6.
 TEST_F(CProgramsTest, WordsAgainstANondeterministicInt)
 {
   const struct
@@ -107,6 +107,16 @@ TEST_F(CProgramsTest, WordsAgainstANondeterministicInt)
      "  int z = y + nondet_int(); if (prob_flip(0.3)) z = 5; assert(z != 7); return 0; }\n",
      {},
      "[0.7,0.7]"},
+    {"_Bool prob_flip(double); void assert(int);\n"
+     "int die(void) { int s = 0;\n"
+     "  while (1) { _Bool c = prob_flip(0.5);\n"
+     "    if (s == 0) s = c ? 2 : 1; else if (s == 1) s = c ? 4 : 3;\n"
+     "    else if (s == 2) s = c ? 6 : 5; else if (s == 3) { if (c) return 1; s = 1; }\n"
+     "    else if (s == 4) return c ? 3 : 2; else if (s == 5) return c ? 5 : 4;\n"
+     "    else { if (c) return 6; s = 2; } } }\n"
+     "int main(void) { int a = die(); int b = die(); assert(a + b != 7); return 0; }\n",
+     {},
+     "[0.166666,0.166667]"},
   };
   for(const auto &c : cases)
   {
