@@ -4,6 +4,8 @@
 #include <cassert>
 #include <iostream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <utility>
 
 #include <langapi/language_util.h>
@@ -109,22 +111,34 @@ void qrefinert::add_predicate_globally(qabstract_modelt &model, unsigned i)
     add_predicate_locally(model, l, i);
 }
 
+std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns)
+{
+  std::set<exprt> atoms;
+  discover_predicates(e, atoms, ns);
+  std::vector<exprt> result;
+  for(const exprt &p : atoms)
+  {
+    result.push_back(p);
+    simplify(result.back());
+    canonicalize(result.back(), ns);
+  }
+  return result;
+}
+
+unsigned qrefinert::register_predicate(qabstract_modelt &model, const exprt &predicate)
+{
+  const std::size_t size = model.predicates.size();
+  const unsigned nr = model.predicates.lookup(predicate);
+  if(model.predicates.size() > size)
+    update_local_predicates(model, nr);
+  return nr;
+}
+
 template<typename F>
 void qrefinert::register_predicates(qabstract_modelt &model, const exprt &e, F add)
 {
-  std::set<exprt> predicates;
-  discover_predicates(e, predicates, ns);
-  for(const exprt &p : predicates)
-  {
-    exprt predicate = p;
-    simplify(predicate);
-    canonicalize(predicate, ns);
-    const std::size_t size = model.predicates.size();
-    const unsigned nr = model.predicates.lookup(predicate);
-    if(model.predicates.size() > size)
-      update_local_predicates(model, nr);
-    add(nr);
-  }
+  for(const exprt &predicate : predicates_of(e, ns))
+    add(register_predicate(model, predicate));
 }
 
 void qrefinert::no_propagation(qabstract_modelt &model, locationt location, const exprt &e)
@@ -270,12 +284,112 @@ void qrefinert::trace_propagation(qabstract_modelt &model,
 
 void qrefinert::predecessor_propagation(qabstract_modelt &model, locationt location, const exprt &e)
 {
+  // The walk is made twice: first without changing anything, to number
+  // the predicates it will add (see number_along_walk), then for real. Its
+  // course does not depend on what it adds, as every location is entered
+  // once and gets predicates only when it is entered.
+  {
+    walkt walk;
+    visitedt visited;
+    add_predicates_locally_backward_rec(model, location, visited, e, true, &walk, 0);
+    number_along_walk(model, walk);
+  }
   visitedt visited;
   add_predicates_locally_backward_rec(model, location, visited, e, true);
 }
 
+bool qrefinert::adds_predicates(const qabstract_modelt &model, locationt l, const exprt &e) const
+{
+  const local_predicatest &locals = locals_of(l);
+  for(const exprt &predicate : predicates_of(e, ns))
+  {
+    unsigned nr;
+    if(!model.predicates.find(predicate, nr))
+      return true;
+    auto entry = locals.find(nr);
+    if(entry == locals.end() || !entry->second)
+      return true;
+  }
+  return false;
+}
+
+// Predicates are numbered in the order the table first sees them, and
+// predicate i has the decision-diagram variables 2i and 2i + 1 (after the
+// others) in every game. The walk adds the predicates of an expression at
+// a location all at once and those of its precondition at the location
+// before after them, so an assignment that keeps many predicates (each of
+// them the precondition of one of the next location's) would copy one
+// block of numbers onto the block after it: an update whose diagram is
+// exponential in the block's size, as its variables meet only across both
+// blocks. Numbered here instead, in a depth-first walk over the atoms,
+// each atom is followed by the atoms of its own precondition, and a
+// predicate and the one it is copied from get neighbouring numbers.
+void qrefinert::number_along_walk(qabstract_modelt &model, const walkt &walk)
+{
+  // the atoms of each entry, and for each the atoms of the entries after
+  // it that come from it: its own precondition over an assignment, itself
+  // over anything else
+  std::vector<std::vector<exprt>> atoms(walk.size());
+  std::map<std::pair<std::size_t, exprt>, std::vector<std::pair<std::size_t, exprt>>> children;
+  std::set<std::pair<std::size_t, exprt>> linked;
+  for(std::size_t i = 0; i < walk.size(); i++)
+  {
+    atoms[i] = predicates_of(walk[i].e, ns);
+    if(i == 0)
+      continue;
+    const std::size_t from = walk[i].from;
+    const std::set<exprt> here(atoms[i].begin(), atoms[i].end());
+    const locationt d = walk[i].location;
+    // the variable an assignment sets, when it is one: an atom without it
+    // is its own precondition (the links only order the numbers, so an
+    // atom that reaches the variable through a pointer may go unlinked)
+    const codet &code = d->code.concrete_pc->code;
+    const irep_idt assigned =
+      d->type == ASSIGN && code.operands().size() == 2 && code.op0().id() == "symbol"
+      ? code.op0().get("identifier")
+      : irep_idt();
+    for(const exprt &a : atoms[from])
+    {
+      const std::vector<exprt> sources =
+        d->type != ASSIGN || (!assigned.empty() && symbols_of(a).count(assigned) == 0)
+        ? std::vector<exprt>{a}
+        : predicates_of(wp(d->code.concrete_pc, a), ns);
+      for(const exprt &b : sources)
+        if(here.count(b) != 0 && linked.insert({i, b}).second)
+          children[{from, a}].push_back({i, b});
+    }
+  }
+
+  std::vector<std::pair<std::size_t, exprt>> stack;
+  auto walk_from = [&](std::size_t i, const exprt &atom)
+  {
+    stack.push_back({i, atom});
+    while(!stack.empty())
+    {
+      const std::pair<std::size_t, exprt> node = stack.back();
+      stack.pop_back();
+      register_predicate(model, node.second);
+      auto found = children.find(node);
+      if(found != children.end())
+        for(auto child = found->second.rbegin(); child != found->second.rend(); ++child)
+          stack.push_back(*child);
+    }
+  };
+  for(std::size_t i = 0; i < walk.size(); i++)
+    for(const exprt &atom : atoms[i])
+      if(i == 0 || linked.count({i, atom}) == 0)
+        walk_from(i, atom);
+}
+
 void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, locationt l,
                                                     visitedt &visited, const exprt &e, bool flag)
+{
+  add_predicates_locally_backward_rec(model, l, visited, e, flag, nullptr, 0);
+}
+
+void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, locationt l,
+                                                    visitedt &visited, const exprt &e, bool flag,
+                                                    walkt *walk, std::size_t from)
 {
   if(!visited.insert(l).second)
     return;
@@ -285,10 +399,21 @@ void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, loc
      l->code.transition_relation.reach == false_exprt())
     return;
 
-  const unsigned count = count_locals(locals_of(l));
-  no_propagation(model, l, e);
-  if(count_locals(locals_of(l)) == count)
-    return;
+  if(walk != nullptr)
+  {
+    // the walk without changes: where it would add something
+    if(!adds_predicates(model, l, e))
+      return;
+    walk->push_back({l, e, from});
+    from = walk->size() - 1;
+  }
+  else
+  {
+    const unsigned count = count_locals(locals_of(l));
+    no_propagation(model, l, e);
+    if(count_locals(locals_of(l)) == count)
+      return;
+  }
 
   std::vector<locationt> predecessors(l->incoming_edges.begin(), l->incoming_edges.end());
   if(!driver.cmdline.isset("edge-set-ordering"))
@@ -302,7 +427,7 @@ void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, loc
   const bool lazy = r == "lazy";
 
   auto recurse = [&](locationt d, const exprt &expression)
-  { add_predicates_locally_backward_rec(model, d, visited, expression, flag); };
+  { add_predicates_locally_backward_rec(model, d, visited, expression, flag, walk, from); };
 
   // a branch, an assumption or an assertion passes e unchanged
   auto conditional = [&](locationt d, const exprt &g)

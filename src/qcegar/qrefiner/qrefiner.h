@@ -114,6 +114,29 @@ protected:
   void add_predicates_locally_backward_rec(qabstract_modelt &model, locationt l, visitedt &visited,
                                            const exprt &e, bool flag);
 
+  // The locations a walk of predecessor_propagation enters and adds
+  // predicates at, in order, each with its expression and the entry it
+  // was reached from (the first entry from itself).
+  struct walk_entryt
+  {
+    locationt location;
+    exprt e;
+    std::size_t from;
+  };
+  typedef std::vector<walk_entryt> walkt;
+  // The walk; with walk given it changes nothing and records the entries.
+  void add_predicates_locally_backward_rec(qabstract_modelt &model, locationt l, visitedt &visited,
+                                           const exprt &e, bool flag, walkt *walk,
+                                           std::size_t from);
+  // whether no_propagation would make a predicate of e local at l
+  bool adds_predicates(const qabstract_modelt &model, locationt l, const exprt &e) const;
+  // enters the new predicates of a recorded walk into the table, each
+  // atom followed by those of its preconditions
+  void number_along_walk(qabstract_modelt &model, const walkt &walk);
+
+  // the number of the predicate, a new one entered with its entries
+  unsigned register_predicate(qabstract_modelt &model, const exprt &predicate);
+
   // Registers the predicates of e (each simplified and canonicalised; a new
   // one gets its entries first) and hands each number to add.
   template<typename F> void register_predicates(qabstract_modelt &model, const exprt &e, F add);
@@ -133,6 +156,10 @@ bool guard_influence(const qabstract_modelt &model, const exprt &a, const exprt 
 
 // the number of predicates local in the map
 unsigned count_locals(const qabstract_transition_relationt::local_predicatest &locals);
+
+// the atomic predicates of e, each simplified and canonicalised, in the
+// order of the set they were collected into
+std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns);
 
 // The successors of an abstract instruction (not the last one of the
 // program unless it is its END_FUNCTION): a goto's next instruction and its

@@ -20,28 +20,6 @@
 namespace velmira
 {
 
-namespace
-{
-
-// the atomic predicates of e, each simplified and canonicalised, in the
-// order of the set they were collected into
-std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns)
-{
-  std::set<exprt> found;
-  discover_predicates(e, found, ns);
-  std::vector<exprt> result;
-  for(const exprt &p : found)
-  {
-    exprt predicate = p;
-    simplify(predicate);
-    canonicalize(predicate, ns);
-    result.push_back(predicate);
-  }
-  return result;
-}
-
-} // namespace
-
 strategy_refinert::strategy_refinert(const argst &_args, velmirat &_driver,
                                      qsimulatort &_simulator):
     qrefinert(_args, _driver, _simulator),

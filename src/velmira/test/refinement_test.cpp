@@ -103,3 +103,40 @@ TEST_F(RefinementTest, HermanRingRoundAsMtbdds)
     "  assert(t == 1 || t == 2 || t == 4); return 0; }\n";
   EXPECT_EQ(report_value(run(program, {"-A", "mtbdd"}).out, "maximum_bound"), "[0.25,0.25]");
 }
+
+// A deterministic csmith-like program: the assertion's weakest
+// preconditions, split at the array writes, put 237 predicates on the
+// program, and the assignments of constants copy blocks of some seventy of
+// them onto each other. Numbered as one block after the other, those
+// copies' updates ran the decision diagrams out of memory. Exact: the
+// asserted value is 9 (gcc's build prints it), so the assertion fails
+// always, 1.
+TEST_F(RefinementTest, DeterministicProgramWithManyPropagatedPredicates)
+{
+  const char *const program =
+    "void assert(_Bool);\n"
+    "int main(void) {\n"
+    "  unsigned short v0 = 40382;\n"
+    "  unsigned short v1 = 50103;\n"
+    "  unsigned short a0[4] = {25444, 16055, 15520, 31372};\n"
+    "  a0[(((int)(unsigned char)((unsigned int)((int)(signed char)((3))) * ((int)(unsigned "
+    "short)(v0)))) & 3)] = ((int)(short)(((int)(short)(v1)) - ((int)(short)((((int)(signed "
+    "char)(a0[1])) ^ ((int)(unsigned char)(v0)))))));\n"
+    "  v1 = (((int)(unsigned short)(v1)) >= ((int)(signed char)(((int)(unsigned "
+    "short)(((int)(unsigned char)((((int)(unsigned char)(a0[0])) > ((int)(unsigned "
+    "short)(v0))))) - ((int)(unsigned short)(((short)v0))))))));\n"
+    "  a0[((((int)(unsigned char)(v0)) & ((int)(unsigned short)(v0))) & 3)] = (((int)(unsigned "
+    "char)(v1)) & ((int)(signed char)(v0)));\n"
+    "  v0 = (((int)(signed char)(((int)(short)((unsigned int)((int)(short)(((unsigned "
+    "char)a0[1]))) << (((int)(unsigned short)(((int)(short)(((int)(unsigned short)(a0[0])) >> "
+    "(((int)(short)(v0)) & 15))))) & 15))))) ^ ((int)(unsigned char)((((int)(short)(((int)(short)"
+    "(((int)(unsigned char)(v1)) + ((int)(unsigned short)((65535))))))) & ((int)(unsigned "
+    "short)((((int)(short)(v0)) != ((int)(unsigned char)(a0[((((int)(signed char)(v1)) >= "
+    "((int)(unsigned short)(a0[3]))) & 3)])))))))));\n"
+    "  assert((int)(((int)(unsigned char)(((int)(unsigned short)((((int)(short)(((int)(signed "
+    "char)((unsigned int)((int)(unsigned char)(v0)) % 16)))) ^ ((int)(short)(v0))))) / (10)))) "
+    "== 41);\n"
+    "  return 0;\n"
+    "}\n";
+  EXPECT_EQ(report_value(run(program, {}).out, "maximum_bound"), "[1,1]");
+}

@@ -244,6 +244,43 @@ TEST_F(LoopTest, PredecessorPropagationStops)
   }
 }
 
+// 0: y = i; 1: n = i + 1; 2: x = c ? y : n; 3: assert(x > 0); 4: end
+class ChainTest: public RefinerTest
+{
+protected:
+  void SetUp() override
+  {
+    RefinerTest::SetUp();
+    assign(y, i);
+    assign(n, plus(i, num(1)));
+    exprt choice("if", x.type());
+    choice.copy_to_operands(c, y, n);
+    assign(x, choice);
+    add(ASSERT, gt(x, num(0)));
+    finish();
+  }
+};
+
+TEST_F(ChainTest, PreconditionsAreNumberedAfterTheirPredicates)
+{
+  make().predecessor_propagation(model, at(3), gt(x, num(0)));
+
+  // where the predicates go is the walk's ...
+  EXPECT_EQ(where(number("x > 0")), std::vector<unsigned>{3});
+  EXPECT_EQ(where(number("c")), (std::vector<unsigned>{0, 1, 2}));
+  EXPECT_EQ(where(number("y > 0")), (std::vector<unsigned>{1, 2}));
+  EXPECT_EQ(where(number("n > 0")), std::vector<unsigned>{2});
+  EXPECT_EQ(where(number("1 + i > 0")), (std::vector<unsigned>{0, 1}));
+  EXPECT_EQ(where(number("i > 0")), std::vector<unsigned>{0});
+  EXPECT_EQ(model.predicates.size(), 6u);
+  // ... but each precondition follows the predicate it is the
+  // precondition of, not the block of all atoms at 2: their decision-
+  // diagram variables are neighbours, and the updates of the assignments
+  // that copy one onto the other stay small
+  EXPECT_EQ(number("1 + i > 0"), number("n > 0") + 1);
+  EXPECT_EQ(number("i > 0"), number("y > 0") + 1);
+}
+
 // 0: x = 0; 1: if(c) goto 3; 2: skip; 3: assert(x > 0); 4: end, whose goto
 // gets a constant guard after its edges were computed
 class ConstantGotoTest: public RefinerTest
