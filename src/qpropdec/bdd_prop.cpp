@@ -1,5 +1,6 @@
 #include "bdd_prop.h"
 
+#include <algorithm>
 #include <cassert>
 #include <iostream>
 #include <stdexcept>
@@ -223,8 +224,20 @@ literalt bdd_propt::new_symbol_variable(const irep_idt &identifier, unsigned bit
 
   literalt l = make_variable(index, name + "_" + i2string(bit));
   if(is_prob_symbol(name) || is_nondet_symbol(name))
+  {
     quant_vars.insert(variables[l]);
+    choice_bit[index] = bit;
+  }
   return l;
+}
+
+std::vector<DdNode *> bdd_propt::get_quant_vars_by_bit() const
+{
+  std::vector<DdNode *> result(quant_vars.begin(), quant_vars.end());
+  std::stable_sort(result.begin(), result.end(),
+                   [this](DdNode *a, DdNode *b)
+                   { return choice_bit.at(a->index) < choice_bit.at(b->index); });
+  return result;
 }
 
 literalt bdd_propt::fresh_variable(const std::string *name)

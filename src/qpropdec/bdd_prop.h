@@ -99,6 +99,9 @@ public:
   // the choice variables created so far, non-deterministic or
   // probabilistic (no references of their own)
   const mtbdd_var_sett &get_quant_vars() const { return quant_vars; }
+  // the same in the order of their bits, bit 0 first (a choice wider than
+  // 32 bits has its chunks' bits interleaved in the index order)
+  std::vector<DdNode *> get_quant_vars_by_bit() const;
   // every variable literal created
   const std::set<literalt> &get_all_lits() const { return all_lits; }
   // the literals allocated by set_variable_ordering
@@ -131,6 +134,8 @@ protected:
   std::set<literalt> known_symbol_lits;
   std::set<literalt> all_lits;
   mtbdd_var_sett quant_vars;
+  // the bit of each choice variable
+  std::map<unsigned, unsigned> choice_bit;
   DdNode *constraint;
   DdManager *manager;
   std::map<DdNode *, std::string> &mtbdd_naming_table;

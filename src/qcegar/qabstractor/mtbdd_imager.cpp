@@ -1,5 +1,6 @@
 #include "mtbdd_imager.h"
 
+#include <algorithm>
 #include <cassert>
 #include <vector>
 #include <stdexcept>
@@ -130,6 +131,11 @@ void mtbdd_imagert::compute_nondet_predicate_image(
     next.insert(DD_Var(dd, next_predicate_index(i)));
   }
   vars = game_variablest(dd, none, none, current, next, player1, player2);
+  // player 2's bits in the order of the choice's bits, which the refiner
+  // reads as its value
+  const std::vector<DdNode *> by_bit = prop.get_quant_vars_by_bit();
+  std::copy(by_bit.begin(), by_bit.end(), vars.ndvars2);
+  std::copy(by_bit.begin(), by_bit.end(), vars.ndvars + vars.num_ndvars1);
   Deref(dd, current);
   Deref(dd, next);
   Deref(dd, left);

@@ -136,6 +136,11 @@ TEST_F(BddPropTest, VariableNumbering)
   for(DdNode *v : p.get_quant_vars())
     choices.push_back(v->index);
   EXPECT_EQ(choices, (std::vector<unsigned>{3, 259, 16383, 16388}));
+  // by bit, bit 33 of the 64-bit choice last
+  choices.clear();
+  for(DdNode *v : p.get_quant_vars_by_bit())
+    choices.push_back(v->index);
+  EXPECT_EQ(choices, (std::vector<unsigned>{3, 16383, 16388, 259}));
   EXPECT_EQ(p.get_all_lits().size(), 11u);
 }
 
