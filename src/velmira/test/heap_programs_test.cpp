@@ -48,6 +48,13 @@ const table_programt programs[] = {
    "sizeof(struct S)); h1->b = 0; h2->b = 0; int *ip = &h1->b; if (prob_flip(0.5)) ip = &h2->b;"
    " *ip = 5; assert(h1->b == 0);",
    "[0.5,0.5]", "[0.5,0.5]"},
+  // a pointer read from a heap struct reaches the int cell of another
+  // allocation, set to 2 on the coin's true side: 0.5
+  {"read through a pointer held in a heap struct",
+   "struct T { int v; int *q; } *a = (struct T *)malloc(sizeof(struct T));"
+   " int *c = (int *)malloc(sizeof(int)); *c = 1; a->q = c; if (prob_flip(0.5)) *c = 2;"
+   " assert(*a->q == 1);",
+   "[0.5,0.5]", "[0.5,0.5]"},
   // it names h->a, so h->b stays 0: 0
   {"int write into another member of a heap struct",
    "struct S *h = (struct S *)malloc(sizeof(struct S)); h->a = 0; h->b = 0; int *ip = &h->a;"

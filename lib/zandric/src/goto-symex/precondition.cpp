@@ -4,6 +4,7 @@
 #include "precondition.h"
 
 #include <cassert>
+#include <string>
 
 #include <pointer-analysis/goto_program_dereference.h>
 #include <pointer-analysis/dereference.h>
@@ -148,37 +149,87 @@ exprt choice(const exprt &condition, const exprt &value, exprt &otherwise)
 }
 } // namespace
 
-bool preconditiont::heap_write(const exprt &read_pointer, exprt &pointer, exprt &value)
+namespace
 {
-  const exprt &write = SSA_step.rhs;
-  if(write.id() != basic_symext::heap_write_id || write.operands().size() != 2)
-    return false;
+const exprt anywhere("unknown");
 
-  // only a pointer that may point into the heap reads a cell written
+// the objects (their roots, a dynamic object by its instance alone) that
+// the value sets give a pointer; "unknown" where it may point anywhere,
+// also where the value sets cannot evaluate the pointer (as a write's,
+// which symbolic execution may have rewritten)
+std::set<exprt> pointed_roots(value_setst &value_sets, goto_programt::const_targett target,
+                              const exprt &pointer)
+{
   value_setst::valuest objects;
-  value_sets.get_values(target, read_pointer, objects);
-  bool may_be_heap = false;
+  try
+  {
+    value_sets.get_values(target, pointer, objects);
+  }
+  catch(const char *)
+  {
+    return {anywhere};
+  }
+  catch(const std::string &)
+  {
+    return {anywhere};
+  }
+
+  std::set<exprt> roots;
   for(const exprt &object : objects)
   {
     const exprt &root =
       object.id() == "object_descriptor" ? dereferencet::get_symbol(object.op0()) : object;
-    may_be_heap = may_be_heap || root.id() == "dynamic_object" || root.id() == "unknown" ||
-      root.id() == "invalid";
+    if(root.id() == "dynamic_object" && root.operands().size() == 2)
+    {
+      exprt instance("dynamic_object");
+      instance.copy_to_operands(root.op0());
+      roots.insert(instance);
+    }
+    else if(root.id() == "unknown" || root.id() == "invalid")
+      roots.insert(anywhere);
+    else
+      roots.insert(root);
   }
-  if(!may_be_heap)
+  return roots;
+}
+} // namespace
+
+std::set<exprt> preconditiont::heap_roots(const exprt &pointer)
+{
+  std::set<exprt> roots = pointed_roots(value_sets, target, pointer);
+  // only a pointer that may point into the heap reads a cell written
+  for(const exprt &root : roots)
+    if(root.id() == "unknown" || root.id() == "dynamic_object")
+      return roots;
+  return std::set<exprt>();
+}
+
+bool preconditiont::heap_write(const std::set<exprt> &read_roots, exprt &pointer, exprt &value)
+{
+  const exprt &write = SSA_step.rhs;
+  if(write.id() != basic_symext::heap_write_id || write.operands().size() != 2 ||
+     read_roots.empty())
     return false;
 
   pointer = write.op0();
   value = write.op1();
   state.get_original_name(pointer);
   state.get_original_name(value);
-  return true;
+
+  // the write reaches the cell only where the pointers may name one object
+  const std::set<exprt> write_roots = pointed_roots(value_sets, target, pointer);
+  if(read_roots.count(anywhere) != 0 || write_roots.count(anywhere) != 0)
+    return true;
+  for(const exprt &root : write_roots)
+    if(read_roots.count(root) != 0)
+      return true;
+  return false;
 }
 
-void preconditiont::compute_heap_write(exprt &dest)
+void preconditiont::compute_heap_write(exprt &dest, const std::set<exprt> &read_roots)
 {
   exprt pointer, value;
-  if(!heap_write(dest.op0(), pointer, value))
+  if(!heap_write(read_roots, pointer, value))
     return;
 
   if(base_type_eq(dest.type(), value.type(), ns))
@@ -230,6 +281,8 @@ void preconditiont::compute_heap_write(exprt &dest)
 
 void preconditiont::compute_heap_cell(exprt &dest)
 {
+  const std::set<exprt> read_roots = heap_roots(cell_dereference(dest)->op0());
+
   // the pointer and the indexes of the selection, the write aside
   for(exprt *part = &dest; part != nullptr;)
   {
@@ -245,7 +298,7 @@ void preconditiont::compute_heap_cell(exprt &dest)
   }
 
   exprt pointer, value;
-  if(!heap_write(cell_dereference(dest)->op0(), pointer, value))
+  if(!heap_write(read_roots, pointer, value))
     return;
 
   // the selected cell is the one written when its address is the pointer
@@ -318,8 +371,11 @@ void preconditiont::compute_rec(exprt &dest)
           lhs_identifier == basic_symext::heap_identifier)
   {
     assert(dest.operands().size() == 1);
+    // only a pointer that may point into the heap (where it points after
+    // the step) reads a cell written
+    const std::set<exprt> read_roots = heap_roots(dest.op0());
     compute_rec(dest.op0());
-    compute_heap_write(dest);
+    compute_heap_write(dest, read_roots);
   }
   else if((id == "member" || id == "index") && lhs_identifier == basic_symext::heap_identifier &&
           cell_dereference(dest) != nullptr && SSA_step.rhs.operands().size() == 2 &&

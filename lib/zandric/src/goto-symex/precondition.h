@@ -7,6 +7,8 @@
 #ifndef ZANDRIC_GOTO_SYMEX_PRECONDITION_H
 #define ZANDRIC_GOTO_SYMEX_PRECONDITION_H
 
+#include <set>
+
 #include <pointer-analysis/value_sets.h>
 
 #include "goto_symex_state.h"
@@ -34,13 +36,17 @@ protected:
 
   void compute_rec(exprt &dest);
   void compute_address_of(exprt &dest);
+  // the objects that a read through the pointer after the step may read,
+  // where one of them may be a heap cell (none otherwise)
+  std::set<exprt> heap_roots(const exprt &pointer);
   // the pointer and value of the step's write into the heap, when the
-  // step is one and a read through read_pointer may read its cells
-  bool heap_write(const exprt &read_pointer, exprt &pointer, exprt &value);
-  // dest, a dereference, over a write into the heap: the written value
+  // step is one that may reach an object of read_roots
+  bool heap_write(const std::set<exprt> &read_roots, exprt &pointer, exprt &value);
+  // dest, a dereference that may read the heap, over a write into the
+  // heap: the written value
   // where dest reads the cell written, the bytes written where a write of
   // another type overlaps dest, dest itself elsewhere
-  void compute_heap_write(exprt &dest);
+  void compute_heap_write(exprt &dest, const std::set<exprt> &read_roots);
   // dest, members and indexes over a dereference, of the written type:
   // the written value where the write's pointer is dest's address
   void compute_heap_cell(exprt &dest);

@@ -149,8 +149,13 @@ TEST_F(PreconditionTest, writes_into_the_heap_reach_the_cells_they_may_be)
   symex.symex(state, assign(deref(p), num(5)));
   EXPECT_EQ(simplified(eq(deref(p), num(5))), "TRUE");
   EXPECT_EQ(wp(eq(deref(q), num(1))), "(q == p ? 5 : *q) == 1");
-  // a pointer that points to no heap cell
+  // a pointer that points to no heap cell, or to another heap object only
   EXPECT_EQ(wp(eq(deref(r), num(1))), "*r == 1");
+  exprt other_cell("dynamic_object", int_type());
+  other_cell.copy_to_operands(num(2), true_exprt());
+  exprt o = variable("o", pointer_typet(int_type()));
+  value_sets.objects["o"] = {at_zero(other_cell)};
+  EXPECT_EQ(wp(eq(deref(o), num(1))), "*o == 1");
   // a char cell inside the int written takes its byte, where the
   // pointers name one object and cp lies in the bytes of *p
   exprt c = variable("cp", pointer_typet(char_type()));
