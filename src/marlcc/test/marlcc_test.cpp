@@ -171,6 +171,18 @@ TEST(marlcc, ArrayTooLarge)
   EXPECT_TRUE(
     largest.compile("char a[4294967295u], b[2147483647];\nint main(void) { return 0; }\n"))
     << largest.errors;
+
+  // members that fit one by one but not together: the struct's size (and
+  // that of an array of it) would wrap
+  marlcc_programt members;
+  EXPECT_FALSE(members.compile("struct S { char a[3000000000u]; char b[3000000000u]; };\n"
+                               "struct S s[2];\nint main(void) { return 0; }\n"));
+  EXPECT_EQ(members.status, 1);
+  EXPECT_EQ(members.errors, "file main.c line 1: struct too large\n");
+  marlcc_programt fitting;
+  EXPECT_TRUE(fitting.compile("struct S { char a[2147483648u]; char b[2147483647u]; } s;\n"
+                              "int main(void) { return 0; }\n"))
+    << fitting.errors;
 }
 
 // Sizes are computed at the width of the target's size type: under --64 a

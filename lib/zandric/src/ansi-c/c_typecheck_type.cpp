@@ -206,6 +206,19 @@ void c_typecheck_baset::typecheck_type(typet &type)
       }
     }
 
+    // the members' sizes, each within the target's address space, may add
+    // up beyond it; the sizes of the struct and of arrays of it would wrap
+    if(id == "struct")
+    {
+      c_sizeoft sizes(*this);
+      mp_integer total = 0, size;
+      for(const auto &component : components)
+        if(component.type().id() != "code" && !to_integer(sizes.sizeof_rec(component.type()), size))
+          total += size;
+      if(total >= power(2, config.ansi_c.pointer_width))
+        error_at(type, "struct too large");
+    }
+
     // an anonymous struct or union stays one member of its own, as C lays
     // it out; its members are reached through it (member_path)
     unsigned anon_counter = 0;
