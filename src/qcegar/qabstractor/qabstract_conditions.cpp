@@ -64,6 +64,23 @@ bool shares_symbol(const find_symbols_sett &a, const find_symbols_sett &b)
   return false;
 }
 
+// The predicates and the condition for the decision procedure, their
+// dereferences of heap cells split over abstract objects: cells read
+// through equal pointers are one (the procedure itself reads every
+// dereference as a value of its own).
+void split_dereferences(std::vector<exprt> &predicates, exprt &cond)
+{
+  abstract_dynamic_objectst objects;
+  for(const exprt &p : predicates)
+    objects.collect(p);
+  objects.collect(cond);
+  if(objects.pointers.empty())
+    return;
+  for(exprt &p : predicates)
+    objects.replace(p);
+  objects.replace(cond);
+}
+
 } // namespace
 
 void qabstractort::pred_abstract_transient(targett instruction, const predicate_flagst &next_local,
@@ -130,6 +147,7 @@ void qabstractort::pred_abstract_transient(targett instruction, const predicate_
   if(canonical.is_false())
     return;
 
+  split_dereferences(enum_vector, canonical);
   cube_sett cubes;
   qpredicate_weaken_satqe(get_message_handler(), enum_vector, enumerated, reach_of(relation),
                           canonical, ns, cubes);
@@ -191,6 +209,7 @@ void qabstractort::pred_abstract_expr(targett instruction, const predicate_flags
 
   exprt canonical = cond;
   canonicalize(canonical, ns);
+  split_dereferences(vector, canonical);
   cube_sett cubes;
   qpredicate_weaken_satqe(get_message_handler(), vector, relevant, reach_of(relation), canonical,
                           ns, cubes);

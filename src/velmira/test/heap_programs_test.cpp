@@ -55,6 +55,15 @@ const table_programt programs[] = {
    " int *c = (int *)malloc(sizeof(int)); *c = 1; a->q = c; if (prob_flip(0.5)) *c = 2;"
    " assert(*a->q == 1);",
    "[0.5,0.5]", "[0.5,0.5]"},
+  // a loop walks a list of two heap nodes and sums 1 + 2, or 1 + 3 when
+  // the coin sets the second node to 3: 0.5 (the minimum is the same and
+  // takes as long again)
+  {"walk through a list on the heap",
+   "struct N { int v; struct N *next; }; struct N *a = (struct N *)malloc(sizeof(struct N));"
+   " struct N *b = (struct N *)malloc(sizeof(struct N)); a->v = 1; a->next = b; b->v = 2;"
+   " b->next = 0; if (prob_flip(0.5)) b->v = 3; int sum = 0; struct N *p = a;"
+   " while (p) { sum = sum + p->v; p = p->next; } assert(sum == 3);",
+   "[0.5,0.5]", "-"},
   // it names h->a, so h->b stays 0: 0
   {"int write into another member of a heap struct",
    "struct S *h = (struct S *)malloc(sizeof(struct S)); h->a = 0; h->b = 0; int *ip = &h->a;"
