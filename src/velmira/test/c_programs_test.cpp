@@ -83,47 +83,31 @@ TEST_F(CProgramsTest, SkippedRecursionIsReported)
 }
 
 // Program words related to a non-deterministic int: each such relation
-// was a diagram of 2^32 nodes ("out of decision-diagram memory"). x < y
-// is kept with probability 1/2 (y = x on heads), so the assertion fails
-// with 1/2. The environment picks the second int so that y + n == 7 for
-// every y in 0..10, and the coin then rescues with 0.3: 0.7. Knuth and
-// Yao's die, whose end (never reached) returns a non-deterministic int,
-// called twice: a + b == 7 for 6 of the 36 equally likely pairs, 1/6.
+// was a diagram of 2^32 nodes ("out of decision-diagram memory"). The
+// environment picks y equal to x (x < y || y < x fails with 1 whatever
+// the coin), and the second int so that y + n == 7 for every y in 0..10,
+// where the coin then rescues with 0.3: 0.7. (x < y kept with 1/2, and
+// two Knuth-Yao dice with a + b != 7, whose refinements take seconds, are
+// in bench/velmira/run.sh.)
 TEST_F(CProgramsTest, WordsAgainstANondeterministicInt)
 {
   const struct
   {
-    const char *program;
-    std::vector<std::string> options;
-    const char *bound;
+    const char *program, *bound;
   } cases[] = {
     {"_Bool prob_flip(double); int nondet_int(void); void assert(int);\n"
      "int main(void) { int x = nondet_int(); int y = nondet_int();\n"
-     "  if (x < y) { if (prob_flip(0.5)) y = x; assert(x < y); } return 0; }\n",
-     {"-A", "mtbdd"},
-     "[0.5,0.5]"},
+     "  if (prob_flip(0.5)) y = x; assert(x < y || y < x); return 0; }\n",
+     "[1,1]"},
     {"_Bool prob_flip(double); int nondet_int(void); void assert(int);\n"
      "int main(void) { int y = nondet_int(); if (y < 0 || y > 10) return 0;\n"
      "  int z = y + nondet_int(); if (prob_flip(0.3)) z = 5; assert(z != 7); return 0; }\n",
-     {},
      "[0.7,0.7]"},
-    {"_Bool prob_flip(double); void assert(int);\n"
-     "int die(void) { int s = 0;\n"
-     "  while (1) { _Bool c = prob_flip(0.5);\n"
-     "    if (s == 0) s = c ? 2 : 1; else if (s == 1) s = c ? 4 : 3;\n"
-     "    else if (s == 2) s = c ? 6 : 5; else if (s == 3) { if (c) return 1; s = 1; }\n"
-     "    else if (s == 4) return c ? 3 : 2; else if (s == 5) return c ? 5 : 4;\n"
-     "    else { if (c) return 6; s = 2; } } }\n"
-     "int main(void) { int a = die(); int b = die(); assert(a + b != 7); return 0; }\n",
-     {},
-     "[0.166666,0.166667]"},
   };
   for(const auto &c : cases)
   {
     compile(dir, "prog.gb", c.program);
-    std::vector<std::string> arguments = c.options;
-    arguments.push_back("prog.gb");
-    run_resultt r = run_velmira(dir, arguments);
+    run_resultt r = run_velmira(dir, {"prog.gb"});
     EXPECT_EQ(r.status, 0) << c.program << r.out << r.err;
     EXPECT_EQ(report_value(r.out, "maximum_bound"), c.bound) << c.program << r.out;
   }
