@@ -160,10 +160,12 @@ inline run_resultt run_velmira(const temp_dirt &dir, const std::vector<std::stri
 }
 
 // C source compiled by marlcc into the goto binary `name` in `dir`;
-// each source is compiled once for all tests
+// each source text is compiled once for all tests (keyed by the text, not
+// by its address, so that a source built at run time is never mistaken for
+// an earlier one that lived at the same place)
 inline void compile(const temp_dirt &dir, const std::string &name, const char *source)
 {
-  static std::map<const char *, std::vector<char>> binaries;
+  static std::map<std::string, std::vector<char>> binaries;
   auto b = binaries.find(source);
   if(b == binaries.end())
   {

@@ -140,3 +140,36 @@ TEST_F(RefinementTest, DeterministicProgramWithManyPropagatedPredicates)
     "}\n";
   EXPECT_EQ(report_value(run(program, {}).out, "maximum_bound"), "[1,1]");
 }
+
+// A fair walk from 4 that leaves the range 1..7 at 0 or at 8, asserting
+// that it does not leave at 8 (and, below, at 0). Exact, by the gambler's
+// ruin: from 4 of 8 each end is reached first with probability 4/8, so
+// both assertions fail with 1/2.
+#define FAIR_WALK(assertion)                                                                       \
+  "_Bool prob_flip(double bias); void assert(int);\n"                                              \
+  "int main(void){ int x = 4;\n"                                                                   \
+  "  while(x > 0 && x < 8) { if(prob_flip(0.5)) x = x + 1; else x = x - 1; }\n"                    \
+  "  assert(" assertion "); return 0; }\n"
+
+// With the assertion on the upper end the default (nearest) choice refines,
+// at the coin's branch on the loop's first pass, one more value above the
+// range in every iteration (x == 9, x == 10, ...) and does not converge;
+// the other two choices do, as the README says. The lower end converges by
+// default.
+TEST_F(RefinementTest, FairWalkOutOfARange)
+{
+  static const char *const upper_end = FAIR_WALK("x != 8");
+  static const char *const lower_end = FAIR_WALK("x == 0");
+  const struct
+  {
+    const char *program;
+    std::vector<std::string> options;
+  } cases[] = {
+    {upper_end, {"-C", "coarsest"}},
+    {upper_end, {"-C", "any"}},
+    {lower_end, {}},
+  };
+  for(const auto &c : cases)
+    EXPECT_EQ(report_value(run(c.program, c.options).out, "maximum_bound"), "[0.5,0.5]")
+      << c.program;
+}
