@@ -151,25 +151,44 @@ TEST_F(RefinementTest, DeterministicProgramWithManyPropagatedPredicates)
   "  while(x > 0 && x < 8) { if(prob_flip(0.5)) x = x + 1; else x = x - 1; }\n"                    \
   "  assert(" assertion "); return 0; }\n"
 
-// With the assertion on the upper end the default (nearest) choice refines,
-// at the coin's branch on the loop's first pass, one more value above the
-// range in every iteration (x == 9, x == 10, ...) and does not converge;
-// the other two choices do, as the README says. The lower end converges by
-// default.
+// With the assertion on the upper end the nearest choice alone refines, at
+// the coin's branch on the loop's first pass, one more value above the
+// range in every iteration (x == 9, x == 10, ...) and the bounds stay
+// [0,1]; the default run sees that choice stall and takes the coarsest
+// once, and converges, as do the other two choices. The lower end
+// converges by default. Gambler's ruin with a biased coin: m from 2 goes
+// up with 0.4 until 0 or 5; with r = 0.6/0.4 = 1.5 it reaches 5 first
+// with (1 - r^2)/(1 - r^5) = 1.25/6.59375 = 0.1895734..., and the
+// assertion that it does not fails with that probability. Each program
+// has one player only, so -b min and -b max bound the same value.
 TEST_F(RefinementTest, FairWalkOutOfARange)
 {
   static const char *const upper_end = FAIR_WALK("x != 8");
   static const char *const lower_end = FAIR_WALK("x == 0");
+  static const char *const ruin =
+    "_Bool prob_flip(double bias); void assert(int);\n"
+    "int main(void){ int m = 2;\n"
+    "  while (m > 0 && m < 5) { if (prob_flip(0.4)) m++; else m--; }\n"
+    "  assert(m != 5); return 0; }\n";
   const struct
   {
     const char *program;
     std::vector<std::string> options;
+    const char *bound;
   } cases[] = {
-    {upper_end, {"-C", "coarsest"}},
-    {upper_end, {"-C", "any"}},
-    {lower_end, {}},
+    {upper_end, {"-C", "coarsest"}, "[0.5,0.5]"},
+    {upper_end, {"-C", "any"}, "[0.5,0.5]"},
+    {lower_end, {}, "[0.5,0.5]"},
+    {upper_end, {}, "[0.5,0.5]"},
+    {upper_end, {"-b", "min"}, "[0.5,0.5]"},
+    {ruin, {}, "[0.189573,0.189574]"},
+    {ruin, {"-b", "min"}, "[0.189573,0.189574]"},
   };
   for(const auto &c : cases)
-    EXPECT_EQ(report_value(run(c.program, c.options).out, "maximum_bound"), "[0.5,0.5]")
+  {
+    const bool min = c.options.size() == 2 && c.options[1] == "min";
+    EXPECT_EQ(report_value(run(c.program, c.options).out, min ? "minimum_bound" : "maximum_bound"),
+              c.bound)
       << c.program;
+  }
 }
