@@ -614,7 +614,7 @@ TEST(sparse_exact_testt, RandomGamesKeepTheirValuesInside)
   {
     const bool cost = round % 2 == 1, near = round % 4 >= 2;
     const rolest roles{bool(rng() % 2), bool(rng() % 2)};
-    std::vector<statet> spec(5);
+    std::vector<statet> states(5);
     for(int s = 0; s < 3; s++)
     {
       const int k1 = 1 + int(rng() % 2);
@@ -635,10 +635,10 @@ TEST(sparse_exact_testt, RandomGamesKeepTheirValuesInside)
           }
           choice.push_back(d);
         }
-        spec[std::size_t(s)].push_back(choice);
+        states[std::size_t(s)].push_back(choice);
       }
     }
-    const sparse_gamet g = make_game(spec);
+    const sparse_gamet g = make_game(states);
     const std::vector<char> computed = {1, 1, 1, 0, 0};
     // probabilities: 3 is yes, 4 no; costs: 3 is the goal, 4 infinite
     const std::vector<double> fixed = {0, 0, 0, cost ? 0.0 : 1.0, cost ? inf : 0.0};
@@ -708,7 +708,7 @@ TEST(sparse_exact_testt, ChainsOfSeveralStatesClose)
   {
     SCOPED_TRACE(round);
     const int n = 6 + int(rng() % 10);
-    std::vector<statet> spec(std::size_t(n) + 2);
+    std::vector<statet> states(std::size_t(n) + 2);
     for(int s = 0; s < n; s++)
     {
       distributiont d;
@@ -724,9 +724,9 @@ TEST(sparse_exact_testt, ChainsOfSeveralStatesClose)
         d.emplace_back(int(rng() % unsigned(n + 2)), part / 8.0);
         left -= part;
       }
-      spec[std::size_t(s)] = chain(d);
+      states[std::size_t(s)] = chain(d);
     }
-    const sparse_gamet g = make_game(spec);
+    const sparse_gamet g = make_game(states);
     std::vector<char> computed(std::size_t(n) + 2, 1), yes(std::size_t(n) + 2, 0);
     computed[std::size_t(n)] = computed[std::size_t(n) + 1] = 0;
     yes[std::size_t(n)] = 1;
