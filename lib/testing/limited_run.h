@@ -1,7 +1,8 @@
 // Running a built program in a child process whose files may not grow
-// beyond a size (setrlimit(RLIMIT_FSIZE)), as on a full disk: SIGXFSZ is
-// ignored, so a write beyond the limit fails (EFBIG) instead of ending the
-// process. The child runs in a given directory with standard input and
+// beyond a size (setrlimit(RLIMIT_FSIZE)), as `ulimit -f` sets it: SIGXFSZ
+// has its default action there, which ends the process unless the program
+// ignores the signal itself (so that the write fails, EFBIG, as on a full
+// disk). The child runs in a given directory with standard input and
 // output on /dev/null and standard error in the file ".stderr" there,
 // which the result holds and which is removed afterwards.
 #ifndef VELMIRA_TESTING_LIMITED_RUN_H
@@ -50,7 +51,7 @@ inline limited_runt run_with_file_size_limit(const std::string &directory,
     dup2(null, 0);
     dup2(null, 1);
     dup2(err, 2);
-    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGXFSZ, SIG_DFL);
     const struct rlimit l = {limit, limit};
     if(setrlimit(RLIMIT_FSIZE, &l) != 0)
       _exit(126);

@@ -140,15 +140,23 @@ int marlcc_main(int argc, const char **argv, message_handlert &message_handler)
     return 1;
   }
 
-  // The output must not replace a source: refused before anything is
-  // read or written.
+  // The output must not replace a source, nor a file that a source
+  // includes: the sources are refused before anything is read or written,
+  // the included files (known once the preprocessor has read them) before
+  // the output is written.
   const std::string output = cmdline.getval('o');
+  const read_files_scopet read_files;
   for(const std::string &file : cmdline.args)
-    if(same_file(output, file))
-    {
-      message.print(1, "the output file " + output + " is the input file " + file);
-      return 1;
-    }
+    add_read_file(file, "input file");
+  auto replaces_read_file = [&message, &output]()
+  {
+    const read_filet *read = read_file_named(output);
+    if(read != nullptr)
+      message.print(1, "the output file " + output + " is the " + read->role + " " + read->name);
+    return read != nullptr;
+  };
+  if(replaces_read_file())
+    return 1;
 
   marlcc_configure(cmdline);
 
@@ -159,6 +167,8 @@ int marlcc_main(int argc, const char **argv, message_handlert &message_handler)
   goto_functionst functions;
   const std::vector<std::string> files(cmdline.args.begin(), cmdline.args.end());
   if(marlcc_compile(files, context, functions, message_handler))
+    return 1;
+  if(replaces_read_file())
     return 1;
 
   // A failed write leaves what the output file held before.

@@ -3,14 +3,44 @@
  runs; an error that ends the run is printed as "error: " and its text
  on standard error, with exit status 1.
 \*******************************************************************/
+#include <iostream>
 #include <string>
 
 #include <util/aborting_error.h>
+#include <util/line_tracker.h>
+#include <util/meta_string.h>
+#include <util/safe_output.h>
 
 #include <velmira/base/velmira.h>
 
+namespace
+{
+
+// An argument as the report shows it: a control character (a line end
+// above all, which would make a line of its own) and the backslash in C's
+// escapes, every other character as it is.
+std::string shown_argument(const std::string &argument)
+{
+  std::string shown;
+  for(char c : argument)
+  {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if(u < 32 || u == 127 || c == '\\')
+      MetaChar(shown, c, true);
+    else
+      shown += c;
+  }
+  return shown;
+}
+
+}
+
 int main(int argc, const char **argv)
 {
+  fail_writes_beyond_file_size_limit();
+  // the messages and the report begin their lines after the diagnostics
+  // that leave one open
+  const tracked_linest standard_output(std::cout);
   return run_reporting_errors(
     [argc, argv]()
     {
@@ -19,7 +49,7 @@ int main(int argc, const char **argv)
       // the command as typed, for the report of an experiment
       if(driver.cmdline.isset('e'))
         for(int i = 0; i < argc; i++)
-          driver.experiment_command += std::string(argv[i]) + " ";
+          driver.experiment_command += shown_argument(argv[i]) + " ";
 
       const int status = driver.run();
       // what was written to the file of -e decides the status as well

@@ -13,13 +13,14 @@
 namespace velmira
 {
 
-void write_output_file(qmessage_handlert &handler, const std::string &file_name,
+bool write_output_file(qmessage_handlert &handler, const std::string &file_name,
                        const std::string &word, const std::function<void(std::ostream &)> &content,
                        const cmdlinet *pictures)
 {
   safe_ofstreamt out(file_name);
   handler.print(6, "\"writing " + word + " (" + file_name + ")\"");
-  if(!out)
+  const bool unopened = !out;
+  if(unopened)
     handler.print(2, "\"cannot open output file (" + file_name + ")\"");
   else
   {
@@ -37,34 +38,35 @@ void write_output_file(qmessage_handlert &handler, const std::string &file_name,
     if(pictures->isset("pdf"))
       output_pdf(handler, file_name);
   }
+  return unopened;
 }
 
-void output_game(gamecheckert &gamechecker, qmessage_handlert &handler,
+bool output_game(gamecheckert &gamechecker, qmessage_handlert &handler,
                  const std::string &file_name)
 {
-  write_output_file(
+  return write_output_file(
     handler, file_name, "game", [&gamechecker](std::ostream &out) { gamechecker.output_dot(out); },
     &gamechecker.driver.cmdline);
 }
 
-void output_lb(gamecheckert &gamechecker, qmessage_handlert &handler, const std::string &file_name)
+bool output_lb(gamecheckert &gamechecker, qmessage_handlert &handler, const std::string &file_name)
 {
-  write_output_file(
+  return write_output_file(
     handler, file_name, "lb", [&gamechecker](std::ostream &out) { gamechecker.output_lb_dot(out); },
     &gamechecker.driver.cmdline);
 }
 
-void output_ub(gamecheckert &gamechecker, qmessage_handlert &handler, const std::string &file_name)
+bool output_ub(gamecheckert &gamechecker, qmessage_handlert &handler, const std::string &file_name)
 {
-  write_output_file(
+  return write_output_file(
     handler, file_name, "ub", [&gamechecker](std::ostream &out) { gamechecker.output_ub_dot(out); },
     &gamechecker.driver.cmdline);
 }
 
-void output_varex(qabstractort &abstractor, qmessage_handlert &handler,
+bool output_varex(qabstractort &abstractor, qmessage_handlert &handler,
                   const std::string &file_name)
 {
-  write_output_file(
+  return write_output_file(
     handler, file_name, "varex output",
     [&abstractor](std::ostream &out)
     {
@@ -72,6 +74,12 @@ void output_varex(qabstractort &abstractor, qmessage_handlert &handler,
       writer.build_varex_file(abstractor.abstract_model, out);
     },
     nullptr);
+}
+
+bool output_cfg(qabstractort &abstractor, gamecheckert &, qrefinert &, qmessage_handlert &handler,
+                const std::string &file_name)
+{
+  return output_varex(abstractor, handler, file_name);
 }
 
 }

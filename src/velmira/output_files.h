@@ -2,7 +2,8 @@
  The output files of the current abstraction: each is opened,
  announced through the message handler at level 6, written by the
  component that owns its content and closed; a file that cannot be
- opened is reported at level 2 and the run goes on. The content
+ opened is reported at level 2 and the run goes on (the caller makes
+ it fail at its end: each function is true for a file not opened). The content
  replaces the earlier file only when all of it was written; a write
  that fails ends the run with "failed to write " and the file name,
  the earlier file kept. The dot files are rendered to pictures with
@@ -24,26 +25,32 @@ namespace velmira
 
 class qabstractort;
 class gamecheckert;
+class qrefinert;
 
 // The file handling shared by the outputs: "writing " + word, then the
 // content, or the level-2 notice; a content writer that fails the stream
 // fails the write (std::runtime_error "failed to write " + file name).
 // With pictures, --png and --pdf of the command line render the file
 // (also when it could not be opened).
-void write_output_file(qmessage_handlert &handler, const std::string &file_name,
+bool write_output_file(qmessage_handlert &handler, const std::string &file_name,
                        const std::string &word, const std::function<void(std::ostream &)> &content,
                        const cmdlinet *pictures);
 
 // the game of the current abstraction, and the games of its lower-bound
 // and upper-bound strategies, as dot graphs (rendered with --png, --pdf)
-void output_game(gamecheckert &gamechecker, qmessage_handlert &handler,
+bool output_game(gamecheckert &gamechecker, qmessage_handlert &handler,
                  const std::string &file_name);
-void output_lb(gamecheckert &gamechecker, qmessage_handlert &handler, const std::string &file_name);
-void output_ub(gamecheckert &gamechecker, qmessage_handlert &handler, const std::string &file_name);
+bool output_lb(gamecheckert &gamechecker, qmessage_handlert &handler, const std::string &file_name);
+bool output_ub(gamecheckert &gamechecker, qmessage_handlert &handler, const std::string &file_name);
 
 // the abstractor's abstract model as a varex model
-void output_varex(qabstractort &abstractor, qmessage_handlert &handler,
+bool output_varex(qabstractort &abstractor, qmessage_handlert &handler,
                   const std::string &file_name);
+
+// the same as output_varex, called from nowhere; the game checker and the
+// refiner are not read
+bool output_cfg(qabstractort &abstractor, gamecheckert &gamechecker, qrefinert &refiner,
+                qmessage_handlert &handler, const std::string &file_name);
 
 }
 

@@ -27,6 +27,7 @@
 #include <qcegar/qrefiner/strategy_refiner.h>
 #include <qcegar/qsimulator/qsimulator_symex.h>
 #include <util/i2string.h>
+#include <util/line_tracker.h>
 #include <util/safe_output.h>
 #include <util/string_helpers.h>
 
@@ -189,7 +190,10 @@ int velmirat::run()
   if(cmdline.isset("tembix"))
     status(6, "switching to velmira for probabilistic reachability");
 
-  return abstraction_refinement(abstractor, gamechecker, *refiner);
+  const int status = abstraction_refinement(abstractor, gamechecker, *refiner);
+  // an output that could not be opened was reported and the run went on;
+  // it fails all the same, after its report
+  return output_unopened ? 1 : status;
 }
 
 void velmirat::cegar_phase(cegar_loopt &cegar_loop, abstract_modelt &cegar_model,
@@ -233,6 +237,7 @@ void velmirat::pause()
 {
   if(cmdline.isset('i') && iteration >= pause_iteration)
   {
+    begin_line(std::cout);
     std::cout << "press <enter> to continue... " << std::flush;
     std::cin.get();
   }
@@ -279,9 +284,10 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
     velmira_modelchecking_time.stop();
     message_handler.print(8, velmira_modelchecking_time.output_latest_time());
 
-    if(all && cmdline.isset("varex-output"))
-      output_varex(abstractor, message_handler,
-                   insert_iteration(cmdline.getval("varex-output"), iteration));
+    if(all && cmdline.isset("varex-output") &&
+       output_varex(abstractor, message_handler,
+                    insert_iteration(cmdline.getval("varex-output"), iteration)))
+      output_unopened = true;
 
     // a difference that is not a number has not converged
     if(gamechecker.get_max_init_diff() <= convergence_bound)
@@ -296,6 +302,7 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
       return 0;
     }
 
+    begin_line(std::cout);
     std::cout << "refining abstraction ... " << std::endl;
 
     velmira_refining_time.start();
@@ -307,7 +314,8 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
     {
       const std::string dot_file = "cfg." + i2string(iteration) + ".dot";
       const std::string png_file = "cfg." + i2string(iteration) + ".png";
-      write_diagnostic_graph(dot_file, model, gamechecker, &refiner);
+      if(write_diagnostic_graph(dot_file, model, gamechecker, &refiner))
+        output_unopened = true;
       render_picture(dot_file, png_file, "png");
     }
 
@@ -341,25 +349,27 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
 
 void velmirat::output_games(gamecheckert &gamechecker, bool numbered)
 {
-  typedef void (*outputt)(gamecheckert &, qmessage_handlert &, const std::string &);
+  typedef bool (*outputt)(gamecheckert &, qmessage_handlert &, const std::string &);
   static const std::pair<const char *, outputt> outputs[] = {
     {"game-output", output_game}, {"lb-output", output_lb}, {"ub-output", output_ub}};
   for(const auto &[option, output] : outputs)
-    if(cmdline.isset(option))
-      output(gamechecker, message_handler,
-             numbered ? insert_iteration(cmdline.getval(option), iteration)
-                      : std::string(cmdline.getval(option)));
+    if(cmdline.isset(option) &&
+       output(gamechecker, message_handler,
+              numbered ? insert_iteration(cmdline.getval(option), iteration)
+                       : std::string(cmdline.getval(option))))
+      output_unopened = true;
 }
 
-void velmirat::write_diagnostic_graph(const std::string &file_name, qabstract_modelt &model,
+bool velmirat::write_diagnostic_graph(const std::string &file_name, qabstract_modelt &model,
                                       gamecheckert &gamechecker, qrefinert *refiner)
 {
   safe_ofstreamt out(file_name);
   status(6, "writing diagnostic control-flow graph (" + file_name + ")");
   if(!out)
   {
+    begin_line(std::cout);
     std::cout << "Cannot open output file." << std::endl;
-    return;
+    return true;
   }
 
   const bool cost = cmdline.isset("cost");
@@ -383,6 +393,7 @@ void velmirat::write_diagnostic_graph(const std::string &file_name, qabstract_mo
   write_full_info_graph(out, concrete_body(), model, annotations);
   if(!out.commit())
     throw std::runtime_error("failed to write " + file_name);
+  return false;
 }
 
 void velmirat::report(qabstractort &abstractor, gamecheckert &gamechecker, qrefinert &refiner)
@@ -396,6 +407,9 @@ void velmirat::report(qabstractort &abstractor, gamecheckert &gamechecker, qrefi
   message_handler.print(8, total_time.output_latest_time());
   experiment_end = std::time(nullptr);
 
+  // The report's lines follow one another whole; the first ends what a
+  // diagnostic left open on standard output.
+  begin_line(out);
   if(verbosity >= 4)
   {
     if(bound == MAX)
@@ -447,10 +461,12 @@ void velmirat::report(qabstractort &abstractor, gamecheckert &gamechecker, qrefi
   }
 
   output_games(gamechecker, false);
-  if(cmdline.isset("varex-output"))
-    output_varex(abstractor, message_handler, cmdline.getval("varex-output"));
-  if(cmdline.isset("cfg-final"))
-    write_diagnostic_graph(cmdline.getval("cfg-final"), model, gamechecker, nullptr);
+  if(cmdline.isset("varex-output") &&
+     output_varex(abstractor, message_handler, cmdline.getval("varex-output")))
+    output_unopened = true;
+  if(cmdline.isset("cfg-final") &&
+     write_diagnostic_graph(cmdline.getval("cfg-final"), model, gamechecker, nullptr))
+    output_unopened = true;
 
   gamechecker.clean_up();
 }

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <util/i2string.h>
+#include <util/safe_output.h>
 #include <util/shell_command.h>
 #include <util/std_code.h>
 #include <util/substitute.h>
@@ -259,6 +260,9 @@ void modelcheckert::rename_leaves(exprt &expr, bool rename_next, bool choice_as_
 void modelcheckert::run(const std::string &command, const std::string &model,
                         const std::string &out, const std::string &err)
 {
+  // the checker's outputs replace no file that the run reads
+  check_output_file(out);
+  check_output_file(err);
   const int status = run_shell_command(command + " " + model + " >" + out + " 2>" + err);
   if(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 127)
     throw "model checker not found: " + command;

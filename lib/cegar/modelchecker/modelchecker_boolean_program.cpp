@@ -9,6 +9,7 @@
 
 #include <bplang/expr2bp.h>
 #include <util/i2string.h>
+#include <util/safe_output.h>
 #include <util/std_code.h>
 
 namespace
@@ -84,6 +85,7 @@ void modelchecker_boolean_programt::build(abstract_modelt &abstract_model,
                                           const std::string &file_name)
 {
   get_variable_names(abstract_model);
+  check_output_file(file_name);
   std::ofstream out(file_name);
   build_boolean_program_file(abstract_model, out);
 }

@@ -9,6 +9,7 @@
 
 #include <smvlang/expr2smv.h>
 #include <util/i2string.h>
+#include <util/safe_output.h>
 #include <util/expr_util.h>
 
 std::string modelchecker_smvt::description() const
@@ -51,7 +52,10 @@ bool modelchecker_smvt::check(abstract_modelt &abstract_model,
   const std::string err_name = "cegar_tmp_smv_out2";
   const std::string result_name = "cegar_tmp_abstract.out";
 
-  // replies of an earlier run must not be taken for this one's
+  // replies of an earlier run must not be taken for this one's (and none
+  // of these files may be one that the run reads)
+  for(const std::string *file : {&model_name, &out_name, &err_name, &result_name})
+    check_output_file(*file);
   std::remove(out_name.c_str());
   std::remove(err_name.c_str());
   std::remove(result_name.c_str());
@@ -91,7 +95,9 @@ void modelchecker_smvt::save(abstract_modelt &abstract_model, unsigned n)
 {
   threadst threads;
   prepare(abstract_model, threads);
-  std::ofstream out("tembix." + i2string(n) + ".smv");
+  const std::string file_name = "tembix." + i2string(n) + ".smv";
+  check_output_file(file_name);
+  std::ofstream out(file_name);
   build_smv_file(abstract_model, threads, out);
 }
 

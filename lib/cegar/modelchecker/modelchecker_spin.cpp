@@ -6,6 +6,7 @@
 
 #include <promela/expr2promela.h>
 #include <util/i2string.h>
+#include <util/safe_output.h>
 
 bool modelchecker_spint::check(abstract_modelt &abstract_model,
                                abstract_counterexamplet &counterexample)
@@ -36,6 +37,7 @@ void modelchecker_spint::build(abstract_modelt &abstract_model, const std::strin
   get_events(abstract_model);
   inlined.build(abstract_model);
 
+  check_output_file(file_name);
   std::ofstream out(file_name);
   build_promela_file(abstract_model, out);
 }

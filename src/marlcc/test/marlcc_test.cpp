@@ -340,6 +340,43 @@ TEST(marlcc, OutputThatIsAnInputIsRefused)
   }
 }
 
+// A file that the source includes, directly, through another header or an
+// include path, and by any of its names, is refused as well, before the
+// output is written.
+TEST(marlcc, OutputThatAnIncludedFileIsRefused)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  marlcc_programt p;
+  ASSERT_TRUE(p.compile({{"main.c", "#include \"h.h\"\n#include <g.h>\nint main() { return N; }\n"},
+                         {"h.h", "#include \"n.h\"\n"},
+                         {"n.h", "#define N 0\n"},
+                         {"inc/g.h", "int g;\n"}},
+                        {"-Iinc"}))
+    << p.errors;
+  const std::string source = p.path() + "/main.c";
+
+  const struct
+  {
+    std::string output, header;
+  } cases[] = {
+    {p.path() + "/h.h", p.path() + "/h.h"},
+    {p.path() + "/./n.h", p.path() + "/n.h"},
+    {p.path() + "/inc/g.h", p.path() + "/inc/g.h"},
+  };
+  for(const auto &c : cases)
+  {
+    const std::string text = read_file(c.output);
+    const std::string include = "-I" + p.path() + "/inc";
+    const char *argv[] = {"marlcc", include.c_str(), source.c_str(), "-o", c.output.c_str()};
+    recording_handlert handler;
+    EXPECT_EQ(marlcc_main(5, argv, handler), 1) << c.output;
+    EXPECT_EQ(handler.last(), "the output file " + c.output + " is the included file " + c.header);
+    EXPECT_EQ(read_file(c.output), text) << c.output;
+  }
+  EXPECT_EQ(files_in(p.path()),
+            (std::vector<std::string>{"h.h", "inc", "main.c", "n.h", "out.gb", "stderr"}));
+}
+
 // A write that fails half way (a file-size limit, as on a full disk) keeps
 // the goto binary of an earlier run byte for byte and leaves no temporary
 // file; a write that succeeds replaces a longer earlier file whole.

@@ -1,15 +1,18 @@
 /*******************************************************************\
  The message handler of a run: every message up to the verbosity is
  printed as "[" iteration "] " and its text, on standard output or on
- the experiment file of -e. Defined in the header, so that the
- components of the loop need no library of the driver.
+ the experiment file of -e, each beginning a line (each line of a
+ message of several lines with the prefix). Defined in the header, so
+ that the components of the loop need no library of the driver.
 \*******************************************************************/
 #ifndef VELMIRA_BASE_QMESSAGE_HANDLER_H
 #define VELMIRA_BASE_QMESSAGE_HANDLER_H
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
+#include <util/line_tracker.h>
 #include <util/message.h>
 
 namespace velmira
@@ -31,7 +34,22 @@ public:
     if(level > verbosity)
       return;
     std::ostream &target = stream != nullptr ? *stream : *out;
-    target << "[" << *iteration << "] " << message << std::endl;
+    // a diagnostic may have left its line open on standard output
+    begin_line(target);
+    // Each line of a text of several lines (a file name with a line end
+    // in it) begins with the prefix, so that none passes for a report
+    // line; an empty line stays empty.
+    const std::string prefix = "[" + std::to_string(*iteration) + "] ";
+    const std::string_view text(message);
+    target << prefix;
+    std::string_view::size_type from = 0;
+    for(std::string_view::size_type end; (end = text.find('\n', from)) != text.npos; from = end + 1)
+    {
+      target << text.substr(from, end + 1 - from);
+      if(end + 1 < text.size() && text[end + 1] != '\n')
+        target << prefix;
+    }
+    target << text.substr(from) << std::endl;
   }
 
   virtual void error(const std::string &) { }

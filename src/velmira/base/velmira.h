@@ -131,6 +131,13 @@ public:
   void write_full_info_graph(std::ostream &out, goto_programt &program, qabstract_modelt &model,
                              const graph_annotationst &annotations);
 
+  // A developer's check of the MTBDD back end, called from nowhere: x < 5
+  // over a 3-bit symbol converted through it, the literals and names of the
+  // symbol's bits printed, the diagram over them written to tmp.dot in the
+  // working directory and shown with dotty; then a diagram over "b_0" and
+  // "b'_0" the same way.
+  void mtbdd_test1();
+
   enum boundt
   {
     MIN = 0,
@@ -194,6 +201,9 @@ public:
   // the program as read from the input file
   goto_functionst goto_functions;
   concrete_modelt concrete_model;
+  // the files of the run that no output may replace: the input file and
+  // the predicate file
+  read_files_scopet read_files;
 
 protected:
   // From the start of the run to the concrete model, ready for the loop:
@@ -233,11 +243,14 @@ protected:
   // the game and its two strategy graphs as the options ask, with the
   // iteration in the file names when numbered
   void output_games(gamecheckert &gamechecker, bool numbered);
+  // an output file could not be opened: the run ends with status 1
+  bool output_unopened = false;
 
   // The annotated control-flow graph of the abstraction; with a refiner,
   // the location chosen for refinement and the locations it refined are
-  // marked.
-  void write_diagnostic_graph(const std::string &file_name, qabstract_modelt &model,
+  // marked. True when the file could not be opened ("Cannot open output
+  // file." on standard output).
+  bool write_diagnostic_graph(const std::string &file_name, qabstract_modelt &model,
                               gamecheckert &gamechecker, qrefinert *refiner);
 
   // the "[end] " report and the final output files

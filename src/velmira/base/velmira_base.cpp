@@ -29,22 +29,20 @@ velmirat::velmirat(int argc, const char **argv):
   arguments.push_back(nullptr);
   cmdline.parse(static_cast<int>(arguments.size()) - 1, arguments.data(), velmira_options);
 
-  // No output file may be the input or the predicate file: refused before
-  // any file is opened.
+  // No output file may be the input or the predicate file: the named
+  // outputs are refused before any file is opened, the names derived from
+  // them (numbered files, pictures, transition lists) when they are
+  // written.
+  for(const std::string &input : cmdline.args)
+    add_read_file(input, "input file");
+  if(cmdline.isset("predicates"))
+    add_read_file(cmdline.getval("predicates"), "predicate file");
   for(const char *output :
       {"e", "game-output", "lb-output", "ub-output", "varex-output", "cfg-final", "cfg"})
   {
     const bool letter = output[1] == 0;
-    if(letter ? !cmdline.isset(output[0]) : !cmdline.isset(output))
-      continue;
-    const std::string file = letter ? cmdline.getval(output[0]) : cmdline.getval(output);
-    for(const std::string &input : cmdline.args)
-      if(same_file(file, input))
-        throw std::runtime_error("the output file '" + file + "' is the input file '" + input +
-                                 "'");
-    if(cmdline.isset("predicates") && same_file(file, cmdline.getval("predicates")))
-      throw std::runtime_error("the output file '" + file + "' is the predicate file '" +
-                               cmdline.getval("predicates") + "'");
+    if(letter ? cmdline.isset(output[0]) : cmdline.isset(output))
+      check_output_file(letter ? cmdline.getval(output[0]) : cmdline.getval(output));
   }
 
   if(cmdline.isset('e'))

@@ -105,6 +105,68 @@ TEST_F(LoopTest, ExperimentReportGoesToItsFile)
             std::string::npos);
 }
 
+// The abstraction of a probabilistic assignment prints the valuations it
+// tries on standard output without ending the line; the messages and the
+// report after them begin lines all the same.
+TEST_F(LoopTest, ReportLinesBeginLinesAfterOpenDiagnostics)
+{
+  // the assertion fails when the coin shows true: 0.2
+  compile(dir, "flip.gb",
+          "_Bool prob_flip(double); void assert(int);\n"
+          "int main(void) { assert(!prob_flip(0.2)); return 0; }\n");
+  // no assertion at all: 0
+  compile(dir, "loop.gb",
+          "_Bool prob_flip(double);\n"
+          "int main(void) { _Bool h = 0; while(!h) h = prob_flip(0.5); return 0; }\n");
+  const struct
+  {
+    std::vector<std::string> arguments;
+    const char *bound;
+  } cases[] = {
+    {{"flip.gb"}, "[0.2,0.2]"},
+    {{"--cube", "flip.gb"}, "[0.2,0.2]"},
+    {{"-R", "lazy", "flip.gb"}, "[0.2,0.2]"},
+    {{"--guards", "loop.gb"}, "[0,0]"},
+  };
+  for(const auto &c : cases)
+  {
+    run_resultt r = run_velmira(dir, c.arguments);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has_line(r.out, "0 1 ")) << r.out;
+    EXPECT_EQ(report_value(r.out, "maximum_bound"), c.bound) << r.out;
+    for(const std::string &line : lines_with(r.out, "["))
+      EXPECT_TRUE(line.find("[end] ") == std::string::npos || line.rfind("[end] ", 0) == 0) << line;
+    for(const std::string &line : lines_with(r.out, "] \""))
+      EXPECT_EQ(line[0], '[') << line;
+  }
+}
+
+// A file name with a line end in it makes no line of the experiment's
+// file of its own: the command of the report shows the control characters
+// (and the backslash) escaped, and a message that names the file begins
+// each of its lines with the iteration.
+TEST_F(LoopTest, ExperimentCommandShowsControlCharactersEscaped)
+{
+  const std::string name = "c\n[end] maximum_bound: [0,0]\t\\.gb";
+  compile(dir, name, biased_coin);
+  run_resultt r = run_velmira(dir, {"-v", "6", "-e", "rep.txt", name});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string report = read_file(dir / "rep.txt");
+  EXPECT_EQ(report_keys(report),
+            (std::vector<std::string>{"maximum_bound", "experiment_command", "experiment_end",
+                                      "experiment_start", "experiment_time", "predicates"}))
+    << report;
+  EXPECT_EQ(report_value(report, "maximum_bound"), "[0.7,0.7]");
+  for(const std::string &line : lines_with(report, ""))
+    EXPECT_TRUE(line.rfind("[0] ", 0) == 0 || line.rfind("[1] ", 0) == 0 ||
+                line.rfind("[end] ", 0) == 0)
+      << line;
+  const std::string command = report_value(report, "experiment_command");
+  const std::string typed = " -v 6 -e rep.txt c\\n[end] maximum_bound: [0,0]\\t\\\\.gb ";
+  ASSERT_GT(command.size(), typed.size());
+  EXPECT_EQ(command.substr(command.size() - typed.size()), typed);
+}
+
 // the number of times part occurs in text
 std::size_t occurrences(const std::string &text, const std::string &part)
 {
@@ -309,10 +371,11 @@ TEST_F(LoopTest, FinalOutputFiles)
   EXPECT_NE(graph.find("Node_0 [shape=Mrecord,fontsize=22,label=\"0|"), std::string::npos) << graph;
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"coin.gb", "f.dot", "m.vx"}));
 
-  // a game file that cannot be opened is reported, the run goes on
+  // a game file that cannot be opened is reported, the run goes on (and
+  // fails at its end)
   r = run_velmira(
     dir, {"-v", "6", "--game-output", "missing-dir/g.dot", "--lb-output", "lb.dot", "coin.gb"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.out.find("[1] \"writing game (missing-dir/g.dot)\"\n[1] \"cannot open output file "
                        "(missing-dir/g.dot)\"\n[1] \"writing lb (lb.dot)\"\n"),
             std::string::npos)

@@ -1,12 +1,19 @@
 // The file handling of the outputs: the announcement, a file that cannot
-// be opened, pictures of dot files, and the varex model of an abstraction.
+// be opened, pictures of dot files, and the varex model of an abstraction;
+// and the developer's check of the MTBDD back end, which shows diagrams.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <sstream>
 
 #include <ansi-c/ansi_c_language.h>
+#include <gamechecker/gamechecker.h>
 #include <langapi/mode.h>
 #include <qcegar/qabstractor/qabstractor.h>
+#include <qcegar/qrefiner/strategy_refiner.h>
+#include <qcegar/qsimulator/qsimulator_symex.h>
+#include <testing/capture.h>
 #include <util/config.h>
 #include <velmira/output_files.h>
 #include <velmira/base/velmira.h>
@@ -48,23 +55,32 @@ TEST_F(OutputFilesTest, AFileThatCannotBeOpenedIsReportedAtLevelTwo)
   EXPECT_TRUE(dir.files().empty());
 }
 
-TEST_F(OutputFilesTest, TheVarexModelOfAnAbstractionHasNoPictures)
+// a driver whose concrete "main" is one END_FUNCTION, for the abstractor
+struct EmptyProgramTest: OutputFilesTest
 {
-  static bool registered = false;
-  if(!registered)
-    register_language(new_ansi_c_language);
-  registered = true;
-  config.ansi_c.set_32();
+  EmptyProgramTest()
+  {
+    static bool registered = false;
+    if(!registered)
+      register_language(new_ansi_c_language);
+    registered = true;
+    config.ansi_c.set_32();
 
-  const char *argv[] = {"velmira", "--png"};
-  velmira::velmirat driver(2, argv);
-  goto_functionst::goto_functiont &main = driver.concrete_model.goto_functions.function_map["main"];
-  main.body_available = true;
-  main.body.add_instruction(END_FUNCTION);
-  main.body.update();
+    goto_functionst::goto_functiont &main =
+      driver.concrete_model.goto_functions.function_map["main"];
+    main.body_available = true;
+    main.body.add_instruction(END_FUNCTION);
+    main.body.update();
+  }
 
-  velmira::qabstractort abstractor(
-    loop_componentt::argst(handler, driver.ns, driver.concrete_model), driver);
+  const char *argv[2] = {"velmira", "--png"};
+  velmira::velmirat driver{2, argv};
+  loop_componentt::argst args{handler, driver.ns, driver.concrete_model};
+};
+
+TEST_F(EmptyProgramTest, TheVarexModelOfAnAbstractionHasNoPictures)
+{
+  velmira::qabstractort abstractor(args, driver);
   abstractor.do_abstraction();
   velmira::output_varex(abstractor, handler, dir / "m.vx");
 
@@ -74,6 +90,79 @@ TEST_F(OutputFilesTest, TheVarexModelOfAnAbstractionHasNoPictures)
   EXPECT_EQ(dir.files(), std::vector<std::string>{"m.vx"});
   EXPECT_NE(messages.str().find("\"writing varex output (" + (dir / "m.vx") + ")\""),
             std::string::npos);
+}
+
+// The output of the control-flow graph's option name writes the varex
+// model, as output_varex does, with the game checker and the refiner
+// unread.
+TEST_F(EmptyProgramTest, TheCfgOutputIsTheVarexModel)
+{
+  velmira::qabstractort abstractor(args, driver);
+  abstractor.do_abstraction();
+  velmira::gamecheckert gamechecker(args, driver);
+  velmira::qsimulator_symext simulator(args, driver);
+  velmira::strategy_refinert refiner(args, driver, simulator);
+  messages.str("");
+
+  EXPECT_FALSE(velmira::output_varex(abstractor, handler, dir / "m.vx"));
+  EXPECT_FALSE(velmira::output_cfg(abstractor, gamechecker, refiner, handler, dir / "c.vx"));
+  EXPECT_TRUE(velmira::output_cfg(abstractor, gamechecker, refiner, handler, dir / "none/c.vx"));
+  EXPECT_EQ(read_file(dir / "c.vx"), read_file(dir / "m.vx"));
+  EXPECT_EQ(messages.str(),
+            "[2] \"writing varex output (" + (dir / "m.vx") + ")\"\n[2] \"writing varex output (" +
+              (dir / "c.vx") + ")\"\n[2] \"writing varex output (" + (dir / "none/c.vx") +
+              ")\"\n[2] \"cannot open output file (" + (dir / "none/c.vx") + ")\"\n");
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{"c.vx", "m.vx"}));
+}
+
+// The developer's check of the MTBDD back end writes x < 5 over the three
+// bits of x, and then b_0 = b'_0, to tmp.dot in the working directory and
+// shows each with dotty (here a stand-in first on PATH, which keeps its
+// argument and what it was shown).
+TEST(MtbddTest1, WritesAndShowsTheDiagrams)
+{
+  fresh_directoryt tools;
+  {
+    std::ofstream dotty(tools / "dotty");
+    dotty << "#!/bin/sh\necho \"$@\" >> shown.txt\ncat \"$1\" >> shown.txt\n";
+  }
+  ASSERT_EQ(chmod((tools / "dotty").c_str(), 0755), 0);
+  fresh_directoryt working({tools.path});
+  config.ansi_c.set_32();
+
+  const char *argv[] = {"velmira", "-v", "0"};
+  velmira::velmirat driver(3, argv);
+  capture_stdiot io;
+  driver.mtbdd_test1();
+
+  // the lines printed, the literals' numbers left out
+  std::vector<std::string> printed;
+  std::istringstream lines(io.out.str());
+  for(std::string line; std::getline(lines, line);)
+    printed.push_back(line.substr(0, line.find_first_of("0123456789-")));
+  EXPECT_EQ(printed,
+            (std::vector<std::string>{"converting: x < ", "predicate_lit: ", "symbol x",
+                                      "important literal: ", "important literal: ",
+                                      "important literal: ", "displaying mtbdd"}))
+    << io.out.str();
+  for(const char *bit : {" x_0\n", " x_1\n", " x_2\n"})
+    EXPECT_NE(io.out.str().find(bit), std::string::npos) << bit;
+
+  // The viewer was called twice with tmp.dot, each time on the whole of
+  // the diagram: over the bits of x, then over b_0 and b'_0.
+  const std::string shown = read_file(working / "shown.txt");
+  const std::string::size_type second = shown.find("tmp.dot\n", 1);
+  ASSERT_EQ(shown.rfind("tmp.dot\ndigraph", 0), 0u) << shown;
+  ASSERT_NE(second, std::string::npos) << shown;
+  const std::string first_diagram = shown.substr(8, second - 8);
+  const std::string second_diagram = shown.substr(second + 8);
+  for(const char *name : {": x_0", ": x_1", ": x_2"})
+    EXPECT_NE(first_diagram.find(name), std::string::npos) << name << "\n" << first_diagram;
+  for(const char *name : {": b_0", ": b'_0"})
+    EXPECT_NE(second_diagram.find(name), std::string::npos) << name << "\n" << second_diagram;
+  EXPECT_EQ(first_diagram.substr(first_diagram.size() - 2), "}\n");
+  EXPECT_EQ(read_file(working / "tmp.dot"), second_diagram);
+  EXPECT_EQ(working.files(), (std::vector<std::string>{"shown.txt", "tmp.dot"}));
 }
 
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include <util/context.h>
+#include <util/line_tracker.h>
 #include <velmira/base/loop_component.h>
 #include <velmira/base/qmessage_handler.h>
 
@@ -33,6 +34,31 @@ TEST(QmessageHandler, LevelsIterationAndStream)
   handler.print(1, "an error");
   handler.print(0, "error: no progress");
   EXPECT_EQ(standard.str().substr(standard.str().rfind('[')), "[3] error: no progress\n");
+}
+
+// On a stream written through a line tracker (standard output in a run),
+// a message ends the line that a diagnostic left open; a stream without one
+// is written as it is. Every line of a message of several lines begins
+// with the prefix, so that no line of it passes for a report line.
+TEST(QmessageHandler, EveryLineBeginsWithThePrefix)
+{
+  unsigned iteration = 2;
+  std::ostringstream tracked_text, plain_text;
+  const tracked_linest tracked(tracked_text);
+  for(std::ostringstream *text : {&tracked_text, &plain_text})
+  {
+    velmira::qmessage_handlert handler(*text, &iteration);
+    *text << "0 1 ";
+    handler.print(1, "after an open line");
+    *text << "0 ";
+    handler.print(1, "a\n[end] maximum_bound: [0,0]\n");
+  }
+  EXPECT_EQ(tracked_text.str(),
+            "0 1 \n[2] after an open line\n0 \n[2] a\n[2] [end] "
+            "maximum_bound: [0,0]\n\n");
+  EXPECT_EQ(plain_text.str(),
+            "0 1 [2] after an open line\n0 [2] a\n[2] [end] "
+            "maximum_bound: [0,0]\n\n");
 }
 
 TEST(QmessageHandler, ComponentsPassTwoLevelTests)

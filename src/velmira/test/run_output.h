@@ -10,20 +10,17 @@
 
 #include "program_fixture.h"
 
-// The report lines of text, from their "[end] " on: the abstractor's
-// debugging output on standard output may leave a line unfinished before
-// the report begins.
+// The report lines of text: the lines that begin with "[end] " (each
+// begins a line, also after debugging output that left one unfinished on
+// standard output).
 inline std::vector<std::string> report_lines(const std::string &text)
 {
   std::vector<std::string> lines;
   std::istringstream in(text);
   std::string line;
   while(std::getline(in, line))
-  {
-    std::string::size_type end = line.find("[end] ");
-    if(end != std::string::npos)
-      lines.push_back(line.substr(end));
-  }
+    if(line.rfind("[end] ", 0) == 0)
+      lines.push_back(line);
   return lines;
 }
 

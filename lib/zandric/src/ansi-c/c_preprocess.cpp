@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include <util/config.h>
 #include <util/i2string.h>
 #include <util/message_stream.h>
+#include <util/safe_output.h>
 #include <util/shell_command.h>
 #include <util/tempfile.h>
 
@@ -121,6 +123,79 @@ private:
     if(tmpdir != nullptr && tmpdir[0] == '/')
       return tmpdir;
     return "/tmp";
+  }
+};
+
+// The files that the line markers of the preprocessed text name (a line
+// "# 12 \"h.h\" 1"): every file the preprocessor read, the source and
+// the files it includes. The text is fed as it comes, in pieces.
+class line_marker_filest
+{
+public:
+  void feed(const char *data, std::size_t size)
+  {
+    for(std::size_t i = 0; i < size; i++)
+    {
+      const char c = data[i];
+      if(c == '\n')
+      {
+        if(marker)
+          take(line);
+        line.clear();
+        marker = false;
+        at_start = true;
+        continue;
+      }
+      if(at_start)
+        marker = c == '#';
+      at_start = false;
+      if(marker)
+        line += c;
+    }
+  }
+
+  std::set<std::string> names;
+
+private:
+  bool at_start = true;
+  bool marker = false;
+  std::string line;
+
+  static bool octal(char c) { return c >= '0' && c <= '7'; }
+
+  // "#", blanks, the line number, blanks and the quoted name, in which the
+  // preprocessor wrote a backslash and a double quote behind a backslash
+  // (and may write a byte as three octal digits)
+  void take(const std::string &text)
+  {
+    std::size_t i = 1;
+    while(i < text.size() && text[i] == ' ')
+      i++;
+    const std::size_t digits = i;
+    while(i < text.size() && text[i] >= '0' && text[i] <= '9')
+      i++;
+    if(i == digits)
+      return;
+    while(i < text.size() && text[i] == ' ')
+      i++;
+    if(i >= text.size() || text[i] != '"')
+      return;
+    std::string name;
+    for(i++; i < text.size() && text[i] != '"'; i++)
+    {
+      if(text[i] != '\\' || i + 1 == text.size())
+        name += text[i];
+      else if(i + 3 < text.size() && octal(text[i + 1]) && octal(text[i + 2]) && octal(text[i + 3]))
+      {
+        name += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 +
+                                  (text[i + 3] - '0'));
+        i += 3;
+      }
+      else
+        name += text[++i];
+    }
+    if(i < text.size())
+      names.insert(name);
   }
 };
 
@@ -251,8 +326,12 @@ bool c_preprocess(std::istream &in, const std::string &path, std::ostream &out,
 
   char buffer[4096];
   std::size_t count;
+  line_marker_filest read_files;
   while((count = fread(buffer, 1, sizeof(buffer), stream)) != 0)
+  {
     out.write(buffer, static_cast<std::streamsize>(count));
+    read_files.feed(buffer, count);
+  }
 
   const int status = pclose(stream);
   const std::string diagnostics = read_file(stderr_file);
@@ -267,5 +346,11 @@ bool c_preprocess(std::istream &in, const std::string &path, std::ostream &out,
   }
 
   message_stream.error_parse(2, diagnostics);
+
+  // no output of the run may take the place of a file read here (the
+  // names that are no files, such as "<built-in>", are passed over)
+  for(const std::string &name : read_files.names)
+    if(name != file_name)
+      add_read_file(name, "included file");
   return false;
 }

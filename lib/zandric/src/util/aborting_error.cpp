@@ -7,6 +7,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "line_tracker.h"
+
 std::optional<std::string> aborting_error_text(std::exception_ptr error)
 {
   try
@@ -53,6 +55,7 @@ int run_reporting_errors(const std::function<int()> &body, std::ostream &err)
   catch(const std::bad_alloc &)
   {
     // the heap is exhausted: the text is written without building a string
+    begin_line(std::cout);
     std::cout.flush();
     err << "error: out of memory" << std::endl;
     return 1;
@@ -60,6 +63,8 @@ int run_reporting_errors(const std::function<int()> &body, std::ostream &err)
   catch(...)
   {
     std::optional<std::string> text = aborting_error_text(std::current_exception());
+    // the error begins a line where both streams go to one file
+    begin_line(std::cout);
     std::cout.flush();
     if(text)
       err << "error: " << *text << std::endl;

@@ -35,7 +35,8 @@
 std::optional<std::string> aborting_error_text(std::exception_ptr error);
 
 // Runs `body` and gives its exit status. An exception that leaves it ends
-// the run: standard output is flushed, "error: " with the error's text and
+// the run: a line left open on standard output is ended (line_tracker.h) and
+// standard output flushed, "error: " with the error's text and
 // a line end go to `err` (nothing for the integer form), and the status is 1.
 int run_reporting_errors(const std::function<int()> &body);
 int run_reporting_errors(const std::function<int()> &body, std::ostream &err);

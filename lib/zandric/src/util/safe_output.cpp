@@ -5,8 +5,12 @@
 #include "safe_output.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <stdexcept>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,6 +39,8 @@ std::string base_of(const std::string &name)
 safe_output_targett::safe_output_targett(const std::string &_target):
     target(_target), replaced(_target)
 {
+  check_output_file(target);
+
   struct stat st;
   if(lstat(replaced.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
   {
@@ -152,4 +158,49 @@ bool same_file(const std::string &a, const std::string &b)
   struct stat sa, sb;
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
     sa.st_ino == sb.st_ino;
+}
+
+namespace
+{
+
+// the files the run reads, by device and inode
+std::map<std::pair<dev_t, ino_t>, read_filet> &read_files()
+{
+  static std::map<std::pair<dev_t, ino_t>, read_filet> files;
+  return files;
+}
+
+}
+
+void add_read_file(const std::string &name, const std::string &role)
+{
+  struct stat st;
+  if(stat(name.c_str(), &st) == 0)
+    read_files().emplace(std::make_pair(st.st_dev, st.st_ino), read_filet{name, role});
+}
+
+void clear_read_files()
+{
+  read_files().clear();
+}
+
+const read_filet *read_file_named(const std::string &output)
+{
+  struct stat st;
+  if(read_files().empty() || stat(output.c_str(), &st) != 0)
+    return nullptr;
+  auto found = read_files().find(std::make_pair(st.st_dev, st.st_ino));
+  return found == read_files().end() ? nullptr : &found->second;
+}
+
+void check_output_file(const std::string &output)
+{
+  if(const read_filet *read = read_file_named(output))
+    throw std::runtime_error("the output file '" + output + "' is the " + read->role + " '" +
+                             read->name + "'");
+}
+
+void fail_writes_beyond_file_size_limit()
+{
+  std::signal(SIGXFSZ, SIG_IGN);
 }

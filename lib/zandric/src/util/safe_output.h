@@ -10,6 +10,11 @@
  FIFO, a terminal) is written directly and never removed. A symbolic
  link stays a link: the file it points at is the one replaced.
 
+ No output takes the place of a file that the run reads (its input
+ files, a predicate file, the files a C source includes): the files
+ read are known by device and inode, so that no other name of one (./a,
+ a link to it) is written either.
+
  Files that a tool names and owns itself (in its private directories)
  need none of this.
 \*******************************************************************/
@@ -26,7 +31,8 @@ class safe_output_targett
 public:
   // Chooses the file to write for `target` and, for a replacement,
   // creates it (empty, with the target's permissions, or the usual
-  // ones of a new file). When no temporary file can be made in the
+  // ones of a new file). A target that is a file the run reads is
+  // refused (check_output_file). When no temporary file can be made in the
   // target's folder, or the target is a file the process may not write,
   // there is nothing to write: ok() is false.
   explicit safe_output_targett(const std::string &target);
@@ -86,5 +92,42 @@ private:
 // whether both names exist and are the same file (one device and inode,
 // so that ./a and a, or a link and its file, are the same)
 bool same_file(const std::string &a, const std::string &b);
+
+// A file that the run reads, as it was named, and what it is to the run
+// ("input file", "predicate file", "included file").
+struct read_filet
+{
+  std::string name;
+  std::string role;
+};
+
+// Remembers a file that the run reads, by its device and inode as they
+// are now; nothing for a name that does not exist. A file remembered
+// already keeps its first name and role.
+void add_read_file(const std::string &name, const std::string &role);
+// forgets every file remembered (a new run in the same process)
+void clear_read_files();
+// the remembered file that `output` names, when it names one
+const read_filet *read_file_named(const std::string &output);
+// Refuses an output that would take the place of a file the run reads:
+// std::runtime_error "the output file '" output "' is the " role " '"
+// name "'".
+void check_output_file(const std::string &output);
+
+// While it lives, the files remembered are those of one run: none when it
+// begins, and none are left when it ends.
+class read_files_scopet
+{
+public:
+  read_files_scopet() { clear_read_files(); }
+  ~read_files_scopet() { clear_read_files(); }
+  read_files_scopet(const read_files_scopet &) = delete;
+  read_files_scopet &operator=(const read_files_scopet &) = delete;
+};
+
+// A write beyond the process's file-size limit (RLIMIT_FSIZE) fails as on
+// a full disk, instead of ending the process by SIGXFSZ with its temporary
+// files left behind; the tools' outputs then report "failed to write".
+void fail_writes_beyond_file_size_limit();
 
 #endif
