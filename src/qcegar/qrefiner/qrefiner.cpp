@@ -119,8 +119,12 @@ std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns)
   for(const exprt &p : atoms)
   {
     result.push_back(p);
-    simplify(result.back());
+    simplify(result.back(), ns);
     canonicalize(result.back(), ns);
+    // an atom that simplifies to a constant (one of a lifted conditional,
+    // which discovery does not canonicalise again) tells no states apart
+    if(result.back().is_constant())
+      result.pop_back();
   }
   return result;
 }
@@ -196,7 +200,7 @@ exprt qrefinert::wp(goto_programt::const_targett instruction, const exprt &e, bo
   exprt result = code_precondition(ns, concrete_model.value_set_analysis, instruction,
                                    to_code(instruction->code), e);
   if(simplified)
-    simplify(result);
+    simplify(result, ns);
   return result;
 }
 

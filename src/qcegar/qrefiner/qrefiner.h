@@ -158,7 +158,8 @@ bool guard_influence(const qabstract_modelt &model, const exprt &a, const exprt 
 unsigned count_locals(const qabstract_transition_relationt::local_predicatest &locals);
 
 // the atomic predicates of e, each simplified and canonicalised, in the
-// order of the set they were collected into
+// order of the set they were collected into; those that become constants
+// are left out
 std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns);
 
 // The successors of an abstract instruction (not the last one of the

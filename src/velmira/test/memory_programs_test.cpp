@@ -127,6 +127,18 @@ const table_programt programs[] = {
    "int x = 0, y = 0; union { int *p; unsigned long u; } w; w.p = &y;"
    " if (prob_flip(0.5)) w.u = (unsigned long)&x; int *q = w.p; *q = 1; assert(x == 0);",
    "[0.5,0.5]", "[0.5,0.5]"},
+  // a _Bool and an enumeration take bytes of their own: the member after
+  // one has another address, and so has every element of an array of
+  // _Bool; arr[1] is set only when q stays at it, 0.5
+  {"member after a _Bool", "struct B { _Bool b; int x; } s; assert((char *)&s.x != (char *)&s.b);",
+   "[0,0]", "-"},
+  {"member after an enumeration",
+   "enum E { A, B }; struct T { enum E e; int x; } t; assert((char *)&t.x != (char *)&t.e);",
+   "[0,0]", "-"},
+  {"write through a pointer into an array of _Bool",
+   "_Bool arr[3]; arr[1] = 0; arr[2] = 0; _Bool *q = &arr[2]; if (prob_flip(0.5)) q = &arr[1];"
+   " *q = 1; assert(arr[1] == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
   // the bits of 1.0f are 0x3f800000: 0.5
   {"union float member",
    "union { float f; unsigned u; } x; x.u = 0;"

@@ -74,7 +74,7 @@ void canonicalize(exprt &expr, bool &negation, const namespacet &ns)
   if(expr.type().id() != "bool")
     throw "canonicalize expects expression of Boolean type";
   base_type(expr, ns);
-  simplify(expr);
+  simplify(expr, ns);
   negation = false;
   canonicalize_rec(expr, negation);
 }

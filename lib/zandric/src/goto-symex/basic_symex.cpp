@@ -30,7 +30,7 @@ void basic_symext::do_simplify(exprt &expr)
   if(executor_options.get_bool_option("simplify"))
   {
     base_type(expr, lookup_ns);
-    simplify(expr);
+    simplify(expr, lookup_ns);
   }
 }
 

@@ -56,8 +56,15 @@ mp_integer pointer_offset_size(const typet &type)
     return result;
   }
   else if(id == "signedbv" || id == "unsignedbv" || id == "fixedbv" || id == "floatbv" ||
-          id == "bv")
+          id == "bv" || id == "c_enum" || id == "incomplete_c_enum")
     return bytes_of_bits(bv_width(type));
+  else if(id == "bool")
+  {
+    // one bit in a byte of its own: with no size, a _Bool member would
+    // share its address with the member after it, and the elements of an
+    // array of _Bool one address
+    return 1;
+  }
   else if(id == "pointer")
     return bytes_of_bits(config.ansi_c.pointer_width);
 

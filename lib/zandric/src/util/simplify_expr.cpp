@@ -501,3 +501,9 @@ bool simplify(exprt &expr)
   simplify_expr.extended_if_rules = true;
   return simplify_expr.simplify(expr);
 }
+
+bool simplify(exprt &expr, const namespacet &ns)
+{
+  simplify_exprt simplify_expr(ns);
+  return simplify_expr.simplify(expr);
+}

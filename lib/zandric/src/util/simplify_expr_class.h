@@ -10,6 +10,7 @@
 #include "mp_arith.h"
 #include "std_expr.h"
 
+class namespacet;
 class tvt;
 
 class simplify_exprt
@@ -23,7 +24,10 @@ public:
     OBJECT_MODE
   } modet;
 
-  simplify_exprt(): extended_if_rules(true) { }
+  simplify_exprt(): extended_if_rules(true), ns(nullptr) { }
+  // with a namespace, the sizes of the pointer rules follow symbol types
+  // (a pointer to a struct by its tag) to their definitions
+  explicit simplify_exprt(const namespacet &_ns): extended_if_rules(true), ns(&_ns) { }
 
   // the extra conditional rules of simplify_if
   bool extended_if_rules;
@@ -104,6 +108,12 @@ public:
   bool simplify_switch(exprt &) { return true; }
 
 protected:
+  const namespacet *ns;
+
+  // the size of an object of the type in bytes (pointer_offset_size,
+  // through the namespace when there is one); 0 when it is not known
+  mp_integer object_size(const typet &type) const;
+
   // A simplifier that meets shared trees again and again may remember
   // what they became. The walk asks known() of every tree before it
   // enters it: true means that the tree has been replaced by what it

@@ -8,10 +8,16 @@
 #include <cassert>
 
 #include "arith_tools.h"
+#include "base_type.h"
 #include "expr_util.h"
 #include "pointer_offset_size.h"
 #include "threeval.h"
 #include "rewrite_preorder.h"
+
+mp_integer simplify_exprt::object_size(const typet &type) const
+{
+  return ns == nullptr ? pointer_offset_size(type) : pointer_offset_size(type, *ns);
+}
 
 bool simplify_exprt::simplify_dereference(exprt &expr)
 {
@@ -121,7 +127,7 @@ bool simplify_exprt::simplify_pointer_offset(exprt &expr)
       return true;
 
     const exprt &pointer = pointers.front();
-    mp_integer size = pointer_offset_size(pointer.type().subtype());
+    mp_integer size = object_size(pointer.type().subtype());
     if(size == 0)
       return true;
 
@@ -155,6 +161,35 @@ bool simplify_exprt::simplify_pointer_offset(exprt &expr)
     return false;
   }
 
+  if(p.id() == "-")
+  {
+    // p - i lies i elements before p, as the flattening computes it: the
+    // distance is taken in the offset's type, negated there, and p plus
+    // it is the sum above
+    if(p.operands().size() != 2 || p.op0().type().id() != "pointer" ||
+       p.op1().type().id() == "pointer" || object_size(p.op0().type().subtype()) == 0)
+      return true;
+
+    exprt distance = p.op1();
+    if(distance.type() != type)
+      distance.make_typecast(type);
+    exprt negated("unary-", type);
+    negated.move_to_operands(distance);
+    simplify_rec(negated, VALUE_MODE);
+
+    exprt pointer = p.op0();
+    if(negated.is_zero())
+      expr.op0().swap(pointer);
+    else
+    {
+      exprt sum("+", p.type());
+      sum.move_to_operands(pointer, negated);
+      expr.op0().swap(sum);
+    }
+    simplify_node(expr, VALUE_MODE);
+    return false;
+  }
+
   return true;
 }
 
@@ -162,13 +197,59 @@ exprt simplify_exprt::pointer_offset(const exprt &expr, const typet &type)
 {
   const irep_idt &id = expr.id();
 
+  // the offset of the enclosing designator plus that within it
+  auto plus = [this, &type](exprt base, exprt offset)
+  {
+    exprt sum("+", type);
+    sum.move_to_operands(base, offset);
+    simplify_node(sum, VALUE_MODE);
+    return sum;
+  };
+
   if(id == "symbol" || id == "string-constant")
     return gen_zero(type);
 
   if(id == "member")
   {
     assert(expr.operands().size() == 1);
-    return static_cast<const exprt &>(get_nil_irep());
+
+    // the offset of the compound within its object plus that of the
+    // member within the compound, in the packed layout of
+    // pointer_offset_size that the flattening's addresses use
+    exprt base = pointer_offset(expr.op0(), type);
+    if(base.is_nil())
+      return base;
+
+    typet compound = expr.op0().type();
+    if(ns != nullptr && compound.id() == "symbol")
+      base_type(compound, *ns);
+    if(compound.id() == "union")
+      return base;
+    if(compound.id() != "struct")
+      return static_cast<const exprt &>(get_nil_irep());
+
+    // the sizes of the members before it; one whose size is not known (0)
+    // would put the member too early
+    const irep_idt &name = expr.get("component_name");
+    mp_integer offset = 0;
+    const struct_typet::componentst &components = to_struct_type(compound).components();
+    auto c = components.begin();
+    for(; c != components.end() && c->get_name() != name; ++c)
+    {
+      const mp_integer size = object_size(c->type());
+      if(size.is_zero())
+        return static_cast<const exprt &>(get_nil_irep());
+      offset += size;
+    }
+    if(c == components.end())
+      return static_cast<const exprt &>(get_nil_irep());
+    if(offset.is_zero())
+      return base;
+
+    exprt offset_expr = from_integer(offset, type);
+    if(offset_expr.is_nil())
+      return offset_expr;
+    return plus(base, offset_expr);
   }
 
   if(id == "index")
@@ -185,7 +266,7 @@ exprt simplify_exprt::pointer_offset(const exprt &expr, const typet &type)
     if(array_type.id() != "array")
       return static_cast<const exprt &>(get_nil_irep());
 
-    mp_integer element_size = pointer_offset_size(array_type.subtype());
+    mp_integer element_size = object_size(array_type.subtype());
     if(element_size == 0)
       return static_cast<const exprt &>(get_nil_irep());
 
@@ -206,11 +287,7 @@ exprt simplify_exprt::pointer_offset(const exprt &expr, const typet &type)
     exprt product("*", type);
     product.move_to_operands(position, size_expr);
     simplify_node(product, VALUE_MODE);
-
-    exprt sum("+", type);
-    sum.move_to_operands(base, product);
-    simplify_node(sum, VALUE_MODE);
-    return sum;
+    return plus(base, product);
   }
 
   return static_cast<const exprt &>(get_nil_irep());

@@ -9,6 +9,13 @@
 namespace
 {
 
+typet enum_type(unsigned width)
+{
+  typet t("c_enum");
+  t.set("width", width);
+  return t;
+}
+
 struct_typet make_struct(std::initializer_list<std::pair<const char *, typet>> members,
                          const char *id = "struct")
 {
@@ -34,13 +41,18 @@ TEST(pointer_offset_size, scalar_and_aggregate_sizes)
     {signedbv_typet(9), 2},
     {signedbv_typet(0), 0},
     {unsignedbv_typet(32), 4},
-    {typet("bool"), 0},
+    // a _Bool takes a byte and an enumeration its width, so that members
+    // after them and the elements of arrays of them have addresses of
+    // their own
+    {typet("bool"), 1},
+    {enum_type(32), 4},
     {symbol_typet("tag"), 0},
     {typet("code"), 0},
     {array_typet(signedbv_typet(32), from_integer(10, typet("integer"))), 40},
     {array_typet(signedbv_typet(32), symbol_exprt("n", typet("integer"))), 4},
     {make_struct({{"a", unsignedbv_typet(8)}, {"b", signedbv_typet(32)}}), 5},
     {make_struct({{"a", unsignedbv_typet(8)}, {"b", symbol_typet("t")}}), 1},
+    {make_struct({{"b", typet("bool")}, {"x", signedbv_typet(32)}}), 5},
     {make_struct({{"a", unsignedbv_typet(8)}, {"b", signedbv_typet(32)}}, "union"), 4},
     {make_struct({}, "union"), 0},
     {make_struct({{"a", unsignedbv_typet(8)}}, "class"), 0},

@@ -4,6 +4,8 @@
 
 #include <util/arith_tools.h>
 #include <util/config.h>
+#include <util/context.h>
+#include <util/namespace.h>
 #include <util/expr_util.h>
 #include <util/ieee_float.h>
 #include <util/simplify_expr.h>
@@ -530,6 +532,92 @@ TEST(simplify, pointers_and_objects)
     {"p + 1 and p", node("same-object", bool_t, {node("+", pint, {pp, num(1)}), pp}), true_exprt(),
      false},
   });
+
+  config.ansi_c = saved;
+}
+
+// Offsets of addresses whose positions are constants fold to numbers in
+// the packed layout the flattening gives objects (no gaps, every scalar
+// its width in bytes): members, elements, nested designators and
+// arithmetic on such addresses.
+TEST(simplify, offsets_of_constant_addresses)
+{
+  configt::ansi_ct saved = config.ansi_c;
+  config.ansi_c.set_32();
+
+  // struct P { int x; int y; } pts[4]; struct Q { int a; int b[3]; } qs[2];
+  struct_typet point;
+  for(const char *n : {"x", "y"})
+    point.components().push_back(struct_union_typet::componentt(n, s32));
+  struct_typet q_type;
+  q_type.components().push_back(struct_union_typet::componentt("a", s32));
+  q_type.components().push_back(
+    struct_union_typet::componentt("b", array_typet(s32, num(3, int_t))));
+  const exprt pts = sym("pts", array_typet(point, num(4, int_t)));
+  const exprt qs = sym("qs", array_typet(q_type, num(2, int_t)));
+  const exprt ints = sym("ints", array_typet(s32, num(10, int_t)));
+  const exprt i = sym("i");
+
+  // a member after one whose size is not known, and a union's member
+  const typet tagged = symbol_typet("c::tag-T");
+  struct_typet after_unknown;
+  after_unknown.components().push_back(struct_union_typet::componentt("t", tagged));
+  after_unknown.components().push_back(struct_union_typet::componentt("z", s32));
+  union_typet either;
+  either.components().push_back(struct_union_typet::componentt("u", s32));
+  either.components().push_back(struct_union_typet::componentt("v", s8));
+
+  auto element = [](const exprt &a, const exprt &position)
+  { return index_exprt(a, position, a.type().subtype()); };
+  auto member = [](const exprt &e, const char *n)
+  {
+    const typet &type = static_cast<const struct_union_typet &>(e.type()).get_component(n).type();
+    return member_exprt(e, n, type);
+  };
+  auto po = [](const exprt &e) { return node("pointer_offset", s32, {e}); };
+  auto minus = [](const exprt &pointer, const exprt &distance) {
+    return node("-", pointer.type(), {pointer, distance});
+  };
+  const exprt pp = sym("p", pointer_typet(s32));
+
+  check({
+    {"member of an element", po(address_of(member(element(pts, num(2)), "y"))), num(20), false},
+    {"first member of the first element", po(address_of(member(element(pts, num(0)), "x"))), num(0),
+     false},
+    {"element of a member of an element",
+     po(address_of(element(member(element(qs, num(1)), "b"), num(2)))), num(28), false},
+    {"member at a variable position", po(address_of(member(element(pts, i), "y"))),
+     node("+", s32, {node("*", s32, {num(8), i}), num(4)}), false},
+    {"member after one of unknown size", po(address_of(member(sym("w", after_unknown), "z"))),
+     po(address_of(member(sym("w", after_unknown), "z"))), true},
+    {"member of a union", po(address_of(member(sym("e", either), "v"))), num(0), false},
+    {"address minus a constant",
+     po(minus(node("+", pointer_typet(s32), {address_of(element(ints, num(0))), num(2)}), num(1))),
+     num(4), false},
+    {"pointer minus a constant", po(minus(pp, num(1))), node("+", s32, {num(-4), po(pp)}), false},
+    {"pointer minus zero", po(minus(pp, num(0))), po(pp), false},
+  });
+
+  // a pointer to a struct named by its tag: its size comes from the
+  // namespace
+  contextt context;
+  symbolt tag;
+  tag.name = "c::tag-T";
+  tag.base_name = "T";
+  tag.is_type = true;
+  tag.type = point;
+  context.add(tag);
+  const namespacet ns(context);
+  const exprt tp = sym("t", pointer_typet(tagged));
+  exprt sum = po(node("+", tp.type(), {tp, num(1)}));
+  EXPECT_FALSE(simplify(sum, ns));
+  EXPECT_EQ(sum, node("+", s32, {num(8), po(tp)})) << sum.pretty();
+  exprt difference = po(minus(tp, num(2)));
+  EXPECT_FALSE(simplify(difference, ns));
+  EXPECT_EQ(difference, node("+", s32, {num(-16), po(tp)})) << difference.pretty();
+  // without it the size is not known
+  exprt unknown = po(minus(tp, num(2)));
+  EXPECT_TRUE(simplify(unknown));
 
   config.ansi_c = saved;
 }
