@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Whole runs of velmira: the shipped examples, two programs that relate
 # program words to a non-deterministic int (nondet_less: x < y for two
-# nondet ints; two_dice: a Knuth-Yao die called twice), and generated
+# nondet ints; two_dice: a Knuth-Yao die called twice), a walk through a
+# constant transition table (table_walk), pointers into an array of
+# structs (struct_pointers), and generated
 # programs of growing size (a retry loop of N attempts and a fair random
 # walk on 0..N), each with both abstraction engines. Prints one Markdown
 # table row per run: the bound, the time of the loop and of its three
@@ -126,6 +128,61 @@ int main(void)
 C
 }
 
+# a walk through a transition table in a constant array of structs: from
+# 0, heads and tails lead to next[s].heads and next[s].tails until s is
+# negative; it ends in -3 with probability 2/11
+table_walk() {
+  cat <<C
+_Bool prob_flip(double);
+void assert(int);
+struct step { int heads; int tails; };
+static const struct step next[4] = { {1, 2}, {-1, 0}, {3, -2}, {-3, 1} };
+int main(void)
+{
+  int s = 0;
+  while(s >= 0)
+  {
+    if(prob_flip(0.5))
+      s = next[s].heads;
+    else
+      s = next[s].tails;
+  }
+  assert(s != -3);
+  return 0;
+}
+C
+}
+
+# pointers into an array of structs: *q is pts[2].y, or pts[1].x with
+# probability 0.4; the sum is 3 either way, so the assertion fails when
+# the second coin does, 1/2
+struct_pointers() {
+  cat <<C
+_Bool prob_flip(double);
+void assert(int);
+struct P { int x; int y; };
+struct P pts[4];
+struct P *e;
+int *q;
+int i;
+int main(void)
+{
+  for(i = 0; i < 4; i++)
+  {
+    pts[i].x = 0;
+    pts[i].y = 0;
+  }
+  e = &pts[2];
+  q = &e->y;
+  if(prob_flip(0.4))
+    q = &(e - 1)->x;
+  *q = 3;
+  assert(pts[1].x + pts[2].y != 3 || prob_flip(0.5));
+  return 0;
+}
+C
+}
+
 # a choice between two coins beside a global int that nothing assigns
 global_x() {
   cat <<C
@@ -153,7 +210,9 @@ for source in "$root"/examples/*.c; do
 done
 nondet_less > "$work/nondet_less.c"
 two_dice > "$work/two_dice.c"
-programs+=(nondet_less two_dice)
+table_walk > "$work/table_walk.c"
+struct_pointers > "$work/struct_pointers.c"
+programs+=(nondet_less two_dice table_walk struct_pointers)
 for n in "${sizes[@]}"; do
   retry "$n" > "$work/retry$n.c"
   walk "$n" > "$work/walk$n.c"

@@ -8,6 +8,7 @@
 #include <goto-programs/goto_check.h>
 #include <goto-programs/goto_inline.h>
 #include <goto-programs/read_goto_binary.h>
+#include <goto-programs/read_only_objects.h>
 #include <goto-programs/set_claims.h>
 #include <goto-symex/dynamic_allocation.h>
 #include <langapi/mode.h>
@@ -251,6 +252,11 @@ std::optional<int> velmirat::preprocess()
   status(6, "updating pointer analysis");
   concrete_model.value_set_analysis.update(body);
   body.number_locations();
+
+  // the reads of objects that nothing changes after their initialisation
+  // become their constants, so that each instruction's abstraction knows
+  // a table's contents
+  fold_read_only_objects(body);
 
   status(6, "doing invariant analysis");
   concrete_model.invariant_propagation(body);

@@ -2,8 +2,16 @@
 
 #include <cassert>
 #include <functional>
+#include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
+
+#include <util/arith_tools.h>
+#include <util/expr_util.h>
+#include <util/replace_expr.h>
+#include <util/simplify_expr.h>
+#include <util/std_expr.h>
 
 #include "predicates.h"
 
@@ -103,6 +111,214 @@ void replace_every_if(const exprt &cond, bool branch, exprt &expr)
   rewrittent done;
   replace_every_if(cond, branch, expr, done);
 }
+// Tables larger than this are not split: their reads stay in the atoms.
+const std::size_t max_table_elements = 4096;
+
+// The number of elements of a constant array written out element by
+// element (as "array", or as the front end writes an initialiser, as
+// "constant"); nothing for any other expression or a larger table. (The
+// simplifier reads an array of one value, "array_of", at any position.)
+std::optional<std::size_t> table_size(const exprt &array)
+{
+  if(array.type().id() != "array" || (array.id() != "array" && array.id() != "constant"))
+    return std::nullopt;
+  mp_integer size;
+  if(to_integer(to_array_type(array.type()).size(), size) ||
+     size != mp_integer(static_cast<unsigned long>(array.operands().size())) ||
+     array.operands().size() > max_table_elements)
+    return std::nullopt;
+  return array.operands().size();
+}
+
+// A read of a constant array at a position that is not a constant within
+// it.
+bool is_table_read(const exprt &e)
+{
+  if(e.id() != "index" || e.operands().size() != 2)
+    return false;
+  const std::optional<std::size_t> n = table_size(e.op0());
+  if(!n)
+    return false;
+  mp_integer position;
+  return to_integer(e.op1(), position) || position < 0 ||
+    position >= mp_integer(static_cast<unsigned long>(*n));
+}
+
+// A read of a constant array at a constant position outside it.
+bool is_constant_table_read_outside(const exprt &e)
+{
+  mp_integer position;
+  return is_table_read(e) && !to_integer(e.op1(), position);
+}
+
+// The value of an object all of whose bits are zero: what the flattening
+// reads at a position outside an array (every bit false); nil for a type
+// it cannot write out.
+exprt zero_value(const typet &type)
+{
+  if(type.id() == "struct")
+  {
+    exprt result("struct", type);
+    for(const auto &c : to_struct_type(type).components())
+    {
+      exprt zero = zero_value(c.type());
+      if(zero.is_nil())
+        return zero;
+      result.move_to_operands(zero);
+    }
+    return result;
+  }
+  if(type.id() == "array")
+  {
+    mp_integer size;
+    exprt zero = zero_value(type.subtype());
+    if(zero.is_nil() || to_integer(to_array_type(type).size(), size))
+      return static_cast<const exprt &>(get_nil_irep());
+    exprt result("array_of", type);
+    result.move_to_operands(zero);
+    return result;
+  }
+  return gen_zero(type);
+}
+
+// Positions of a table from lo to hi, either of them open (no bound).
+struct position_ranget
+{
+  std::optional<mp_integer> lo, hi;
+};
+
+exprt range_condition(const exprt &position, const position_ranget &range)
+{
+  const typet &type = position.type();
+  if(range.lo && range.hi && *range.lo == *range.hi)
+    return equality_exprt(position, from_integer(*range.lo, type));
+  exprt conjunction("and", typet("bool"));
+  if(range.lo)
+    conjunction.copy_to_operands(
+      binary_relation_exprt(position, ">=", from_integer(*range.lo, type)));
+  if(range.hi)
+    conjunction.copy_to_operands(
+      binary_relation_exprt(position, "<=", from_integer(*range.hi, type)));
+  if(conjunction.operands().empty())
+    return true_exprt();
+  if(conjunction.operands().size() == 1)
+    return conjunction.op0();
+  return conjunction;
+}
+
+// The atom as a case split over the position of its innermost read of a
+// constant array: for each value the atom takes with one of the
+// elements, the ranges of positions that give it. A read outside the
+// array gives zero, as in the flattening. False when the atom has no such
+// read, or the table's positions are not all values of the position's
+// type.
+bool split_table_read(const exprt &atom, exprt &cases, const namespacet &ns)
+{
+  const exprt *found = find_node(atom, is_table_read);
+  if(found == nullptr)
+    return false;
+  // innermost first: a read inside the position is split before it
+  while(const exprt *inner = find_node(found->op1(), is_table_read))
+    found = inner;
+  const exprt read = *found;
+  const exprt &array = read.op0();
+  const exprt &position = read.op1();
+  const typet &position_type = position.type();
+  const std::size_t n = *table_size(array);
+
+  // every position must be a value of its type, as the flattening
+  // compares the position with each of them there
+  auto representable = [&](const mp_integer &v)
+  {
+    const exprt c = from_integer(v, position_type);
+    mp_integer back;
+    return c.is_not_nil() && !to_integer(c, back) && back == v;
+  };
+  if(n > 0 && !representable(mp_integer(static_cast<unsigned long>(n - 1))))
+    return false;
+  const exprt zero = zero_value(read.type());
+  if(zero.is_nil())
+    return false;
+
+  // the atom with the read replaced by a value, simplified; a read at a
+  // constant position outside a table that this leaves (a read of a read
+  // at a position the inner one gives) is zero as well
+  auto instance = [&](const exprt &value)
+  {
+    exprt a = atom;
+    replace_expr(read, value, a);
+    simplify(a, ns);
+    while(const exprt *outside = find_node(a, is_constant_table_read_outside))
+    {
+      const exprt zero_element = zero_value(outside->type());
+      if(zero_element.is_nil())
+        break;
+      replace_expr(exprt(*outside), zero_element, a);
+      simplify(a, ns);
+    }
+    return a;
+  };
+
+  // runs of positions that give the same atom, outside positions included
+  std::vector<std::pair<exprt, position_ranget>> runs;
+  auto add = [&](const exprt &value, const position_ranget &range)
+  {
+    if(!runs.empty() && runs.back().first == value && runs.back().second.hi && range.lo &&
+       *runs.back().second.hi + 1 == *range.lo)
+      runs.back().second.hi = range.hi;
+    else
+      runs.emplace_back(value, range);
+  };
+  const exprt outside = instance(zero);
+  // positions below the table, where the type has them
+  const bool below = representable(mp_integer(-1));
+  if(below)
+    add(outside, {std::nullopt, mp_integer(-1)});
+  for(std::size_t j = 0; j < n; j++)
+  {
+    const mp_integer p(static_cast<unsigned long>(j));
+    add(instance(array.operands()[j]), {p, p});
+  }
+  const mp_integer end(static_cast<unsigned long>(n));
+  if(representable(end))
+    add(outside, {end, std::nullopt});
+  // a position that cannot be negative needs no lower bound
+  if(!below && !runs.empty() && n > 0)
+    runs.front().second.lo.reset();
+
+  // one disjunct per value the atom takes, over all of its ranges
+  std::map<exprt, exprt> by_value;
+  std::vector<exprt> order;
+  for(const auto &[value, range] : runs)
+  {
+    if(value.is_false())
+      continue;
+    auto [entry, inserted] = by_value.emplace(value, exprt("or", typet("bool")));
+    if(inserted)
+      order.push_back(value);
+    entry->second.copy_to_operands(range_condition(position, range));
+  }
+  exprt disjunction("or", typet("bool"));
+  for(const exprt &value : order)
+  {
+    exprt where = by_value[value];
+    if(value.is_true())
+      disjunction.move_to_operands(where);
+    else
+    {
+      exprt conjunction("and", typet("bool"));
+      conjunction.move_to_operands(where);
+      conjunction.copy_to_operands(value);
+      disjunction.move_to_operands(conjunction);
+    }
+  }
+  if(disjunction.operands().empty())
+    cases = false_exprt();
+  else
+    cases.swap(disjunction);
+  return true;
+}
+
 } // namespace
 
 bool has_nonconst_symbol(const exprt &expr)
@@ -243,12 +459,20 @@ void discover_predicates_rec(const exprt &expr, std::set<exprt> &dest, bool cano
   }
 
   // an atom
+  exprt cases;
   if(!canonical)
   {
     exprt tmp = expr;
     bool negation;
     canonicalize(tmp, negation, ns);
     discover_predicates_rec(tmp, dest, true, ns);
+  }
+  else if(split_table_read(expr, cases, ns))
+  {
+    // a table's contents are known: the atom speaks about the position
+    // it is read at, and its values are cases over that position
+    if(!cases.is_constant())
+      discover_predicates_rec(cases, dest, false, ns);
   }
   else if(has_non_boolean_if(expr))
   {

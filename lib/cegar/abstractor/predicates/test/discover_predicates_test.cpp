@@ -1,5 +1,7 @@
 // Predicate discovery and the lifting of conditionals out of atoms.
 #include <set>
+#include <utility>
+#include <vector>
 
 #include <cegar/abstractor/predicates/discover_predicates.h>
 
@@ -65,6 +67,80 @@ TEST_F(DiscoverTest, AtomsOfExpressions)
   };
   for(const caset &k : cases)
     EXPECT_EQ(discover(k.input), k.predicates) << k.name;
+}
+
+// A constant array: its elements as an "array" (or, as the front end
+// writes an initialiser, a "constant") of the given values.
+exprt table(std::vector<long> values, const typet &element = int_type(), const char *id = "array")
+{
+  exprt t(id, array_of(element, long(values.size())));
+  for(long v : values)
+    t.copy_to_operands(num(v, element));
+  return t;
+}
+
+// Reads of constant arrays at a variable position are case splits over
+// the position: the atoms speak about the position, not the table, and a
+// finite table gives finitely many of them. Outside the array a read is
+// zero (the flattening makes every bit of it false).
+TEST_F(DiscoverTest, ReadsOfConstantTablesBecomeConditionsOnThePosition)
+{
+  const exprt s = sym("s"), i = sym("i"), j = sym("j");
+  const exprt u = sym("u", unsignedbv_typet(32));
+
+  // struct step { int heads; int tails; } next[4] = {{1, 2}, {-1, 0}, {3, -2}, {-3, 1}}
+  struct_typet step;
+  step.components().resize(2);
+  step.components()[0].set_name("heads");
+  step.components()[0].type() = int_type();
+  step.components()[1].set_name("tails");
+  step.components()[1].type() = int_type();
+  exprt next("constant", array_of(step, 4));
+  for(auto [h, t] : {std::pair{1, 2}, {-1, 0}, {3, -2}, {-3, 1}})
+  {
+    exprt element("struct", step);
+    element.copy_to_operands(num(h), num(t));
+    next.move_to_operands(element);
+  }
+  auto heads = [&](const exprt &position)
+  { return member(index(next, position), "heads", int_type()); };
+
+  // int m[2][3] = {{0, 1, 2}, {2, 0, 1}}
+  exprt m("array", array_of(array_of(int_type(), 3), 2));
+  m.copy_to_operands(table({0, 1, 2}), table({2, 0, 1}));
+
+  const exprt ramp = table({0, 0, 0, 1, 1, 1});
+
+  struct caset
+  {
+    const char *name;
+    exprt input;
+    std::set<std::string> predicates;
+  };
+  const caset cases[] = {
+    {"member of a struct table", eq(heads(s), num(-3)), {"s == 3"}},
+    {"value at no position", eq(member(index(next, s), "tails", int_type()), num(-3)), {}},
+    {"read of a read", eq(heads(heads(s)), num(-1)), {"s == 0"}},
+    {"element of a row",
+     eq(index(index(m, i), j), num(2)),
+     {"i == 0", "i == 1", "j == 0", "j == 2"}},
+    {"positions in a range", eq(index(ramp, s), num(1)), {"s >= 3", "s <= 5"}},
+    // a read outside the table is zero: s < 0 or s >= 6 too
+    {"zero outside", eq(index(ramp, s), num(0)), {"s <= 2", "s >= 6"}},
+    {"unsigned position", eq(index(ramp, u), num(0)), {"u <= 2", "u >= 6"}},
+    {"one value everywhere", lt(index(table({7, 7}, int_type(), "constant"), s), num(9)), {}},
+    {"table beside a variable",
+     lt(plus(index(ramp, s), sym("x")), num(1)),
+     {"s >= 3", "s <= 5", "s <= 2", "s >= 6", "x < 1", "1 + x < 1"}},
+  };
+  for(const caset &k : cases)
+    EXPECT_EQ(discover(k.input), k.predicates) << k.name;
+
+  // a table too large to split stays in its atom
+  const exprt big = eq(index(table(std::vector<long>(5000, 1)), s), num(1));
+  std::set<exprt> found;
+  discover_predicates(big, found, ns);
+  EXPECT_EQ(found, std::set<exprt>{big});
 }
 
 TEST_F(DiscoverTest, LiftedConditionIsNotCanonicalisedAgain)

@@ -1,0 +1,41 @@
+/*******************************************************************\
+ Objects whose contents a program never changes: a variable that one
+ assignment of a constant sets at the program's start and that no other
+ instruction writes (a const table, or a global the program only reads).
+ Their reads are replaced by that constant, so that every later pass
+ knows the contents: the abstraction of an instruction that reads
+ next[s].heads sees the table, and the preconditions and predicates over
+ it speak about s instead of the table.
+\*******************************************************************/
+#ifndef ZANDRIC_GOTO_PROGRAMS_READ_ONLY_OBJECTS_H
+#define ZANDRIC_GOTO_PROGRAMS_READ_ONLY_OBJECTS_H
+
+#include <map>
+
+#include "goto_program.h"
+
+// The read-only objects of a program that runs from its first
+// instruction (the inlined main), each with its constant. An object
+// qualifies when
+// - one assignment sets the whole object to a constant (numbers, arrays,
+//   structs and unions of them, addresses of objects at constant
+//   positions) in the straight-line start of the program: before it no
+//   instruction branches or is the target of a jump, so it runs exactly
+//   once and before everything that follows; nothing before it reads the
+//   object, and a declaration of the object may precede it;
+// - no other instruction writes it: no assignment has it below the
+//   left-hand side's members, elements and conditional choices, and no
+//   instruction of another kind (a call, a declaration later on, any
+//   statement other than an expression) mentions it;
+// - where some left-hand side is a dereference, which may write any
+//   object whose address is taken, its address is not taken.
+std::map<irep_idt, exprt> read_only_objects(const goto_programt &program);
+
+// Replaces every read of the read-only objects outside their
+// initialising assignments by their constants, in the guards and the
+// statements (not in the objects whose address an "address_of" takes,
+// only in the positions that it reads), and simplifies what changed.
+// Returns the number of objects replaced.
+unsigned fold_read_only_objects(goto_programt &program);
+
+#endif
