@@ -4,6 +4,8 @@
 \*******************************************************************/
 #include <velmira/base/velmira.h>
 
+#include <iterator>
+
 #include <ansi-c/ansi_c_language.h>
 #include <goto-programs/goto_check.h>
 #include <goto-programs/goto_inline.h>
@@ -58,6 +60,29 @@ bool claim_name_of(const std::string &value, std::string &name)
       return true;
   name = value;
   return false;
+}
+
+// In a program of one thread (no thread is started) the end of the thread
+// (pthread_exit) is the end of the program: it jumps to the end of main.
+void end_program_at_thread_end(goto_programt &body)
+{
+  if(body.instructions.empty())
+    return;
+  for(const goto_programt::instructiont &i : body.instructions)
+    if(i.type == START_THREAD)
+      return;
+  const goto_programt::targett end = std::prev(body.instructions.end());
+  if(!end->is_end_function())
+    return;
+  bool changed = false;
+  for(goto_programt::instructiont &i : body.instructions)
+    if(i.type == END_THREAD)
+    {
+      i.make_goto(end);
+      changed = true;
+    }
+  if(changed)
+    body.update();
 }
 
 }
@@ -208,6 +233,7 @@ std::optional<int> velmirat::preprocess()
 
   status(6, "inlining function calls");
   recursion_skipped = goto_inline(goto_functions, ns, body, message_handler) > 0;
+  end_program_at_thread_end(body);
   add_failed_symbols(context);
   main.body_available = true;
   main.type = goto_functions.function_map["main"].type;

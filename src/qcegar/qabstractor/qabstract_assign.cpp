@@ -18,14 +18,6 @@ namespace velmira
 
 namespace
 {
-bool shares_symbol(const find_symbols_sett &a, const find_symbols_sett &b)
-{
-  for(const irep_idt &id : a)
-    if(b.count(id) != 0)
-      return true;
-  return false;
-}
-
 // the "statement" of the assignment's right-hand side
 const irep_idt &rhs_statement(goto_programt::const_targett pc)
 {
@@ -190,10 +182,10 @@ void qabstractort::resolve_from_predicates(goto_programt::const_targett pc,
   const predicatest &predicates = abstract_model.predicates;
 
   find_symbols_sett symbols;
-  find_any_nonconst_symbols(pc->code, symbols);
+  relating_symbols(pc->code, symbols);
   for(const auto &[p, is_to] : to_predicates)
     if(is_to)
-      find_any_nonconst_symbols(predicates[p], symbols);
+      relating_symbols(predicates[p], symbols);
 
   for(std::size_t before = symbols.size();; before = symbols.size())
   {
@@ -206,7 +198,7 @@ void qabstractort::resolve_from_predicates(goto_programt::const_targett pc,
       if(is_from->second || !is_local_from->second)
         continue;
       find_symbols_sett theirs;
-      find_any_nonconst_symbols(predicates[p], theirs);
+      relating_symbols(predicates[p], theirs);
       if(!shares_symbol(theirs, symbols))
         continue;
       is_from->second = true;

@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include <cegar/abstractor/predicates/abstract_expression.h>
+#include <cegar/abstractor/predicates/build_equation.h>
 #include <cegar/abstractor/predicates/discover_predicates.h>
 #include <util/expr_util.h>
 #include <util/simplify_expr.h>
@@ -55,21 +56,16 @@ unsigned predicate_number(const exprt &symbol)
   return unsigned(std::stoul(symbol.get_string("identifier")));
 }
 
-// a shares at least one identifier with b
-bool shares_symbol(const find_symbols_sett &a, const find_symbols_sett &b)
-{
-  for(const irep_idt &id : a)
-    if(b.count(id) != 0)
-      return true;
-  return false;
-}
-
 // The predicates and the condition for the decision procedure, their
 // dereferences of heap cells split over abstract objects: cells read
 // through equal pointers are one (the procedure itself reads every
-// dereference as a value of its own).
-void split_dereferences(std::vector<exprt> &predicates, exprt &cond)
+// dereference as a value of its own). The condition takes the definitions
+// of the pointer values that the splits compare, and the facts.
+void split_dereferences(std::vector<exprt> &predicates, exprt &cond,
+                        const std::vector<exprt> &facts = {})
 {
+  for(const exprt &fact : facts)
+    cond = gen_and(cond, fact);
   abstract_dynamic_objectst objects;
   for(const exprt &p : predicates)
     objects.collect(p);
@@ -79,9 +75,30 @@ void split_dereferences(std::vector<exprt> &predicates, exprt &cond)
   for(exprt &p : predicates)
     objects.replace(p);
   objects.replace(cond);
+  const exprt definitions = objects.definitions_hold();
+  if(!definitions.is_true())
+    cond = gen_and(cond, definitions);
 }
 
 } // namespace
+
+void relating_symbols(const exprt &expr, find_symbols_sett &dest, bool all)
+{
+  if(all)
+    find_symbols(expr, dest);
+  else
+    find_any_nonconst_symbols(expr, dest);
+  if(has_dereference(expr))
+    dest.insert("#heap");
+}
+
+bool shares_symbol(const find_symbols_sett &a, const find_symbols_sett &b)
+{
+  for(const irep_idt &id : a)
+    if(b.count(id) != 0)
+      return true;
+  return false;
+}
 
 void qabstractort::pred_abstract_transient(targett instruction, const predicate_flagst &next_local,
                                            const exprt &cond, std::vector<exprmapt> &guards,
@@ -117,7 +134,7 @@ void qabstractort::pred_abstract_transient(targett instruction, const predicate_
     {
       newly_local[q] = true;
       working_local[q] = false;
-      find_any_nonconst_symbols(predicates[q], symbols);
+      relating_symbols(predicates[q], symbols);
       enumerated[q] = true;
       newly++;
     }
@@ -147,7 +164,9 @@ void qabstractort::pred_abstract_transient(targett instruction, const predicate_
   if(canonical.is_false())
     return;
 
-  split_dereferences(enum_vector, canonical);
+  // what the value sets show of the pointers holds on the edge
+  split_dereferences(enum_vector, canonical,
+                     value_set_facts(concrete_model, instruction->code.concrete_pc, predicates));
   cube_sett cubes;
   qpredicate_weaken_satqe(get_message_handler(), enum_vector, enumerated, reach_of(relation),
                           canonical, ns, cubes);
@@ -195,7 +214,7 @@ void qabstractort::pred_abstract_expr(targett instruction, const predicate_flags
   for(unsigned i = 0; i < predicates.size(); i++)
     relevant[i] = false;
   find_symbols_sett symbols;
-  find_any_nonconst_symbols(cond, symbols);
+  relating_symbols(cond, symbols);
   resolve_predicates(symbols, predicates, relevant, local);
 
   std::vector<exprt> vector;
@@ -234,7 +253,7 @@ void qabstractort::resolve_predicates(find_symbols_sett &symbols, const predicat
       if(l == local.end() || !l->second)
         continue;
       find_symbols_sett theirs;
-      find_symbols(predicates[i], theirs);
+      relating_symbols(predicates[i], theirs, true);
       if(!shares_symbol(theirs, symbols))
         continue;
       relevant[i] = true;

@@ -186,7 +186,11 @@ void qabstractort::pred_abstract_program()
     case ASSERT: pred_abstract_assert(a); break;
     case OTHER:
     case SKIP:
-    case LOCATION: pred_abstract_skip(a); break;
+    case LOCATION:
+    // an atomic section of the library's models changes no state in a
+    // program of one thread
+    case ATOMIC_BEGIN:
+    case ATOMIC_END: pred_abstract_skip(a); break;
     case END_FUNCTION: break;
     case ASSIGN: failed = pred_abstract_assign(a); break;
     default: failed = true;
@@ -297,7 +301,7 @@ void qabstractort::compute_initial_state()
       remaining.erase(remaining.begin());
       cluster[s] = true;
       find_symbols_sett symbols;
-      find_any_nonconst_symbols(predicates[s], symbols);
+      relating_symbols(predicates[s], symbols);
 
       for(bool grown = true; grown && !remaining.empty();)
       {
@@ -305,7 +309,7 @@ void qabstractort::compute_initial_state()
         for(auto k = remaining.begin(); k != remaining.end();)
         {
           find_symbols_sett theirs;
-          find_any_nonconst_symbols(predicates[*k], theirs);
+          relating_symbols(predicates[*k], theirs);
           bool shares = false;
           for(const irep_idt &id : theirs)
             if(symbols.count(id) != 0)

@@ -293,6 +293,16 @@ protected:
   void compute_initial_state();
 };
 
+// The symbols by which an abstraction relates predicates: those of expr
+// that find_symbols (all) or find_any_nonconst_symbols (all = false)
+// collects, and one that stands for the heap where expr reads through a
+// pointer, since cells read through pointers of different names may be
+// one cell.
+void relating_symbols(const exprt &expr, find_symbols_sett &dest, bool all = false);
+
+// a shares at least one identifier with b
+bool shares_symbol(const find_symbols_sett &a, const find_symbols_sett &b);
+
 } // namespace velmira
 
 // "predicate_symbol" and "predicate_next_symbol" nr, of type bool

@@ -471,6 +471,8 @@ void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, loc
     case OTHER:
     case SKIP:
     case LOCATION:
+    case ATOMIC_BEGIN:
+    case ATOMIC_END:
       if(!lazy || !local_predicate_influence(model, d, e, flag))
         recurse(d, e);
       break;
@@ -545,7 +547,9 @@ bool first_succ(qabstract_programt::targett n, qabstract_programt::targett &s)
   case ASSIGN:
   case OTHER:
   case SKIP:
-  case LOCATION: s = std::next(n); return true;
+  case LOCATION:
+  case ATOMIC_BEGIN:
+  case ATOMIC_END: s = std::next(n); return true;
 
   case END_FUNCTION: return false;
 
@@ -579,6 +583,8 @@ bool next_succ(qabstract_programt::targett n, qabstract_programt::targett &s)
   case OTHER:
   case SKIP:
   case LOCATION:
+  case ATOMIC_BEGIN:
+  case ATOMIC_END:
   case END_FUNCTION: return false;
 
   default: assert(false); return false;

@@ -166,9 +166,9 @@ std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns);
 // program unless it is its END_FUNCTION): a goto's next instruction and its
 // target, an assumption's next instruction and itself, without those that
 // a constant guard rules out; an assertion's next unless its guard is
-// false; the next one of an assignment, OTHER, SKIP or LOCATION; none of
-// END_FUNCTION. first_succ gives the first; next_succ the one after s.
-// Both return false when there is none.
+// false; the next one of an assignment, OTHER, SKIP, LOCATION or the
+// bounds of an atomic section; none of END_FUNCTION. first_succ gives the first; next_succ the one
+// after s. Both return false when there is none.
 bool first_succ(qabstract_programt::targett n, qabstract_programt::targett &s);
 bool next_succ(qabstract_programt::targett n, qabstract_programt::targett &s);
 

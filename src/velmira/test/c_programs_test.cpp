@@ -82,6 +82,48 @@ TEST_F(CProgramsTest, SkippedRecursionIsReported)
   EXPECT_FALSE(has_text(r.out, "[end] warning")) << r.out;
 }
 
+// The C library's models of mutexes and locks take and release them in
+// atomic sections, which in a program of one thread change no state; the
+// models' own claims stay (unlocking a mutex that is not held fails), and
+// pthread_exit ends the program. Each bound follows from the coin: x is 1
+// with 0.2 (0.4 under the write lock); the mutex is not held at the
+// unlock with 0.7; a second trylock finds the mutex taken; the program
+// ends before x = 1 with 0.5.
+TEST_F(CProgramsTest, ThreadLibraryModels)
+{
+  const struct
+  {
+    const char *body, *bound;
+  } cases[] = {
+    {"pthread_mutex_t m;\nint main(void) { int x = 0; pthread_mutex_lock(&m);\n"
+     "  if (prob_flip(0.2)) x = 1; pthread_mutex_unlock(&m); assert(x == 0); return 0; }\n",
+     "[0.2,0.2]"},
+    {"pthread_mutex_t m;\nint main(void) { if (prob_flip(0.3)) pthread_mutex_lock(&m);\n"
+     "  pthread_mutex_unlock(&m); return 0; }\n",
+     "[0.7,0.7]"},
+    {"pthread_mutex_t m;\nint main(void) { pthread_mutex_init(&m, 0);\n"
+     "  int first = pthread_mutex_trylock(&m); int second = pthread_mutex_trylock(&m);\n"
+     "  assert(first == 0 && second != 0); return 0; }\n",
+     "[0,0]"},
+    {"pthread_rwlock_t l;\nint main(void) { int x = 0; pthread_rwlock_wrlock(&l);\n"
+     "  if (prob_flip(0.4)) x = 1; pthread_rwlock_unlock(&l); assert(x == 0); return 0; }\n",
+     "[0.4,0.4]"},
+    {"int main(void) { int x = 0; if (prob_flip(0.5)) pthread_exit(0); x = 1;\n"
+     "  assert(x == 0); return 0; }\n",
+     "[0.5,0.5]"},
+  };
+  for(const auto &c : cases)
+  {
+    const std::string program = std::string("#include <pthread.h>\n"
+                                            "_Bool prob_flip(double); void assert(int);\n") +
+      c.body;
+    compile(dir, "prog.gb", program.c_str());
+    run_resultt r = run_velmira(dir, {"prog.gb"});
+    EXPECT_EQ(r.status, 0) << program << r.out << r.err;
+    EXPECT_EQ(report_value(r.out, "maximum_bound"), c.bound) << program << r.out;
+  }
+}
+
 // Program words related to a non-deterministic int: each such relation
 // was a diagram of 2^32 nodes ("out of decision-diagram memory"). The
 // environment picks y equal to x (x < y || y < x fails with 1 whatever

@@ -64,6 +64,24 @@ const table_programt programs[] = {
    " b->next = 0; if (prob_flip(0.5)) b->v = 3; int sum = 0; struct N *p = a;"
    " while (p) { sum = sum + p->v; p = p->next; } assert(sum == 3);",
    "[0.5,0.5]", "-"},
+  // a loop counts the nodes of a list of three heap nodes: always 3, so
+  // never fails (the abstraction deadlocked once the walk had predicates
+  // over cells two and three pointers deep)
+  {"walk through a list of three heap nodes",
+   "struct N { int v; struct N *next; }; struct N *a = (struct N *)malloc(sizeof(struct N));"
+   " struct N *b = (struct N *)malloc(sizeof(struct N));"
+   " struct N *c = (struct N *)malloc(sizeof(struct N)); a->next = b; b->next = c; c->next = 0;"
+   " int n = 0; struct N *p = a; while (p != 0) { n++; p = p->next; } assert(n == 3);",
+   "[0,0]", "[0,0]"},
+  // the coin ends the list after its second node (n == 2) on its false
+  // side: 0.5
+  {"walk through a list of three heap nodes linked on a coin",
+   "struct N { int v; struct N *next; }; struct N *a = (struct N *)malloc(sizeof(struct N));"
+   " struct N *b = (struct N *)malloc(sizeof(struct N));"
+   " struct N *c = (struct N *)malloc(sizeof(struct N)); a->next = b;"
+   " if (prob_flip(0.5)) b->next = c; else b->next = 0; c->next = 0;"
+   " int n = 0; struct N *p = a; while (p != 0) { n++; p = p->next; } assert(n == 3);",
+   "[0.5,0.5]", "-"},
   // it names h->a, so h->b stays 0: 0
   {"int write into another member of a heap struct",
    "struct S *h = (struct S *)malloc(sizeof(struct S)); h->a = 0; h->b = 0; int *ip = &h->a;"

@@ -1,5 +1,6 @@
 #include "abstract_expression.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 
@@ -147,6 +148,33 @@ irep_idt abstract_dynamic_object_identifier(unsigned k)
   return "tembix::dynamic_object" + std::to_string(k);
 }
 
+bool has_dereference(const exprt &expr)
+{
+  if(expr.id() == "dereference" || expr.id() == "implicit_dereference")
+    return true;
+  for(const exprt &op : expr.operands())
+    if(has_dereference(op))
+      return true;
+  return false;
+}
+
+irep_idt abstract_pointer_identifier(unsigned k)
+{
+  return "tembix::pointer" + std::to_string(k);
+}
+
+namespace
+{
+// how deeply dereferences nest in expr (0: none)
+unsigned dereference_nesting(const exprt &expr)
+{
+  unsigned nesting = 0;
+  for(const exprt &op : expr.operands())
+    nesting = std::max(nesting, dereference_nesting(op));
+  return expr.id() == "dereference" ? nesting + 1 : nesting;
+}
+} // namespace
+
 void abstract_dynamic_objectst::collect(const exprt &expr)
 {
   for(const exprt &op : expr.operands())
@@ -155,8 +183,69 @@ void abstract_dynamic_objectst::collect(const exprt &expr)
   if(expr.id() == "dereference")
   {
     assert(expr.operands().size() == 1);
-    pointers.insert(expr.op0());
+    if(pointers.insert(expr.op0()).second)
+      tests.clear();
   }
+}
+
+const std::vector<abstract_dynamic_objectst::testedt> &abstract_dynamic_objectst::test_order() const
+{
+  if(tests.size() == pointers.size())
+    return tests;
+
+  tests.clear();
+  unsigned k = 0;
+  for(const exprt &q : pointers)
+    tests.push_back(testedt{&q, k++, dereference_nesting(q)});
+  // The split of a pointer tests only the pointers after it, which thus
+  // nest no deeper than it: the definition of a pointer's value reads the
+  // splits of the pointers dereferenced inside it, so it reads only the
+  // values of pointers that nest less deeply than it does.
+  std::stable_sort(tests.begin(), tests.end(),
+                   [](const testedt &a, const testedt &b) { return a.nesting > b.nesting; });
+  return tests;
+}
+
+const abstract_dynamic_objectst::testedt *abstract_dynamic_objectst::find(const exprt &raw) const
+{
+  for(const testedt &tested : test_order())
+    if(*tested.pointer == raw)
+      return &tested;
+  return nullptr;
+}
+
+exprt abstract_dynamic_objectst::compared_value(const testedt &tested) const
+{
+  if(tested.nesting == 0)
+    return *tested.pointer;
+  return symbol_exprt(abstract_pointer_identifier(tested.number), tested.pointer->type());
+}
+
+std::vector<std::pair<exprt, exprt>> abstract_dynamic_objectst::definitions() const
+{
+  std::vector<std::pair<exprt, exprt>> result;
+  const std::vector<testedt> &order = test_order();
+  for(auto t = order.rbegin(); t != order.rend(); t++)
+    if(t->nesting > 0)
+    {
+      exprt value = *t->pointer;
+      replace(value);
+      result.emplace_back(compared_value(*t), value);
+    }
+  return result;
+}
+
+exprt abstract_dynamic_objectst::definitions_hold() const
+{
+  exprt all("and", typet("bool"));
+  for(const auto &[symbol, value] : definitions())
+  {
+    exprt equal("=", typet("bool"));
+    equal.copy_to_operands(symbol, value);
+    all.move_to_operands(equal);
+  }
+  gen_and(all);
+  return all;
 }
 
 void abstract_dynamic_objectst::replace_in_address(exprt &expr) const
@@ -191,10 +280,6 @@ void abstract_dynamic_objectst::replace(exprt &expr) const
     return;
   }
 
-  if(expr.has_operands())
-    for(exprt &op : expr.operands())
-      replace(op);
-
   if(expr.id() == "dereference")
   {
     assert(expr.operands().size() == 1);
@@ -203,7 +288,12 @@ void abstract_dynamic_objectst::replace(exprt &expr) const
     // subtype may still name its members' types by symbol)
     exprt split = build_case_split(expr.op0(), expr.type());
     expr.swap(split);
+    return;
   }
+
+  if(expr.has_operands())
+    for(exprt &op : expr.operands())
+      replace(op);
 }
 
 exprt abstract_dynamic_objectst::build_case_split(const exprt &p) const
@@ -213,26 +303,43 @@ exprt abstract_dynamic_objectst::build_case_split(const exprt &p) const
 
 exprt abstract_dynamic_objectst::build_case_split(const exprt &p, const typet &object_type) const
 {
-  exprt result = static_cast<const exprt &>(get_nil_irep());
-  unsigned k = 0;
+  const std::vector<testedt> &order = test_order();
 
-  for(const exprt &q : pointers)
+  // a collected pointer is compared by its value; one that was not, with
+  // its dereferences replaced
+  const testedt *own = find(p);
+  exprt value;
+  if(own != nullptr)
+    value = compared_value(*own);
+  else
   {
-    if(q.type() == p.type())
+    value = p;
+    replace(value);
+  }
+
+  // the pointers before a collected one are never tested: it is its own
+  // default (their splits test it)
+  auto first = order.begin();
+  if(own != nullptr)
+    first += own - order.data();
+
+  exprt result = static_cast<const exprt &>(get_nil_irep());
+  for(auto t = first; t != order.end(); t++)
+  {
+    const exprt &q = *t->pointer;
+    if(q.type() != p.type())
+      continue;
+    exprt object = symbol_exprt(abstract_dynamic_object_identifier(t->number), object_type);
+    if(result.is_nil())
+      result = object;
+    else
     {
-      exprt object = symbol_exprt(abstract_dynamic_object_identifier(k), object_type);
-      if(q == p || result.is_nil())
-        result = object;
-      else
-      {
-        exprt equal("=", typet("bool"));
-        equal.copy_to_operands(p, q);
-        exprt split("if", object_type);
-        split.copy_to_operands(equal, object, result);
-        result.swap(split);
-      }
+      exprt equal("=", typet("bool"));
+      equal.copy_to_operands(value, compared_value(*t));
+      exprt split("if", object_type);
+      split.copy_to_operands(equal, object, result);
+      result.swap(split);
     }
-    k++;
   }
 
   assert(result.is_not_nil());

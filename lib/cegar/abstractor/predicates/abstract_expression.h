@@ -5,6 +5,8 @@
 #define VELMIRA_QCEGAR_QABSTRACTOR_PREDICATES_ABSTRACT_EXPRESSION_H
 
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include <util/expr.h>
 #include <util/namespace.h>
@@ -33,36 +35,79 @@ void qabstract_expression(const predicatest &predicates, exprt &expr, const name
 // make_it_a_predicate under the quantitative abstractor's name
 void qmake_predicate(const predicatest &predicates, exprt &expr, const namespacet &ns);
 
+// expr reads through a pointer
+bool has_dereference(const exprt &expr);
+
 // The identifier of abstract object k: "tembix::dynamic_object" and k.
 irep_idt abstract_dynamic_object_identifier(unsigned k);
+
+// The identifier of the value of pointer k: "tembix::pointer" and k.
+irep_idt abstract_pointer_identifier(unsigned k);
 
 // Replaces dereferences by case splits over abstract objects, one object
 // per pointer expression collected: collect everything that will be
 // rewritten first, then replace.
+//
+// A case split compares pointer values. A pointer that is itself read
+// through a dereference (a->next) is compared by a symbol that stands for
+// its value, the pointer with its own dereferences replaced (the member
+// of a's case split): a decision procedure that reads the replaced
+// expressions assumes the definitions of these symbols too, over the
+// same state. (Compared as a raw dereference, the pointer would be a value
+// of its own to the decision procedure, and cells read through equal
+// pointers would differ; compared by its replaced form, the splits of a
+// chain of such pointers would grow as a power of its length.)
 class abstract_dynamic_objectst
 {
 public:
   // adds the operand of every "dereference" in expr
   void collect(const exprt &expr);
 
-  // replaces every "dereference" in expr, innermost first, by the case
-  // split of its operand
+  // replaces every "dereference" in expr by the case split of its operand
   void replace(exprt &expr) const;
   // the same in the object of an address: the dereference that gives the
   // object stays, its pointer replaced
   void replace_in_address(exprt &expr) const;
 
   // The case split for the dereference of p: for the collected pointers
-  // q of p's type after p in the set's order, the last one outermost,
-  // p = q ? object(q) : ..., around p's own object (or the first object
-  // of p's type when p was not collected). Object k is the pointer at
-  // position k of the set, whatever its type.
+  // q of p's type after p in the order of the tests, the last one
+  // outermost, p = q ? object(q) : ..., around p's own object (or the
+  // first object of p's type when p was not collected). Object k is the
+  // pointer at position k of the set, whatever its type. In the order of
+  // the tests the pointers in which dereferences nest more deeply come
+  // first, and otherwise the set's order holds.
   exprt build_case_split(const exprt &p) const;
   // the same with the objects of the given type
   exprt build_case_split(const exprt &p, const typet &object_type) const;
 
+  // The symbols that the case splits compare for the collected pointers
+  // read through a dereference, each with its value over the symbols of
+  // pointers that nest less deeply, which come earlier in the list.
+  std::vector<std::pair<exprt, exprt>> definitions() const;
+  // the definitions as one conjunction of equations (true without any)
+  exprt definitions_hold() const;
+
   typedef std::unordered_set<exprt, irep_hash> pointerst;
   pointerst pointers;
+
+private:
+  // a collected pointer, the number of its object (its position in the
+  // set) and how deeply dereferences nest in it
+  struct testedt
+  {
+    const exprt *pointer;
+    unsigned number;
+    unsigned nesting;
+  };
+  // the collected pointers in the order of the tests, built on the first
+  // case split after a collection
+  mutable std::vector<testedt> tests;
+
+  const std::vector<testedt> &test_order() const;
+  const testedt *find(const exprt &raw) const;
+  // what a split compares for the pointer: itself, or the symbol of its
+  // value where a dereference is nested in it
+  exprt compared_value(const testedt &tested) const;
 };
 
 #endif

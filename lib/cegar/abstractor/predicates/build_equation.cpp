@@ -2,8 +2,10 @@
 
 #include <cassert>
 #include <iterator>
+#include <set>
 
 #include <goto-symex/precondition.h>
+#include <pointer-analysis/distinct_objects.h>
 #include <pointer-analysis/goto_program_dereference.h>
 #include <util/base_type.h>
 #include <util/context.h>
@@ -67,6 +69,24 @@ void start_state(goto_symex_statet &state, goto_programt::const_targett target)
   state.use_value_set = false;
 }
 
+// The symbols that the case splits compare for pointers read through a
+// dereference take their values in the state as it is: expressions renamed
+// after this read the values of this state.
+void define_pointers(basic_symext &symex, goto_symex_statet &state,
+                     const abstract_dynamic_objectst &objects)
+{
+  for(const auto &[symbol, value] : objects.definitions())
+    symex.symex(state, code_assignt(symbol, value));
+}
+
+void define_pointers(const namespacet &ns, symex_targett &target, goto_symex_statet &state,
+                     const abstract_dynamic_objectst &objects)
+{
+  contextt new_symbols;
+  basic_symext symex(ns, new_symbols, target);
+  define_pointers(symex, state, objects);
+}
+
 void rename_and_simplify(std::vector<exprt> &copies, std::size_t first, std::size_t last,
                          goto_symex_statet &state, const namespacet &ns)
 {
@@ -116,27 +136,19 @@ bool moves_dereferenced_pointer(goto_programt::const_targett target, const predi
   return false;
 }
 
-bool has_dereference(const exprt &expr)
-{
-  if(expr.id() == "dereference" || expr.id() == "implicit_dereference")
-    return true;
-  for(const exprt &op : expr.operands())
-    if(has_dereference(op))
-      return true;
-  return false;
-}
-
-// wp[i] := the simplified weakest precondition of predicate i over the
-// instruction (the predicate as it is, dereferences included). The
+// wp[i] := the simplified weakest precondition of exprs[i] over the
+// instruction (the expression as it is, dereferences included). The
 // equation's abstract dynamic objects stand for heap cells in this
 // instruction only, so code that reads or writes the heap is executed
 // once more with its cells as they are, whose writes the preconditions
-// see; other code takes the equation as it is.
-void weakest_preconditions(const namespacet &ns, const predicatest &predicates,
+// see; other code takes the equation as it is. With facts, what leaving
+// out the writes that the value sets rule out relied on is appended.
+void weakest_preconditions(const namespacet &ns, const std::vector<exprt> &exprs,
                            concrete_modelt &model, goto_programt::const_targett target,
                            goto_programt::const_targett location,
                            const symex_target_equationt &equation, const goto_symex_statet &state,
-                           std::vector<exprt> &wp, bool own_run = false)
+                           std::vector<exprt> &wp, bool own_run = false,
+                           std::vector<exprt> *facts = nullptr)
 {
   const codet &code = to_code(target->code);
   symex_target_equationt heap_equation(ns);
@@ -147,17 +159,64 @@ void weakest_preconditions(const namespacet &ns, const predicatest &predicates,
     start_state(heap_state, target);
     basic_symex(code, ns, heap_equation, heap_state);
   }
+  const symex_target_equationt &steps = over_heap ? heap_equation : equation;
+  const goto_symex_statet &steps_state = over_heap ? heap_state : state;
 
-  wp.resize(predicates.size());
-  for(unsigned i = 0; i < predicates.size(); i++)
+  wp.resize(exprs.size());
+  for(std::size_t i = 0; i < exprs.size(); i++)
   {
-    wp[i] = predicates[i];
-    precondition(ns, model.value_set_analysis, location, over_heap ? heap_equation : equation,
-                 over_heap ? heap_state : state, wp[i]);
+    wp[i] = exprs[i];
+    if(facts == nullptr)
+      precondition(ns, model.value_set_analysis, location, steps, steps_state, wp[i]);
+    else
+      precondition(ns, model.value_set_analysis, location, steps, steps_state, wp[i], *facts);
     simplify(wp[i]);
   }
 }
+
+std::vector<exprt> predicate_list(const predicatest &predicates)
+{
+  std::vector<exprt> list;
+  list.reserve(predicates.size());
+  for(unsigned i = 0; i < predicates.size(); i++)
+    list.push_back(predicates[i]);
+  return list;
+}
+
+void weakest_preconditions(const namespacet &ns, const predicatest &predicates,
+                           concrete_modelt &model, goto_programt::const_targett target,
+                           goto_programt::const_targett location,
+                           const symex_target_equationt &equation, const goto_symex_statet &state,
+                           std::vector<exprt> &wp)
+{
+  weakest_preconditions(ns, predicate_list(predicates), model, target, location, equation, state,
+                        wp);
+}
+
+// one of each, none that holds anyway
+void distinct_facts(std::vector<exprt> &facts)
+{
+  std::set<exprt> distinct;
+  for(exprt &fact : facts)
+  {
+    simplify(fact);
+    if(!fact.is_true())
+      distinct.insert(fact);
+  }
+  facts.assign(distinct.begin(), distinct.end());
+}
 } // namespace
+
+std::vector<exprt> value_set_facts(concrete_modelt &model, goto_programt::const_targett location,
+                                   const predicatest &predicates)
+{
+  std::set<exprt> pointers;
+  for(unsigned i = 0; i < predicates.size(); i++)
+    compared_pointers(predicates[i], pointers);
+  std::vector<exprt> facts;
+  distinct_object_facts(model.value_set_analysis, location, pointers, facts);
+  return facts;
+}
 
 void qbuild_equation(const namespacet &ns, const predicatest &predicates, concrete_modelt &model,
                      goto_programt::const_targett target, std::list<exprt> &constraints,
@@ -201,8 +260,31 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
   // its value after the instruction.
   const bool by_precondition = is_deterministic_assignment(target) &&
     (has_dereference(target->code.op0()) || moves_dereferenced_pointer(target, predicates));
+
+  // The decision procedure reads pointers as values: what the value sets
+  // know of the pointers that the predicates compare or dereference
+  // (which of them name different objects, before and after the
+  // instruction) it assumes, as it assumes what the preconditions rely on
+  // where they leave out a heap write that the value sets rule out. So the
+  // predicates after the instruction agree with one another, and with what
+  // the next instruction's abstraction assumes of them.
+  std::vector<exprt> before = value_set_facts(model, target, predicates);
+  std::vector<exprt> after;
+  if(location != target)
+    after = value_set_facts(model, location, predicates);
   if(by_precondition)
-    weakest_preconditions(ns, predicates, model, target, location, equation, state, wp, true);
+  {
+    // the facts after, moved before the instruction with the predicates
+    std::vector<exprt> exprs = predicate_list(predicates);
+    const std::size_t n = exprs.size();
+    exprs.insert(exprs.end(), after.begin(), after.end());
+    weakest_preconditions(ns, exprs, model, target, location, equation, state, wp, true, &before);
+    before.insert(before.end(), wp.begin() + std::ptrdiff_t(n), wp.end());
+    wp.resize(n);
+    after.clear();
+  }
+  distinct_facts(before);
+  distinct_facts(after);
 
   abstract_dynamic_objectst objects;
   codet code = collected_code(target, objects);
@@ -210,15 +292,23 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
   if(by_precondition)
     for(const exprt &w : wp)
       objects.collect(w);
+  for(const std::vector<exprt> *facts : {&before, &after})
+    for(const exprt &fact : *facts)
+      objects.collect(fact);
   objects.collect(extra);
   replaced_copies(predicates, objects, from, to);
   extra_before = extra;
   objects.replace(extra_before);
   extra_after = extra_before;
   objects.replace(code);
+  for(std::vector<exprt> *facts : {&before, &after})
+    for(exprt &fact : *facts)
+      objects.replace(fact);
 
   start_state(state, target);
+  define_pointers(symex, state, objects);
   rename_and_simplify(from, 0, from.size(), state, ns);
+  rename_and_simplify(before, 0, before.size(), state, ns);
   state.rename(extra_before, ns);
   if(by_precondition)
   {
@@ -231,6 +321,11 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
   }
 
   symex.symex(state, code);
+  define_pointers(symex, state, objects);
+  rename_and_simplify(after, 0, after.size(), state, ns);
+  for(const std::vector<exprt> *facts : {&before, &after})
+    for(const exprt &fact : *facts)
+      equation.assumption(guardt(), fact, state.source);
 
   if(!by_precondition)
   {
@@ -261,6 +356,7 @@ void qbuild_explicit_quant_equation(const namespacet &ns, const predicatest &pre
     std::copy(after.begin(), after.end(), to.begin() + std::ptrdiff_t(j * n));
 
   start_state(state, target);
+  define_pointers(symex, state, objects);
   rename_and_simplify(from, 0, n, state, ns);
 
   assert(code.operands().size() == 2);
@@ -268,6 +364,7 @@ void qbuild_explicit_quant_equation(const namespacet &ns, const predicatest &pre
   {
     code_assignt assignment(code.op0(), choices[j]);
     symex.symex(state, assignment);
+    define_pointers(symex, state, objects);
     rename_and_simplify(to, j * n, j * n + n, state, ns);
   }
 }
@@ -287,6 +384,7 @@ void qbuild_wp(const namespacet &ns, const predicatest &predicates, concrete_mod
   symex.executor_options.set_option("simplify", true);
   goto_symex_statet state;
   start_state(state, target);
+  define_pointers(symex, state, objects);
   symex.symex(state, code);
 
   weakest_preconditions(ns, predicates, model, target, location, equation, state, wp);
@@ -307,9 +405,11 @@ void build_equation(const namespacet &ns, const predicatest &predicates, concret
 
   goto_symex_statet state;
   start_state(state, target);
+  define_pointers(ns, equation, state, objects);
   rename_and_simplify(from, 0, from.size(), state, ns);
 
   basic_symex(code, ns, equation, state);
+  define_pointers(ns, equation, state, objects);
 
   rename_and_simplify(to, 0, to.size(), state, ns);
 

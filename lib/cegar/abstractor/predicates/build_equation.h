@@ -32,6 +32,12 @@
 
 // The abstractor's entry: a fresh symbol table, state and basic executor
 // (with "simplify" set) that records into equation.
+// What the value sets just before location show about the pointers that
+// the predicates compare or dereference: !same-object(p, q) for those of
+// one type that name different objects there.
+std::vector<exprt> value_set_facts(concrete_modelt &model, goto_programt::const_targett location,
+                                   const predicatest &predicates);
+
 void qbuild_equation(const namespacet &ns, const predicatest &predicates, concrete_modelt &model,
                      goto_programt::const_targett target, std::list<exprt> &constraints,
                      symex_target_equationt &equation, std::vector<exprt> &from,

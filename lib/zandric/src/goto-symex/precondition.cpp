@@ -9,6 +9,7 @@
 #include <pointer-analysis/goto_program_dereference.h>
 #include <pointer-analysis/dereference.h>
 #include <pointer-analysis/dereference_offset.h>
+#include <pointer-analysis/distinct_objects.h>
 #include <util/arith_tools.h>
 #include <util/base_type.h>
 #include <util/expr_util.h>
@@ -21,9 +22,9 @@
 preconditiont::preconditiont(const namespacet &_ns, value_setst &_value_sets,
                              goto_programt::const_targett _target,
                              const symex_target_equationt::SSA_stept &_SSA_step,
-                             const goto_symex_statet &_state):
+                             const goto_symex_statet &_state, std::vector<exprt> *_facts):
     ns(_ns),
-    value_sets(_value_sets), target(_target), SSA_step(_SSA_step), state(_state)
+    value_sets(_value_sets), target(_target), SSA_step(_SSA_step), state(_state), facts(_facts)
 {
   // steps other than assignments have a nil lhs, whose empty identifier
   // names no program variable
@@ -120,6 +121,31 @@ void precondition(const namespacet &ns, value_setst &value_sets,
   }
 }
 
+void precondition(const namespacet &ns, value_setst &value_sets,
+                  goto_programt::const_targett target, const symex_target_equationt &equation,
+                  const goto_symex_statet &state, exprt &dest, std::vector<exprt> &facts)
+{
+  // the facts found so far hold before the step after the current one:
+  // the earlier steps move them back as they move dest
+  std::vector<exprt> found;
+  for(symex_target_equationt::SSA_stepst::const_reverse_iterator it = equation.SSA_steps.rbegin();
+      it != equation.SSA_steps.rend(); ++it)
+  {
+    std::vector<exprt> before;
+    for(exprt &fact : found)
+    {
+      preconditiont(ns, value_sets, target, *it, state, &before).compute(fact);
+      before.push_back(fact);
+    }
+    if(!dest.is_false())
+      preconditiont(ns, value_sets, target, *it, state, &before).compute(dest);
+    found.swap(before);
+  }
+  for(exprt &fact : found)
+    if(!fact.is_true())
+      facts.push_back(fact);
+}
+
 namespace
 {
 // the dereference under a chain of member and index selections, or null
@@ -151,47 +177,7 @@ exprt choice(const exprt &condition, const exprt &value, exprt &otherwise)
 
 namespace
 {
-const exprt anywhere("unknown");
-
-// the objects (their roots, a dynamic object by its instance alone) that
-// the value sets give a pointer; "unknown" where it may point anywhere,
-// also where the value sets cannot evaluate the pointer (as a write's,
-// which symbolic execution may have rewritten)
-std::set<exprt> pointed_roots(value_setst &value_sets, goto_programt::const_targett target,
-                              const exprt &pointer)
-{
-  value_setst::valuest objects;
-  try
-  {
-    value_sets.get_values(target, pointer, objects);
-  }
-  catch(const char *)
-  {
-    return {anywhere};
-  }
-  catch(const std::string &)
-  {
-    return {anywhere};
-  }
-
-  std::set<exprt> roots;
-  for(const exprt &object : objects)
-  {
-    const exprt &root =
-      object.id() == "object_descriptor" ? dereferencet::get_symbol(object.op0()) : object;
-    if(root.id() == "dynamic_object" && root.operands().size() == 2)
-    {
-      exprt instance("dynamic_object");
-      instance.copy_to_operands(root.op0());
-      roots.insert(instance);
-    }
-    else if(root.id() == "unknown" || root.id() == "invalid")
-      roots.insert(anywhere);
-    else
-      roots.insert(root);
-  }
-  return roots;
-}
+const exprt &anywhere = anywhere_root();
 } // namespace
 
 std::set<exprt> preconditiont::heap_roots(const exprt &pointer)
@@ -204,7 +190,8 @@ std::set<exprt> preconditiont::heap_roots(const exprt &pointer)
   return std::set<exprt>();
 }
 
-bool preconditiont::heap_write(const std::set<exprt> &read_roots, exprt &pointer, exprt &value)
+bool preconditiont::heap_write(const std::set<exprt> &read_roots, const exprt &read, exprt &pointer,
+                               exprt &value)
 {
   const exprt &write = SSA_step.rhs;
   if(write.id() != basic_symext::heap_write_id || write.operands().size() != 2 ||
@@ -223,13 +210,17 @@ bool preconditiont::heap_write(const std::set<exprt> &read_roots, exprt &pointer
   for(const exprt &root : write_roots)
     if(read_roots.count(root) != 0)
       return true;
+
+  // which holds before the step, where read is over its state too
+  if(facts != nullptr)
+    facts->push_back(gen_not(relation("same-object", read, pointer)));
   return false;
 }
 
 void preconditiont::compute_heap_write(exprt &dest, const std::set<exprt> &read_roots)
 {
   exprt pointer, value;
-  if(!heap_write(read_roots, pointer, value))
+  if(!heap_write(read_roots, dest.op0(), pointer, value))
     return;
 
   if(base_type_eq(dest.type(), value.type(), ns))
@@ -298,7 +289,7 @@ void preconditiont::compute_heap_cell(exprt &dest)
   }
 
   exprt pointer, value;
-  if(!heap_write(read_roots, pointer, value))
+  if(!heap_write(read_roots, cell_dereference(dest)->op0(), pointer, value))
     return;
 
   // the selected cell is the one written when its address is the pointer

@@ -3,11 +3,18 @@
  names is moved backwards over the steps, last step first, by
  substituting each assignment. A dereference that may read the
  assigned variable is resolved with the value sets first.
+
+ Where the value sets show that a heap write cannot reach a cell that a
+ dereference reads, the write is left out; the facts that this relies on
+ (the two pointers name different objects, over the state before the
+ steps) can be collected, so that a decision procedure that reads the
+ preconditions of several predicates together knows them too.
 \*******************************************************************/
 #ifndef ZANDRIC_GOTO_SYMEX_PRECONDITION_H
 #define ZANDRIC_GOTO_SYMEX_PRECONDITION_H
 
 #include <set>
+#include <vector>
 
 #include <pointer-analysis/value_sets.h>
 
@@ -19,8 +26,8 @@ class preconditiont
 public:
   preconditiont(const namespacet &_ns, value_setst &_value_sets,
                 goto_programt::const_targett _target,
-                const symex_target_equationt::SSA_stept &_SSA_step,
-                const goto_symex_statet &_state);
+                const symex_target_equationt::SSA_stept &_SSA_step, const goto_symex_statet &_state,
+                std::vector<exprt> *_facts = nullptr);
 
   void compute(exprt &dest);
 
@@ -30,6 +37,8 @@ protected:
   goto_programt::const_targett target;
   const symex_target_equationt::SSA_stept &SSA_step;
   const goto_symex_statet &state;
+  // where the facts that the value sets give are collected (or null)
+  std::vector<exprt> *facts;
 
   // the program name of the step's left-hand side
   irep_idt lhs_identifier;
@@ -40,8 +49,12 @@ protected:
   // where one of them may be a heap cell (none otherwise)
   std::set<exprt> heap_roots(const exprt &pointer);
   // the pointer and value of the step's write into the heap, when the
-  // step is one that may reach an object of read_roots
-  bool heap_write(const std::set<exprt> &read_roots, exprt &pointer, exprt &value);
+  // step is one that may reach an object of read_roots; where the value
+  // sets show that it cannot, the fact that read (the reading pointer over
+  // the state before the step) names another object than the write's
+  // pointer is collected
+  bool heap_write(const std::set<exprt> &read_roots, const exprt &read, exprt &pointer,
+                  exprt &value);
   // dest, a dereference that may read the heap, over a write into the
   // heap: the written value
   // where dest reads the cell written, the bytes written where a write of
@@ -61,5 +74,10 @@ protected:
 void precondition(const namespacet &ns, value_setst &value_sets,
                   goto_programt::const_targett target, const symex_target_equationt &equation,
                   const goto_symex_statet &state, exprt &dest);
+// the same, and the facts over the state before the steps that leaving
+// writes out relied on are appended to facts
+void precondition(const namespacet &ns, value_setst &value_sets,
+                  goto_programt::const_targett target, const symex_target_equationt &equation,
+                  const goto_symex_statet &state, exprt &dest, std::vector<exprt> &facts);
 
 #endif

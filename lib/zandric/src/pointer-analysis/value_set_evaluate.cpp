@@ -228,6 +228,32 @@ void value_sett::get_value_set_rec(const exprt &expr, object_mapt &dest, const s
     // a struct value stands for itself
     insert(dest, address_of_exprt(expr), mp_integer(0));
   }
+  else if(id == "with" && expr.operands().size() == 3)
+  {
+    // An update (a write into a struct, a union or an array that symbolic
+    // execution substituted into a pointer read out of it): the new value
+    // where the suffix reads the member written, the old value where it
+    // reads another member of a struct; a union's other members and an
+    // element read may hold either.
+    const exprt &where = expr.op1();
+    const bool is_struct = ns.follow(expr.type()).id() == "struct";
+    // the suffix past its first member or element
+    const std::string::size_type first = suffix.find_first_of(".[", 1);
+    const std::string rest = first == std::string::npos ? "" : suffix.substr(first);
+    if(where.id() == "member_name" && is_struct && !suffix.empty())
+    {
+      const std::string member = "." + where.get_string("component_name");
+      if(suffix.compare(0, first, member) == 0)
+        get_value_set_rec(expr.op2(), dest, rest, original_type, ns);
+      else
+        get_value_set_rec(expr.op0(), dest, suffix, original_type, ns);
+    }
+    else
+    {
+      get_value_set_rec(expr.op0(), dest, suffix, original_type, ns);
+      get_value_set_rec(expr.op2(), dest, rest, original_type, ns);
+    }
+  }
   else if(id == "with" || id == "array_of" || id == "array")
   {
     throw "unexpected value in get_value_set: " + id.as_string();

@@ -466,7 +466,7 @@ TEST_F(RefinerTest, Successors)
 {
   // 0: goto 2 (c); 1: goto 0 (true); 2: goto 4 (false); 3: assume(c);
   // 4: assume(false); 5: assume(true); 6: assert(false); 7: assert(c);
-  // 8: skip; 9: end
+  // 8: skip; 9: atomic begin; 10: atomic end; 11: end
   jump(c, 2);
   jump(true_exprt(), 0);
   jump(false_exprt(), 4);
@@ -476,10 +476,12 @@ TEST_F(RefinerTest, Successors)
   add(ASSERT, false_exprt());
   add(ASSERT, c);
   add(SKIP);
+  add(ATOMIC_BEGIN);
+  add(ATOMIC_END);
   finish();
 
-  const std::vector<std::vector<unsigned>> expected = {{1, 2}, {0}, {3}, {4, 3}, {4},
-                                                       {6},    {},  {8}, {9},    {}};
+  const std::vector<std::vector<unsigned>> expected = {{1, 2}, {0}, {3}, {4, 3}, {4},  {6},
+                                                       {},     {8}, {9}, {10},   {11}, {}};
   for(unsigned k = 0; k < expected.size(); k++)
   {
     std::vector<unsigned> successors;

@@ -192,22 +192,32 @@ TEST_F(AbstractExpressionTest, DereferencesBecomeCaseSplits)
 
 TEST_F(AbstractExpressionTest, NestedDereference)
 {
-  // **pp: the inner dereference is rewritten first, so the outer one
-  // looks for an object that is no collected pointer and takes the first
-  // pointer of its type
+  // **pp and *q: the pointer *pp, itself read through a dereference, is
+  // compared with q by the symbol of its value, which is defined as pp's
+  // object; no dereference is left for the decision procedure, which would
+  // take it for a value of its own
   const typet int_ptr = pointer_typet(int_type());
-  const exprt pp = sym("pp", pointer_typet(int_ptr));
+  const exprt pp = sym("pp", pointer_typet(int_ptr)), q = sym("q", int_ptr);
   abstract_dynamic_objectst objects;
-  exprt e = deref(deref(pp));
+  exprt e = eq(deref(deref(pp)), deref(q));
   objects.collect(e);
-  ASSERT_EQ(objects.pointers.size(), 2u);
+  ASSERT_EQ(objects.pointers.size(), 3u);
   std::map<exprt, unsigned> position;
   unsigned k = 0;
   for(const exprt &ptr : objects.pointers)
     position[ptr] = k++;
+  const exprt value = symbol_exprt(abstract_pointer_identifier(position[deref(pp)]), int_ptr);
 
   objects.replace(e);
-  EXPECT_EQ(e, object(position[deref(pp)], int_type()));
+  EXPECT_EQ(
+    e,
+    eq(ite(eq(value, q), object(position[q], int_type()), object(position[deref(pp)], int_type())),
+       object(position[q], int_type())));
+  const std::vector<std::pair<exprt, exprt>> definitions = objects.definitions();
+  ASSERT_EQ(definitions.size(), 1u);
+  EXPECT_EQ(definitions[0].first, value);
+  EXPECT_EQ(definitions[0].second, object(position[pp], int_ptr));
+  EXPECT_EQ(objects.definitions_hold(), eq(value, object(position[pp], int_ptr)));
 }
 
 } // namespace

@@ -199,6 +199,38 @@ TEST_F(PreconditionTest, writes_into_the_heap_reach_the_cells_they_may_be)
 }
 
 // Before an allocation no pointer points into the object it creates.
+// A write into the heap that the value sets rule out for a read is left
+// out of its precondition, and what that relies on is collected: the two
+// pointers name different objects (over the state before the write). A
+// read that the write may reach relies on nothing.
+TEST_F(PreconditionTest, writes_left_out_give_their_facts)
+{
+  exprt heap_cell("dynamic_object", int_type());
+  heap_cell.copy_to_operands(num(1), true_exprt());
+  exprt other_cell("dynamic_object", int_type());
+  other_cell.copy_to_operands(num(2), true_exprt());
+  exprt q = variable("q", pointer_typet(int_type()));
+  exprt o = variable("o", pointer_typet(int_type()));
+  value_sets.objects["p"] = {at_zero(heap_cell)};
+  value_sets.objects["q"] = {at_zero(heap_cell)};
+  value_sets.objects["o"] = {at_zero(other_cell)};
+  const auto eq = [](const exprt &a, const exprt &b) { return bin("=", a, b, bool_typet()); };
+  symex.symex(state, assign(deref(p), num(5)));
+
+  std::vector<exprt> facts;
+  exprt dest = eq(deref(o), num(1));
+  precondition(ns, value_sets, target, equation, state, dest, facts);
+  EXPECT_EQ(c_text(dest), "*o == 1");
+  ASSERT_EQ(facts.size(), 1u);
+  EXPECT_EQ(c_text(facts[0]), "!(SAME-OBJECT(o, p))");
+
+  facts.clear();
+  dest = eq(deref(q), num(1));
+  precondition(ns, value_sets, target, equation, state, dest, facts);
+  EXPECT_EQ(c_text(dest), "(q == p ? 5 : *q) == 1");
+  EXPECT_TRUE(facts.empty());
+}
+
 TEST_F(PreconditionTest, no_pointer_points_into_a_new_object_before_its_allocation)
 {
   exprt q = variable("q", pointer_typet(int_type()));

@@ -186,7 +186,7 @@ TEST_F(ValueSetTest, Evaluation)
   EXPECT_EQ(list.front().op1(), from_integer(0, index_type()));
   EXPECT_EQ(list.front().type(), int_type());
 
-  for(const char *id : {"with", "array_of", "array"})
+  for(const char *id : {"array_of", "array"})
   {
     exprt e(id, int_ptr);
     e.copy_to_operands(p, p, p);
@@ -337,6 +337,42 @@ TEST_F(ValueSetTest, StructAssignmentSkipsCodeMembers)
 // write to another member is the written pointer where the bits are the
 // same (another pointer type, an integer as wide as a pointer), and points
 // anywhere where they are not.
+// A pointer read out of an update of a struct (symbolic execution puts one
+// into the pointer of a read after a write into the heap): the member
+// written holds the new value, another member the old one; an element of
+// an array updated at another index than the one read may be either.
+TEST_F(ValueSetTest, PointersReadOutOfUpdates)
+{
+  struct_typet pair;
+  pair.components().push_back(struct_typet::componentt("p", int_ptr));
+  pair.components().push_back(struct_typet::componentt("q", int_ptr));
+  const auto member_of = [&](const exprt &s, const char *name)
+  {
+    exprt m("member", int_ptr);
+    m.set("component_name", name);
+    m.copy_to_operands(s);
+    return m;
+  };
+  value_sett v;
+  const exprt old_pair = var("old", pair);
+  v.assign(member_of(old_pair, "p"), address_of(var("a")), ns, false);
+  v.assign(member_of(old_pair, "q"), address_of(var("b")), ns, false);
+
+  exprt designator("member_name");
+  designator.set("component_name", "p");
+  exprt update("with", pair);
+  update.copy_to_operands(old_pair, designator, address_of(var("c")));
+  EXPECT_EQ(objects(v, member_of(update, "p")), "c@0");
+  EXPECT_EQ(objects(v, member_of(update, "q")), "b@0");
+
+  const typet pointers = array_type(int_ptr, 2);
+  const exprt arr = var("arr", pointers);
+  v.assign(index(arr, num(0)), address_of(var("a")), ns, false);
+  exprt element_update("with", pointers);
+  element_update.copy_to_operands(arr, var("m"), address_of(var("c")));
+  EXPECT_EQ(objects(v, index(element_update, var("n"))), "a@0 c@0");
+}
+
 TEST_F(ValueSetTest, UnionMembersShareTheirObjects)
 {
   const typet char_ptr = pointer_typet(signedbv_typet(8));
