@@ -4,9 +4,11 @@
 #include <cassert>
 #include <vector>
 #include <stdexcept>
+#include <utility>
 
 #include <dd/dd_abstr.h>
 #include <dd/dd_basics.h>
+#include <goto-symex/slice.h>
 #include <mtbdd/mtbdd.h>
 #include <mtbdd/traverse.h>
 #include <qpropdec/bdd_prop.h>
@@ -67,8 +69,21 @@ void mtbdd_imagert::compute_nondet_predicate_image(
   conv.set_namespace(ns);
   conv.set_message_handler(get_message_handler());
 
-  // the caller's equation keeps its literals
+  // the caller's equation keeps its literals. The image imposes no
+  // assumption, and it needs only the assignments that the selected copies
+  // depend on: the others (the pointers and facts that the equation holds
+  // for predicates not selected) define fresh symbols, and over wide
+  // pointers their diagrams can be huge.
   symex_target_equationt copy(equation);
+  std::vector<exprt> needed;
+  for(const auto &[copies, selection] : {std::pair{&from, &from_sel}, std::pair{&to, &to_sel}})
+    for(const auto &[i, flag] : *selection)
+      if(flag)
+        needed.push_back((*copies)[i]);
+  for(auto &step : copy.SSA_steps)
+    if(step.is_assume())
+      step.ignore = true;
+  slice(copy, needed);
   copy.convert(conv);
 
   // each selected copy tied to its predicate variable; the conjuncts are

@@ -82,6 +82,17 @@ const table_programt programs[] = {
    " if (prob_flip(0.5)) b->next = c; else b->next = 0; c->next = 0;"
    " int n = 0; struct N *p = a; while (p != 0) { n++; p = p->next; } assert(n == 3);",
    "[0.5,0.5]", "-"},
+  // the environment links a to b (three nodes, never fails) or to c (two
+  // nodes, fails): the minimum is 0 (the image of the choice took the
+  // pointers and facts of every predicate into its decision diagram and
+  // ran out of memory)
+  {"walk through a list whose first link the environment chooses",
+   "struct N { int v; struct N *next; }; struct N *a = (struct N *)malloc(sizeof(struct N));"
+   " struct N *b = (struct N *)malloc(sizeof(struct N));"
+   " struct N *c = (struct N *)malloc(sizeof(struct N)); c->next = 0; b->next = c;"
+   " if (nondet_int()) a->next = b; else a->next = c;"
+   " int n = 0; struct N *p = a; while (p != 0) { n++; p = p->next; } assert(n == 3);",
+   "-", "[0,0]"},
   // it names h->a, so h->b stays 0: 0
   {"int write into another member of a heap struct",
    "struct S *h = (struct S *)malloc(sizeof(struct S)); h->a = 0; h->b = 0; int *ip = &h->a;"

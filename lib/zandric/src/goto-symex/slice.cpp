@@ -36,6 +36,27 @@ void symex_slicet::slice(symex_target_equationt &equation)
     slice(*it);
 }
 
+void slice(symex_target_equationt &equation, const std::vector<exprt> &needed)
+{
+  symex_slicet slicer;
+  slicer.slice(equation, needed);
+}
+
+void symex_slicet::slice(symex_target_equationt &equation, const std::vector<exprt> &needed)
+{
+  depends.clear();
+  for(const exprt &expr : needed)
+    get_symbols(expr);
+
+  for(auto it = equation.SSA_steps.rbegin(); it != equation.SSA_steps.rend(); ++it)
+    if(it->is_assignment())
+    {
+      slice_assignment(*it);
+      if(!it->ignore)
+        get_symbols(it->guard_expr);
+    }
+}
+
 void symex_slicet::slice(symex_target_equationt::SSA_stept &SSA_step)
 {
   // the guard counts even for a step that is about to be flagged

@@ -6,6 +6,7 @@
 #define ZANDRIC_GOTO_SYMEX_SLICE_H
 
 #include <unordered_set>
+#include <vector>
 
 #include <util/expr.h>
 
@@ -18,12 +19,18 @@ void simple_slice(symex_target_equationt &equation);
 // needed assignment depends on
 void slice(symex_target_equationt &equation);
 
+// flags every assignment that none of the expressions depends on, directly
+// or through other assignments (and their guards); other steps are left as
+// they are
+void slice(symex_target_equationt &equation, const std::vector<exprt> &needed);
+
 // the dependency slicer behind slice: walks the equation backwards and
 // collects the symbols that the remaining steps depend on
 class symex_slicet
 {
 public:
   void slice(symex_target_equationt &equation);
+  void slice(symex_target_equationt &equation, const std::vector<exprt> &needed);
 
 protected:
   typedef std::unordered_set<irep_idt, dstring_hash> symbol_sett;

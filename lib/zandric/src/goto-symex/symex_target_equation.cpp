@@ -3,6 +3,7 @@
 \*******************************************************************/
 #include "symex_target_equation.h"
 
+#include <algorithm>
 #include <cassert>
 #include <ostream>
 
@@ -125,6 +126,13 @@ void symex_target_equationt::convert_assumptions(prop_convt &prop_conv)
 
 void symex_target_equationt::convert_assertions(prop_convt &prop_conv)
 {
+  // without an assertion the conjunction of the assumptions below serves
+  // nothing, and over a decision-diagram back end it can be huge (the
+  // facts of many pointers that name different objects)
+  if(std::none_of(SSA_steps.begin(), SSA_steps.end(),
+                  [](const SSA_stept &step) { return step.is_assert(); }))
+    return;
+
   propt &prop = prop_conv.prop;
 
   bvt failures;

@@ -1,5 +1,6 @@
-// The slicers of SSA equations: after the last assertion, and by the
-// dependencies of guards, assumptions and assertions.
+// The slicers of SSA equations: after the last assertion, by the
+// dependencies of guards, assumptions and assertions, and by those of
+// given expressions.
 #include <goto-symex/slice.h>
 
 #include "symex_fixture.h"
@@ -90,6 +91,24 @@ TEST_F(SliceTest, slice_keeps_what_guards_assumptions_and_assertions_depend_on)
   slicer.slice(equation);
   slicer.slice(other);
   EXPECT_TRUE(other.SSA_steps.front().ignore);
+}
+
+TEST_F(SliceTest, slice_for_expressions_keeps_only_the_assignments_they_need)
+{
+  const exprt b = sym("b#1", bool_typet());
+  guardt under_b;
+  under_b.add(b);
+
+  assign("a#1", num(5));                                            // 0: feeds x#1
+  assign("b#1", gt(sym("g#1"), num(3)));                            // 1: the guard of step 3
+  assign("u#1", num(1));                                            // 2: unused
+  assign("x#1", plus(sym("a#1"), num(1)), under_b);                 // 3: needed
+  equation.assumption(guardt(), gt(sym("u#1"), num(0)), no_source); // 4: no seed
+  assign("y#1", sym("x#1"));                                        // 5: needed
+  assign("z#1", sym("y#1"));                                        // 6: after the need
+
+  slice(equation, {gt(sym("y#1"), num(0))});
+  EXPECT_EQ(flags(), (std::vector<bool>{false, false, true, false, false, false, true}));
 }
 
 } // namespace
