@@ -3,7 +3,10 @@
 # program words to a non-deterministic int (nondet_less: x < y for two
 # nondet ints; two_dice: a Knuth-Yao die called twice), a walk through a
 # constant transition table (table_walk), pointers into an array of
-# structs (struct_pointers), and generated
+# structs (struct_pointers), three programs whose refinement stalled (a
+# walk with a step that stays put, stay_walk; an array zeroed in a loop,
+# zeroed_array; a uniform byte against a chosen bound, prob_byte), and
+# generated
 # programs of growing size (a retry loop of N attempts and a fair random
 # walk on 0..N), each with both abstraction engines. Prints one Markdown
 # table row per run: the bound, the time of the loop and of its three
@@ -183,6 +186,71 @@ int main(void)
 C
 }
 
+# a walk from 1 that steps up with 0.2, down with 0.32 and else stays,
+# until it leaves 1..4; it leaves at 5 with probability 625/9881
+stay_walk() {
+  cat <<C
+_Bool prob_flip(double);
+void assert(int);
+int main(void)
+{
+  int x = 1;
+  while(x > 0 && x < 5)
+  {
+    if(prob_flip(0.2))
+      x++;
+    else if(prob_flip(0.4))
+      x--;
+  }
+  assert(x != 5);
+  return 0;
+}
+C
+}
+
+# an array of ones zeroed up to n, n = 3 with probability 0.4 and else 1:
+# one cell is left set exactly when n is 3, 2/5
+zeroed_array() {
+  cat <<C
+_Bool prob_flip(double);
+void assert(int);
+int a[4];
+int main(void)
+{
+  int i, n = 1, s = 0;
+  for(i = 0; i < 4; i++)
+    a[i] = 1;
+  if(prob_flip(0.4))
+    n = 3;
+  for(i = 0; i < n; i++)
+    a[i] = 0;
+  for(i = 0; i < 4; i++)
+    s = s + a[i];
+  assert(s != 1);
+  return 0;
+}
+C
+}
+
+# a uniform byte against a chosen y in 0..10: c + y > 250 for at most the
+# 15 bytes above 240, 15/256
+prob_byte() {
+  cat <<C
+int nondet_int(void);
+unsigned char prob_uc(void);
+void assert(int);
+int main(void)
+{
+  int y = nondet_int();
+  if(y < 0 || y > 10)
+    return 0;
+  unsigned char c = prob_uc();
+  assert(c + y <= 250);
+  return 0;
+}
+C
+}
+
 # a choice between two coins beside a global int that nothing assigns
 global_x() {
   cat <<C
@@ -212,7 +280,10 @@ nondet_less > "$work/nondet_less.c"
 two_dice > "$work/two_dice.c"
 table_walk > "$work/table_walk.c"
 struct_pointers > "$work/struct_pointers.c"
-programs+=(nondet_less two_dice table_walk struct_pointers)
+stay_walk > "$work/stay_walk.c"
+zeroed_array > "$work/zeroed_array.c"
+prob_byte > "$work/prob_byte.c"
+programs+=(nondet_less two_dice table_walk struct_pointers stay_walk zeroed_array prob_byte)
 for n in "${sizes[@]}"; do
   retry "$n" > "$work/retry$n.c"
   walk "$n" > "$work/walk$n.c"

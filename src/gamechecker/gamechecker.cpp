@@ -132,8 +132,6 @@ void gamecheckert::clean_up()
   for(DdNode **dd : {&lb, &ub, &ub_upper, &lb_strat, &ub_strat, &lb_strat_trans, &ub_strat_trans,
                      &strat_kinds, &refinable_states, &refinable_state, &bounds_diff})
     release(ddman, *dd);
-  first_choice_of_pass = false;
-  pass_method.clear();
 }
 
 void gamecheckert::solve_game_probs(game *g, boundt bound)
@@ -399,7 +397,6 @@ void gamecheckert::solve_game_strats(game *g, boundt)
 
   release(ddman, refinable_state);
   refinable_state = DD_Constant(ddman, 0);
-  first_choice_of_pass = true;
 }
 
 DdNode *gamecheckert::at_init(DdNode *bound, DdNode *other)

@@ -61,7 +61,9 @@ public:
   // the strategies and the refinable states
   void do_modelchecking(qabstract_modelt &model) override;
 
+  // by -C ("nearest" when it is not set)
   virtual int choose_refinement_state() override;
+  virtual int choose_refinement_state(choice_methodt method) override;
   virtual unsigned get_instruction() override;
   virtual bool get_refinable_state_value(const unsigned &pred) override;
   virtual float get_bound(approximationt a) override;
@@ -181,37 +183,6 @@ public:
   std::set<unsigned> refinable_state_numbers;
 
 protected:
-  // The stall guard of the default (nearest) choice. Each pass's first
-  // nearest choice is recorded: its location, the length of the abstract
-  // path to it and the initial states' bounds (the least lower and the
-  // largest upper bound). When nearest_stall_limit passes in a row chose
-  // at the same location with a path of the same length and the same
-  // bounds, and the next pass's bounds are still those, that pass chooses
-  // the coarsest refinable state instead, and the record starts again from
-  // nothing, so the pass after it chooses the nearest. The nearest choice
-  // can stall like that on a loop where each refinement at the state adds
-  // one more value that never brings the bounds closer; the coarsest
-  // choice refines where the bounds differ most. With four passes the
-  // runs of the tests and benchmarks that the nearest choice finishes on
-  // its own end with the same bounds and no more iterations.
-  static constexpr unsigned nearest_stall_limit = 4;
-  struct nearest_stallt
-  {
-    unsigned location = 0;
-    std::size_t steps = 0;
-    double lower = 0, upper = 0;
-    unsigned passes = 0;
-  };
-  nearest_stallt nearest_stall;
-  // set when a pass's refinable states are derived, cleared by its first
-  // choice; and the choice method of the pass, which that choice fixes
-  bool first_choice_of_pass = false;
-  std::string pass_method;
-  // the -C method of the pass's choices, by the stall guard
-  std::string choice_method();
-  // records the pass's first nearest choice in the stall guard
-  void record_nearest_choice();
-
   // The steps of one bound: the opening message, whether player 1
   // minimises, the three timers, the vector and strategy it fills and the
   // prefix of its statistics keys; the lower bound first.

@@ -41,23 +41,31 @@ unsigned walk_state(DdManager *ddman, DdNode *&node, DdNode **vars, int count)
 
 int gamecheckert::choose_refinement_state()
 {
+  const std::string option = driver.cmdline.isset('C') ? driver.cmdline.getval('C') : "nearest";
+  if(option == "any")
+    return choose_refinement_state(any);
+  if(option == "coarsest" || option == "coarest")
+    return choose_refinement_state(coarsest);
+  return choose_refinement_state(nearest);
+}
+
+int gamecheckert::choose_refinement_state(choice_methodt method)
+{
   if(refinable_states != nullptr && refinable_states == Cudd_ReadZero(ddman))
     return -1;
 
   if(abtract_model_ptr == nullptr || game_ptr == nullptr || refinable_states == nullptr)
     throw std::logic_error("choose_refinement_state: no model-checking pass to choose from");
-  const bool first = first_choice_of_pass;
-  const std::string method = choice_method();
   const game_variablest &v = game_ptr->vars;
 
   DdNode *candidates;
-  if(method == "any")
+  if(method == any)
   {
     print(10, "\"choosing any refinable state\"");
     Cudd_Ref(refinable_states);
     candidates = DD_RestrictToFirst(ddman, refinable_states, v.rvars, v.num_rvars);
   }
-  else if(method == "coarsest" || method == "coarest")
+  else if(method == coarsest)
   {
     print(10, "\"choosing coarsest refinable state\"");
     Cudd_Ref(bounds_diff);
@@ -100,45 +108,7 @@ int gamecheckert::choose_refinement_state()
   refinable_states = DD_And(ddman, refinable_states, DD_Not(ddman, refinable_state));
 
   Cudd_RecursiveDeref(ddman, candidates);
-  if(first && method == "nearest")
-    record_nearest_choice();
   return 0;
-}
-
-std::string gamecheckert::choice_method()
-{
-  const std::string option = driver.cmdline.isset('C') ? driver.cmdline.getval('C') : "nearest";
-  const std::string method =
-    option == "any" || option == "coarsest" || option == "coarest" ? option : "nearest";
-  // later choices of a pass keep its first choice's method; choices on a
-  // game that no pass solved take the option's
-  if(!first_choice_of_pass)
-    return pass_method.empty() ? method : pass_method;
-  first_choice_of_pass = false;
-
-  pass_method = method;
-  if(pass_method == "nearest" && nearest_stall.passes >= nearest_stall_limit &&
-     nearest_stall.lower == get_min_init_lb() && nearest_stall.upper == get_max_init_ub())
-  {
-    print(10, "the nearest refinable state stalls: choosing the coarsest once");
-    pass_method = "coarsest";
-    nearest_stall.passes = 0;
-  }
-  return pass_method;
-}
-
-void gamecheckert::record_nearest_choice()
-{
-  nearest_stallt now;
-  now.location = get_instruction();
-  now.steps = counterexample_ptr->steps.size();
-  now.lower = get_min_init_lb();
-  now.upper = get_max_init_ub();
-  const nearest_stallt &last = nearest_stall;
-  const bool same = last.passes > 0 && last.location == now.location && last.steps == now.steps &&
-    last.lower == now.lower && last.upper == now.upper;
-  now.passes = same ? last.passes + 1 : 1;
-  nearest_stall = now;
 }
 
 unsigned gamecheckert::get_instruction()

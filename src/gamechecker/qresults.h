@@ -33,12 +33,24 @@ public:
     upper = 1
   };
 
+  // how a refinable state is chosen (-C): the one nearest to an initial
+  // state, the first in variable order, or the first of the largest bound
+  // difference
+  enum choice_methodt
+  {
+    nearest,
+    any,
+    coarsest
+  };
+
   typedef qabstract_programt::const_targett instructiont;
 
   virtual ~qresultst() { }
 
   // chooses a refinable state: 0 when one was chosen, -1 when none is left
   virtual int choose_refinement_state() = 0;
+  // the same by the given method, whatever -C says
+  virtual int choose_refinement_state(choice_methodt) { return choose_refinement_state(); }
   // the location number of the chosen state
   virtual unsigned get_instruction() = 0;
   // the value of predicate pred in the chosen state

@@ -1,6 +1,7 @@
 // The passes of the strategy refiner and its statistics.
 #include "strategy_refiner.h"
 
+#include <algorithm>
 #include <cassert>
 #include <iostream>
 #include <iterator>
@@ -45,11 +46,17 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
   const bool no_simulation = driver.cmdline.isset("no-simulation");
   const bool mix = driver.cmdline.isset("mix");
 
+  const escalationt escalation = watch_stall(results);
+  const unsigned passes = std::max(refinements_per_abstraction, escalation.states);
+
   unsigned i = 0;
-  while(i < refinements_per_abstraction)
+  while(i < passes)
   {
     path_generation_timer.start();
-    const int chosen = results.choose_refinement_state();
+    const int chosen = !escalation.active
+      ? results.choose_refinement_state()
+      : results.choose_refinement_state(i == 0 && escalation.coarsest_first ? qresultst::coarsest
+                                                                            : qresultst::nearest);
     path_generation_timer.stop();
     if(chosen != 0)
       return;
@@ -58,6 +65,25 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
     assert(counterexample != nullptr && !counterexample->steps.empty());
     stept step = std::prev(counterexample->steps.end());
     print(8, path_generation_timer.output_latest_time());
+
+    const unsigned pc = results.get_instruction();
+    locationt instr_it = model.goto_program.instructions.begin();
+    while(instr_it != model.goto_program.instructions.end() && instr_it->location_number != pc)
+      ++instr_it;
+    assert(instr_it != model.goto_program.instructions.end());
+
+    // A stalled refinement, or one that split many values, adds the
+    // path's facts to what it finds, at the step it refines: the chosen
+    // state, or the failing step of a spurious path.
+    split_values = false;
+    auto escalate = [&](const candidatest &found)
+    {
+      if(!escalation.active && !split_values)
+        return;
+      candidatest facts;
+      path_facts(model, *counterexample, step, found, facts);
+      propagate(model, step->pc, *counterexample, step, facts);
+    };
 
     if(!no_simulation)
     {
@@ -83,6 +109,7 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
         assert(fail_info.steps.size() <= counterexample->steps.size());
         step = std::next(counterexample->steps.begin(), long(fail_info.steps.size()) - 1);
 
+        candidatest failing;
         for(const exprt &predicate : predicates_of(fail_info.guard, ns))
         {
           if(predicate.is_nil() || predicate.is_true())
@@ -90,22 +117,23 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
           std::cout << "calling trace_propagation from strategy_refiner [c] with "
                     << from_expr(ns, "", predicate) << std::endl;
           trace_propagation(model, *counterexample, step, predicate, false);
+          failing.insert(predicate);
         }
         for(const exprt &predicate : predicates_of(fail_info.constraint, ns))
           if(!predicate.is_nil() && !predicate.is_true())
+          {
             trace_propagation(model, *counterexample, step, predicate, false);
+            failing.insert(predicate);
+          }
 
         i++;
         if(!mix)
+        {
+          escalate(failing);
           continue;
+        }
       }
     }
-
-    const unsigned pc = results.get_instruction();
-    locationt instr_it = model.goto_program.instructions.begin();
-    while(instr_it != model.goto_program.instructions.end() && instr_it->location_number != pc)
-      ++instr_it;
-    assert(instr_it != model.goto_program.instructions.end());
 
     candidatest candidates;
     const qabstract_transition_relationt &relation = instr_it->code.transition_relation;
@@ -154,6 +182,7 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
       }
 
     propagate(model, instr_it, *counterexample, step, candidates);
+    escalate(candidates);
     i++;
   }
 }

@@ -85,7 +85,59 @@ public:
   unsigned simulations;
   unsigned spurious_traces;
 
+  // The stall watcher. A refinement whose bounds at the initial states
+  // (the least lower and the largest upper bound and their largest
+  // difference) are those of the refinement before counts as unchanged;
+  // after stall_limit unchanged refinements in a row the default choice
+  // stalls: each of its refinements adds predicates that never separate
+  // the states that matter (one more value above a loop's range, say).
+  // From then on, until the bounds move, every refinement escalates: it
+  // adds the conditions of the branches on the abstract path to each
+  // chosen state (see path_facts), the first unchanged one at the
+  // nearest state, the second at the coarsest, and each further one at
+  // the coarsest and then at twice as many states in turn as the one
+  // before (up to max_stalled_states).
+  static constexpr unsigned stall_limit = 4;
+  // set by the refinement at a probabilistic or non-deterministic
+  // assignment when it split more than two values on which the choices
+  // disagree the same way: the path's conditions then come too, as they
+  // bound the other variables of the precondition and with them the
+  // values that matter
+  bool split_values = false;
+  static constexpr unsigned max_stalled_states = 64;
+  struct escalationt
+  {
+    bool active = false;
+    // the first state is the coarsest one, not the nearest
+    bool coarsest_first = false;
+    // the number of states to refine
+    unsigned states = 1;
+  };
+  escalationt watch_stall(qresultst &results);
+
 protected:
+  struct stall_recordt
+  {
+    bool seen = false;
+    double lower = 0, upper = 0, difference = 0;
+    unsigned unchanged = 0;
+  };
+  stall_recordt stall;
+
+  // Adds to candidates what the abstract path established up to its step
+  // last and still holds there: the conditions of the branches and
+  // assumptions it passes and the predicates tracked at its steps where
+  // nothing after them assigns their variables, and the values that its
+  // instructions give its variables (see path_valuest), each sharing a
+  // symbol with the predicates tracked at the step's location or with
+  // those of found. What a stalled refinement misses is most often such a
+  // fact (the range a loop keeps its variable in, the bounds a branch put
+  // on a variable, the value a loop's bound got before the loop, the
+  // count of a loop), as predicates spread only backwards from where they
+  // are found.
+  void path_facts(const qabstract_modelt &model, const qabstract_counterexamplet &counterexample,
+                  stept last, const candidatest &found, candidatest &candidates) const;
+
   // the expressions of the predicates of the candidates, each simplified
   // and canonicalised, spread as -P says
   void propagate(qabstract_modelt &model, locationt instruction,

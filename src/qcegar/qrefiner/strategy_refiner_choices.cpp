@@ -425,8 +425,28 @@ void strategy_refinert::refine_explicit_bool_quant(qabstract_modelt &model, loca
   else
   {
     assert(relevant_predicates.size() > 0);
-    pred = model.predicates[relevant_predicates.begin()->first];
+    const unsigned k = relevant_predicates.begin()->first;
+    pred = model.predicates[k];
     value = relevant_predicates.begin()->second;
+
+    // Many values on which the choices disagree about predicate k the same
+    // way are split in the middle: each refinement then halves them, where
+    // one value at a time would take as many refinements as there are
+    // values (a byte against a bound on another variable).
+    const exprt lower_value = lower_exprmaps.at(value).at(k);
+    std::vector<exprt> same_way;
+    for(const exprt &c : concrete_choices)
+    {
+      const exprmapt &L = lower_exprmaps.at(c), &U = upper_exprmaps.at(c);
+      auto l = L.find(k), u = U.find(k);
+      if(l != L.end() && u != U.end() && l->second != u->second && l->second == lower_value)
+        same_way.push_back(c);
+    }
+    if(same_way.size() > 2)
+    {
+      value = same_way[same_way.size() / 2];
+      split_values = true;
+    }
   }
 
   const goto_programt::const_targett concrete = instruction->code.concrete_pc;

@@ -154,8 +154,8 @@ TEST_F(RefinementTest, DeterministicProgramWithManyPropagatedPredicates)
 // With the assertion on the upper end the nearest choice alone refines, at
 // the coin's branch on the loop's first pass, one more value above the
 // range in every iteration (x == 9, x == 10, ...) and the bounds stay
-// [0,1]; the default run sees that choice stall and takes the coarsest
-// once, and converges, as do the other two choices. The lower end
+// [0,1]; the default run sees the bounds stall and escalates its
+// refinements until they move, and converges, as do the other two choices. The lower end
 // converges by default. Gambler's ruin with a biased coin: m from 2 goes
 // up with 0.4 until 0 or 5; with r = 0.6/0.4 = 1.5 it reaches 5 first
 // with (1 - r^2)/(1 - r^5) = 1.25/6.59375 = 0.1895734..., and the
@@ -190,5 +190,44 @@ TEST_F(RefinementTest, FairWalkOutOfARange)
     EXPECT_EQ(report_value(run(c.program, c.options).out, min ? "minimum_bound" : "maximum_bound"),
               c.bound)
       << c.program;
+  }
+}
+
+// Refinements whose bounds at the initial state stop moving, each stalled
+// on what the abstraction does not carry forward: a walk whose loop body
+// never learns x < 5 (each refinement adds one more value above the range,
+// x == 6, x == 7, ...), and an array zeroed up to n, whose zeroing loop
+// never learns n's value from before it nor i's values from its start
+// (each spurious path runs the loop once more: k + i >= n, n <= k, ...).
+// Before, the walk did not end and the array took 20 iterations; both
+// take at most 10 now. Exact: the walk
+// from 1 steps up with 0.2, down with 0.8 * 0.4 = 0.32 and else stays, so
+// it leaves 1..4 at 5 with probability p1 where p_x = (0.2 p_{x+1} + 0.32
+// p_{x-1}) / 0.52, p0 = 0, p5 = 1; by exact fractions p1 = 625/9881 =
+// 0.0632527... The array ends with s = 2 - n: n = 1 (probability 0.4)
+// leaves a[1] = 1 and s == 1, the assertion's failure; n = 0 leaves s = 2.
+TEST_F(RefinementTest, StalledRefinementEscalates)
+{
+  static const char *const walk =
+    "_Bool prob_flip(double); void assert(int);\n"
+    "int main(void){ int x = 1;\n"
+    "  while (x > 0 && x < 5) { if (prob_flip(0.2)) x++; else if (prob_flip(0.4)) x--; }\n"
+    "  assert(x != 5); return 0; }\n";
+  static const char *const zeroed =
+    "_Bool prob_flip(double); void assert(int);\n"
+    "int a[2];\n"
+    "int main(void){ int i, n = 0, s = 0;\n"
+    "  for (i = 0; i < 2; i++) a[i] = 1; if (prob_flip(0.4)) n = 1;\n"
+    "  for (i = 0; i < n; i++) a[i] = 0; for (i = 0; i < 2; i++) s = s + a[i];\n"
+    "  assert(s != 1); return 0; }\n";
+  const struct
+  {
+    const char *program;
+    const char *bound;
+  } cases[] = {{walk, "[0.0632527,0.0632528]"}, {zeroed, "[0.4,0.4]"}};
+  for(const auto &c : cases)
+  {
+    const run_resultt r = run(c.program, {"-t", "15"});
+    EXPECT_EQ(report_value(r.out, "maximum_bound"), c.bound) << c.program << r.out;
   }
 }

@@ -154,8 +154,8 @@ protected:
     results.upper = 1;
   }
 
-  // x = 0 or x = 1 at instruction 1: the lower choice's and the upper
-  // choice's maps for the two values
+  // x = 0, x = 1, ... at instruction 1: the lower choice's and the upper
+  // choice's maps for the values
   void quant(relationt::transition_typet type, const std::vector<exprmapt> &lower,
              const std::vector<exprmapt> &upper)
   {
@@ -163,7 +163,9 @@ protected:
     relation.transition_type = type;
     relation.guards = {exprmapt(), exprmapt()};
     relation.quant_updates = {{lower}, {upper}};
-    relation.concrete_choices = {num(0), num(1)};
+    relation.concrete_choices.clear();
+    for(std::size_t v = 0; v < lower.size(); v++)
+      relation.concrete_choices.push_back(num(int(v)));
     results.lower = 0;
     results.upper = 1;
   }
@@ -264,6 +266,27 @@ TEST_F(AssignTest, QuantifiedAssignmentTakesThePreconditionThroughOneValue)
      {same, same},
      "x = 0;",
      "y > 0"},
+    // more than two values differ the same way as the smallest one: the
+    // middle one of them (of 0 to 4 here, value 5 differs the other way);
+    // with --cube still the last value's cube
+    {relationt::PROB_ASSIGN,
+     false,
+     {valuation({3}), valuation({3}), valuation({3}), valuation({3}), valuation({3}), same},
+     {same, same, same, same, same, valuation({3})},
+     "x = 2;",
+     "y > 2"},
+    {relationt::PROB_ASSIGN,
+     false,
+     {valuation({3}), valuation({3}), same, valuation({3}), valuation({3}), valuation({3})},
+     {same, same, same, same, same, same},
+     "x = 3;",
+     "y > 3"},
+    {relationt::PROB_ASSIGN,
+     true,
+     {valuation({3}), valuation({3}), same, valuation({3}), valuation({3}), same},
+     {same, same, same, same, same, same},
+     "x = 4;",
+     "!(y > 4)"},
   };
   for(const caset &c : cases)
   {

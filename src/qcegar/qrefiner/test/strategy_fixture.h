@@ -41,11 +41,24 @@ public:
   DdManager *ddman = nullptr;
   DdNode *lower_choice = nullptr, *upper_choice = nullptr, *state = nullptr;
 
+  // the bounds at the initial states
+  double min_init_lb = 0, max_init_ub = 1;
+
   std::vector<std::string> calls;
 
   int choose_refinement_state() override
   {
     calls.push_back("choose");
+    const std::size_t k = next_choice++;
+    return k < chosen.size() ? chosen[k] : -1;
+  }
+
+  // logged as "choose nearest", "choose any" or "choose coarsest"
+  int choose_refinement_state(choice_methodt method) override
+  {
+    calls.push_back(method == coarsest ? "choose coarsest"
+                      : method == any  ? "choose any"
+                                       : "choose nearest");
     const std::size_t k = next_choice++;
     return k < chosen.size() ? chosen[k] : -1;
   }
@@ -89,11 +102,13 @@ public:
   // not read by the refiner
   bool get_refinable_state_value(const unsigned &) override { return unused<bool>(); }
   float get_bound(approximationt) override { return unused<float>(); }
-  double get_max_init_diff() override { return unused<double>(); }
   double get_max_pc_diff(const instructiont &) override { return unused<double>(); }
   double get_num_pc_states(const instructiont &) override { return unused<double>(); }
-  double get_min_init_lb() override { return unused<double>(); }
-  double get_max_init_ub() override { return unused<double>(); }
+
+  // the bounds the stall watcher reads, not logged
+  double get_max_init_diff() override { return max_init_ub - min_init_lb; }
+  double get_min_init_lb() override { return min_init_lb; }
+  double get_max_init_ub() override { return max_init_ub; }
   std::set<unsigned> states() override { return unused<std::set<unsigned>>(); }
   unsigned get_instruction(const unsigned &) override { return unused<unsigned>(); }
   bool get_refinable_state_value(const unsigned &, const unsigned &) override

@@ -253,6 +253,93 @@ TEST_F(PassTest, DispatchOnTheKindOfTransition)
   relation.transition->method = relationt::EXPLICIT;
 }
 
+// the choices of the last refinement, in order
+std::vector<std::string> choices_of(const scripted_resultst &results)
+{
+  std::vector<std::string> choices;
+  for(const std::string &call : results.calls)
+    if(call.rfind("choose", 0) == 0)
+      choices.push_back(call);
+  return choices;
+}
+
+TEST_F(PassTest, StalledRefinementsEscalateUntilTheBoundsMove)
+{
+  recording_refinert &r = make();
+  r.scripted = true;
+  typedef std::vector<std::string> choicest;
+  // the bounds stay [0,1]: four refinements as -C says, then the nearest
+  // state, the coarsest, and the coarsest with one, three, seven ... more
+  const choicest plain = {"choose"};
+  const std::vector<choicest> stalled = {
+    plain,
+    plain,
+    plain,
+    plain,
+    {"choose nearest"},
+    {"choose coarsest"},
+    {"choose coarsest", "choose nearest"},
+    {"choose coarsest", "choose nearest", "choose nearest", "choose nearest"}};
+  for(std::size_t k = 0; k < stalled.size(); k++)
+  {
+    script(std::vector<int>(8, 0));
+    r.do_refinement(model, results);
+    EXPECT_EQ(choices_of(results), stalled[k]) << k;
+  }
+  // the upper bound moves: the ordinary choice again
+  script(std::vector<int>(8, 0));
+  results.max_init_ub = 0.5;
+  r.do_refinement(model, results);
+  EXPECT_EQ(choices_of(results), plain);
+
+  // when fewer states are refinable, the refinement ends with the last
+  for(unsigned k = 0; k < 7; k++)
+  {
+    script({0, 0, -1});
+    results.max_init_ub = 0.5;
+    r.do_refinement(model, results);
+  }
+  EXPECT_EQ(choices_of(results), (choicest{"choose coarsest", "choose nearest", "choose nearest"}));
+}
+
+// A stalled refinement adds what the path decided before the step it
+// refines: here x == 1 from x = 1, the condition x > 0 of the goto and
+// y > 0, tracked at the first step, but not x > 5, which x = 1 overwrites,
+// nor n > 2, which shares no variable with what the step tracks or finds.
+TEST_F(PassTest, StalledRefinementAddsThePathsFacts)
+{
+  make_local(gt(x, num(5)), {0});
+  make_local(gt(y, num(0)), {0});
+  make_local(gt(n, num(2)), {0, 1});
+  make_local(gt(y, x), {2});
+  for(const bool spurious : {false, true})
+  {
+    recording_refinert &r = make();
+    r.scripted = true;
+    r.candidates_to_give = {gt(x, y)};
+    if(spurious)
+    {
+      // the path fails at its last step, whose failure is the candidate
+      simulator->spurious = std::vector<bool>(5, true);
+      simulator->failure.steps = path({0, 1, 2}).steps;
+      simulator->failure.guard = gt(x, y);
+      simulator->failure.constraint = true_exprt();
+    }
+    for(unsigned k = 0; k < 5; k++)
+    {
+      script({0});
+      r.log.clear();
+      capture_stdout([&] { r.do_refinement(model, results); });
+    }
+    std::vector<std::string> facts;
+    for(const std::string &line : r.log)
+      if(line.rfind("predecessors 2 ", 0) == 0)
+        facts.push_back(line.substr(15));
+    std::sort(facts.begin(), facts.end());
+    EXPECT_EQ(facts, (std::vector<std::string>{"x == 1", "x > 0", "y > 0"})) << spurious;
+  }
+}
+
 TEST_F(PassTest, StatisticsLines)
 {
   struct caset
