@@ -24,12 +24,27 @@
 # each N of VELMIRA_BENCH_PREDICATES (default "250 500 1000"): the bound,
 # the loop's time, the game's construction time and the peak memory.
 #
+# A third table splits the loop's time of small games with both bounds
+# (-b max and -b min, the default engine): a walk whose steps of 1 or 2 a
+# nondeterministic int decides (nondet_walk, 153/790 at most and 27/517
+# at least), walk32 and retry32 (or the largest walk and retry of the
+# sizes given) and a ring of three processes in an array (ring3, at most
+# 0.002565726409): the abstraction, the game's construction (with its
+# reachable states), the precomputation (with the listing of a sparse
+# game), the value iteration, the strategies and the refinement, the
+# iterations, the value iterations and the CPU seconds (GNU time, user and
+# system).
+#
+# VELMIRA_BENCH_TABLES (default "1 2 3") chooses the tables.
+#
 #   bench/velmira/run.sh [build folder] [sizes...]
 set -euo pipefail
 build=${1:-build}
 shift || true
 sizes=("$@")
 limit=${VELMIRA_BENCH_TIMEOUT:-300}
+tables=" ${VELMIRA_BENCH_TABLES:-1 2 3} "
+table() { [[ "$tables" == *" $1 "* ]]; }
 [ ${#sizes[@]} -gt 0 ] || sizes=(4 8 16 32 64)
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -156,6 +171,32 @@ int main(void)
 C
 }
 
+# a walk from 2 while 0 < x < 5 in steps of 1 or 2 (the environment's
+# choice), up with 0.3: it fails at 5 or above
+nondet_walk() {
+  cat <<C
+_Bool prob_flip(double);
+int nondet_int(void);
+void assert(int);
+int main(void)
+{
+  int x = 2;
+  while(x > 0 && x < 5)
+  {
+    int s = 1;
+    if(nondet_int())
+      s = 2;
+    if(prob_flip(0.3))
+      x = x + s;
+    else
+      x = x - s;
+  }
+  assert(x < 5);
+  return 0;
+}
+C
+}
+
 # pointers into an array of structs: *q is pts[2].y, or pts[1].x with
 # probability 0.4; the sum is 3 either way, so the assertion fails when
 # the second coin does, 1/2
@@ -251,6 +292,40 @@ int main(void)
 C
 }
 
+# three processes in a ring, six rounds: a process equal to its left
+# neighbour flips a coin (1 with 0.7), the others copy the neighbour; the
+# assertion fails unless exactly one process equals its left neighbour
+ring3() {
+  cat <<C
+_Bool prob_flip(double);
+void assert(int);
+int main(void)
+{
+  _Bool x[3] = {1, 1, 1};
+  _Bool n[3];
+  int r, i, t = 0;
+  for(r = 0; r < 6; r++)
+  {
+    for(i = 0; i < 3; i++)
+    {
+      int l = (i + 2) % 3;
+      if(x[i] == x[l])
+        n[i] = prob_flip(0.7);
+      else
+        n[i] = x[l];
+    }
+    for(i = 0; i < 3; i++)
+      x[i] = n[i];
+  }
+  for(i = 0; i < 3; i++)
+    if(x[i] == x[(i + 2) % 3])
+      t++;
+  assert(t == 1);
+  return 0;
+}
+C
+}
+
 # a choice between two coins beside a global int that nothing assigns
 global_x() {
   cat <<C
@@ -302,10 +377,14 @@ value_iterations() {
     awk '{ s += $1 } END { print s + 0 }'
 }
 
-echo "| program | engine | bound | loop s | abstraction s | model checking s | refining s | iterations | predicates | value iterations | value iteration s | precomputation s | peak MB |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 for name in "${programs[@]}"; do
   "$marlcc" "$work/$name.c" -o "$work/$name.gb"
+done
+
+table 1 && echo "| program | engine | bound | loop s | abstraction s | model checking s | refining s | iterations | predicates | value iterations | value iteration s | precomputation s | peak MB |"
+table 1 && echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+for name in "${programs[@]}"; do
+  table 1 || break
   options=()
   [ "$name" = cost ] && options=(--cost --add-end-states)
   for engine in sat mtbdd; do
@@ -325,12 +404,13 @@ for name in "${programs[@]}"; do
   done
 done
 
-echo
-echo "| predicates x == i | bound | loop s | game construction s | peak MB |"
-echo "|---|---|---|---|---|"
+table 2 && echo
+table 2 && echo "| predicates x == i | bound | loop s | game construction s | peak MB |"
+table 2 && echo "|---|---|---|---|---|"
 global_x > "$work/global_x.c"
 "$marlcc" "$work/global_x.c" -o "$work/global_x.gb"
 for n in ${VELMIRA_BENCH_PREDICATES:-250 500 1000}; do
+  table 2 || break
   seq 0 $((n - 1)) | sed 's/^/x == /' > "$work/x$n.txt"
   out="$work/x$n.out"
   status=0
@@ -342,4 +422,33 @@ for n in ${VELMIRA_BENCH_PREDICATES:-250 500 1000}; do
   memory=$(( $(tail -1 "$work/mem") / 1024 ))
   echo "| $n | $bound | $(field total_velmira_time "$out") | $(field total_mtbdd_construction_time "$out") |" \
     "$memory |"
+done
+
+table 3 || exit 0
+echo
+echo "| program | bound | loop s | abstraction s | game construction s | precomputation s | value iteration s | strategies s | refining s | iterations | value iterations | CPU s |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+last=${sizes[${#sizes[@]} - 1]}
+for n in "${sizes[@]}"; do [ "$n" -gt 32 ] || last=$n; done
+nondet_walk > "$work/nondet_walk.c"
+ring3 > "$work/ring3.c"
+for name in nondet_walk "walk$last" "retry$last" ring3; do
+  "$marlcc" "$work/$name.c" -o "$work/$name.gb"
+  for bound in max min; do
+    out="$work/$name.$bound.solving.out"
+    status=0
+    /usr/bin/time -f "%U %S" -o "$work/cpu" timeout "$limit" "$velmira" -v 8 -b "$bound" \
+      "$work/$name.gb" > "$out" 2>&1 < /dev/null || status=$?
+    result=$(field "${bound}imum_bound" "$out")
+    [ -n "$result" ] || result="exit $status"
+    [ "$status" -ne 124 ] || result="timeout ($limit s)"
+    construction=$(awk -v a="$(field total_mtbdd_construction_time "$out")" \
+      -v b="$(field total_mtbdd_reachability_time "$out")" 'BEGIN { if (a != "") print a + b }')
+    echo "| $name | $bound: $result | $(field total_velmira_time "$out") |" \
+      "$(field total_velmira_abstraction_time "$out") | $construction |" \
+      "$(both_bounds precomputation "$out") | $(both_bounds value_iteration "$out") |" \
+      "$(both_bounds strategy_generation "$out") | $(field total_velmira_refining_time "$out") |" \
+      "$(field velmira_cegar_iterations "$out") | $(value_iterations "$out") |" \
+      "$(tail -1 "$work/cpu" | awk '{ print $1 + $2 }') |"
+  done
 done

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -79,9 +80,6 @@ std::int64_t *global_nd2 = nullptr;
 int global_i = 0;
 // the .tra list being written, or null
 std::ofstream *global_ofstream = nullptr;
-// per choice of the record, its player-1 and player-2 numbers, or null
-std::int64_t *global_choice_nd1 = nullptr;
-std::int64_t *global_choice_nd2 = nullptr;
 
 // Owns `starts` and `starts2` for one builder and frees them at its end
 // unless they were handed to a record (set to null).
@@ -208,11 +206,6 @@ void matrix_leaf(int code, int r, int c, double v)
   case 11:
   {
     write_tra_line(r, c, v);
-    if(global_choice_nd1 != nullptr)
-    {
-      global_choice_nd1[starts[r]] = global_nd1[global_i];
-      global_choice_nd2[starts[r]] = global_nd2[global_i];
-    }
     int at = starts2[starts[r]];
     ndsm->values[at] = v;
     ndsm->columns[at] = c;
@@ -222,21 +215,18 @@ void matrix_leaf(int code, int r, int c, double v)
   }
 }
 
-// Visits every non-zero leaf of a matrix over rows/columns with its row and
-// column index; the four parts of a level in the order (row 0, column 0),
-// (0,1), (1,0), (1,1).
-void traverse_mtbdd_matr_rec(DdManager *ddman, DdNode *dd, DdNode **rvars, DdNode **cvars,
-                             int num_vars, int level, ODDNode *row, ODDNode *col, int r, int c,
-                             int code, bool transpose)
+// Calls leaf(r, c, v) for every non-zero leaf of a matrix over rows/columns
+// with its row and column index; the four parts of a level in the order
+// (row 0, column 0), (0,1), (1,0), (1,1).
+template<class F>
+void walk_matrix(DdManager *ddman, DdNode *dd, DdNode **rvars, DdNode **cvars, int num_vars,
+                 int level, ODDNode *row, ODDNode *col, int r, int c, F &leaf)
 {
   if(dd == Cudd_ReadZero(ddman))
     return;
   if(level == num_vars)
   {
-    if(transpose)
-      matrix_leaf(code, c, r, Cudd_V(dd));
-    else
-      matrix_leaf(code, r, c, Cudd_V(dd));
+    leaf(r, c, Cudd_V(dd));
     return;
   }
   DdNode *e, *t, *parts[4];
@@ -246,11 +236,25 @@ void traverse_mtbdd_matr_rec(DdManager *ddman, DdNode *dd, DdNode **rvars, DdNod
   for(int k = 0; k < 4; k++)
   {
     bool rbit = k >= 2, cbit = k % 2 == 1;
-    traverse_mtbdd_matr_rec(
-      ddman, parts[k], rvars, cvars, num_vars, level + 1, rbit ? row->then_node : row->else_node,
-      cbit ? col->then_node : col->else_node, rbit ? r + int(row->else_count) : r,
-      cbit ? c + int(col->else_count) : c, code, transpose);
+    walk_matrix(ddman, parts[k], rvars, cvars, num_vars, level + 1,
+                rbit ? row->then_node : row->else_node, cbit ? col->then_node : col->else_node,
+                rbit ? r + int(row->else_count) : r, cbit ? c + int(col->else_count) : c, leaf);
   }
+}
+
+// The walk of a matrix with the action of `code` at every leaf.
+void traverse_mtbdd_matr_rec(DdManager *ddman, DdNode *dd, DdNode **rvars, DdNode **cvars,
+                             int num_vars, int level, ODDNode *row, ODDNode *col, int r, int c,
+                             int code, bool transpose)
+{
+  auto leaf = [code, transpose](int i, int j, double v)
+  {
+    if(transpose)
+      matrix_leaf(code, j, i, v);
+    else
+      matrix_leaf(code, i, j, v);
+  };
+  walk_matrix(ddman, dd, rvars, cvars, num_vars, level, row, col, r, c, leaf);
 }
 
 // Visits every non-zero leaf of a vector over the row variables with its
@@ -440,17 +444,16 @@ template<class T> struct current_recordt
 };
 } // namespace
 
-namespace
+NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode **rvars,
+                                       DdNode **cvars, int num_vars, DdNode **ndvars,
+                                       int num_ndvars, ODDNode *odd, int num_p1, int num_p2,
+                                       const char *file_name)
 {
-// The game builder with or without its .tra list (`out`) and its choice
-// numbers (`choice_nd1`, `choice_nd2`).
-std::unique_ptr<NDSparseMatrix> build_game_matrix(DdManager *ddman, DdNode *trans, DdNode **rvars,
-                                                  DdNode **cvars, int num_vars, DdNode **ndvars,
-                                                  int num_ndvars, ODDNode *odd, int num_p1,
-                                                  int num_p2, std::ofstream *out,
-                                                  std::vector<std::int64_t> *choice_nd1,
-                                                  std::vector<std::int64_t> *choice_nd2)
-{
+  // the file named by the caller keeps its earlier content when the
+  // listing fails
+  safe_ofstreamt out(file_name);
+  if(!out)
+    return nullptr;
   unit_arrayst arrays;
   held_refst refs(ddman);
   auto record = std::make_unique<NDSparseMatrix>();
@@ -469,23 +472,15 @@ std::unique_ptr<NDSparseMatrix> build_game_matrix(DdManager *ddman, DdNode *tran
 
   std::vector<DdNode *> matrices(std::size_t(m) + 1);
   std::vector<std::int64_t> nd1(std::size_t(m) + 1), nd2(std::size_t(m) + 1);
-  if(choice_nd1 != nullptr)
-  {
-    choice_nd1->assign(std::size_t(record->num_choices), 0);
-    choice_nd2->assign(std::size_t(record->num_choices), 0);
-  }
   global_nd1 = nd1.data();
   global_nd2 = nd2.data();
-  global_ofstream = out;
-  global_choice_nd1 = choice_nd1 == nullptr ? nullptr : choice_nd1->data();
-  global_choice_nd2 = choice_nd2 == nullptr ? nullptr : choice_nd2->data();
+  global_ofstream = &out;
   struct stream_resett
   {
     ~stream_resett()
     {
       global_ofstream = nullptr;
       global_nd1 = global_nd2 = nullptr;
-      global_choice_nd1 = global_choice_nd2 = nullptr;
     }
   } stream_reset;
 
@@ -494,37 +489,15 @@ std::unique_ptr<NDSparseMatrix> build_game_matrix(DdManager *ddman, DdNode *tran
   matrices.resize(std::size_t(count));
   std::vector<DdNode *> sets = row_sets(ddman, matrices, cvars, num_vars, refs);
   fill_nd_matrix(ddman, matrices, sets, rvars, cvars, num_vars, odd);
-  return record;
-}
-} // namespace
-
-NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode **rvars,
-                                       DdNode **cvars, int num_vars, DdNode **ndvars,
-                                       int num_ndvars, ODDNode *odd, int num_p1, int num_p2,
-                                       const char *file_name)
-{
-  // the file named by the caller keeps its earlier content when the
-  // listing fails
-  safe_ofstreamt out(file_name);
-  if(!out)
-    return nullptr;
-  std::unique_ptr<NDSparseMatrix> record =
-    build_game_matrix(ddman, trans, rvars, cvars, num_vars, ndvars, num_ndvars, odd, num_p1, num_p2,
-                      &out, nullptr, nullptr);
   if(!out.commit())
     return nullptr;
   return record.release();
 }
 
-NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode **rvars,
-                                       DdNode **cvars, int num_vars, DdNode **ndvars,
-                                       int num_ndvars, ODDNode *odd, int num_p1, int num_p2,
-                                       std::vector<std::int64_t> &choice_nd1,
-                                       std::vector<std::int64_t> &choice_nd2)
+void each_matrix_entry(DdManager *ddman, DdNode *matrix, DdNode **rvars, DdNode **cvars,
+                       int num_vars, ODDNode *odd, const std::function<void(int, int, double)> &f)
 {
-  return build_game_matrix(ddman, trans, rvars, cvars, num_vars, ndvars, num_ndvars, odd, num_p1,
-                           num_p2, nullptr, &choice_nd1, &choice_nd2)
-    .release();
+  walk_matrix(ddman, matrix, rvars, cvars, num_vars, 0, odd, odd, 0, 0, f);
 }
 
 NDSparseMatrix *build_sub_nd_sparse_matrix(DdManager *ddman, DdNode *game, DdNode *sub,

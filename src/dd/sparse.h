@@ -33,6 +33,7 @@
 #include <cudd.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The records own their arrays and are not copied.
@@ -172,15 +173,11 @@ NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode *
                                        int num_ndvars, ODDNode *odd, int num_p1, int num_p2,
                                        const char *file_name);
 
-// The same sparse game without a file, with the player-1 and player-2
-// numbers of every choice (choice_nd1[k] and choice_nd2[k] for the k-th
-// choice of the record).  A state's choices come in ascending (player-1,
-// player-2) order, so those of one player-1 choice are consecutive.
-NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode **rvars,
-                                       DdNode **cvars, int num_vars, DdNode **ndvars,
-                                       int num_ndvars, ODDNode *odd, int num_p1, int num_p2,
-                                       std::vector<std::int64_t> &choice_nd1,
-                                       std::vector<std::int64_t> &choice_nd2);
+// Calls f(row, column, value) for every non-zero entry of `matrix` (over
+// rows and columns only), row and column numbered by `odd`; nothing
+// consumed.  The entries of one row come in ascending column order.
+void each_matrix_entry(DdManager *ddman, DdNode *matrix, DdNode **rvars, DdNode **cvars,
+                       int num_vars, ODDNode *odd, const std::function<void(int, int, double)> &f);
 
 // The entries of `sub` (a part of `game`) arranged in the states and
 // choices of `game`; no file.

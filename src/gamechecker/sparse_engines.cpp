@@ -9,55 +9,270 @@
 #include <dd/sparse.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <new>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
-std::optional<sparse_gamet> sparse_game_of(const velmira::game &g, double limit)
+namespace
 {
-  const game_variablest &v = g.vars;
-  const int num_ndvars = v.num_ndvars1 + v.num_ndvars2;
-  if(num_ndvars > 64 || DD_GetNumMinterms(g.ddman, g.trans, num_ndvars + 2 * v.num_rvars) > limit)
-    return std::nullopt;
-  std::vector<std::int64_t> nd1, nd2;
-  std::unique_ptr<NDSparseMatrix> m;
-  try
+// The sub-diagrams of a game's transitions below its choice bits, and
+// the distributions of their rows.  The choice bits lie above the state
+// bits, player 1's above player 2's, so the part of `trans` at one
+// encoding of player 1's bits is one node, and so is the matrix (rows,
+// columns) at one encoding of both players' bits.  Encodings that lead to
+// the same node are one choice: the walk visits each node once, however
+// many encodings share it (2^32 for a nondeterministic int).
+class choice_listingt
+{
+public:
+  choice_listingt(const velmira::game &g, double limit): g(g), v(g.vars), limit(limit) { }
+
+  std::optional<sparse_gamet> build();
+
+private:
+  const velmira::game &g;
+  const game_variablest &v;
+  const double limit;
+  // how many entries (of the distinct matrices, before the states'
+  // distributions are merged) the listing looks at for each transition of
+  // the limit
+  static constexpr double listing_factor = 16;
+
+  // variable index -> 1 for player 1's bits, 2 for player 2's, 0 others
+  std::vector<char> kind;
+  // the distinct matrices, and per distinct player-1 node the indices of
+  // its distinct matrices, both in the order of the first encoding that
+  // leads to them
+  std::vector<DdNode *> matrices;
+  std::unordered_map<DdNode *, int> matrix_index;
+  std::vector<std::vector<int>> p1_matrices;
+
+  // the distinct distributions: their entries, and those of each
+  std::vector<int> dist_start{0}, dist_column;
+  std::vector<double> dist_value;
+  std::unordered_multimap<std::size_t, int> dist_of_hash;
+
+  bool choice_bits_on_top();
+  char kind_of(DdNode *node) const
   {
-    m.reset(build_nd_sparse_matrix(g.ddman, g.trans, v.rvars, v.cvars, v.num_rvars, v.ndvars,
-                                   num_ndvars, g.odd, v.num_ndvars1, v.num_ndvars2, nd1, nd2));
+    return Cudd_IsConstant(node) || node->index >= kind.size() ? 0 : kind[node->index];
   }
-  catch(const std::bad_alloc &)
+  // the nodes below the bits of `player` reached from `node`, in
+  // ascending order of the encodings, each once
+  template<class F>
+  void below(DdNode *node, char player, std::unordered_set<DdNode *> &seen, F f) const;
+  // the index of the distribution (columns, values), made when new
+  int distribution(const int *columns, const double *values, int size);
+};
+
+bool choice_listingt::choice_bits_on_top()
+{
+  unsigned last1 = 0, first2 = UINT_MAX, last2 = 0, first_state = UINT_MAX;
+  for(int i = 0; i < v.num_ndvars1; i++)
+    last1 = std::max(last1, unsigned(v.ndvars1[i]->index));
+  for(int i = 0; i < v.num_ndvars2; i++)
   {
-    // counts beyond the record's (a forced sparse engine on a huge game)
+    first2 = std::min(first2, unsigned(v.ndvars2[i]->index));
+    last2 = std::max(last2, unsigned(v.ndvars2[i]->index));
+  }
+  for(int i = 0; i < v.num_rvars; i++)
+    first_state = std::min({first_state, unsigned(v.rvars[i]->index), unsigned(v.cvars[i]->index)});
+  if((v.num_ndvars1 > 0 && v.num_ndvars2 > 0 && last1 >= first2) ||
+     (v.num_ndvars1 > 0 && last1 >= first_state) || (v.num_ndvars2 > 0 && last2 >= first_state))
+    return false;
+  kind.assign(std::max(v.num_ndvars1 > 0 ? last1 + 1 : 0, v.num_ndvars2 > 0 ? last2 + 1 : 0), 0);
+  for(int i = 0; i < v.num_ndvars1; i++)
+    kind[v.ndvars1[i]->index] = 1;
+  for(int i = 0; i < v.num_ndvars2; i++)
+    kind[v.ndvars2[i]->index] = 2;
+  return true;
+}
+
+template<class F>
+void choice_listingt::below(DdNode *node, char player, std::unordered_set<DdNode *> &seen,
+                            F f) const
+{
+  if(node == Cudd_ReadZero(g.ddman) || !seen.insert(node).second)
+    return;
+  if(kind_of(node) != player)
+    f(node);
+  else
+  {
+    below(Cudd_E(node), player, seen, f);
+    below(Cudd_T(node), player, seen, f);
+  }
+}
+
+int choice_listingt::distribution(const int *columns, const double *values, int size)
+{
+  std::size_t h = std::size_t(size);
+  for(int e = 0; e < size; e++)
+    h = (h * 1000003) ^ std::hash<int>()(columns[e]) ^ (std::hash<double>()(values[e]) << 1);
+  auto [first, last] = dist_of_hash.equal_range(h);
+  for(auto it = first; it != last; ++it)
+  {
+    const int d = it->second, begin = dist_start[std::size_t(d)];
+    if(dist_start[std::size_t(d) + 1] - begin == size &&
+       std::equal(columns, columns + size, dist_column.begin() + begin) &&
+       std::equal(values, values + size, dist_value.begin() + begin))
+      return d;
+  }
+  const int d = int(dist_start.size()) - 1;
+  dist_column.insert(dist_column.end(), columns, columns + size);
+  dist_value.insert(dist_value.end(), values, values + size);
+  dist_start.push_back(int(dist_column.size()));
+  dist_of_hash.emplace(h, d);
+  return d;
+}
+
+std::optional<sparse_gamet> choice_listingt::build()
+{
+  if(!choice_bits_on_top())
     return std::nullopt;
+  const std::size_t n = std::size_t(odd_size(g.odd));
+
+  // The choice walk: each distinct player-1 node, and its distinct
+  // matrices.
+  std::unordered_set<DdNode *> seen1;
+  std::size_t pairs = 0;
+  below(g.trans, 1, seen1,
+        [&](DdNode *p1)
+        {
+          std::vector<int> list;
+          std::unordered_set<DdNode *> seen2;
+          below(p1, 2, seen2,
+                [&](DdNode *m)
+                {
+                  auto [it, added] = matrix_index.emplace(m, int(matrices.size()));
+                  if(added)
+                    matrices.push_back(m);
+                  list.push_back(it->second);
+                });
+          pairs += list.size();
+          p1_matrices.push_back(std::move(list));
+        });
+  if(double(pairs) > limit)
+    return std::nullopt;
+
+  // The entries looked at: those of every distinct matrix, once for every
+  // player-1 node that has it.  Each state's choices are told apart by
+  // their distributions below, which can merge many of them, so the walk
+  // may look at more than the limit; not without bound.
+  std::vector<double> entries_of(matrices.size());
+  for(std::size_t m = 0; m < matrices.size(); m++)
+    entries_of[m] = DD_GetNumMinterms(g.ddman, matrices[m], 2 * v.num_rvars);
+  double looked_at = 0;
+  for(const std::vector<int> &list : p1_matrices)
+    for(int m : list)
+      looked_at += entries_of[std::size_t(m)];
+  if(looked_at > listing_factor * limit)
+    return std::nullopt;
+
+  // Each matrix's rows as distributions: (row, distribution) by row.
+  std::vector<std::vector<std::pair<int, int>>> rows_of(matrices.size());
+  std::vector<std::tuple<int, int, double>> entries;
+  std::vector<int> columns;
+  std::vector<double> values;
+  for(std::size_t m = 0; m < matrices.size(); m++)
+  {
+    entries.clear();
+    each_matrix_entry(g.ddman, matrices[m], v.rvars, v.cvars, v.num_rvars, g.odd,
+                      [&](int r, int c, double p) { entries.emplace_back(r, c, p); });
+    // a row's entries come in column order; the rows interleave
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto &x, const auto &y) { return std::get<0>(x) < std::get<0>(y); });
+    for(std::size_t e = 0; e < entries.size();)
+    {
+      const int r = std::get<0>(entries[e]);
+      columns.clear();
+      values.clear();
+      for(; e < entries.size() && std::get<0>(entries[e]) == r; e++)
+      {
+        columns.push_back(std::get<1>(entries[e]));
+        values.push_back(std::get<2>(entries[e]));
+      }
+      rows_of[m].emplace_back(r, distribution(columns.data(), values.data(), int(columns.size())));
+    }
   }
 
-  // The record lists each state's choices in ascending (player-1,
-  // player-2) order: a player-1 choice is a run of one player-1 number.
+  // The candidates (player-1 node, distribution) of every state, by state
+  // and within one in the order of the player-1 nodes and their matrices.
+  std::vector<int> at_state(n + 1, 0);
+  for(const std::vector<int> &list : p1_matrices)
+    for(int m : list)
+      for(const auto &[r, d] : rows_of[std::size_t(m)])
+        at_state[std::size_t(r) + 1]++;
+  for(std::size_t s = 0; s < n; s++)
+    at_state[s + 1] += at_state[s];
+  std::vector<std::pair<int, int>> candidates(static_cast<std::size_t>(at_state[n]));
+  {
+    std::vector<int> fill(at_state.begin(), at_state.end() - 1);
+    for(std::size_t a = 0; a < p1_matrices.size(); a++)
+      for(int m : p1_matrices[a])
+        for(const auto &[r, d] : rows_of[std::size_t(m)])
+          candidates[std::size_t(fill[std::size_t(r)]++)] = {int(a), d};
+  }
+
+  // Each state's player-1 choices: per player-1 node its distinct
+  // distributions, one choice for every distinct set of them.
   sparse_gamet game;
-  game.num_states = m->num_states;
+  game.num_states = int(n);
   game.state_p1.push_back(0);
   game.p1_p2.push_back(0);
   game.p2_entry.push_back(0);
-  game.column.assign(m->columns, m->columns + m->num_entries);
-  game.value.assign(m->values, m->values + m->num_entries);
-  std::vector<int> entries_end(std::size_t(m->num_choices));
-  each_row(m->choice_entries, m->compact_counts, m->num_choices,
-           [&](int k, int, int end) { entries_end[std::size_t(k)] = end; });
-  each_row(m->state_choices, m->compact_counts, m->num_states,
-           [&](int, int begin, int end)
-           {
-             for(int k = begin; k < end; k++)
-             {
-               if(k == begin || nd1[std::size_t(k)] != nd1[std::size_t(k - 1)])
-                 game.p1_p2.push_back(game.p1_p2.back());
-               game.p1_p2.back()++;
-               game.p2_entry.push_back(entries_end[std::size_t(k)]);
-             }
-             game.state_p1.push_back(int(game.p1_p2.size()) - 1);
-           });
+  std::vector<int> choice;
+  std::vector<std::vector<int>> taken;
+  for(std::size_t s = 0; s < n; s++)
+  {
+    taken.clear();
+    for(int k = at_state[s]; k < at_state[s + 1];)
+    {
+      const int a = candidates[std::size_t(k)].first;
+      choice.clear();
+      for(; k < at_state[s + 1] && candidates[std::size_t(k)].first == a; k++)
+      {
+        const int d = candidates[std::size_t(k)].second;
+        if(std::find(choice.begin(), choice.end(), d) == choice.end())
+          choice.push_back(d);
+      }
+      std::vector<int> set(choice);
+      std::sort(set.begin(), set.end());
+      if(std::find(taken.begin(), taken.end(), set) != taken.end())
+        continue;
+      taken.push_back(std::move(set));
+      for(int d : choice)
+      {
+        const int begin = dist_start[std::size_t(d)], end = dist_start[std::size_t(d) + 1];
+        game.column.insert(game.column.end(), dist_column.begin() + begin,
+                           dist_column.begin() + end);
+        game.value.insert(game.value.end(), dist_value.begin() + begin, dist_value.begin() + end);
+        game.p2_entry.push_back(game.num_entries());
+      }
+      game.p1_p2.push_back(game.num_p2());
+      if(double(game.num_entries()) > limit)
+        return std::nullopt;
+    }
+    game.state_p1.push_back(game.num_p1());
+  }
   return game;
+}
+} // namespace
+
+std::optional<sparse_gamet> sparse_game_of(const velmira::game &g, double limit)
+{
+  try
+  {
+    return choice_listingt(g, limit).build();
+  }
+  catch(const std::bad_alloc &)
+  {
+    // a forced sparse engine on a huge game
+    return std::nullopt;
+  }
 }
 
 namespace
@@ -139,27 +354,74 @@ int sparse_prob1(const sparse_gamet &g, const std::vector<char> &b1, const std::
 sparse_operatort::sparse_operatort(const sparse_gamet &g, bool min1, bool min2, double penalty,
                                    double leaf_epsilon, std::vector<char> computed):
     g(g),
-    min1(min1), min2(min2), penalty(penalty), epsilon(leaf_epsilon), computed(std::move(computed))
+    min1(min1), min2(min2), penalty(penalty), epsilon(leaf_epsilon), computed(std::move(computed)),
+    choice(std::size_t(g.num_states), -1)
 {
 }
 
-template<class F> double sparse_operatort::optimum(int s, F value) const
+// two one-step values this close (relative) leave the recorded choice
+static bool tied(double a, double b)
+{
+  return a == b || std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
+}
+
+template<bool record, class F> double sparse_operatort::optimum(int s, F value) const
 {
   const int first = g.state_p1[std::size_t(s)], last = g.state_p1[std::size_t(s) + 1];
   if(first == last)
     return min1 ? penalty : 0;
-  double best = min1 ? HUGE_VAL : -HUGE_VAL;
+  // with `record`: the first combination that attains the optimum, and
+  // the values of the recorded combination and of its player-1 choice
+  int &recorded = choice[std::size_t(s)];
+  double best = min1 ? HUGE_VAL : -HUGE_VAL, kept = 0, kept_inner = 0;
+  int best_b = -1;
   for(int a = first; a < last; a++)
   {
+    const int from = g.p1_p2[std::size_t(a)], to = g.p1_p2[std::size_t(a) + 1];
     double inner = min2 ? HUGE_VAL : -HUGE_VAL;
-    for(int b = g.p1_p2[std::size_t(a)]; b < g.p1_p2[std::size_t(a) + 1]; b++)
+    int inner_b = -1;
+    for(int b = from; b < to; b++)
     {
       const double x = value(b);
+      if(record && (inner_b < 0 || (min2 ? x < inner : x > inner)))
+        inner_b = b;
       inner = min2 ? std::min(inner, x) : std::max(inner, x);
+      if(record && b == recorded)
+        kept = x;
     }
+    if(record && recorded >= from && recorded < to)
+      kept_inner = inner;
+    if(record && inner_b >= 0 && (best_b < 0 || (min1 ? inner < best : inner > best)))
+      best_b = inner_b;
     best = min1 ? std::min(best, inner) : std::max(best, inner);
   }
+  if(record && best_b >= 0 &&
+     !(recorded >= g.p1_p2[std::size_t(first)] && recorded < g.p1_p2[std::size_t(last)] &&
+       tied(kept, kept_inner) && tied(kept_inner, best)))
+  {
+    recorded = best_b;
+    choices_changed = true;
+  }
   return best;
+}
+
+std::optional<sparse_operatort::vectort> sparse_operatort::shortcut(vectort &lower,
+                                                                    double width) const
+{
+  steps++;
+  const bool changed = choices_changed;
+  choices_changed = false;
+  if(!narrowing || changed || steps < next_attempt)
+    return std::nullopt;
+  const double before = work;
+  std::optional<vectort> upper = rescue(lower, width);
+  if(!upper)
+  {
+    // as many steps again, and at least as many as the attempt's work
+    const double step_work = double(g.num_entries() + g.num_states) + 1;
+    next_attempt = int(std::min(double(INT_MAX), 2.0 * steps + (work - before) / step_work));
+  }
+  return upper;
 }
 
 double sparse_operatort::combination(int b, const vectort &v) const
@@ -259,6 +521,7 @@ std::optional<sparse_operatort::vectort> sparse_operatort::rescue(vectort &lower
   if(!narrow(upper, low, width))
     return std::nullopt;
   lower = std::move(low);
+  narrowed = true;
   return upper;
 }
 
@@ -295,8 +558,18 @@ sparse_until_operatort::sparse_until_operatort(const sparse_gamet &g, const std:
     ceiling[s] = yes[s] || maybe[s] ? 1 : 0;
 }
 
+void sparse_operatort::restart() const
+{
+  choice.assign(choice.size(), -1);
+  choices_changed = narrowed = false;
+  steps = 0;
+  next_attempt = 1;
+  work = 0;
+}
+
 sparse_operatort::vectort sparse_until_operatort::start() const
 {
+  restart();
   return vectort(yes.begin(), yes.end());
 }
 
@@ -312,13 +585,13 @@ template<bool up> sparse_operatort::vectort sparse_until_operatort::next(const v
     const int state = int(s);
     const double fixed = yes[s] ? 1.0 : 0.0;
     if(!maybe[s])
-      out[s] = std::max(optimum(state, [](int) { return 0.0; }), fixed);
+      out[s] = std::max(optimum<false>(state, [](int) { return 0.0; }), fixed);
     else if constexpr(up)
-      out[s] =
-        std::min(std::max(optimum(state, [&](int b) { return combination_up(b, v); }), fixed), 1.0);
+      out[s] = std::min(
+        std::max(optimum<false>(state, [&](int b) { return combination_up(b, v); }), fixed), 1.0);
     else
-      out[s] =
-        settled(std::max(optimum(state, [&](int b) { return combination(b, v); }), fixed), v[s]);
+      out[s] = settled(
+        std::max(optimum<true>(state, [&](int b) { return combination(b, v); }), fixed), v[s]);
   }
   return out;
 }
@@ -354,6 +627,7 @@ sparse_reward_operatort::sparse_reward_operatort(const sparse_gamet &g,
 
 sparse_operatort::vectort sparse_reward_operatort::start() const
 {
+  restart();
   vectort v(inf.size());
   for(std::size_t s = 0; s < inf.size(); s++)
     v[s] = inf[s] ? HUGE_VAL : 0;
@@ -371,16 +645,16 @@ template<bool up> sparse_operatort::vectort sparse_reward_operatort::next(const 
     if(inf[s])
       out[s] = HUGE_VAL;
     else if(!maybe[s])
-      out[s] = optimum(state, [](int) { return 0.0; });
+      out[s] = optimum<false>(state, [](int) { return 0.0; });
     else if constexpr(up)
-      out[s] = optimum(state, [&](int b) { return Cudd_SumUp(combination_up(b, v), r); });
+      out[s] = optimum<false>(state, [&](int b) { return Cudd_SumUp(combination_up(b, v), r); });
     else
-      out[s] = settled(optimum(state,
-                               [&](int b)
-                               {
-                                 const double x = combination(b, v) + r;
-                                 return std::fabs(x) < epsilon ? 0 : x;
-                               }),
+      out[s] = settled(optimum<true>(state,
+                                     [&](int b)
+                                     {
+                                       const double x = combination(b, v) + r;
+                                       return std::fabs(x) < epsilon ? 0 : x;
+                                     }),
                        v[s]);
   }
   return out;
@@ -420,7 +694,7 @@ int certified(Ops &ops, bool narrowing, int max_iters, int term_crit, double eps
     return 0;
   lower = std::move(*low);
   upper = std::move(*up);
-  if(narrowing)
+  if(narrowing && !ops.narrowed)
     narrow(lower, upper);
   return iters;
 }
@@ -439,7 +713,7 @@ int sparse_nondet_until(const sparse_gamet &g, const std::vector<char> &yes,
   sparse_until_operatort ops(g, yes, maybe, min1, min2, leaf_epsilon);
   return certified(ops, narrowing, max_iters, term_crit, epsilon, width, lower, upper,
                    [&](std::vector<double> &low, std::vector<double> &up)
-                   { return sparse_until_tighten(g, yes, maybe, min1, min2, low, up); });
+                   { return sparse_until_tighten(g, yes, maybe, min1, min2, low, up, &ops.work); });
 }
 
 int sparse_nondet_reach_reward(const sparse_gamet &g, const std::vector<double> &state_reward,
@@ -453,8 +727,8 @@ int sparse_nondet_reach_reward(const sparse_gamet &g, const std::vector<double> 
   if(max_iters <= 0)
     return 0;
   sparse_reward_operatort ops(g, state_reward, inf, maybe, min1, min2, leaf_epsilon);
-  return certified(ops, narrowing, max_iters, term_crit, epsilon, width, lower, upper,
-                   [&](std::vector<double> &low, std::vector<double> &up) {
-                     return sparse_reward_tighten(g, state_reward, inf, maybe, min1, min2, low, up);
-                   });
+  return certified(
+    ops, narrowing, max_iters, term_crit, epsilon, width, lower, upper,
+    [&](std::vector<double> &low, std::vector<double> &up)
+    { return sparse_reward_tighten(g, state_reward, inf, maybe, min1, min2, low, up, &ops.work); });
 }

@@ -1,12 +1,16 @@
 // The engines of tw_engines.h over the explicit form of a small game
 // (sparse_game.h): the probability-1 states, and the value iterations of
 // reachability probabilities and of expected costs with their certified
-// intervals.  They compute what the MTBDD engines compute, step for step
-// (Jacobi order, the same convergence tests, candidates and iteration
-// counts, through the one algorithm of tw_certified.h), over arrays
-// indexed by the states' numbers in the game's offset-labelled diagram; a
-// step over a few hundred states costs microseconds where an MTBDD step
-// costs most of a millisecond.
+// intervals.  Without their narrowing they compute what the MTBDD engines
+// compute, step for step (Jacobi order, the same convergence tests,
+// candidates and iteration counts, through the one algorithm of
+// tw_certified.h), over arrays indexed by the states' numbers in the
+// game's offset-labelled diagram; a step over a few hundred states costs
+// microseconds where an MTBDD step costs most of a millisecond.  With it
+// (the verifier's default) the iteration from below ends as soon as the
+// chain of the players' choices, solved and improved, gives a certified
+// interval narrower than the width: once the choices stop changing, that
+// is mostly a few steps where the iteration would take thousands.
 //
 // Values follow the decision-diagram package's leaf rule, whose epsilon
 // (`leaf_epsilon`, 1e-15 in the verifier) the caller passes: a product or
@@ -31,13 +35,20 @@ namespace velmira
 class game;
 }
 
-// The most transitions of a game that its pass solves with the sparse
-// engines (larger games keep the MTBDD engines).
+// The most transitions of a game's explicit form that its pass solves with
+// the sparse engines (larger games keep the MTBDD engines).
 constexpr double sparse_game_limit = 1e7;
 
 // The explicit form of the game's transitions `g.trans` over its reachable
-// states, built without a file; none when the game has more than `limit`
-// transitions or more than 64 choice bits.
+// states.  A state's player-2 choices are its distinct distributions under
+// one player-1 choice, and its player-1 choices the distinct sets of them:
+// the encodings of the choice bits that give a state the same moves are
+// one choice, which changes no value (the strategies and outputs come from
+// the MTBDDs).  None when that form has more than `limit` transitions, or
+// when listing it would look at more than 16 times as many entries of the
+// game's distinct matrices (one per choice encoding that leads to a
+// distinct part of `trans`), or when the choice bits do not lie above the
+// state bits.
 std::optional<sparse_gamet> sparse_game_of(const velmira::game &g, double limit);
 
 // TW_Prob1: the states from which `b2` is reached with probability 1
@@ -68,10 +79,22 @@ public:
   // `narrowing` applied to `lower` and the trivial upper end `ceiling`,
   // when it is set and leaves them less than `width` apart
   std::optional<vectort> rescue(vectort &lower, double width) const;
+  // After a step from below to `lower`: the rescue, once the players'
+  // choices that the steps from below find optimal have stopped changing
+  // (the narrowing solves the chain of those choices and improves them).
+  // After an attempt that fails, the next waits until the steps have
+  // doubled and the steps since have done as much work as the attempt (a
+  // step's work counted as the game's entries and states).
+  std::optional<vectort> shortcut(vectort &lower, double width) const;
 
   // Narrows a certified interval (lower, upper) in place; returns whether
   // it moved.  Empty: no narrowing.
   std::function<bool(vectort &lower, vectort &upper)> narrowing;
+  // whether the interval of the last iteration came from the narrowing
+  // (rescue or shortcut), and the narrowing's work so far (multiply-adds,
+  // which the narrowing adds up)
+  mutable bool narrowed = false;
+  mutable double work = 0;
 
 protected:
   const sparse_gamet &g;
@@ -85,8 +108,18 @@ protected:
   vectort ceiling;
 
   // The optimum at state s of the players over the values value(b) of
-  // its player-2 choices b.
-  template<class F> double optimum(int s, F value) const;
+  // its player-2 choices b; with `record` the combination that attains it
+  // goes to choice[s]: the one there before while it still does (up to a
+  // tie of 1e-12, relative), else the first.
+  template<bool record, class F> double optimum(int s, F value) const;
+  // per state the combination of the steps from below, whether a step
+  // changed one, the steps so far and the first step of the next attempt
+  // of the shortcut
+  mutable std::vector<int> choice;
+  mutable bool choices_changed = false;
+  mutable int steps = 0, next_attempt = 1;
+  // the shortcut's state back as before the first step (a start)
+  void restart() const;
   // The one-step value of player-2 choice b under v: exact (with the leaf
   // rule) or rounded upward.
   double combination(int b, const vectort &v) const;
@@ -139,10 +172,13 @@ private:
 // iterate from below in `lower` and the certified upper end in `upper`,
 // or 0 and both empty when max_iters iterations pass without a certified
 // interval.  With `narrowing` the interval is narrowed by the solution of
-// fixed strategies (sparse_exact.h), and where a candidate from above is
-// refused, that solution over the iterate from below and the trivial upper
-// end is tried as the interval (a slow chain that value iteration cannot
-// close within the limit).
+// fixed strategies (sparse_exact.h): after a step from below that left
+// the players' choices as they were (sparse_operatort::shortcut), where a
+// candidate from above
+// is refused, that solution over the iterate from below and the trivial
+// upper end is tried as the interval (a slow chain that value iteration
+// cannot close within the limit), and otherwise the iteration's interval
+// is narrowed by it.
 int sparse_nondet_until(const sparse_gamet &g, const std::vector<char> &yes,
                         const std::vector<char> &maybe, bool min1, bool min2,
                         std::vector<double> &lower, std::vector<double> &upper, int max_iters,

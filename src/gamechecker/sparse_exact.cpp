@@ -12,15 +12,20 @@
 // - an upper candidate u with G(u) <= u rounded upward at every computed
 //   state lies at or above the least fixed point, the game's value
 //   (Knaster-Tarski);
-// - a lower candidate l with G(l) >= l rounded downward lies at or below
-//   the value where G has one fixed point only: on a set L of computed
-//   states that no end component can be reached from, closed under
-//   successors, and with a vector w > 0 such that every choice combination
-//   has 1 + sum p w <= w (rounded upward): then every strategy pair's
-//   matrix on L has spectral radius below 1 (the rows of a distribution may
-//   add up to slightly more than 1 as doubles, which the end components
-//   alone do not account for) and the difference of two fixed points, or
-//   of l and the value, is 0.
+// - a lower candidate l lies at or below the value where it is at or
+//   below the value of the game in which the maximisers keep to their
+//   current choices (theirs are at most their best, so that game's
+//   operator G' maps the value to at most itself), and it is there when
+//   G'(l) >= l rounded downward where G' has one fixed point only: on a
+//   set L of computed states from which the minimisers, with the
+//   maximisers' choices fixed, can reach no end component, and with a
+//   vector w > 0 such that each of the minimisers' combinations has
+//   1 + sum p w <= w (rounded upward): then every strategy pair's matrix
+//   on L has spectral radius below 1 (the rows of a distribution may add
+//   up to slightly more than 1 as doubles, which the end components alone
+//   do not account for) and the difference of two fixed points, or of l
+//   and that value, is 0.  An end component that only a maximiser's
+//   other choices would close does not stand in the way.
 // The candidates are x itself (an exact dyadic solution such as 3 or 0.5
 // passes as it is), then x moved by m z for growing m, where z = x + P z:
 // every state gains m x(s) over one step, which outweighs the rounding of
@@ -125,13 +130,19 @@ public:
   // the states whose value is computed; the others keep base
   std::vector<char> computed;
   std::vector<double> base;
+  // the arithmetic done so far, in multiply-adds (roughly)
+  mutable double work = 0;
 
 private:
   bool well_formed() const;
   double sum(int b, const std::vector<double> &v, roundingt r) const;
-  // The game's operator at a computed state.
-  double step(int s, const std::vector<double> &v, roundingt r) const;
-  // 1 + the largest sum of p w over all choice combinations, rounded
+  // The game's operator at a computed state; with `fixed` the maximisers
+  // keep to their current choices.
+  double step(int s, const std::vector<double> &v, roundingt r, bool fixed = false) const;
+  // Whether combination b of player-1 choice a at state s is open to the
+  // minimisers while the maximisers keep to their current choices.
+  bool open(int s, int a, int b) const;
+  // 1 + the largest sum of p w over the open combinations, rounded
   // upward: the step of the longest expected time.
   double time_step(int s, const std::vector<double> &w) const;
   int combination(int s) const { return choice2[std::size_t(choice1[std::size_t(s)])]; }
@@ -162,8 +173,8 @@ private:
   // Takes the states of value 0 out of the computed ones (probabilities)
   // and returns them.
   std::vector<int> without_chance();
-  // The computed states where a lower candidate may be accepted (see
-  // above), or none.
+  // The computed states where a lower candidate may be accepted, for the
+  // current choices of the maximisers (see above), or none.
   std::vector<char> unique_fixpoint(const std::vector<double> &lower);
 
   std::vector<int> choice1, choice2;
@@ -209,7 +220,7 @@ double exact_gamet::sum(int b, const std::vector<double> &v, roundingt r) const
   return acc;
 }
 
-double exact_gamet::step(int s, const std::vector<double> &v, roundingt r) const
+double exact_gamet::step(int s, const std::vector<double> &v, roundingt r, bool fixed) const
 {
   // A player-1 choice without player-2 choices does not exist; a computed
   // state has one that does (well_formed).
@@ -221,6 +232,8 @@ double exact_gamet::step(int s, const std::vector<double> &v, roundingt r) const
     bool first2 = true;
     for(int b = g.p1_p2[std::size_t(a)]; b < g.p1_p2[std::size_t(a) + 1]; b++)
     {
+      if(fixed && !open(s, a, b))
+        continue;
       const double q = sum(b, v, r);
       opt2 = first2 ? q : min2 ? std::min(opt2, q) : std::max(opt2, q);
       first2 = false;
@@ -240,8 +253,14 @@ double exact_gamet::time_step(int s, const std::vector<double> &w) const
   double longest = 0;
   for(int a = g.state_p1[std::size_t(s)]; a < g.state_p1[std::size_t(s) + 1]; a++)
     for(int b = g.p1_p2[std::size_t(a)]; b < g.p1_p2[std::size_t(a) + 1]; b++)
-      longest = std::max(longest, sum(b, w, roundingt::up));
+      if(open(s, a, b))
+        longest = std::max(longest, sum(b, w, roundingt::up));
   return plus(1, longest, roundingt::up);
+}
+
+bool exact_gamet::open(int s, int a, int b) const
+{
+  return (min1 || a == choice1[std::size_t(s)]) && (min2 || b == choice2[std::size_t(a)]);
 }
 
 int exact_gamet::pick(bool minimise, const std::vector<double> &xs, const std::vector<double> &zs,
@@ -445,14 +464,14 @@ static void substitute(const std::vector<double> &lu, const std::vector<int> &pi
 }
 
 // Solves a y = b from the factors, with two steps of iterative refinement
-// (residuals in extended precision); false unless finite.
+// (residuals in extended precision, in `residual`); false unless finite.
 static bool solve_refined(const std::vector<double> &a, const std::vector<double> &lu,
                           const std::vector<int> &pivot, int k, const std::vector<double> &b,
-                          std::vector<double> &y)
+                          std::vector<double> &y, std::vector<double> &residual)
 {
   y = b;
   substitute(lu, pivot, k, y);
-  std::vector<double> residual(static_cast<std::size_t>(k));
+  residual.resize(static_cast<std::size_t>(k));
   for(int round = 0; round < 2; round++)
   {
     for(int r = 0; r < k; r++)
@@ -496,8 +515,10 @@ bool exact_gamet::solve(const std::vector<char> &set, const std::vector<double> 
   std::vector<int> stack;
   std::vector<std::pair<int, int>> calls;
   int counter = 0;
-  std::vector<double> a, lu, bx, bz, yx, yz;
-  std::vector<int> pivot;
+  // the work arrays of the blocks, most of one state
+  std::vector<double> a, lu, bx, bz, yx, yz, residual;
+  std::vector<long double> ox, oz;
+  std::vector<int> pivot, block;
   for(int root = 0; root < n; root++)
   {
     if(!set[std::size_t(root)] || index[std::size_t(root)] >= 0)
@@ -531,7 +552,7 @@ bool exact_gamet::solve(const std::vector<char> &set, const std::vector<double> 
       if(low[std::size_t(done)] != index[std::size_t(done)])
         continue;
       // the block of `done`: its states are on the stack above it
-      std::vector<int> block;
+      block.clear();
       for(;;)
       {
         const int w = stack.back();
@@ -548,7 +569,8 @@ bool exact_gamet::solve(const std::vector<char> &set, const std::vector<double> 
       a.assign(std::size_t(k) * std::size_t(k), 0);
       bx.assign(std::size_t(k), 0);
       bz.assign(std::size_t(k), 0);
-      std::vector<long double> ox(std::size_t(k), 0), oz(std::size_t(k), 0);
+      ox.assign(std::size_t(k), 0);
+      oz.assign(std::size_t(k), 0);
       for(int i = 0; i < k; i++)
       {
         const int s = block[std::size_t(i)];
@@ -571,13 +593,14 @@ bool exact_gamet::solve(const std::vector<char> &set, const std::vector<double> 
         }
         bx[std::size_t(i)] = double(constant[std::size_t(s)] + ox[std::size_t(i)]);
       }
+      work += double(k) * k * k / 3 + 6.0 * k * k;
       lu = a;
-      bool ok = factorise(lu, pivot, k) && solve_refined(a, lu, pivot, k, bx, yx);
+      bool ok = factorise(lu, pivot, k) && solve_refined(a, lu, pivot, k, bx, yx, residual);
       if(ok && z != nullptr)
       {
         for(int i = 0; i < k; i++)
           bz[std::size_t(i)] = double(yx[std::size_t(i)] + oz[std::size_t(i)]);
-        ok = solve_refined(a, lu, pivot, k, bz, yz);
+        ok = solve_refined(a, lu, pivot, k, bz, yz, residual);
       }
       if(!ok)
         return false;
@@ -632,8 +655,9 @@ bool exact_gamet::settle(std::vector<double> &v, const std::vector<char> &where,
 
 std::vector<char> exact_gamet::unique_fixpoint(const std::vector<double> &lower)
 {
-  // The largest set of computed states with a combination whose
-  // successors all lie in it: the end components and what stays in them.
+  // The largest set of computed states with an open combination whose
+  // successors all lie in it: the end components of the minimisers and
+  // what stays in them.
   std::vector<char> stays(computed);
   for(bool shrunk = true; shrunk;)
   {
@@ -646,6 +670,8 @@ std::vector<char> exact_gamet::unique_fixpoint(const std::vector<double> &lower)
       for(int a = g.state_p1[std::size_t(s)]; a < g.state_p1[std::size_t(s) + 1] && !kept; a++)
         for(int b = g.p1_p2[std::size_t(a)]; b < g.p1_p2[std::size_t(a) + 1] && !kept; b++)
         {
+          if(!open(s, a, b))
+            continue;
           bool inside = true;
           for(int e = g.p2_entry[std::size_t(b)]; e < g.p2_entry[std::size_t(b) + 1] && inside; e++)
             inside = g.value[std::size_t(e)] == 0 || stays[std::size_t(g.column[std::size_t(e)])];
@@ -658,9 +684,21 @@ std::vector<char> exact_gamet::unique_fixpoint(const std::vector<double> &lower)
       }
     }
   }
-  // the states that cannot reach it; for costs, a state whose lower bound
-  // is already infinite has that value and counts as fixed
-  const std::vector<char> near = reaching(stays, computed, pred_start, preds);
+  // the states that cannot reach it by open combinations; for costs, a
+  // state whose lower bound is already infinite has that value and counts
+  // as fixed
+  std::vector<std::pair<int, int>> edges;
+  for(int s = 0; s < n; s++)
+    if(computed[std::size_t(s)])
+      for(int a = g.state_p1[std::size_t(s)]; a < g.state_p1[std::size_t(s) + 1]; a++)
+        for(int b = g.p1_p2[std::size_t(a)]; b < g.p1_p2[std::size_t(a) + 1]; b++)
+          if(open(s, a, b))
+            for(int e = g.p2_entry[std::size_t(b)]; e < g.p2_entry[std::size_t(b) + 1]; e++)
+              if(g.value[std::size_t(e)] > 0)
+                edges.emplace_back(s, g.column[std::size_t(e)]);
+  std::vector<int> open_start, open_preds;
+  predecessors(n, edges, open_start, open_preds);
+  const std::vector<char> near = reaching(stays, computed, open_start, open_preds);
   std::vector<char> set(std::size_t(n), 0);
   bool any = false;
   for(int s = 0; s < n; s++)
@@ -710,6 +748,8 @@ std::vector<char> exact_gamet::unique_fixpoint(const std::vector<double> &lower)
       for(int a = g.state_p1[std::size_t(s)]; a < g.state_p1[std::size_t(s) + 1]; a++)
         for(int b = g.p1_p2[std::size_t(a)]; b < g.p1_p2[std::size_t(a) + 1]; b++)
         {
+          if(!open(s, a, b))
+            continue;
           const double t = sum(b, y, roundingt::nearest);
           if(t > longest * (1 + 1e-9))
           {
@@ -838,8 +878,10 @@ bool exact_gamet::tighten(std::vector<double> &lower, std::vector<double> &upper
   std::vector<double> new_lower(lower), new_upper(upper);
   // the upper ends certified here, state by state
   std::vector<double> own(std::size_t(n), top);
+  // the states of a lower candidate, and the choices they are for
   std::vector<char> unique;
   bool unique_known = false;
+  std::vector<int> unique_choice1, unique_choice2;
   std::vector<double> constant(std::size_t(n), 0);
   if(reward != nullptr)
     for(int s = 0; s < n; s++)
@@ -847,6 +889,8 @@ bool exact_gamet::tighten(std::vector<double> &lower, std::vector<double> &upper
         constant[std::size_t(s)] = (*reward)[std::size_t(s)];
   for(int round = 0; round < max_rounds; round++)
   {
+    // the passes over the game of a round (strategies, checks, chains)
+    work += 32.0 * (g.num_entries() + n);
     const std::vector<char> set = solved_states();
     // outside the solved states: the fixed values, and for computed states
     // 0 (probabilities) or plus infinity (costs)
@@ -857,10 +901,13 @@ bool exact_gamet::tighten(std::vector<double> &lower, std::vector<double> &upper
     std::vector<double> x, z;
     if(!solve(set, constant, outside, x, &z))
       break;
-    if(!unique_known)
+    if(!unique_known ||
+       (!(min1 && min2) && (choice1 != unique_choice1 || choice2 != unique_choice2)))
     {
       unique = unique_fixpoint(lower);
       unique_known = true;
+      unique_choice1 = choice1;
+      unique_choice2 = choice2;
     }
     const bool any_unique = std::find(unique.begin(), unique.end(), 1) != unique.end();
     bool upper_clean = false, lower_clean = !any_unique;
@@ -906,7 +953,7 @@ bool exact_gamet::tighten(std::vector<double> &lower, std::vector<double> &upper
         }
         lower_clean = settle(l, unique, 0,
                              [&](int s, const std::vector<double> &c)
-                             { return step(s, c, roundingt::down) >= c[std::size_t(s)]; });
+                             { return step(s, c, roundingt::down, true) >= c[std::size_t(s)]; });
         for(int s = 0; s < n; s++)
           if(unique[std::size_t(s)] && set[std::size_t(s)])
             new_lower[std::size_t(s)] = std::max(new_lower[std::size_t(s)], l[std::size_t(s)]);
@@ -959,7 +1006,7 @@ bool exact_gamet::tighten(std::vector<double> &lower, std::vector<double> &upper
 
 bool sparse_until_tighten(const sparse_gamet &g, const std::vector<char> &yes,
                           const std::vector<char> &maybe, bool min1, bool min2,
-                          std::vector<double> &lower, std::vector<double> &upper)
+                          std::vector<double> &lower, std::vector<double> &upper, double *work)
 {
   exact_gamet game(g, nullptr, min1, min2);
   if(int(yes.size()) != g.num_states || int(maybe.size()) != g.num_states)
@@ -969,13 +1016,16 @@ bool sparse_until_tighten(const sparse_gamet &g, const std::vector<char> &yes,
     game.computed[std::size_t(s)] = maybe[std::size_t(s)] && !yes[std::size_t(s)];
     game.base[std::size_t(s)] = yes[std::size_t(s)] ? 1 : 0;
   }
-  return game.tighten(lower, upper);
+  const bool moved = game.tighten(lower, upper);
+  if(work != nullptr)
+    *work += game.work;
+  return moved;
 }
 
 bool sparse_reward_tighten(const sparse_gamet &g, const std::vector<double> &state_reward,
                            const std::vector<char> &inf_states, const std::vector<char> &maybe,
                            bool min1, bool min2, std::vector<double> &lower,
-                           std::vector<double> &upper)
+                           std::vector<double> &upper, double *work)
 {
   exact_gamet game(g, &state_reward, min1, min2);
   if(int(state_reward.size()) != g.num_states || int(inf_states.size()) != g.num_states ||
@@ -986,5 +1036,8 @@ bool sparse_reward_tighten(const sparse_gamet &g, const std::vector<double> &sta
     game.computed[std::size_t(s)] = maybe[std::size_t(s)] && !inf_states[std::size_t(s)];
     game.base[std::size_t(s)] = inf_states[std::size_t(s)] ? inf : 0;
   }
-  return game.tighten(lower, upper);
+  const bool moved = game.tighten(lower, upper);
+  if(work != nullptr)
+    *work += game.work;
+  return moved;
 }

@@ -7,10 +7,11 @@
 //
 // An upper end is accepted where one step of the game's operator rounded
 // upward maps the candidate to at most itself; a lower end where one step
-// rounded downward maps it to at least itself, and only at states from
-// which no end component inside maybe can be reached and whose operator
-// is shown a contraction (a vector of expected times that one step rounded
-// upward shortens by 1): elsewhere the lower values stay.  States of maybe
+// rounded downward, with the maximisers kept to the strategies' choices,
+// maps it to at least itself, and only at states from which the
+// minimisers can then reach no end component inside maybe and whose
+// operator is shown a contraction (a vector of expected times that one
+// step rounded upward shortens by 1): elsewhere the lower values stay.  States of maybe
 // from which the players, by their roles, keep the play from yes for ever
 // get 0 at both ends.  An exact dyadic
 // solution (1/2, or a cost of 3) is taken as it is; others get a margin of
@@ -33,16 +34,19 @@
 // state, by narrower certified ends where the solution gives them.  An
 // upper end that one step rounded upward without margin does not confirm
 // (the value iterations' test allows one) gives way to an end certified
-// here, also a higher one.  Returns true when any end moved.
+// here, also a higher one.  Returns true when any end moved.  `work`, when
+// given, grows by an estimate of the arithmetic done, in multiply-adds.
 bool sparse_until_tighten(const sparse_gamet &g, const std::vector<char> &yes,
                           const std::vector<char> &maybe, bool min1, bool min2,
-                          std::vector<double> &lower, std::vector<double> &upper);
+                          std::vector<double> &lower, std::vector<double> &upper,
+                          double *work = nullptr);
 
 // Expected cost: state_reward[s] is collected at every step spent in a state
 // of `maybe`; states of `inf` have value plus infinity, the others outside
 // maybe (the goal) 0.  Otherwise as sparse_until_tighten.
 bool sparse_reward_tighten(const sparse_gamet &g, const std::vector<double> &state_reward,
                            const std::vector<char> &inf, const std::vector<char> &maybe, bool min1,
-                           bool min2, std::vector<double> &lower, std::vector<double> &upper);
+                           bool min2, std::vector<double> &lower, std::vector<double> &upper,
+                           double *work = nullptr);
 
 #endif

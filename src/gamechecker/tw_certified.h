@@ -19,6 +19,8 @@
 //                            upper end less than `width` above `lower`
 //                            found another way (`lower` may rise), or
 //                            none
+//   shortcut(lower, width)   after each step from below: such an upper
+//                            end that ends the iteration there, or none
 #ifndef VELMIRA_GAMECHECKER_TW_CERTIFIED_H
 #define VELMIRA_GAMECHECKER_TW_CERTIFIED_H
 
@@ -69,6 +71,25 @@ std::optional<typename Ops::vectort> certificate(const Ops &ops, const typename 
   return std::nullopt;
 }
 
+// Steps from below from `lower`, which they replace, until one changes
+// nothing, at most `extra`, each counted in `iters`; returns whether one
+// changed nothing.
+template<class Ops>
+bool steps_from_below(const Ops &ops, typename Ops::vectort &lower, int extra, int &iters)
+{
+  using vectort = typename Ops::vectort;
+  bool stationary = false;
+  for(int k = 0; k < extra && !stationary; k++)
+  {
+    iters++;
+    vectort next = ops.step(lower);
+    ops.next_round();
+    stationary = ops.same(next, lower);
+    lower = std::move(next);
+  }
+  return stationary;
+}
+
 // A few more steps from below (as many as were made, at most 1000, within
 // the limit) from `lower`, which `upper` certifies: where the iteration
 // converges fast it reaches the fixed point of the double arithmetic, and
@@ -80,17 +101,7 @@ void polish(const Ops &ops, typename Ops::vectort &lower, typename Ops::vectort 
             int max_iters, int &iters)
 {
   using vectort = typename Ops::vectort;
-  const int extra = std::min({iters, 1000, max_iters - iters});
-  bool stationary = false;
-  for(int k = 0; k < extra && !stationary; k++)
-  {
-    iters++;
-    vectort next = ops.step(lower);
-    ops.next_round();
-    stationary = ops.same(next, lower);
-    lower = std::move(next);
-  }
-  if(!stationary)
+  if(!steps_from_below(ops, lower, std::min({iters, 1000, max_iters - iters}), iters))
     return;
   const vectort image = ops.step_up(lower);
   ops.next_round();
@@ -135,6 +146,19 @@ int certified_iteration(const Ops &ops, typename Ops::vectort start, int max_ite
       moved = moved || !ops.same(next, current);
       ops.next_round();
       current = std::move(next);
+      if(std::optional<vectort> early = ops.shortcut(current, width))
+      {
+        // Its lower end holds with the steps' arithmetic rounded downward,
+        // which can leave it below the limit of the steps from below (0.3 *
+        // 0.5 + 0.7 * 0.5 is 0.5 to nearest): the steps from there, at most
+        // 1000, end where the iteration from below would have ended.  Its
+        // upper end stays: the steps' lower ends below the value of a slow
+        // chain stop within its margin (see below).
+        steps_from_below(ops, current, std::min(1000, max_iters - iters), iters);
+        lower = std::move(current);
+        upper = std::move(early);
+        return iters;
+      }
     }
     // The verification may take as many steps as this round took, at least
     // as many as were made so far up to 1000 (an iterate that stopped

@@ -376,6 +376,7 @@ struct dd_opst
   }
   void next_round() const { one_step.next_round(); }
   std::optional<vectort> rescue(vectort &, double) const { return std::nullopt; }
+  std::optional<vectort> shortcut(vectort &, double) const { return std::nullopt; }
 };
 } // namespace
 

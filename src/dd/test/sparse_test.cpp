@@ -191,19 +191,19 @@ TEST_F(sparse_testt, LinesByCombinationThenInterleavedBits)
   EXPECT_DOUBLE_EQ(m->memory_kb, (12.0 * 5 + 5 + 3) / 1024);
 }
 
-TEST_F(sparse_testt, WithoutFileTheChoiceNumbersOfEveryChoice)
+TEST_F(sparse_testt, MatrixEntriesByRowInColumnOrder)
 {
-  // the game of the test above, built without a file
-  DdNode *t = three_states();
-  std::vector<std::int64_t> nd1, nd2;
-  std::unique_ptr<NDSparseMatrix> m(build_nd_sparse_matrix(dd, t, r.data(), c.data(), 2, nd.data(),
-                                                           3, odd_of({1, 2, 3}), p1, p2, nd1, nd2));
-  ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->num_choices, 5);
-  EXPECT_EQ(std::vector<int>(m->columns, m->columns + 5), (std::vector<int>{1, 0, 0, 0, 2}));
-  // state 0: (1,0), (1,1); state 1: (1,0), (2,0); state 2: (2,0)
-  EXPECT_EQ(nd1, (std::vector<std::int64_t>{1, 1, 1, 2, 2}));
-  EXPECT_EQ(nd2, (std::vector<std::int64_t>{0, 1, 0, 0, 0}));
+  // a matrix over two row bits, states 1, 2, 3 reachable (indices 0, 1,
+  // 2): the interleaved bits visit 1 -> 3 (0111) before 2 -> 1 (1001) and
+  // 3 -> 1 (1011) before 2 -> 3 (1101), one row's entries by column
+  layout(0, 0, 2);
+  DdNode *m = game({{2, 0, 0, 3, 0.5}, {1, 0, 0, 3, 0.125}, {2, 0, 0, 1, 0.25}, {3, 0, 0, 1, 1}});
+  std::vector<std::tuple<int, int, double>> entries;
+  each_matrix_entry(dd, m, r.data(), c.data(), 2, odd_of({1, 2, 3}),
+                    [&](int row, int column, double v) { entries.emplace_back(row, column, v); });
+  EXPECT_EQ(entries,
+            (std::vector<std::tuple<int, int, double>>{
+              {0, 2, 0.125}, {1, 0, 0.25}, {2, 0, 1}, {1, 2, 0.5}}));
 }
 
 TEST_F(sparse_testt, ManyChoicesSwitchToStartPositions)

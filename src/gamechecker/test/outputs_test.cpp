@@ -124,8 +124,10 @@ TEST_F(OutputsTest, CostIterationThatDoesNotConvergeEndsThePass)
 {
   VELMIRA_REQUIRE_MARLCC();
   abstract(rounds, {"--cost", "--add-end-states"});
-  checker->max_iters = 2;
-  EXPECT_EQ(pass_error(), "value iteration did not converge within 2 iterations");
+  // one step: the sparse engines' solution of the chain needs its choices
+  // unchanged by a step
+  checker->max_iters = 1;
+  EXPECT_EQ(pass_error(), "value iteration did not converge within 1 iterations");
   EXPECT_EQ(checker->lb, nullptr);
   EXPECT_EQ(checker->lb_strat, nullptr);
 }

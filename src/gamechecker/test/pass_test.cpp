@@ -69,6 +69,41 @@ TEST_F(PassTest, PlayerTwoMaximisesOrMinimisesAsTheBoundSettingSays)
   }
 }
 
+// The choice's 32 bits are player 2's: 2^32 encodings at the state that
+// chooses, two distributions.  Solved over sparse matrices by default, the
+// pass gives the intervals of the MTBDD engines.
+TEST_F(PassTest, AThirtyTwoBitChoiceIsSolvedOverSparseMatrices)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  for(const bool min : {false, true})
+  {
+    SCOPED_TRACE(min);
+    abstract(guarded, min ? std::vector<const char *>{"-b", "min"} : std::vector<const char *>{});
+    double ends[2][4];
+    for(const auto solver :
+        {velmira::velmirat::game_solvert::automatic, velmira::velmirat::game_solvert::mtbdd})
+    {
+      const bool sparse = solver == velmira::velmirat::game_solvert::automatic;
+      driver->game_solver = solver;
+      {
+        capture_stdiot io;
+        checker->do_modelchecking(model());
+      }
+      EXPECT_EQ(checker->game_ptr->vars.num_ndvars2, 32);
+      EXPECT_EQ(checker->sparse_game.has_value(), sparse);
+      double *e = ends[sparse ? 0 : 1];
+      e[0] = checker->get_min_init_lb();
+      e[1] = checker->get_max_init_lb();
+      e[2] = checker->get_min_init_ub();
+      e[3] = checker->get_max_init_ub();
+      checker->clean_up();
+    }
+    for(int k = 0; k < 4; k++)
+      EXPECT_NEAR(ends[0][k], ends[1][k], 1e-12) << k;
+    EXPECT_NEAR(ends[0][1], min ? 0 : 0.5, 1e-6);
+  }
+}
+
 TEST_F(PassTest, PassesReleaseWhatTheyTookAndAddUpTheirTimes)
 {
   VELMIRA_REQUIRE_MARLCC();
@@ -106,8 +141,10 @@ TEST_F(PassTest, ValueIterationThatDoesNotConvergeEndsThePass)
 {
   VELMIRA_REQUIRE_MARLCC();
   abstract(coin);
-  checker->max_iters = 2;
-  EXPECT_EQ(pass_error(), "value iteration did not converge within 2 iterations");
+  // one step: the sparse engines' solution of the chain needs its choices
+  // unchanged by a step
+  checker->max_iters = 1;
+  EXPECT_EQ(pass_error(), "value iteration did not converge within 1 iterations");
   EXPECT_EQ(checker->lb, nullptr);
   EXPECT_EQ(checker->lb_strat, nullptr);
 }

@@ -82,6 +82,22 @@ protected:
     return std::vector<char>(values.begin(), values.end());
   }
 
+  // TW_NondetUntil as the checker calls it, its ends held
+  int mtbdd_until(game &g, DdNode *yes, rolest roles, DdNode *&sol, DdNode *&upper)
+  {
+    const game_variablest &v = g.vars;
+    const int iters =
+      TW_NondetUntil(dd, g.trans, g.mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars, v.ndvars1,
+                     v.num_ndvars1, v.ndvars2, v.num_ndvars2, yes, g.reach, roles.min1, roles.min2,
+                     sol, upper, 1000000, 2, 1e-6, 1e-6);
+    if(iters > 0)
+    {
+      hold(sol);
+      hold(upper);
+    }
+    return iters;
+  }
+
   int mtbdd_prob1(game &g, DdNode *b2, rolest roles, DdNode *&sol)
   {
     const game_variablest &v = g.vars;
@@ -222,13 +238,17 @@ TEST_F(sparse_engines_testt, ExplicitFormGroupsChoicesByPlayer)
   // 8 of the 16 encodings are reachable, numbered in their order
   EXPECT_EQ(s->num_states, 8);
   // chain states: player-1 choice 0 with two player-2 choices, choice 1
-  // with one; the absorbing states: two player-1 choices with two each
+  // with one; the absorbing states have the same self-loop under all four
+  // combinations, which is one choice of each player
   for(int i = 0; i < 8; i++)
   {
     const int a = s->state_p1[std::size_t(i)];
-    ASSERT_EQ(s->state_p1[std::size_t(i) + 1] - a, 2) << i;
-    EXPECT_EQ(s->p1_p2[std::size_t(a) + 1] - s->p1_p2[std::size_t(a)], 2) << i;
-    EXPECT_EQ(s->p1_p2[std::size_t(a) + 2] - s->p1_p2[std::size_t(a) + 1], i < 5 ? 1 : 2) << i;
+    ASSERT_EQ(s->state_p1[std::size_t(i) + 1] - a, i < 5 ? 2 : 1) << i;
+    EXPECT_EQ(s->p1_p2[std::size_t(a) + 1] - s->p1_p2[std::size_t(a)], i < 5 ? 2 : 1) << i;
+    if(i < 5)
+    {
+      EXPECT_EQ(s->p1_p2[std::size_t(a) + 2] - s->p1_p2[std::size_t(a) + 1], 1) << i;
+    }
   }
   // state 2 leaving: the target and the trap with a half each
   const int leave = s->p1_p2[std::size_t(s->state_p1[2]) + 1];
@@ -237,7 +257,7 @@ TEST_F(sparse_engines_testt, ExplicitFormGroupsChoicesByPlayer)
   EXPECT_EQ(s->column[std::size_t(e)], int(target));
   EXPECT_EQ(s->column[std::size_t(e) + 1], int(trap));
   EXPECT_EQ(s->value[std::size_t(e)], 0.5);
-  EXPECT_EQ(s->num_entries(), 5 * 7 + 3 * 4);
+  EXPECT_EQ(s->num_entries(), 5 * 7 + 3);
   // over the limit: none
   EXPECT_FALSE(sparse_game_of(*g, 10));
 }
@@ -345,13 +365,8 @@ TEST_F(sparse_engines_testt, CertifiedIntervalsContainTheExactValues)
     DdNode *yes = nullptr;
     mtbdd_prob1(*g, goal, roles, yes);
     DdNode *sol = nullptr, *upper = nullptr;
-    const int iters =
-      TW_NondetUntil(dd, g->trans, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars, v.ndvars1,
-                     v.num_ndvars1, v.ndvars2, v.num_ndvars2, yes, g->reach, roles.min1, roles.min2,
-                     sol, upper, 1000000, 2, 1e-6, 1e-6);
+    const int iters = mtbdd_until(*g, yes, roles, sol, upper);
     ASSERT_GT(iters, 0) << at;
-    hold(sol);
-    hold(upper);
     std::vector<double> low, up;
     const int sparse_iters =
       sparse_nondet_until(s, set_of(*g, yes), std::vector<char>(8, 1), roles.min1, roles.min2, low,
@@ -484,5 +499,109 @@ TEST_F(sparse_engines_testt, RefusedCandidatesTryTheNarrowing)
     EXPECT_LE((*low)[i], exact[i]);
     EXPECT_GE((*up)[i], exact[i] - 1e-12);
     EXPECT_LT((*up)[i] - (*low)[i], 1e-6);
+  }
+}
+
+namespace
+{
+// A walk on 0, 1, 2 whose steps a 32-bit nondeterministic choice decides,
+// as the converter builds it: at each walk state player 1's choice 0 lets
+// player 2 pick, by encoding 0, a fair step (up or down) and, by any other
+// of its 2^32 encodings, a jump (up two 0.3, down 0.7); at state 1 player
+// 1 may also leave (choice 1: the target 0.4, the sink 0.6).  Up from 2
+// (or two up from 1) is the target 3, down from 0 the sink 4; both are
+// absorbing.  Moves without the choice have player-2 encoding 0 only.
+class wide_choice_testt: public sparse_engines_testt
+{
+protected:
+  std::unique_ptr<game> walk()
+  {
+    auto g = make_game(1, 32, 3, 0);
+    const game_variablest &v = g->vars;
+    auto at = [&](std::uint64_t state) { return std::min<std::uint64_t>(state, 3); };
+    std::vector<movet> fixed;
+    DdNode *jumps = DD_Constant(dd, 0);
+    for(std::uint64_t i = 0; i < 3; i++)
+    {
+      const std::uint64_t down = i == 0 ? 4 : i - 1;
+      fixed.push_back({i, 0, 0, at(i + 1), 0.5});
+      fixed.push_back({i, 0, 0, down, 0.5});
+      // the jump, at every encoding but 0: moves under choice 0, 0 over
+      // rows and columns, made wide over player 2's bits
+      DdNode *jump = moves(*g, {{i, 0, 0, at(i + 2), 0.3}, {i, 0, 0, down, 0.7}});
+      jump = DD_MaxAbstract(dd, jump, v.ndvars2, v.num_ndvars2);
+      jump = DD_Apply(dd, APPLY_TIMES, jump, DD_Not(dd, number(v.ndvars2, v.num_ndvars2, 0)));
+      jumps = DD_Apply(dd, APPLY_PLUS, jumps, jump);
+    }
+    fixed.push_back({1, 1, 0, 3, 0.4});
+    fixed.push_back({1, 1, 0, 4, 0.6});
+    fixed.push_back({3, 0, 0, 3, 1});
+    fixed.push_back({4, 0, 0, 4, 1});
+    g->trans = DD_Apply(dd, APPLY_PLUS, moves(*g, fixed), jumps);
+    g->init = states(*g, {1});
+    g->do_reachability();
+    return g;
+  }
+};
+} // namespace
+
+TEST_F(wide_choice_testt, SparseEnginesGiveTheIntervalsOfTheMtbddEngines)
+{
+  auto g = walk();
+  // 2^32 player-2 encodings at each walk state, two distributions
+  std::optional<sparse_gamet> s = sparse_game_of(*g, sparse_game_limit);
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->num_states, 5);
+  for(int i = 0; i < 5; i++)
+  {
+    const int a = s->state_p1[std::size_t(i)];
+    ASSERT_EQ(s->state_p1[std::size_t(i) + 1] - a, i == 1 ? 2 : 1) << i;
+    EXPECT_EQ(s->p1_p2[std::size_t(a) + 1] - s->p1_p2[std::size_t(a)], i < 3 ? 2 : 1) << i;
+  }
+  EXPECT_EQ(s->num_entries(), 3 * 4 + 2 + 2);
+
+  DdNode *goal = hold(states(*g, {3}));
+  const std::vector<char> reach(5, 1);
+  for(rolest roles : all_roles)
+  {
+    const std::string at = std::to_string(roles.min1) + std::to_string(roles.min2);
+    DdNode *yes = nullptr;
+    const int steps = mtbdd_prob1(*g, goal, roles, yes);
+    std::vector<char> yes_set;
+    EXPECT_EQ(sparse_prob1(*s, reach, set_of(*g, goal), roles.min1, roles.min2, false, yes_set),
+              steps)
+      << at;
+    EXPECT_EQ(yes_set, set_of(*g, yes)) << at;
+
+    DdNode *sol = nullptr, *upper = nullptr;
+    const int iters = mtbdd_until(*g, yes, roles, sol, upper);
+    ASSERT_GT(iters, 0) << at;
+    const std::vector<double> mtbdd_low = at_states(*g, sol), mtbdd_up = at_states(*g, upper);
+    // step for step without the narrowing; with it (by default) within
+    // the same interval's width
+    for(bool narrowing : {false, true})
+    {
+      std::vector<double> low, up;
+      const int sparse_iters = sparse_nondet_until(*s, yes_set, reach, roles.min1, roles.min2, low,
+                                                   up, 1000000, 2, 1e-6, 1e-6, 1e-15, narrowing);
+      ASSERT_GT(sparse_iters, 0) << at << narrowing;
+      if(!narrowing)
+      {
+        EXPECT_NEAR(sparse_iters, iters, 0.02 * iters) << at;
+      }
+      for(std::size_t i = 0; i < 5; i++)
+      {
+        if(!narrowing)
+        {
+          EXPECT_NEAR(low[i], mtbdd_low[i], 1e-12) << i << " " << at;
+        }
+        // the two intervals meet (an upper end may lie up to a few 1e-15
+        // below the value, see CertifiedIntervalsContainTheExactValues)
+        EXPECT_LE(low[i], up[i]) << i << " " << at << narrowing;
+        EXPECT_LE(low[i], mtbdd_up[i] + 1e-12) << i << " " << at << narrowing;
+        EXPECT_GE(up[i], mtbdd_low[i] - 1e-12) << i << " " << at << narrowing;
+        EXPECT_LT(up[i] - low[i], 1e-6) << i << " " << at << narrowing;
+      }
+    }
   }
 }

@@ -276,7 +276,11 @@ TEST(sparse_exact_testt, ChoicesOfBothPlayersBetweenSlowAndFastExits)
 // state 3 (yes with 1/4).  The values are 1/4 at states 0 and 1.  From
 // lower 0 player 2's choices tie and the first, state 2, is taken; its
 // chain's values, (1/2, 1/2, 1/2, 1/4), fail at state 1, and with state 1
-// at 0 state 0 still maps 1/2 to at least itself by staying.
+// at 0 state 0 would still map 1/2 to at least itself by staying.  A
+// lower end is checked with the maximiser's choices fixed, where the
+// minimiser reaches no end component: with state 0 moving on, its 1/4
+// passes once player 2's choice is improved; staying, state 0 is left
+// alone.
 TEST(sparse_exact_testt, AnEndComponentInMaybeNeverRaisesLower)
 {
   const sparse_gamet g = make_game({{{{{1, 1}}}, {{{0, 1}}}},
@@ -288,12 +292,34 @@ TEST(sparse_exact_testt, AnEndComponentInMaybeNeverRaisesLower)
   std::vector<double> lower = {0, 0, 0, 0, 1, 0}, upper = {1, 1, 1, 1, 1, 0};
   EXPECT_TRUE(
     sparse_until_tighten(g, {0, 0, 0, 0, 1, 0}, {1, 1, 1, 1, 0, 0}, false, true, lower, upper));
-  EXPECT_EQ(lower[0], 0);
-  // state 1 reaches no end component
+  EXPECT_EQ(lower[0], 0.25);
   EXPECT_EQ(lower[1], 0.25);
   // the upper ends need no uniqueness
   EXPECT_EQ(upper[0], 0.25);
   EXPECT_EQ(upper[1], 0.25);
+  // Roles swapped: player 1 minimises at state 0, moving to state 1 or to
+  // state 2 (yes with 1/2); at state 1 player 2 maximises, back to state 0
+  // or to state 3 (yes with 1/10).  Moving back and forth never reaches
+  // yes, so player 2 takes state 3: 1/10 at states 0 and 1.  Player 2's
+  // choices tie at the lower ends given and it moves back; player 1 takes
+  // state 2 by the upper ends.  That chain's 1/2 at states 0 and 1 maps to
+  // at least itself (with player 2 kept to moving back, too), but with
+  // player 2 moving back, 0 and 1 are an end component of player 1: the
+  // candidate is not taken.
+  const sparse_gamet h = make_game({{{{{1, 1}}}, {{{2, 1}}}},
+                                    {{{{0, 1}}, {{3, 1}}}},
+                                    chain({{4, 0.5}, {5, 0.5}}),
+                                    chain({{4, 0.1}, {5, 0.9}}),
+                                    {},
+                                    {}});
+  lower = {0.05, 0.05, 0.5, 0.05, 1, 0};
+  upper = {1, 1, 0.5, 0.1, 1, 0};
+  sparse_until_tighten(h, {0, 0, 0, 0, 1, 0}, {1, 1, 1, 1, 0, 0}, true, false, lower, upper);
+  for(int s : {0, 1})
+  {
+    EXPECT_LE(lower[std::size_t(s)], 0.1) << s;
+    EXPECT_GE(upper[std::size_t(s)], 0.1) << s;
+  }
 }
 
 // A candidate that is no pre-fixed point is refused: with lower 0 at state

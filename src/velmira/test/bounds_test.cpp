@@ -2,8 +2,10 @@
 // failing assertion is known (worked out by enumerating every coin and
 // every choice of the environment): the reported bound must be that
 // number, printed outward at six digits (0.3 + 0.7 * 0.5 in doubles lies
-// a rounding below 0.65, so the lower end prints 0.649999), under the
-// options that change how the game is built and solved.
+// a rounding below 0.65, so the lower end prints 0.649999, and an upper
+// end that one step rounded upward confirms lies a rounding above it and
+// prints 0.650001), under the options that change how the game is built
+// and solved.
 #include "program_fixture.h"
 
 #include <sstream>
@@ -107,7 +109,7 @@ TEST_F(BoundsTest, ChoicesBeforeAndAfterACoin)
   check({
     {choice_before_coin, {}, "[end] maximum_bound: [0.5,0.5]"},
     {choice_before_coin, {"-b", "min"}, "[end] minimum_bound: [0.3,0.3]"},
-    {choice_after_coin, {}, "[end] maximum_bound: [0.649999,0.65]"},
+    {choice_after_coin, {}, "[end] maximum_bound: [0.649999,0.650001]"},
     {choice_after_coin, {"-b", "min", "-A", "mtbdd"}, "[end] minimum_bound: [0.15,0.15]"},
     {byte_wraps, {"-A", "mtbdd"}, "[end] maximum_bound: [0.5,0.5]"},
   });
@@ -147,7 +149,9 @@ TEST_F(BoundsTest, GameTooLargeToListStillVerifies)
   {
     run_resultt r = run_velmira(dir, options);
     EXPECT_EQ(r.status, 0) << options[0] << "\n" << r.out << r.err;
-    EXPECT_EQ(line_with(r.out, "[end] maximum_bound: "), "[end] maximum_bound: [0.84,0.84]")
+    // solved over sparse matrices, whose upper end 1 - 0.4 * 0.4 rounded
+    // upward lies above 0.84
+    EXPECT_EQ(line_with(r.out, "[end] maximum_bound: "), "[end] maximum_bound: [0.84,0.840001]")
       << options[0];
     EXPECT_NE(r.out.find("error: failed to output game (too much non-determinism)"),
               std::string::npos)

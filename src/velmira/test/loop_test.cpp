@@ -473,6 +473,14 @@ const char *const two_unlikely_flips =
   "_Bool prob_flip(double bias); int main(void) { _Bool a = prob_flip(1e-7); "
   "_Bool b = prob_flip(1e-7); assert(!(a && b)); return 0; }";
 
+// In each of two rounds the environment picks the coin that is tossed, by
+// a non-deterministic int (32 player-2 bits): 1 - 0.8 * 0.8 = 0.36 at
+// least.
+const char *const two_chosen_coins =
+  "void assert(_Bool); _Bool prob_coin(double); int nondet_int(void);\n"
+  "int main(void){ int i; for(i = 0; i < 2; i++){\n"
+  "  _Bool c = nondet_int() ? prob_coin(0.2) : prob_coin(0.6); assert(!c); } return 0; }\n";
+
 using game_solvert = velmira::velmirat::game_solvert;
 
 // The report (from its -e file, at level 8) of an in-process run of
@@ -557,7 +565,8 @@ TEST_F(LoopTest, BothGameSolversGiveTheSameRuns)
                     {"choice", example("choice"), {"-b", "min"}, 0.1},
                     {"cost", example("cost"), {"--cost", "--add-end-states"}, 2},
                     {"walk4", walk(4), {}, 0.5},
-                    {"unlikely", two_unlikely_flips, {}, 1e-14}});
+                    {"unlikely", two_unlikely_flips, {}, 1e-14},
+                    {"chosen", two_chosen_coins, {"-b", "min"}, 0.36}});
 }
 
 // The longer walks: the MTBDD engines take about 6 s and 60 s on them
