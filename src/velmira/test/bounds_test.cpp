@@ -39,6 +39,15 @@ const char *const two_rounds =
   "int main(void){ int i; for(i = 0; i < 2; i++){\n"
   "  _Bool c = nondet_int() ? prob_coin(0.2) : prob_coin(0.6); assert(!c); } return 0; }\n";
 
+// A walk from 2 while 0 < x < 5 in steps of 1 or 2, the environment's
+// choice at each step (32 player-2 bits, solved over sparse matrices), up
+// with 0.3.  Optimal choices are per position (memoryless); solving the
+// linear equations of all 16 gives at most 153/790 (steps 2, 1, 2, 1 at
+// positions 1 to 4) and at least 27/517 (1, 1, 1, 2).
+const char *const chosen_steps =
+  "int main(void){ int x = 2; while(x > 0 && x < 5){ int s = 1; if(nondet_int()) s = 2;\n"
+  "  if(prob_coin(0.3)) x = x + s; else x = x - s; } assert(x < 5); return 0; }\n";
+
 // An unsigned char wraps: 250 + 10 is 4, so the assertion fails with the
 // coin.
 const char *const byte_wraps =
@@ -111,6 +120,8 @@ TEST_F(BoundsTest, ChoicesBeforeAndAfterACoin)
     {choice_before_coin, {"-b", "min"}, "[end] minimum_bound: [0.3,0.3]"},
     {choice_after_coin, {}, "[end] maximum_bound: [0.649999,0.650001]"},
     {choice_after_coin, {"-b", "min", "-A", "mtbdd"}, "[end] minimum_bound: [0.15,0.15]"},
+    {chosen_steps, {}, "[end] maximum_bound: [0.19367,0.193671]"},
+    {chosen_steps, {"-b", "min"}, "[end] minimum_bound: [0.0522243,0.0522244]"},
     {byte_wraps, {"-A", "mtbdd"}, "[end] maximum_bound: [0.5,0.5]"},
   });
 }
