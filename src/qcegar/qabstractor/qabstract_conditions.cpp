@@ -168,8 +168,8 @@ void qabstractort::pred_abstract_transient(targett instruction, const predicate_
   split_dereferences(enum_vector, canonical,
                      value_set_facts(concrete_model, instruction->code.concrete_pc, predicates));
   cube_sett cubes;
-  qpredicate_weaken_satqe(get_message_handler(), enum_vector, enumerated, reach_of(relation),
-                          canonical, ns, cubes);
+  weaken(instruction->location_number, enum_vector, enumerated, reach_of(relation), canonical,
+         cubes);
 
   exprmapt values;
   for(const auto &[q, is_newly] : newly_local)
@@ -230,8 +230,7 @@ void qabstractort::pred_abstract_expr(targett instruction, const predicate_flags
   canonicalize(canonical, ns);
   split_dereferences(vector, canonical);
   cube_sett cubes;
-  qpredicate_weaken_satqe(get_message_handler(), vector, relevant, reach_of(relation), canonical,
-                          ns, cubes);
+  weaken(instruction->location_number, vector, relevant, reach_of(relation), canonical, cubes);
 
   if(count > 0)
     cubes_to_expr(cubes, relevant, dest);

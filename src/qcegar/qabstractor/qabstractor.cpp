@@ -27,6 +27,32 @@ std::string instruction_text(goto_programt::const_targett c)
   return c->location.as_string() + " [pc=" + i2string(c->location_number) + "]";
 }
 
+// e reads an array element, through a pointer, or holds an array or a
+// pointer
+bool reads_memory(const exprt &e)
+{
+  const irep_idt &id = e.id();
+  if(id == "index" || id == "dereference" || id == "with" || e.type().id() == "array" ||
+     e.type().id() == "pointer")
+    return true;
+  for(const exprt &op : e.operands())
+    if(reads_memory(op))
+      return true;
+  return false;
+}
+
+// the numbers of the predicate symbols of a reach, each shared
+// subexpression visited once
+void reach_predicates(const exprt &reach, std::set<unsigned> &dest, std::set<exprt> &seen)
+{
+  if(!seen.insert(reach).second)
+    return;
+  if(reach.id() == "predicate_symbol")
+    dest.insert(unsigned(std::stoul(reach.get_string("identifier"))));
+  for(const exprt &op : reach.operands())
+    reach_predicates(op, dest, seen);
+}
+
 // a declaration "decl x" becomes "x = nondet"
 void declaration_to_assignment(goto_programt::instructiont &c)
 {
@@ -114,6 +140,34 @@ goto_programt &qabstractort::concrete_main()
 exprt qabstractort::reach_of(const qabstract_transition_relationt &relation) const
 {
   return option("no-opt4") ? exprt(true_exprt()) : relation.reach;
+}
+
+void qabstractort::weaken(unsigned location, const std::vector<exprt> &predicates,
+                          const predicate_flagst &enum_predicates, const exprt &reach,
+                          const exprt &expression, cube_sett &cubes)
+{
+  // Every solve adds the constraints of all arrays and pointers that the
+  // solver has seen so far again, which costs more on a kept solver than
+  // its learnt clauses save: such calls take a fresh one.
+  bool fresh = reads_memory(expression);
+  for(const auto &[nr, enumerated] : enum_predicates)
+    fresh = fresh || (enumerated && reads_memory(predicates[nr]));
+  std::set<unsigned> read;
+  std::set<exprt> seen;
+  reach_predicates(reach, read, seen);
+  for(unsigned nr : read)
+    fresh = fresh || (nr < predicates.size() && reads_memory(predicates[nr]));
+  if(fresh)
+  {
+    qpredicate_weaken_satqe(get_message_handler(), predicates, enum_predicates, reach, expression,
+                            ns, cubes);
+    return;
+  }
+
+  std::unique_ptr<qpredicate_weakenert> &weakener = weakeners[location];
+  if(!weakener)
+    weakener = std::make_unique<qpredicate_weakenert>(get_message_handler(), ns);
+  weakener->weaken(predicates, enum_predicates, reach, expression, cubes);
 }
 
 void qabstractort::do_abstraction()
@@ -327,8 +381,8 @@ void qabstractort::compute_initial_state()
       }
 
       cube_sett cubes;
-      qpredicate_weaken_satqe(get_message_handler(), ordered, cluster, true_exprt(), true_exprt(),
-                              ns, cubes);
+      weaken(unsigned(program.instructions.size()), ordered, cluster, true_exprt(), true_exprt(),
+             cubes);
       assert(cubes.no_insertions() > 0);
 
       exprt e;

@@ -28,6 +28,7 @@
 #define VELMIRA_QCEGAR_QABSTRACTOR_QABSTRACTOR_H
 
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <vector>
@@ -39,6 +40,7 @@
 #include <velmira/base/loop_component.h>
 
 #include "qabstract_model.h"
+#include "qpredicate_image.h"
 #include "transitions.h"
 
 namespace velmira
@@ -267,6 +269,16 @@ protected:
 
   // the concrete "main"
   goto_programt &concrete_main();
+
+  // The weakening of expression over the flagged predicates under reach
+  // (qpredicate_weakenert) at the instruction of the location number
+  // (that of the initial state: the number of instructions), on the
+  // solver kept for it: the calls at one instruction share most of their
+  // predicates and conditions from pass to pass, calls at others little.
+  void weaken(unsigned location, const std::vector<exprt> &predicates,
+              const predicate_flagst &enum_predicates, const exprt &reach, const exprt &expression,
+              cube_sett &cubes);
+  std::map<unsigned, std::unique_ptr<qpredicate_weakenert>> weakeners;
 
   // The SAT image into cubes under the relation's reach (true with
   // "no-opt4"); an empty image under a reach that is not true is taken

@@ -1,5 +1,6 @@
 #include "qpredicate_image.h"
 
+#include <algorithm>
 #include <cassert>
 #include <iostream>
 #include <stdexcept>
@@ -158,6 +159,108 @@ void qpredicate_weaken_satqe(message_handlert *handler, const std::vector<exprt>
   constrain_reach(solver, reach, predicates);
 
   enumerate(satcheck, solver, cubes);
+
+  std::cout << "CUBES (" << cubes.no_insertions() << ") " << '\n' << cubes << '\n';
+}
+
+qpredicate_weakenert::qpredicate_weakenert(message_handlert *_handler, const namespacet &_ns):
+    handler(_handler), ns(_ns)
+{
+}
+
+qpredicate_weakenert::~qpredicate_weakenert()
+{
+  // the decision procedure refers to the checker
+  solver.reset();
+  satcheck.reset();
+}
+
+void qpredicate_weakenert::start()
+{
+  solver.reset();
+  reach_cache.clear();
+  positive.clear();
+  satcheck = std::make_unique<satqe_satcheckt>();
+  solver = std::make_unique<bv_pointerst>(*satcheck);
+  solver->set_namespace(ns);
+  solver->set_message_handler(handler);
+}
+
+literalt qpredicate_weakenert::positive_literal(const exprt &predicate)
+{
+  auto known = positive.find(predicate);
+  if(known != positive.end())
+    return known->second;
+  const literalt v = make_pos(ns, *solver, predicate);
+  satcheck->freeze(v);
+  positive.emplace(predicate, v);
+  return v;
+}
+
+void qpredicate_weakenert::weaken(const std::vector<exprt> &predicates,
+                                  const std::map<unsigned int, bool> &enum_predicates,
+                                  const exprt &reach, const exprt &expression, cube_sett &cubes)
+{
+  if(is_false_constant(reach) || is_false_constant(expression))
+    return;
+
+  assert(expression.type().id() == "bool");
+
+  if(!solver || satcheck->no_variables() > variable_limit)
+    start();
+
+  std::cout << "expression=" << from_expr(ns, "", expression) << '\n';
+  std::cout << "reach=" << from_expr(ns, "", reach) << '\n';
+
+  const literalt holds = solver->convert(expression);
+  std::vector<literalt> marked;
+  for(const auto &[nr, enumerated] : enum_predicates)
+    if(enumerated)
+    {
+      assert(nr < predicates.size());
+      marked.push_back(positive_literal(predicates[nr]));
+    }
+  const literalt reached = convert_curr_reach(*solver, reach, predicates, reach_cache);
+
+  std::vector<cubest::bitvt> models;
+  if(holds.is_false() || reached.is_false())
+    std::cout << '\n';
+  else
+  {
+    const literalt active = satcheck->new_variable();
+    bvt assumptions{active};
+    for(literalt l : {holds, reached})
+      if(!l.is_true())
+      {
+        satcheck->freeze(l);
+        assumptions.push_back(l);
+      }
+
+    satcheck->restart();
+    for(literalt v : marked)
+      satcheck->quantify(v);
+    satcheck->activation = active;
+    satcheck->models = &models;
+    satcheck->set_assumptions(assumptions);
+    const bool exhausted = solver->dec_solve() == decision_proceduret::D_UNSATISFIABLE;
+
+    // the blocking clauses of this call hold no more
+    satcheck->set_assumptions(bvt());
+    satcheck->restart();
+    satcheck->lcnf({!active});
+    if(!exhausted)
+    {
+      // a solver without a verdict is not used again
+      solver.reset();
+      satcheck.reset();
+      throw "unexpected result from satqe.solve()";
+    }
+  }
+
+  std::sort(models.begin(), models.end());
+  const cubest::bitvt stars(marked.size(), false);
+  for(const cubest::bitvt &bits : models)
+    cubes.insert(stars, bits);
 
   std::cout << "CUBES (" << cubes.no_insertions() << ") " << '\n' << cubes << '\n';
 }

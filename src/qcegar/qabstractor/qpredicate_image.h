@@ -20,10 +20,12 @@
 #define VELMIRA_QCEGAR_QABSTRACTOR_QPREDICATE_IMAGE_H
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <goto-symex/symex_target_equation.h>
 #include <satqe/cube_set.h>
+#include <satqe/satqe_satcheck.h>
 #include <solvers/flattening/bv_pointers.h>
 #include <util/expr.h>
 #include <util/message.h>
@@ -46,5 +48,40 @@ void qpredicate_weaken_satqe(message_handlert *handler, const std::vector<exprt>
                              const std::map<unsigned int, bool> &enum_predicates,
                              const exprt &reach, const exprt &expression, const namespacet &ns,
                              cube_sett &cubes);
+
+// The weakening on one solver for many calls. The predicates and
+// conditions that several calls share are converted once, and the
+// clauses the solver learns about them serve every later call; each call
+// runs under an activation literal of its own that is fixed false once
+// it is done. The solver starts afresh once it holds more than
+// `variable_limit` variables. A result is the same set of valuations as
+// qpredicate_weaken_satqe's; its cubes are the valuations inserted in
+// increasing order, so that they do not depend on the order in which the
+// solver finds them (which depends on the calls before).
+class qpredicate_weakenert
+{
+public:
+  qpredicate_weakenert(message_handlert *handler, const namespacet &ns);
+  ~qpredicate_weakenert();
+
+  void weaken(const std::vector<exprt> &predicates,
+              const std::map<unsigned int, bool> &enum_predicates, const exprt &reach,
+              const exprt &expression, cube_sett &cubes);
+
+  static const unsigned variable_limit = 200000;
+
+private:
+  message_handlert *handler;
+  const namespacet &ns;
+  std::unique_ptr<satqe_satcheckt> satcheck;
+  std::unique_ptr<bv_pointerst> solver;
+  // the conversions of reach expressions, valid as long as the solver
+  std::map<exprt, literalt> reach_cache;
+  // a marked positive variable per predicate, equal to its literal
+  std::map<exprt, literalt> positive;
+
+  void start();
+  literalt positive_literal(const exprt &predicate);
+};
 
 #endif

@@ -24,6 +24,24 @@ void satqe_satcheckt::freeze_important_variables()
   }
 }
 
+void satqe_satcheckt::restart()
+{
+  important_variables.clear();
+  frozen = 0;
+  cube_set = nullptr;
+  second_cube_set = nullptr;
+  models = nullptr;
+  activation = const_literal(true);
+}
+
+void satqe_satcheckt::freeze(literalt l)
+{
+  if(l.is_constant())
+    return;
+  add_variables();
+  solver->freeze(int(l.var_no()));
+}
+
 propt::resultt satqe_satcheckt::prop_solve()
 {
   print(6, i2string(no_variables()) + " variables, " + i2string(no_clauses()) + " clauses");
@@ -66,9 +84,18 @@ propt::resultt satqe_satcheckt::prop_solve()
         cube_set->insert(stars, bits);
       if(second_cube_set != nullptr)
         second_cube_set->insert(stars, bits);
+      if(models != nullptr)
+        models->push_back(bits);
 
-      // false in exactly this projection
-      lcnf(clause);
+      // false in exactly this projection (under the activation literal)
+      if(activation.is_true())
+        lcnf(clause);
+      else
+      {
+        bvt guarded = clause;
+        guarded.push_back(!activation);
+        lcnf(guarded);
+      }
     }
     else if(result == P_UNSATISFIABLE)
     {

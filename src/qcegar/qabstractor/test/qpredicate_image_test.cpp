@@ -145,4 +145,100 @@ TEST_F(ImageTest, ImageOfABooleanAssignment)
   EXPECT_TRUE(empty.all_stars);
 }
 
+// every valuation the cubes cover, as text of 0 and 1, position 0 first
+std::set<std::string> valuations(const cubest &cubes)
+{
+  std::set<std::string> result;
+  for(const auto &[mask, set] : cubes.star_map)
+    for(const cubest::bitvt &bits : set)
+    {
+      std::vector<std::string> partial{""};
+      std::size_t bit = 0;
+      for(std::size_t i = 0; i < mask.size(); i++)
+      {
+        std::vector<std::string> longer;
+        for(const std::string &p : partial)
+          if(mask[i])
+          {
+            longer.push_back(p + "0");
+            longer.push_back(p + "1");
+          }
+          else
+            longer.push_back(p + (bits[bit] ? "1" : "0"));
+        if(!mask[i])
+          bit++;
+        partial = longer;
+      }
+      result.insert(partial.begin(), partial.end());
+    }
+  return result;
+}
+
+// One weakener answers a sequence of questions that share predicates as
+// a fresh solver answers each, and the same question gets the same cubes
+// wherever it comes in the sequence (the blocking clauses of one call do
+// not reach the next, and the solver's history does not show).
+TEST_F(ImageTest, OneWeakenerAnswersEveryCallAsAFreshSolver)
+{
+  // array elements too: the constraints of arrays come with every solve
+  const exprt z = sym("i"), a = sym("a", array_of(int_type(), 4));
+  const std::vector<exprt> predicates{
+    gt(x, num(0)), gt(x, num(5)),           lt(plus(x, y), num(3)),      gt(y, num(0)),
+    gt(z, num(0)), gt(index(a, z), num(0)), lt(index(a, num(1)), num(2))};
+  struct questiont
+  {
+    flagst enumerated;
+    exprt reach, expression;
+  };
+  const flagst first_three{{0, true}, {1, true}, {2, true}, {3, false}, {4, false}};
+  const flagst all{{0, true}, {1, true}, {2, true}, {3, true}, {4, true}, {5, true}, {6, true}};
+  const flagst elements{{4, true}, {5, true}, {6, true}};
+  const std::vector<questiont> questions{
+    {first_three, true_exprt(), gt(x, num(0))},
+    {all, true_exprt(), true_exprt()},
+    // the same as the first, after another enumeration over the same
+    // predicates
+    {first_three, true_exprt(), gt(x, num(0))},
+    // the reach reads a predicate that is not enumerated
+    {first_three, b("and", {lnot(ps(3)), ps(0)}), lt(x, num(10))},
+    {all, true_exprt(), b("and", {gt(y, num(7)), lt(y, num(3))})},
+    {{{1, false}, {4, true}}, ps(1), gt(z, num(2))},
+    {all, true_exprt(), false_exprt()},
+    {{}, lnot(ps(0)), gt(x, num(3))},
+    {all, true_exprt(), lt(z, num(-4))},
+    {elements, true_exprt(), eq(z, num(1))},
+    {elements, lnot(ps(6)), gt(index(a, num(1)), num(0))},
+    {first_three, true_exprt(), gt(x, num(0))}};
+
+  qpredicate_weakenert weakener(&handler, ns);
+  std::string first;
+  for(std::size_t k = 0; k < questions.size(); k++)
+  {
+    const questiont &q = questions[k];
+    cube_sett fresh, reused;
+    {
+      capture_stdiot quiet;
+      qpredicate_weaken_satqe(&handler, predicates, q.enumerated, q.reach, q.expression, ns, fresh);
+      weakener.weaken(predicates, q.enumerated, q.reach, q.expression, reused);
+    }
+    EXPECT_EQ(valuations(reused), valuations(fresh)) << "question " << k;
+    EXPECT_EQ(reused.no_insertions(), fresh.no_insertions()) << "question " << k;
+    if(k == 0)
+      first = text(reused);
+    else if(q.expression == questions[0].expression && q.enumerated == questions[0].enumerated)
+      EXPECT_EQ(text(reused), first) << "question " << k;
+  }
+}
+
+// What the weakener prints matches the fresh solver's output.
+TEST_F(ImageTest, WeakenerPrintsAsTheFreshSolver)
+{
+  qpredicate_weakenert weakener(&handler, ns);
+  flagst all{{0, true}, {1, true}};
+  cube_sett cubes;
+  capture_stdiot io;
+  weakener.weaken({gt(x, num(0)), gt(x, num(5))}, all, true_exprt(), gt(x, num(0)), cubes);
+  EXPECT_EQ(io.out.str(), "expression=x > 0\nreach=TRUE\n..\nCUBES (2) \n1*\n\n");
+}
+
 } // namespace
