@@ -56,13 +56,10 @@ unsigned predicate_number(const exprt &symbol)
   return unsigned(std::stoul(symbol.get_string("identifier")));
 }
 
-// The predicates and the condition for the decision procedure, their
-// dereferences of heap cells split over abstract objects: cells read
-// through equal pointers are one (the procedure itself reads every
-// dereference as a value of its own). The condition takes the definitions
-// of the pointer values that the splits compare, and the facts.
+} // namespace
+
 void split_dereferences(std::vector<exprt> &predicates, exprt &cond,
-                        const std::vector<exprt> &facts = {})
+                        const std::vector<exprt> &facts)
 {
   for(const exprt &fact : facts)
     cond = gen_and(cond, fact);
@@ -79,8 +76,6 @@ void split_dereferences(std::vector<exprt> &predicates, exprt &cond,
   if(!definitions.is_true())
     cond = gen_and(cond, definitions);
 }
-
-} // namespace
 
 void relating_symbols(const exprt &expr, find_symbols_sett &dest, bool all)
 {

@@ -2,9 +2,11 @@
 
 #include <cassert>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 
 #include <langapi/language_util.h>
+#include <pointer-analysis/distinct_objects.h>
 #include <util/expr_util.h>
 #include <util/i2string.h>
 #include <util/simplify_expr.h>
@@ -340,10 +342,7 @@ void qabstractort::compute_initial_state()
     for(const auto &[nr, tracked] : local)
       if(tracked)
         remaining.insert(nr);
-    // position k holds predicate k
-    std::vector<exprt> ordered;
-    for(unsigned k = 0; k < predicates.size(); k++)
-      ordered.push_back(predicates[k]);
+    const goto_programt::const_targett start = program.instructions.front().code.concrete_pc;
 
     while(!remaining.empty())
     {
@@ -380,9 +379,24 @@ void qabstractort::compute_initial_state()
         }
       }
 
+      // position k holds predicate k of the cluster, its cells split as
+      // the images split them (one cell for equal pointers), under what
+      // the value sets show of its pointers at the start
+      std::vector<exprt> ordered(predicates.size(), true_exprt());
+      std::set<exprt> pointers;
+      for(const auto &[k, in_cluster] : cluster)
+        if(in_cluster)
+        {
+          ordered[k] = predicates[k];
+          compared_pointers(predicates[k], pointers);
+        }
+      std::vector<exprt> facts;
+      distinct_object_facts(concrete_model.value_set_analysis, start, pointers, facts);
+      exprt cond = true_exprt();
+      split_dereferences(ordered, cond, facts);
+
       cube_sett cubes;
-      weaken(unsigned(program.instructions.size()), ordered, cluster, true_exprt(), true_exprt(),
-             cubes);
+      weaken(unsigned(program.instructions.size()), ordered, cluster, true_exprt(), cond, cubes);
       assert(cubes.no_insertions() > 0);
 
       exprt e;

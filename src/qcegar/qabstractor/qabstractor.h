@@ -315,6 +315,14 @@ void relating_symbols(const exprt &expr, find_symbols_sett &dest, bool all = fal
 // a shares at least one identifier with b
 bool shares_symbol(const find_symbols_sett &a, const find_symbols_sett &b);
 
+// The predicates and the condition for the decision procedure, their
+// dereferences of heap cells split over abstract objects: cells read
+// through equal pointers are one (the procedure itself reads every
+// dereference as a value of its own). The condition takes the definitions
+// of the pointer values that the splits compare, and the facts.
+void split_dereferences(std::vector<exprt> &predicates, exprt &cond,
+                        const std::vector<exprt> &facts = {});
+
 } // namespace velmira
 
 // "predicate_symbol" and "predicate_next_symbol" nr, of type bool

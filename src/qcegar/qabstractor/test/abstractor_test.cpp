@@ -249,6 +249,29 @@ TEST_F(QabstractorTest, InitialStateOfOneClusterAndOfNone)
     EXPECT_TRUE(eval(abstractor->abstract_model.initial_state, v)) << v;
 }
 
+// Cells read through equal pointers are one cell in the initial state as
+// in every image: where p == q, *p > 0 and *q > 0 agree (read as values
+// of their own they took any two values).
+TEST_F(QabstractorTest, InitialStateReadsOneCellThroughEqualPointers)
+{
+  add(SKIP);
+  build();
+  const typet pointer = pointer_typet(int_type());
+  const exprt p = sym("p", pointer), q = sym("q", pointer);
+  const exprt star_p = op("dereference", int_type(), {p}),
+              star_q = op("dereference", int_type(), {q});
+  predicates({eq(p, q), gt(star_p, num(0)), gt(star_q, num(0))});
+  track({"111"});
+  run();
+
+  const exprt &init = abstractor->abstract_model.initial_state;
+  for(unsigned v = 0; v < 8; v++)
+  {
+    const bool equal = v & 1, p_positive = v & 2, q_positive = v & 4;
+    EXPECT_EQ(eval(init, v), !equal || p_positive == q_positive) << v;
+  }
+}
+
 TEST_F(QabstractorTest, StatisticsAndVariables)
 {
   add(SKIP);
