@@ -5,8 +5,9 @@
 # constant transition table (table_walk), pointers into an array of
 # structs (struct_pointers), three programs whose refinement stalled (a
 # walk with a step that stays put, stay_walk; an array zeroed in a loop,
-# zeroed_array; a uniform byte against a chosen bound, prob_byte), and
-# generated
+# zeroed_array; a uniform byte against a chosen bound, prob_byte), token
+# rings of three and four Boolean processes over two and three rounds
+# (ringP_R), and generated
 # programs of growing size (a retry loop of N attempts and a fair random
 # walk on 0..N), each with both abstraction engines. Prints one Markdown
 # table row per run: the bound, the time of the loop and of its three
@@ -326,6 +327,40 @@ int main(void)
 C
 }
 
+# A ring of p Boolean processes (p of 3 or 4) over r rounds: a process
+# equal to its predecessor takes a fair coin, the others copy their
+# predecessor, all at once. From all equal, all stay equal when the p
+# coins agree, 2^(1-p) per round, and a ring that is not all equal never
+# becomes so again (enumerated over all states), so the assertion fails
+# with 4^-r or 8^-r.
+ring() {
+  local names=(a b c d) body="" all="" eqs="" vars="" next="" i
+  for((i = 0; i < $1; i++)); do
+    local x=${names[i]} pre=${names[(i + $1 - 1) % $1]}
+    body+="    n$x = ($x == $pre) ? prob_flip(0.5) : $pre;"$'\n'
+    all+="${all:+ }$x = n$x;"
+    eqs+="${eqs:+ + }($x == $pre)"
+    vars+="${vars:+, }$x = 0"
+    next+="${next:+, }n$x"
+  done
+  cat <<C
+_Bool prob_flip(double);
+void assert(int);
+int main(void)
+{
+  _Bool $vars;
+  _Bool $next;
+  int k;
+  for(k = 0; k < $2; k++)
+  {
+$body    $all
+  }
+  assert($eqs != $1);
+  return 0;
+}
+C
+}
+
 # a choice between two coins beside a global int that nothing assigns
 global_x() {
   cat <<C
@@ -359,6 +394,11 @@ stay_walk > "$work/stay_walk.c"
 zeroed_array > "$work/zeroed_array.c"
 prob_byte > "$work/prob_byte.c"
 programs+=(nondet_less two_dice table_walk struct_pointers stay_walk zeroed_array prob_byte)
+for pr in "3 2" "3 3" "4 3"; do
+  name="ring${pr/ /_}"
+  ring $pr > "$work/$name.c"
+  programs+=("$name")
+done
 for n in "${sizes[@]}"; do
   retry "$n" > "$work/retry$n.c"
   walk "$n" > "$work/walk$n.c"

@@ -327,7 +327,12 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
 
     if(!refiner.progress)
     {
-      message_handler.print(0, "error: no progress");
+      // the message names what the refiner tried, where it says
+      message_handler.print(0,
+                            "error: no progress" +
+                              (refiner.no_progress_detail.empty()
+                                 ? std::string()
+                                 : ": no predicate to add for " + refiner.no_progress_detail));
       no_progress = true;
     }
 

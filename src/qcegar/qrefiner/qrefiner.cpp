@@ -111,20 +111,55 @@ void qrefinert::add_predicate_globally(qabstract_modelt &model, unsigned i)
     add_predicate_locally(model, l, i);
 }
 
+namespace
+{
+// Whether every symbol of e is a Boolean variable, collecting them in
+// order of appearance.
+bool boolean_symbols(const exprt &e, const namespacet &ns, std::vector<exprt> &symbols)
+{
+  if(e.id() == "symbol")
+  {
+    if(ns.follow(e.type()).id() != "bool")
+      return false;
+    if(std::find(symbols.begin(), symbols.end(), e) == symbols.end())
+      symbols.push_back(e);
+    return true;
+  }
+  for(const exprt &op : e.operands())
+    if(!boolean_symbols(op, ns, symbols))
+      return false;
+  return true;
+}
+} // namespace
+
 std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns)
 {
   std::set<exprt> atoms;
   discover_predicates(e, atoms, ns);
   std::vector<exprt> result;
-  for(const exprt &p : atoms)
+  auto add = [&](exprt p)
   {
-    result.push_back(p);
-    simplify(result.back(), ns);
-    canonicalize(result.back(), ns);
+    simplify(p, ns);
+    canonicalize(p, ns);
     // an atom that simplifies to a constant (one of a lifted conditional,
     // which discovery does not canonicalise again) tells no states apart
-    if(result.back().is_constant())
-      result.pop_back();
+    if(!p.is_constant() && std::find(result.begin(), result.end(), p) == result.end())
+      result.push_back(p);
+  };
+  for(const exprt &p : atoms)
+  {
+    // An atom over Boolean variables alone is a function of them: the
+    // variables themselves are its predicates. Tracked, they decide it
+    // and every other atom over them, where the atom itself would leave
+    // their combinations to the weakest preconditions of each assignment
+    // (a sum of equalities of three variables gives its own variants over
+    // the values the assignments put in).
+    std::vector<exprt> symbols;
+    if(boolean_symbols(p, ns, symbols) && !symbols.empty())
+      for(const exprt &symbol : symbols)
+        add(symbol);
+    else
+      add(p);
   }
   return result;
 }
@@ -170,6 +205,7 @@ void qrefinert::clean_up()
 {
   progress = false;
   refined_locations.clear();
+  no_progress_detail.clear();
 }
 
 bool qrefinert::local_predicate_influence(const qabstract_modelt &model, locationt location,
@@ -204,11 +240,46 @@ exprt qrefinert::wp(goto_programt::const_targett instruction, const exprt &e, bo
   return result;
 }
 
+std::vector<exprt> qrefinert::wp_per_choice(goto_programt::const_targett instruction,
+                                            const exprt &e) const
+{
+  const codet &code = to_code(instruction->code);
+  const exprt *rhs = code.operands().size() == 2 ? &code.op1() : nullptr;
+  while(rhs != nullptr && rhs->id() == "typecast" && rhs->operands().size() == 1)
+    rhs = &rhs->op0();
+  const bool choice = rhs != nullptr && rhs->id() == "sideeffect" &&
+    (rhs->get("statement") == "prob" || rhs->get("statement") == "nondet");
+  if(!choice || ns.follow(code.op0().type()).id() != "bool")
+    return {wp(instruction, e)};
+
+  // The precondition over the choice itself reads a fresh value, which no
+  // predicate can name; over each of its two values it is a condition on
+  // the state before.
+  std::vector<exprt> result;
+  for(const exprt &value : {exprt(false_exprt()), exprt(true_exprt())})
+  {
+    codet fixed = code;
+    fixed.op1() = value;
+    exprt w = code_precondition(ns, concrete_model.value_set_analysis, instruction, fixed, e);
+    simplify(w, ns);
+    if(std::find(result.begin(), result.end(), w) == result.end())
+      result.push_back(w);
+  }
+  return result;
+}
+
 void qrefinert::trace_propagation(qabstract_modelt &model,
                                   qabstract_counterexamplet &counterexample, stept step, exprt e,
                                   bool flag)
 {
+  // the walks of one call share what they have walked
+  const bool outermost = walked == nullptr;
+  std::set<std::pair<const qabstract_stept *, exprt>> here;
+  if(outermost)
+    walked = &here;
   trace_propagation(model, counterexample, step, e, false, flag);
+  if(outermost)
+    walked = nullptr;
 }
 
 void qrefinert::trace_propagation(qabstract_modelt &model,
@@ -222,6 +293,11 @@ void qrefinert::trace_propagation(qabstract_modelt &model,
       trace_propagation(model, counterexample, std::prev(step), e, false);
     return;
   }
+
+  // A walk that reached this step with the same expression before does
+  // the same again: after a choice the walk forks, and forks meet.
+  if(walked != nullptr && !walked->insert({&*step, e}).second)
+    return;
 
   const locationt p = step->pc;
   const unsigned count = count_locals(locals_of(p));
@@ -265,16 +341,21 @@ void qrefinert::trace_propagation(qabstract_modelt &model,
       e.swap(conjunction);
     }
   }
-  else if(q->is_assign() && prev->relevant)
-    e = wp(q->code.concrete_pc, e);
+  // The weakest precondition over an assignment; over a choice of a
+  // Boolean, one for each of its values, and the walk goes on with each
+  // (those that are false end there).
+  std::vector<exprt> preconditions{e};
+  if(q->is_assign() && prev->relevant)
+    preconditions = wp_per_choice(q->code.concrete_pc, e);
 
-  if(e.is_false())
-    return;
-
-  if(lazy && progress && local_predicate_influence(model, q, e, flag))
-    return;
-
-  trace_propagation(model, counterexample, prev, e, guard_mode, flag);
+  for(const exprt &before : preconditions)
+  {
+    if(before.is_false())
+      continue;
+    if(lazy && progress && local_predicate_influence(model, q, before, flag))
+      continue;
+    trace_propagation(model, counterexample, prev, before, guard_mode, flag);
+  }
 
   // Nothing was added on the whole walk back: propagate the condition of
   // the branch nearest the start instead (as the recursion unwinds).

@@ -20,6 +20,8 @@
 #define VELMIRA_QCEGAR_QREFINER_QREFINER_H
 
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <qcegar/qabstractor/qabstract_model.h>
@@ -102,6 +104,9 @@ public:
   bool progress;
   // one entry per predicate made local since the last clean_up, in order
   std::vector<locationt> refined_locations;
+  // what a refinement that added nothing tried (the refinable state and
+  // its location), empty otherwise; cleared by clean_up
+  std::string no_progress_detail;
   qsimulatort &simulator;
 
 protected:
@@ -144,6 +149,15 @@ protected:
   // the weakest precondition of e over the concrete instruction, an
   // assignment (simplified unless asked not to)
   exprt wp(goto_programt::const_targett instruction, const exprt &e, bool simplified = true) const;
+  // The same, simplified; over a probabilistic or non-deterministic choice
+  // of a Boolean the preconditions over its two values (one when they are
+  // equal), so that the predicates of e that read the chosen value become
+  // predicates over the state before the choice.
+  std::vector<exprt> wp_per_choice(goto_programt::const_targett instruction, const exprt &e) const;
+
+  // what the walks of the current trace_propagation reached: a step and
+  // the expression it was reached with
+  std::set<std::pair<const qabstract_stept *, exprt>> *walked = nullptr;
 
   // the value of an option of the command line, "" when it is not set
   std::string option(char letter) const;

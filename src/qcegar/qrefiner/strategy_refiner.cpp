@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include <cegar/simulator/concrete_counterexample.h>
 #include <gamechecker/qresults.h>
@@ -50,6 +51,10 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
   const unsigned passes = std::max(refinements_per_abstraction, escalation.states);
 
   unsigned i = 0;
+  // the refinable states whose passes added nothing, for the message of a
+  // refinement that ends without progress
+  unsigned idle_passes = 0;
+  std::string first_idle;
   while(i < passes)
   {
     path_generation_timer.start();
@@ -85,6 +90,10 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
       propagate(model, step->pc, *counterexample, step, facts);
     };
 
+    const unsigned pass_start = i;
+    // the predicates of a spurious path's failure, for the fallback below
+    candidatest failing;
+
     if(!no_simulation)
     {
       concrete_counterexamplet concrete_counterexample;
@@ -109,7 +118,6 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
         assert(fail_info.steps.size() <= counterexample->steps.size());
         step = std::next(counterexample->steps.begin(), long(fail_info.steps.size()) - 1);
 
-        candidatest failing;
         for(const exprt &predicate : predicates_of(fail_info.guard, ns))
         {
           if(predicate.is_nil() || predicate.is_true())
@@ -126,11 +134,21 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
             failing.insert(predicate);
           }
 
-        i++;
-        if(!mix)
+        // A spurious path whose failure every location on it already
+        // tracks says nothing new: while the refinement has added nothing,
+        // it does not count, and the strategies at the chosen state are
+        // compared as with --mix.
+        if(mix)
+          i++;
+        else
         {
           escalate(failing);
-          continue;
+          if(progress)
+          {
+            i++;
+            continue;
+          }
+          print(6, "the spurious path adds no predicate: refining by the strategies");
         }
       }
     }
@@ -184,7 +202,44 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
     propagate(model, instr_it, *counterexample, step, candidates);
     escalate(candidates);
     i++;
+
+    // Nothing yet: the failure's predicates go back over every path to the
+    // failing step's location, reaching the locations off this path.
+    if(!progress)
+      for(const exprt &predicate : failing)
+        predecessor_propagation(model, step->pc, predicate);
+
+    // While the refinement has added nothing, a pass does not count: the
+    // next refinable state is tried, until one adds a predicate or none is
+    // left.
+    if(!progress)
+    {
+      if(idle_passes++ == 0)
+        first_idle = describe_chosen_state(model, instr_it, results);
+      print(6, "no predicate for the refinable state: choosing another one");
+      i = pass_start;
+      no_progress_detail = first_idle;
+      if(idle_passes > 1)
+        no_progress_detail += " and " + std::to_string(idle_passes - 1) + " other refinable state" +
+          (idle_passes > 2 ? "s" : "");
+    }
   }
+}
+
+std::string strategy_refinert::describe_chosen_state(const qabstract_modelt &model,
+                                                     locationt instruction, qresultst &results)
+{
+  std::string state;
+  for(const auto &[nr, local] : instruction->code.transition_relation.local_predicates)
+    if(local)
+    {
+      const std::string p = from_expr(ns, "", model.predicates[nr]);
+      state += (state.empty() ? "" : " && ") +
+        (results.get_refinable_state_value(nr) ? p : "!(" + p + ")");
+    }
+  const std::string where = instruction->location.as_string();
+  return "the refinable state " + (state.empty() ? std::string("TRUE") : state) + " of location " +
+    std::to_string(instruction->location_number) + (where.empty() ? "" : " (" + where + ")");
 }
 
 void strategy_refinert::propagate(qabstract_modelt &model, locationt instruction,

@@ -43,7 +43,12 @@ public:
   // Up to refinements_per_abstraction passes, each on a newly chosen
   // refinable state; returns early when none is left. A spurious path
   // counts as a pass of its own (with --mix the strategy-based refinement
-  // follows in the same pass and counts again).
+  // follows in the same pass and counts again). A spurious path that adds
+  // no predicate while the refinement has added none does not count and is followed by the
+  // strategy-based refinement in the same pass, and, when that adds none either, by the failure's
+  // predicates carried back over every path to the failing location. A pass that adds nothing
+  // (while none added any) does not count: the next refinable state is tried (no_progress_detail
+  // names the first one tried).
   void do_refinement(qabstract_modelt &model, qresultst &results) override;
 
   // At a goto, assume or assert: its condition when the two strategies
@@ -137,6 +142,11 @@ protected:
   // are found.
   void path_facts(const qabstract_modelt &model, const qabstract_counterexamplet &counterexample,
                   stept last, const candidatest &found, candidatest &candidates) const;
+
+  // the chosen state as the cube of the predicates tracked at its
+  // location, and the location
+  std::string describe_chosen_state(const qabstract_modelt &model, locationt instruction,
+                                    qresultst &results);
 
   // the expressions of the predicates of the candidates, each simplified
   // and canonicalised, spread as -P says

@@ -386,22 +386,31 @@ TEST_F(LoopTest, FinalOutputFiles)
 namespace
 {
 
-// A refiner that adds nothing.
+// A refiner that adds nothing, and says what it tried when asked to.
 class idle_refinert: public velmira::qrefinert
 {
 public:
   using qrefinert::qrefinert;
-  void do_refinement(qabstract_modelt &, velmira::qresultst &) override { }
+  std::string tried;
+  void do_refinement(qabstract_modelt &, velmira::qresultst &) override
+  {
+    no_progress_detail = tried;
+  }
 };
 
 // a driver with that refiner
 class stuck_drivert: public velmira::velmirat
 {
 public:
-  stuck_drivert(int argc, const char **argv): velmirat(argc, argv)
+  stuck_drivert(int argc, const char **argv, std::string tried = ""): velmirat(argc, argv)
   {
-    refiner_factory = [this](const loop_componentt::argst &args, velmira::qsimulatort &simulator)
-    { return std::make_unique<idle_refinert>(args, *this, simulator); };
+    refiner_factory =
+      [this, tried](const loop_componentt::argst &args, velmira::qsimulatort &simulator)
+    {
+      auto refiner = std::make_unique<idle_refinert>(args, *this, simulator);
+      refiner->tried = tried;
+      return refiner;
+    };
   }
 };
 
@@ -420,6 +429,16 @@ TEST_F(LoopTest, ARefinementWithoutProgressFailsWithoutReport)
   EXPECT_EQ(status, 1);
   // the seeding counts as the progress of the first iteration
   EXPECT_EQ(read_file(report), "[2] error: no progress\n");
+
+  // what the refiner tried follows the message
+  {
+    stuck_drivert driver(6, argv, "the refinable state x > 0 of location 3");
+    status = driver.run();
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(read_file(report),
+            "[2] error: no progress: no predicate to add for the refinable state x > 0 of "
+            "location 3\n");
 }
 
 TEST_F(LoopTest, BoundsOfTheShippedExamples)

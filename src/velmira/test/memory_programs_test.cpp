@@ -139,6 +139,19 @@ const table_programt programs[] = {
    "_Bool arr[3]; arr[1] = 0; arr[2] = 0; _Bool *q = &arr[2]; if (prob_flip(0.5)) q = &arr[1];"
    " *q = 1; assert(arr[1] == 0);",
    "[0.5,0.5]", "[0.5,0.5]"},
+  // the coin chooses the address the pointer member holds; read back
+  // through the integer member and made a pointer again it is the same
+  // address, so the write reaches x on the coin's true side: 0.5
+  {"union integer member read after a chosen address in the pointer member",
+   "int x = 0, y = 0; union { int *p; unsigned long u; } w;"
+   " w.p = prob_flip(0.5) ? &x : &y; int *q = (int *)w.u; *q = 1; assert(x == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // the same address written as an integer and written through the pointer
+  // member: 0.5
+  {"union pointer member read after a chosen address in the integer member",
+   "int x = 0, y = 0; union { int *p; unsigned long u; } w;"
+   " w.u = (unsigned long)(prob_flip(0.5) ? &x : &y); *w.p = 1; assert(x == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
   // the bits of 1.0f are 0x3f800000: 0.5
   {"union float member",
    "union { float f; unsigned u; } x; x.u = 0;"

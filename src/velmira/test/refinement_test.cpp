@@ -231,3 +231,58 @@ TEST_F(RefinementTest, StalledRefinementEscalates)
     EXPECT_EQ(report_value(r.out, "maximum_bound"), c.bound) << c.program << r.out;
   }
 }
+
+// A ring of three Boolean processes over two and three rounds: a process
+// equal to its predecessor takes a fair coin, the others copy their
+// predecessor, all at once. Exact (enumerated with fractions): from all
+// equal the ring stays all equal when the three coins agree, 1/4 per
+// round, and a ring that is not all equal never becomes so again, so the
+// assertion fails with 1/16 and 1/64. The path to a refinable state went
+// through the coins, whose preconditions read a fresh value: the
+// predicates of the failing step were dropped there, every choice of the
+// refinable state ended in "no progress" (the default after a few
+// seconds of predicates over sums of equalities).
+#define TOKEN_RING(rounds)                                                                         \
+  "_Bool prob_flip(double); void assert(int);\n"                                                   \
+  "int main(void){ _Bool a = 0, b = 0, c = 0; _Bool na, nb, nc; int k;\n"                          \
+  "  for (k = 0; k < " #rounds "; k++) { na = (a == c) ? prob_flip(0.5) : c;\n"                    \
+  "    nb = (b == a) ? prob_flip(0.5) : a; nc = (c == b) ? prob_flip(0.5) : b;\n"                  \
+  "    a = na; b = nb; c = nc; }\n"                                                                \
+  "  assert((a == c) + (b == a) + (c == b) == 1); return 0; }\n"
+
+// Three fair coins added up: x reaches 3 when all come up true, 1/8. The
+// failing step's predicate over x reads the coin (x + c == 3), which only
+// its two values turn into predicates before the coin (x == 3, x == 2).
+TEST_F(RefinementTest, ChoicesOfBooleansOnTheWayToTheRefinableState)
+{
+  static const char *const ring2 = TOKEN_RING(2);
+  static const char *const ring3 = TOKEN_RING(3);
+  static const char *const coins =
+    "_Bool prob_flip(double); void assert(int);\n"
+    "int main(void){ int x = 0, k;\n"
+    "  for (k = 0; k < 3; k++) { _Bool c = prob_flip(0.5); x = x + c; }\n"
+    "  assert(x != 3); return 0; }\n";
+  const struct
+  {
+    const char *program;
+    std::vector<std::string> options;
+    const char *bound;
+  } cases[] = {
+    {ring2, {}, "[0.0625,0.0625]"},
+    {ring2, {"-C", "coarsest"}, "[0.0625,0.0625]"},
+    {ring2, {"-C", "any"}, "[0.0625,0.0625]"},
+    {ring3, {}, "[0.015625,0.015625]"},
+    {ring3, {"-C", "coarsest"}, "[0.015625,0.015625]"},
+    {ring3, {"-C", "any"}, "[0.015625,0.015625]"},
+    {ring3, {"-b", "min"}, "[0.015625,0.015625]"},
+    {coins, {}, "[0.125,0.125]"},
+    {coins, {"-C", "coarsest"}, "[0.125,0.125]"},
+  };
+  for(const auto &c : cases)
+  {
+    const bool min = c.options.size() == 2 && c.options[1] == "min";
+    EXPECT_EQ(report_value(run(c.program, c.options).out, min ? "minimum_bound" : "maximum_bound"),
+              c.bound)
+      << c.program << (c.options.empty() ? "" : " " + c.options[1]);
+  }
+}

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -99,8 +101,17 @@ public:
     s = given(state);
   }
 
+  // the chosen state's predicate values by predicate number
+  std::map<unsigned, bool> values;
+  bool get_refinable_state_value(const unsigned &pred) override
+  {
+    auto value = values.find(pred);
+    if(value != values.end())
+      return value->second;
+    return unused<bool>();
+  }
+
   // not read by the refiner
-  bool get_refinable_state_value(const unsigned &) override { return unused<bool>(); }
   float get_bound(approximationt) override { return unused<float>(); }
   double get_max_pc_diff(const instructiont &) override { return unused<double>(); }
   double get_num_pc_states(const instructiont &) override { return unused<double>(); }
@@ -162,8 +173,11 @@ public:
 
 // The refiner with its propagation recorded as lines ("trace <step
 // position> <predicate>", "none <pc> <predicate>", "global <predicate>",
-// "predecessors <pc> <predicate>") instead of done; with scripted set, each
-// refine operation records "<name> <pc>" and inserts the scripted
+// "predecessors <pc> <predicate>") instead of done; each recorded
+// propagation counts as an addition at its location (an entry of
+// refined_locations) unless its line is in tracked, which stands for a
+// propagation that finds its predicates everywhere already. With scripted set,
+// each refine operation records "<name> <pc>" and inserts the scripted
 // candidates instead of its own.
 class recording_refinert: public velmira::strategy_refinert
 {
@@ -173,26 +187,40 @@ public:
   std::vector<std::string> log;
   bool scripted = false;
   std::vector<exprt> candidates_to_give;
+  std::set<std::string> tracked;
 
   void trace_propagation(qabstract_modelt &, qabstract_counterexamplet &counterexample, stept step,
                          exprt e, bool) override
   {
-    log.push_back("trace " + std::to_string(std::distance(counterexample.steps.begin(), step)) +
-                  " " + c_text(e));
+    record("trace " + std::to_string(std::distance(counterexample.steps.begin(), step)) + " " +
+             c_text(e),
+           step->pc);
   }
   void no_propagation(qabstract_modelt &, locationt location, const exprt &e) override
   {
-    log.push_back("none " + std::to_string(location->location_number) + " " + c_text(e));
+    record("none " + std::to_string(location->location_number) + " " + c_text(e), location);
   }
-  void global_propagation(qabstract_modelt &, const exprt &e) override
+  void global_propagation(qabstract_modelt &model, const exprt &e) override
   {
-    log.push_back("global " + c_text(e));
+    record("global " + c_text(e), model.goto_program.instructions.begin());
   }
   void predecessor_propagation(qabstract_modelt &, locationt location, const exprt &e) override
   {
-    log.push_back("predecessors " + std::to_string(location->location_number) + " " + c_text(e));
+    record("predecessors " + std::to_string(location->location_number) + " " + c_text(e), location);
   }
 
+private:
+  void record(const std::string &line, locationt location)
+  {
+    log.push_back(line);
+    if(tracked.count(line) == 0)
+    {
+      progress = true;
+      refined_locations.push_back(location);
+    }
+  }
+
+public:
 #define VELMIRA_SCRIPTED_REFINE(name)                                                              \
   void name(qabstract_modelt &model, locationt &instruction, velmira::qresultst &results,          \
             candidatest &candidates) override                                                      \

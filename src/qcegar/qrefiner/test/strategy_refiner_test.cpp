@@ -65,6 +65,7 @@ TEST_F(PassTest, PassesRunOnNewlyChosenStatesUntilNoneIsLeft)
   {
     recording_refinert &r = make(c.options);
     r.scripted = true;
+    r.candidates_to_give = {gt(n, num(2))};
     script(c.chosen);
     handler.messages.clear();
 
@@ -73,7 +74,10 @@ TEST_F(PassTest, PassesRunOnNewlyChosenStatesUntilNoneIsLeft)
     EXPECT_EQ(count("choose"), c.choices) << what;
     EXPECT_EQ(count("instruction"), c.passes) << what;
     EXPECT_EQ(simulator->calls, c.passes) << what;
-    EXPECT_EQ(r.log, std::vector<std::string>(c.passes, "refine_conditional 1")) << what;
+    std::vector<std::string> log;
+    for(std::size_t k = 0; k < c.passes; k++)
+      log.insert(log.end(), {"refine_conditional 1", "predecessors 1 n > 2"});
+    EXPECT_EQ(r.log, log) << what;
     EXPECT_EQ(messages(6),
               std::vector<std::string>(c.passes, "Trace to refinable state is genuine"))
       << what;
@@ -135,6 +139,65 @@ TEST_F(PassTest, SpuriousPathGivesThePredicatesOfItsFailure)
     EXPECT_EQ(r.simulations, mix ? 1u : 2u);
     EXPECT_EQ(messages(6),
               std::vector<std::string>(mix ? 1 : 2, "Trace to refinable state is spurious"));
+  }
+}
+
+TEST_F(PassTest, APassThatAddsNothingFallsBackAndDoesNotCount)
+{
+  // the path fails at its second step (instruction 1) on x > 0
+  auto spurious_on = [&](recording_refinert &r)
+  {
+    r.scripted = true;
+    r.candidates_to_give = {gt(n, num(2))};
+    simulator->spurious = {true, true, true};
+    simulator->failure.steps = path({0, 1}).steps;
+    simulator->failure.guard = gt(x, num(0));
+    simulator->failure.constraint = true_exprt();
+  };
+  const std::string failure = "trace 1 x > 0", strategies = "predecessors 1 n > 2",
+                    back = "predecessors 1 x > 0";
+
+  // every location of the path tracks the failure: the strategies at the
+  // chosen state follow in the same pass, as with --mix
+  recording_refinert &r = make();
+  spurious_on(r);
+  r.tracked = {failure};
+  script({0, 0});
+  capture_stdout([&] { r.do_refinement(model, results); });
+  EXPECT_EQ(r.log, (std::vector<std::string>{failure, "refine_conditional 1", strategies}));
+  EXPECT_EQ(count("choose"), 1u);
+  EXPECT_EQ(r.spurious_traces, 1u);
+
+  // the strategies add nothing either: the failure goes back over every
+  // path to the failing location
+  recording_refinert &s = make();
+  spurious_on(s);
+  s.tracked = {failure, strategies};
+  script({0, 0});
+  capture_stdout([&] { s.do_refinement(model, results); });
+  EXPECT_EQ(s.log, (std::vector<std::string>{failure, "refine_conditional 1", strategies, back}));
+  EXPECT_EQ(count("choose"), 1u);
+  EXPECT_TRUE(s.no_progress_detail.empty());
+
+  // Nothing at all: the pass does not count and the next refinable state
+  // is tried, until none is left; the detail names the first one, its
+  // tracked predicates as the state has them and its location.
+  for(const std::vector<int> &chosen : {std::vector<int>{0}, std::vector<int>{0, 0, 0}})
+  {
+    recording_refinert &t = make();
+    spurious_on(t);
+    t.tracked = {failure, strategies, back};
+    make_local(gt(y, num(0)), {1});
+    script(chosen);
+    results.values = {{0, false}};
+    capture_stdout([&] { t.do_refinement(model, results); });
+    EXPECT_EQ(count("choose"), chosen.size() + 1);
+    EXPECT_FALSE(t.progress);
+    EXPECT_EQ(t.no_progress_detail,
+              std::string("the refinable state !(y > 0) of location 1 (file a.c line 2)") +
+                (chosen.size() > 1 ? " and 2 other refinable states" : ""));
+    t.clean_up();
+    EXPECT_TRUE(t.no_progress_detail.empty());
   }
 }
 
@@ -267,6 +330,8 @@ TEST_F(PassTest, StalledRefinementsEscalateUntilTheBoundsMove)
 {
   recording_refinert &r = make();
   r.scripted = true;
+  // each pass adds a predicate (a pass that adds none tries another state)
+  r.candidates_to_give = {gt(n, num(2))};
   typedef std::vector<std::string> choicest;
   // the bounds stay [0,1]: four refinements as -C says, then the nearest
   // state, the coarsest, and the coarsest with one, three, seven ... more

@@ -96,17 +96,11 @@ void bv_pointerst::convert_pointer_type(const exprt &expr, bvt &bv)
     // an integer at least as wide as a pointer is read back the way a
     // pointer is made an integer (the object number in the top bits, the
     // offset below, sign-extended), so (int *)(unsigned long)&x is &x
-    unsigned width;
-    if(is_integer(operands[0].type()) && !boolbv_get_width(operands[0].type(), width) &&
-       width >= config.ansi_c.pointer_width && width > object_bits)
+    if(holds_address(operands[0].type()))
     {
       bvt integer;
       convert_bv(operands[0], integer);
-      const unsigned low = width - object_bits;
-      for(unsigned i = 0; i < offset_bits; i++)
-        bv[i] = integer[std::min(i, low - 1)];
-      for(unsigned i = 0; i < object_bits; i++)
-        bv[offset_bits + i] = integer[low + i];
+      pointer_of_integer(integer, bv);
       return;
     }
 
@@ -129,7 +123,11 @@ void bv_pointerst::convert_pointer_type(const exprt &expr, bvt &bv)
     return convert_index(to_index_expr(expr), bv);
 
   if(id == "member")
+  {
+    if(operands.size() == 1 && operands[0].type().id() == "union")
+      return convert_union_member(expr, bv);
     return convert_member(expr, bv);
+  }
 
   if(id == "address_of" || id == "implicit_address_of" || id == "reference_to")
   {
@@ -280,6 +278,77 @@ void bv_pointerst::convert_address_of_rec(const exprt &expr, bvt &bv)
   pointer_conversion_failed(expr, bv);
 }
 
+bool bv_pointerst::holds_address(const typet &type) const
+{
+  unsigned width;
+  return is_integer(type) && !boolbv_get_width(type, width) &&
+    width >= config.ansi_c.pointer_width && width > object_bits;
+}
+
+void bv_pointerst::integer_of_pointer(const bvt &pointer, unsigned width, bvt &bv) const
+{
+  // the object number in the top bits, the low offset bits below
+  bv.resize(width);
+  for(unsigned i = 0; i < width - object_bits; i++)
+    bv[i] = i < offset_bits ? pointer[i] : const_literal(false);
+  for(unsigned i = 0; i < object_bits; i++)
+    bv[width - object_bits + i] = pointer[offset_bits + i];
+}
+
+void bv_pointerst::pointer_of_integer(const bvt &integer, bvt &bv) const
+{
+  const unsigned low = unsigned(integer.size()) - object_bits;
+  bv.resize(offset_bits + object_bits);
+  for(unsigned i = 0; i < offset_bits; i++)
+    bv[i] = integer[std::min(i, low - 1)];
+  for(unsigned i = 0; i < object_bits; i++)
+    bv[offset_bits + i] = integer[low + i];
+}
+
+void bv_pointerst::convert_union_member(const exprt &expr, bvt &bv)
+{
+  // the bits as they lie, which is what the member holds when it, or a
+  // member of the same kind, was written last
+  convert_member(expr, bv);
+
+  const union_typet &type = to_union_type(expr.op0().type());
+  const bool read_pointer = is_pointer(expr.type());
+  unsigned width;
+  if(boolbv_get_width(type, width))
+    return;
+  const unsigned tag_bits = union_tag_bits(type.components().size());
+  if(tag_bits == 0 || tag_bits > width)
+    return;
+
+  // An address written through a pointer member and read through an
+  // integer member as wide as a pointer (or the other way round) is
+  // converted as a cast would: the union keeps the bits of the member
+  // written last, whose number its top bits hold.
+  bvt compound;
+  convert_bv(expr.op0(), compound);
+  const bvt tag(compound.end() - tag_bits, compound.end());
+  unsigned number = 0;
+  for(const auto &component : type.components())
+  {
+    const typet &written = ns != nullptr ? ns->follow(component.type()) : component.type();
+    unsigned written_width;
+    const bool other_kind = read_pointer ? holds_address(written) : is_pointer(written);
+    if(other_kind && !boolbv_get_width(written, written_width) && written_width <= width)
+    {
+      const bvt bits(compound.begin(), compound.begin() + written_width);
+      bvt converted;
+      if(read_pointer)
+        pointer_of_integer(bits, converted);
+      else
+        integer_of_pointer(bits, unsigned(bv.size()), converted);
+      if(converted.size() == bv.size())
+        bv = bv_utils.select(bv_utils.equal(tag, bv_utils.build_constant(number, tag_bits)),
+                             converted, bv);
+    }
+    number++;
+  }
+}
+
 void bv_pointerst::offset_arithmetic(bvt &bv, const mp_integer &factor, const bvt &index)
 {
   assert(index.size() == offset_bits);
@@ -369,21 +438,19 @@ void bv_pointerst::convert_bitvector(const exprt &expr, bvt &bv)
 
   if(id == "typecast" && operands.size() == 1 && operands[0].type().id() == "pointer")
   {
-    // the object number in the top bits, the low offset bits below
     bvt pointer;
     convert_pointer_type(operands[0], pointer);
 
     unsigned width;
     if(boolbv_get_width(expr.type(), width) || width < object_bits)
       return conversion_failed(expr, bv);
-
-    bv.resize(width);
-    for(unsigned i = 0; i < width - object_bits; i++)
-      bv[i] = i < offset_bits ? pointer[i] : const_literal(false);
-    for(unsigned i = 0; i < object_bits; i++)
-      bv[width - object_bits + i] = pointer[offset_bits + i];
+    integer_of_pointer(pointer, width, bv);
     return;
   }
+
+  if(id == "member" && operands.size() == 1 && operands[0].type().id() == "union" &&
+     holds_address(expr.type()))
+    return convert_union_member(expr, bv);
 
   boolbvt::convert_bitvector(expr, bv);
 }

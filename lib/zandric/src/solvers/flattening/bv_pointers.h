@@ -55,6 +55,21 @@ protected:
   // the pointer to the start of an object
   virtual void add_addr(const exprt &expr, bvt &bv);
 
+  // An integer type at least as wide as a pointer (and as its object
+  // number), which holds a whole address: a pointer made such an integer
+  // has its object number in the top bits and its offset below, and the
+  // integer made a pointer again is the same pointer.
+  bool holds_address(const typet &type) const;
+  void integer_of_pointer(const bvt &pointer, unsigned width, bvt &bv) const;
+  void pointer_of_integer(const bvt &integer, bvt &bv) const;
+
+  // A member of a union read across the kinds: a pointer member read
+  // after an integer member that holds an address was written, or such an
+  // integer member after a pointer member, is the written value converted
+  // as a cast converts it (chosen by the union's number of the member
+  // written last); otherwise the bits as they lie.
+  void convert_union_member(const exprt &expr, bvt &bv);
+
   // the address of an lvalue
   void convert_address_of_rec(const exprt &expr, bvt &bv);
 

@@ -255,6 +255,44 @@ TEST_F(PointersTest, Predicates)
                         [&](bv_pointerst &c) { c.convert(eq(q, address(x))); }));
 }
 
+// A union of a pointer and an integer as wide as a pointer keeps the bits
+// of the member written last: read through the other member it is the
+// written value converted as a cast converts it, whatever the union held
+// before, so a pointer written and read back as an integer made a pointer
+// again still points into its object.
+TEST_F(PointersTest, UnionMembersOfAnAddress)
+{
+  union_typet ut;
+  ut.components().push_back(struct_typet::componentt("p", int_pointer()));
+  ut.components().push_back(struct_typet::componentt("i", ubv(32)));
+  ut.components().push_back(struct_typet::componentt("c", ubv(8)));
+  const exprt w = sym("w", ut), c = sym("c", bool_typet());
+  const exprt x = sym("x", int_type()), y = sym("y", int_type());
+  const auto written = [&](const char *member, const exprt &value)
+  {
+    exprt where("member_name");
+    where.set("component_name", member);
+    return with_exprt(w, where, value);
+  };
+  const auto read = [](const exprt &u, const char *member, const typet &type)
+  { return member_exprt(u, member, type); };
+  exprt choice("if", int_pointer());
+  choice.copy_to_operands(c, address(x), address(y));
+
+  // a pointer written, its integer member made a pointer again
+  const exprt as_integer = read(written("p", choice), "i", ubv(32));
+  EXPECT_TRUE(valid<bv_pointerst>(eq(typecast_exprt(as_integer, int_pointer()), choice)));
+  EXPECT_TRUE(valid<bv_pointerst>(eq(as_integer, typecast_exprt(choice, ubv(32)))));
+  // an address written as an integer, read through the pointer member
+  const exprt as_pointer = read(written("i", typecast_exprt(choice, ubv(32))), "p", int_pointer());
+  EXPECT_TRUE(valid<bv_pointerst>(eq(as_pointer, choice)));
+  // the same kind is read as it lies, and a narrower integer too
+  EXPECT_TRUE(
+    valid<bv_pointerst>(eq(read(written("i", num(5, ubv(32))), "i", ubv(32)), num(5, ubv(32)))));
+  EXPECT_TRUE(
+    valid<bv_pointerst>(eq(read(written("c", num(7, ubv(8))), "c", ubv(8)), num(7, ubv(8)))));
+}
+
 TEST_F(PointersTest, ReadingPointersBack)
 {
   pointer_solvert s;
