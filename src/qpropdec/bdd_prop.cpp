@@ -345,6 +345,42 @@ void bdd_bv_pointerst::convert_index(const index_exprt &expr, bvt &bv)
   select_element(index, array_bv, integer2long(size), width, bv);
 }
 
+bool bdd_bv_pointerst::constant_division(const exprt &expr, bvt &quotient, bvt &remainder)
+{
+  const typet &type = expr.type();
+  if((type.id() != "signedbv" && type.id() != "unsignedbv") || expr.operands().size() != 2 ||
+     expr.op0().type() != type || expr.op1().type() != type)
+    return false;
+
+  bvt dividend, divisor;
+  convert_bv(expr.op1(), divisor);
+  // by zero the divider's result is unconstrained, which it builds cheaply
+  if(!bv_utilst::is_constant(divisor) ||
+     std::all_of(divisor.begin(), divisor.end(), [](literalt l) { return l.is_false(); }))
+    return false;
+  convert_bv(expr.op0(), dividend);
+  if(dividend.size() != divisor.size())
+    return false;
+
+  bv_utils.long_divider(dividend, divisor, quotient, remainder,
+                        type.id() == "signedbv" ? bv_utilst::SIGNED : bv_utilst::UNSIGNED);
+  return true;
+}
+
+void bdd_bv_pointerst::convert_div(const exprt &expr, bvt &bv)
+{
+  bvt remainder;
+  if(!constant_division(expr, bv, remainder))
+    bv_pointerst::convert_div(expr, bv);
+}
+
+void bdd_bv_pointerst::convert_mod(const exprt &expr, bvt &bv)
+{
+  bvt quotient;
+  if(!constant_division(expr, quotient, bv))
+    bv_pointerst::convert_mod(expr, bv);
+}
+
 void find_nonconst_symbols(const std::vector<exprt> &expressions, std::vector<exprt> &out)
 {
   std::set<exprt> symbols;

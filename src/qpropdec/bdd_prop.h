@@ -169,6 +169,13 @@ public:
 protected:
   using bv_pointerst::convert_index;
   void convert_index(const index_exprt &expr, bvt &bv) override;
+
+  // An integer division by a constant is a long division: the divider's
+  // fresh quotient would lie past all other variables in the order,
+  // and its diagram relating them to the dividend grows exponentially.
+  void convert_div(const exprt &expr, bvt &bv) override;
+  void convert_mod(const exprt &expr, bvt &bv) override;
+  bool constant_division(const exprt &expr, bvt &quotient, bvt &remainder);
 };
 
 // Appends the non-constant symbols of the expressions to out, in the order

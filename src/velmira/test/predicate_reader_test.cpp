@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <ansi-c/ansi_c_language.h>
+#include <ansi-c/c_types.h>
 #include <langapi/language_util.h>
 #include <langapi/mode.h>
 #include <cegar/abstractor/predicates/predicates.h>
@@ -38,6 +39,16 @@ protected:
     x.lvalue = true;
     x.static_lifetime = true;
     driver.context.add(x);
+
+    symbolt flip;
+    flip.name = "c::prob_flip";
+    flip.base_name = "prob_flip";
+    flip.mode = "C";
+    code_typet flip_type;
+    flip_type.return_type() = bool_typet();
+    flip_type.arguments().push_back(code_typet::argumentt(double_type()));
+    flip.type = flip_type;
+    driver.context.add(flip);
   }
 
   // the error of reading text, "" when there is none
@@ -85,3 +96,46 @@ TEST_F(PredicateReaderTest, LinesThatAreNoBooleanExpressionEndTheRead)
 }
 
 }
+
+namespace
+{
+
+// Lines that are Boolean but no condition on a state: a call or another
+// side effect would change the state, a division by zero has no value,
+// and the C scanner would drop what follows a NUL byte.
+TEST_F(PredicateReaderTest, LinesThatAreNoConditionOnTheStateEndTheRead)
+{
+  const std::pair<std::string, const char *> cases[] = {
+    {"x / 0 == 1\n", "predicate 'x / 0 == 1' divides by zero"},
+    {"x % (2 - 2) != 1\n", "predicate 'x % (2 - 2) != 1' divides by zero"},
+    {"prob_flip(0.5)\n", "predicate 'prob_flip(0.5)' calls a function"},
+    {"x < 1 && prob_flip(0.5)\n", "predicate 'x < 1 && prob_flip(0.5)' calls a function"},
+    {"(x = 1) == 1\n", "predicate '(x = 1) == 1' has a side effect"},
+    {std::string("x == 1\0 || x == 2\n", 18), "predicate 'x == 1\\0 || x == 2' holds a NUL byte"},
+  };
+  for(const auto &[text, error] : cases)
+    EXPECT_EQ(read(text), error) << text;
+  EXPECT_TRUE(table.empty());
+
+  // a divisor that is not zero is a predicate
+  EXPECT_EQ(read("x / 2 == 1\n"), "");
+  EXPECT_EQ(table.size(), 1u);
+}
+
+// A line that simplifies to a constant tells no states apart: it is
+// dropped, with a warning that names it.
+TEST_F(PredicateReaderTest, ConstantLinesAreDroppedWithAWarning)
+{
+  std::ostringstream messages;
+  driver.message_handler.set_stream(&messages);
+  driver.message_handler.set_verbosity(2);
+  EXPECT_EQ(read("x == x\nx < 5\nx != x\n"), "");
+  driver.message_handler.set_stream(nullptr);
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(from_expr(driver.ns, "", table[0]), "x < 5");
+  EXPECT_EQ(messages.str(),
+            "[0] predicate 'x == x' simplifies to true and is dropped\n"
+            "[0] predicate 'x != x' simplifies to false and is dropped\n");
+}
+
+} // namespace

@@ -9,7 +9,9 @@
 // of a uniform byte lie below 37; two tosses of 1e-8 both come up with
 // 1e-16; collecting two coupons, one per round
 // with 1/2 each, takes 1 + 2 rounds on average; a fair walk that costs
-// nothing costs 0 however long it runs.
+// nothing costs 0 however long it runs; a coin of 1/4 together with a
+// quotient or remainder by a constant that the environment can make
+// anything fails with 1/4.
 #include "run_output.h"
 
 #include <algorithm>
@@ -19,7 +21,7 @@ namespace
 {
 
 const std::string header = "_Bool prob_flip(double); void unit_cost(void); void assert(int);\n"
-                           "unsigned char prob_uchar(void);\n";
+                           "unsigned char prob_uchar(void); int nondet_int(void);\n";
 
 // "[l,u]" read as two numbers
 bool read_interval(const std::string &text, double &lower, double &upper)
@@ -77,6 +79,10 @@ TEST_F(SoundBoundsTest, IntervalsContainTheExactValue)
     {"_Bool bad = prob_flip(0.7); assert(!bad);", false, 0.7},
     // below the decision diagrams' epsilon of 1e-15, no [0,0]
     {"_Bool a = prob_flip(1e-8), b = prob_flip(1e-8); assert(!(a && b));", false, 1e-8 * 1e-8},
+    // divisions by a constant are long divisions in the decision diagrams
+    // (a guessed quotient ran out of their memory)
+    {"int x = nondet_int(); _Bool h = prob_flip(0.25); assert(!(h && x / 3 == 7));", false, 0.25},
+    {"int x = nondet_int(); _Bool h = prob_flip(0.25); assert(!(h && x % -5 == -2));", false, 0.25},
   };
   for(const auto &c : cases)
   {

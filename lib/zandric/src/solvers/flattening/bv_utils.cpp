@@ -3,6 +3,7 @@
 \*******************************************************************/
 #include "bv_utils.h"
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
@@ -501,7 +502,8 @@ void bv_utilst::unsigned_divider(const bvt &op0, const bvt &op1, bvt &res, bvt &
   prop.l_set_to(prop.limplies(is_not_zero, lt_or_le(true, res, op0, UNSIGNED)), true);
 }
 
-void bv_utilst::signed_divider(const bvt &op0, const bvt &op1, bvt &res, bvt &rem)
+void bv_utilst::signed_division(const bvt &op0, const bvt &op1, bvt &res, bvt &rem,
+                                unsigned_dividert unsigned_divide)
 {
   if(op0.empty() || op1.empty())
     return;
@@ -512,15 +514,72 @@ void bv_utilst::signed_divider(const bvt &op0, const bvt &op1, bvt &res, bvt &re
   const bvt _op0 = cond_negate(op0, sign0);
   const bvt _op1 = cond_negate(op1, sign1);
 
-  unsigned_divider(_op0, _op1, res, rem);
+  (this->*unsigned_divide)(_op0, _op1, res, rem);
 
   res = cond_negate(res, prop.lxor(sign0, sign1));
   rem = cond_negate(rem, sign0);
 }
 
+void bv_utilst::signed_divider(const bvt &op0, const bvt &op1, bvt &res, bvt &rem)
+{
+  signed_division(op0, op1, res, rem, &bv_utilst::unsigned_divider);
+}
+
+void bv_utilst::unsigned_long_divider(const bvt &op0, const bvt &op1, bvt &res, bvt &rem)
+{
+  const std::size_t width = op0.size();
+  res = bvt(width, const_false());
+
+  // the remainder so far, one bit wider: below the divisor, so that twice
+  // it plus one fits
+  bvt partial(width + 1, const_false());
+  const bvt divisor = extension(op1, unsigned(width + 1), UNSIGNED);
+
+  for(std::size_t i = width; i-- > 0;)
+  {
+    partial.pop_back();
+    partial.insert(partial.begin(), op0[i]);
+    const literalt fits = prop.lnot(unsigned_less_than(partial, divisor));
+    res[i] = fits;
+    partial = select(fits, add_sub(partial, divisor, true), partial);
+  }
+
+  partial.resize(width);
+  rem = partial;
+}
+
+void bv_utilst::long_divider(const bvt &op0, const bvt &op1, bvt &res, bvt &rem,
+                             representationt rep)
+{
+  switch(rep)
+  {
+  case SIGNED: signed_division(op0, op1, res, rem, &bv_utilst::unsigned_long_divider); return;
+  case UNSIGNED: unsigned_long_divider(op0, op1, res, rem); return;
+  }
+  assert(false);
+}
+
 void bv_utilst::divider(const bvt &op0, const bvt &op1, bvt &res, bvt &rem, representationt rep)
 {
   assert(prop.has_set_to());
+
+  // By the constant zero both are unconstrained without a constraint: the
+  // guess and check would hold whatever they are, but building it ties
+  // fresh variables to the dividend bit by bit, which a decision-diagram
+  // back end, whose fresh variables follow all others, cannot afford (and
+  // whose gates over constants are diagrams, not constant literals, so
+  // the divider's own test of the divisor does not see it).
+  if(std::all_of(op1.begin(), op1.end(), [](literalt l) { return l.is_false(); }))
+  {
+    res.resize(op0.size());
+    rem.resize(op0.size());
+    for(std::size_t i = 0; i < op0.size(); i++)
+    {
+      res[i] = prop.new_variable();
+      rem[i] = prop.new_variable();
+    }
+    return;
+  }
 
   switch(rep)
   {

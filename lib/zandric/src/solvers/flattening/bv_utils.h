@@ -93,6 +93,13 @@ public:
   void signed_divider(const bvt &op0, const bvt &op1, bvt &res, bvt &rem);
   void divider(const bvt &op0, const bvt &op1, bvt &res, bvt &rem, representationt rep);
 
+  // The same quotient and remainder by a divisor that is not zero, as a
+  // long division without fresh variables: each step compares and
+  // subtracts. Larger than the divider above, but a function of the
+  // operands bit by bit, which keeps decision diagrams of a division by
+  // a constant small.
+  void long_divider(const bvt &op0, const bvt &op1, bvt &res, bvt &rem, representationt rep);
+
   // shifts by a constant distance (no gates) and by the unsigned value
   // of a distance vector of any width (barrel shifter)
   static bvt shift(const bvt &src, shiftt s, unsigned dist);
@@ -103,6 +110,12 @@ protected:
 
   // the partial product of a shift-and-add multiplier
   bvt partial_product(const bvt &op, literalt bit, std::size_t dist, std::size_t width);
+
+  // a signed division by an unsigned one of the magnitudes
+  using unsigned_dividert = void (bv_utilst::*)(const bvt &, const bvt &, bvt &, bvt &);
+  void signed_division(const bvt &op0, const bvt &op1, bvt &res, bvt &rem,
+                       unsigned_dividert unsigned_divide);
+  void unsigned_long_divider(const bvt &op0, const bvt &op1, bvt &res, bvt &rem);
 };
 
 #endif

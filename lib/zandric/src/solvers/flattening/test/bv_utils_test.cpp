@@ -403,46 +403,65 @@ TEST(BvUtilsTest, MultipliersExhaustive)
   EXPECT_TRUE(c.bvu.signed_multiplier_no_overflow(bvt(), bvt()).empty());
 }
 
+// the guess-and-check divider, and the long division that the decision
+// diagram back end uses for a constant divisor (not zero)
 TEST(BvUtilsTest, DividersExhaustive)
 {
   for(rept rep : {UNSIGNED, SIGNED})
-  {
-    circuitt c(W);
-    bvt q, r;
-    c.bvu.divider(c.a, c.b, q, r, rep);
-    ASSERT_EQ(q.size(), W);
-    ASSERT_EQ(r.size(), W);
-    for(std::uint64_t a = 0; a < N; a++)
-      for(std::uint64_t b = 1; b < N; b++)
-      {
-        std::uint64_t eq, er;
-        if(rep == UNSIGNED)
+    for(const bool long_division : {false, true})
+    {
+      SCOPED_TRACE(long_division ? "long division" : "divider");
+      circuitt c(W);
+      bvt q, r;
+      if(long_division)
+        c.bvu.long_divider(c.a, c.b, q, r, rep);
+      else
+        c.bvu.divider(c.a, c.b, q, r, rep);
+      ASSERT_EQ(q.size(), W);
+      ASSERT_EQ(r.size(), W);
+      for(std::uint64_t a = 0; a < N; a++)
+        for(std::uint64_t b = 1; b < N; b++)
         {
-          eq = a / b;
-          er = a % b;
+          std::uint64_t eq, er;
+          if(rep == UNSIGNED)
+          {
+            eq = a / b;
+            er = a % b;
+          }
+          else
+          {
+            const std::int64_t sa = to_signed(a, W), sb = to_signed(b, W);
+            // the most negative value divided by -1 wraps to itself
+            eq = static_cast<std::uint64_t>(sa / sb) & MASK;
+            er = static_cast<std::uint64_t>(sa % sb) & MASK;
+          }
+          ASSERT_TRUE(c.solve(a, b));
+          EXPECT_EQ(c.value(q), eq) << rep << ": " << a << "/" << b;
+          EXPECT_EQ(c.value(r), er) << rep << ": " << a << "%" << b;
+          // and no other quotient or remainder is possible
+          EXPECT_FALSE(c.solve(a, b, bvt{c.differs(c.bvu.concatenate(q, r), eq | (er << W))}));
         }
-        else
-        {
-          const std::int64_t sa = to_signed(a, W), sb = to_signed(b, W);
-          // the most negative value divided by -1 wraps to itself
-          eq = static_cast<std::uint64_t>(sa / sb) & MASK;
-          er = static_cast<std::uint64_t>(sa % sb) & MASK;
-        }
-        ASSERT_TRUE(c.solve(a, b));
-        EXPECT_EQ(c.value(q), eq) << rep << ": " << a << "/" << b;
-        EXPECT_EQ(c.value(r), er) << rep << ": " << a << "%" << b;
-        // and no other quotient or remainder is possible
-        EXPECT_FALSE(c.solve(a, b, bvt{c.differs(c.bvu.concatenate(q, r), eq | (er << W))}));
-      }
 
-    // division by zero: every quotient and every remainder is possible
-    for(std::uint64_t a : {0u, 7u, 9u})
+      if(long_division)
+        continue;
+      // division by zero: every quotient and every remainder is possible
+      for(std::uint64_t a : {0u, 7u, 9u})
+        for(std::uint64_t v = 0; v < N; v++)
+        {
+          EXPECT_TRUE(c.solve(a, 0, c.assign(q, v))) << a << "/0=" << v;
+          EXPECT_TRUE(c.solve(a, 0, c.assign(r, v))) << a << "%0=" << v;
+        }
+      // and by a constant zero, for which no circuit is built
+      bvt q0, r0;
+      c.bvu.divider(c.a, bvt(W, const_literal(false)), q0, r0, rep);
+      ASSERT_EQ(q0.size(), W);
+      ASSERT_EQ(r0.size(), W);
       for(std::uint64_t v = 0; v < N; v++)
       {
-        EXPECT_TRUE(c.solve(a, 0, c.assign(q, v))) << a << "/0=" << v;
-        EXPECT_TRUE(c.solve(a, 0, c.assign(r, v))) << a << "%0=" << v;
+        EXPECT_TRUE(c.solve(7, 0, c.assign(q0, v))) << "7/const 0=" << v;
+        EXPECT_TRUE(c.solve(7, 0, c.assign(r0, v))) << "7%const 0=" << v;
       }
-  }
+    }
 }
 
 TEST(BvUtilsTest, DividerSignedCases)
