@@ -77,6 +77,17 @@ bool marlcc_compile(const std::vector<std::string> &files, contextt &context,
   if(language.final(context, message_handler))
     return true;
 
+  // A binary is a program to verify: one whose C entry function is only
+  // declared, or missing, has nothing that starts it (the front end adds
+  // the entry point "main" only for a defined one).
+  if(context.symbols.count("main") == 0)
+  {
+    const auto declared = context.symbols.find("c::main");
+    message.print(1, "no body for the entry function `main'", -1,
+                  declared == context.symbols.end() ? locationt() : declared->second.location);
+    return true;
+  }
+
   optionst options;
   options.set_option("assertions", true);
 

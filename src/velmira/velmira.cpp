@@ -209,9 +209,10 @@ std::optional<int> velmirat::preprocess()
 
   // The reader has reported what is wrong with a file that it cannot
   // read (naming the file); the run ends there instead of verifying what
-  // was left.
+  // was left. A file without a body for the entry point "main" holds no
+  // program to verify.
   status(6, "reading input-file '" + file_name + "'");
-  if(read_bin_goto_object(in, file_name, context, goto_functions, message_handler))
+  if(read_bin_goto_object(in, file_name, context, goto_functions, message_handler, "main"))
     throw 0;
 
   const bool do_checks = cmdline.isset("do-checks");

@@ -153,6 +153,27 @@ TEST(marlcc, ErrorsOnStandardError)
   EXPECT_NE(q.errors.find("file main.c line 1"), std::string::npos) << q.errors;
 }
 
+// A program whose C entry function is only declared, or missing, has no
+// entry point: nothing would start it.
+TEST(marlcc, EntryFunctionWithoutBody)
+{
+  VELMIRA_REQUIRE_MARLCC();
+
+  const std::pair<const char *, const char *> cases[] = {
+    {"int f(void) { return 0; }\nint main(void);\n",
+     "file main.c line 2: no body for the entry function `main'\n"},
+    {"int f(void) { return 0; }\n", "no body for the entry function `main'\n"},
+  };
+  for(const auto &[source, error] : cases)
+  {
+    marlcc_programt p;
+    EXPECT_FALSE(p.compile(source)) << source;
+    EXPECT_EQ(p.status, 1) << source;
+    EXPECT_EQ(p.errors, error) << source;
+    EXPECT_FALSE(std::filesystem::exists(p.path() + "/out.gb"));
+  }
+}
+
 // An array larger than the 32-bit address space is an error at its size
 // (it used to be dropped with a warning, or, with a length the type of
 // sizes cannot hold, to get no elements); one byte less is an array.

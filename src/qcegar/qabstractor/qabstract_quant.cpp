@@ -4,9 +4,8 @@
 #include <cassert>
 #include <iostream>
 #include <list>
-#include <sstream>
 
-#include <langapi/language_util.h>
+#include <goto-programs/prob_bias.h>
 #include <cegar/abstractor/predicates/build_equation.h>
 #include <util/arith_tools.h>
 #include <util/base_type.h>
@@ -116,9 +115,11 @@ void qabstractort::compute_quant_bias(targett it, double &bias)
      rhs.operands().empty())
     return;
 
-  std::istringstream in(from_expr(ns, "", rhs.op0()));
+  // from the constant's value, exactly: its printed text may be rounded
+  // (a float constant prints with six decimals); the reader has refused
+  // binaries with a bias that is not a probability
   double value;
-  if(in >> value)
+  if(bias_value(rhs.op0(), value))
     bias = value;
 }
 

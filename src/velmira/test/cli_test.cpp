@@ -3,6 +3,9 @@
 // control-flow graph.
 #include "program_fixture.h"
 
+#include <functional>
+
+#include <goto-programs/read_goto_binary.h>
 #include <util/std_types.h>
 
 namespace
@@ -181,6 +184,132 @@ TEST_F(CliTest, InputErrors)
             "[0] `call.gb' is a malformed goto-binary: instruction 0 of `main' is not a "
             "well-formed function_call\n");
   EXPECT_EQ(call.out.find("inlining"), std::string::npos);
+}
+
+// One-byte changes of a compiled binary that its trees still read: each
+// is refused by the reader, and the run ends there with status 1 instead
+// of an abort or a bound of another program. The changes are made on the
+// trees read back, as the byte changed them.
+TEST_F(CliTest, DamagedCompiledBinariesAreRefused)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  compile(
+    dir, "coin.gb",
+    "_Bool prob_flip(double); void assert(int);\n"
+    "int main(void) { int n = 1; _Bool h = prob_flip(0.7); assert(!h || n == 0); return 0; }\n");
+  const std::string compiled = dir / "coin.gb";
+
+  // every expression node of every instruction
+  using changet = std::function<void(exprt &)>;
+  auto each_expression = [](goto_functionst &functions, const changet &change)
+  {
+    for(auto &entry : functions.function_map)
+      for(goto_programt::instructiont &i : entry.second.body.instructions)
+      {
+        std::vector<exprt *> stack{&static_cast<exprt &>(i.code), &i.guard};
+        while(!stack.empty())
+        {
+          exprt &e = *stack.back();
+          stack.pop_back();
+          change(e);
+          for(exprt &op : e.operands())
+            stack.push_back(&op);
+        }
+      }
+  };
+  auto renamed = [&](const char *from, const char *to)
+  {
+    return [&each_expression, from, to](goto_functionst &functions)
+    {
+      each_expression(functions,
+                      [&](exprt &e)
+                      {
+                        if(e.id() == from)
+                          e.id(to);
+                      });
+    };
+  };
+  // a function's body under another name, the name left without one
+  auto moved = [](const char *from, const char *to)
+  {
+    return [from, to](goto_functionst &functions)
+    {
+      functions.function_map[to].body.swap(functions.function_map[from].body);
+      functions.function_map[to].body_available = true;
+      functions.function_map[from].body_available = false;
+    };
+  };
+  // the value of the first constant of the type's kind
+  auto revalued = [&](const char *kind, std::function<std::string(const std::string &)> value)
+  {
+    return [&each_expression, kind, value](goto_functionst &functions)
+    {
+      bool done = false;
+      each_expression(functions,
+                      [&](exprt &e)
+                      {
+                        if(!done && e.is_constant() && e.type().id() == kind)
+                        {
+                          e.set("value", value(e.get_string("value")));
+                          done = true;
+                        }
+                      });
+    };
+  };
+
+  const struct
+  {
+    const char *what;
+    std::function<void(goto_functionst &)> change;
+    const char *reason;
+  } cases[] = {
+    {"END_FUNCTION made ASSUME TRUE",
+     [](goto_functionst &functions)
+     {
+       goto_programt::instructiont &end = functions.function_map["main"].body.instructions.back();
+       end.type = ASSUME;
+       end.guard = true_exprt();
+     },
+     "the body of `main' does not end with END_FUNCTION"},
+    {"constant spelt coVstant", renamed("constant", "coVstant"), "unknown expression `coVstant'"},
+    {"sideeffect spelt sideeff4ct", renamed("sideeffect", "sideeff4ct"),
+     "unknown expression `sideeff4ct'"},
+    {"entry function renamed", moved("main", "maiN"), "no body for the entry function `main'"},
+    {"program's entry function renamed", moved("c::main", "c::maiN"),
+     "the entry function `main' calls `c::main', which has no body"},
+    {"bias of a damaged text",
+     revalued("floatbv", [](std::string v) { return v.replace(40, 1, "x"); }),
+     "has a bias that is not a numeric constant"},
+    {"bias 1.5",
+     revalued("floatbv",
+              [](const std::string &) { return "0011111111111000" + std::string(48, '0'); }),
+     "has a bias 1.5 that is not a probability in [0,1] (file main.c line 2 function main)"},
+    {"bit string with another digit",
+     revalued("signedbv", [](std::string v) { return v.replace(3, 1, "2"); }),
+     "has a constant of type `signedbv' with the value"},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    contextt context;
+    goto_functionst functions;
+    {
+      std::ifstream in(compiled, std::ios::binary);
+      null_message_handlert quiet;
+      ASSERT_FALSE(read_goto_binary(in, context, functions, quiet));
+    }
+    c.change(functions);
+    {
+      std::ofstream out(dir / "damaged.gb", std::ios::binary);
+      write_goto_binary(out, context, functions);
+    }
+    run_resultt r = run_velmira(dir, {"damaged.gb"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string last = r.out.substr(r.out.rfind("[0]"));
+    EXPECT_EQ(last.rfind("[0] `damaged.gb' is a malformed goto-binary: ", 0), 0u) << last;
+    EXPECT_NE(last.find(c.reason), std::string::npos) << last;
+  }
 }
 
 TEST_F(CliTest, OptionsAreCheckedBeforeTheFile)

@@ -9,9 +9,10 @@
 // of a uniform byte lie below 37; two tosses of 1e-8 both come up with
 // 1e-16; collecting two coupons, one per round
 // with 1/2 each, takes 1 + 2 rounds on average; a fair walk that costs
-// nothing costs 0 however long it runs; a coin of 1/4 together with a
-// quotient or remainder by a constant that the environment can make
-// anything fails with 1/4.
+// nothing costs 0 however long it runs; a coin of a float or integer bias
+// fails with that bias; a coin of 1/4 together with a quotient or
+// remainder by a constant that the environment can make anything fails
+// with 1/4.
 #include "run_output.h"
 
 #include <algorithm>
@@ -79,6 +80,13 @@ TEST_F(SoundBoundsTest, IntervalsContainTheExactValue)
     {"_Bool bad = prob_flip(0.7); assert(!bad);", false, 0.7},
     // below the decision diagrams' epsilon of 1e-15, no [0,0]
     {"_Bool a = prob_flip(1e-8), b = prob_flip(1e-8); assert(!(a && b));", false, 1e-8 * 1e-8},
+    // the bias is the constant's value, not its text: a float constant is
+    // the float nearest the literal (4e-7f is 4.0000000467e-7 and 0.3f is
+    // 0.300000011920929, so 1 - 0.3f is 0.699999988079071), an integer is
+    // its number
+    {"assert(!prob_flip(4e-7f));", false, double(4e-7f)},
+    {"_Bool h = prob_flip(0.3f); assert(h);", false, 1 - double(0.3f)},
+    {"_Bool h = prob_flip(1); assert(!h);", false, 1},
     // divisions by a constant are long divisions in the decision diagrams
     // (a guessed quotient ran out of their memory)
     {"int x = nondet_int(); _Bool h = prob_flip(0.25); assert(!(h && x / 3 == 7));", false, 0.25},

@@ -495,6 +495,26 @@ void expr2ct::convert_form(layoutt &dest, const formt &form, const exprt &src, u
   form.print(*this, dest, src, precedence);
 }
 
+namespace
+{
+
+// the kinds known by the beginning of their id; no exact id of the table
+// begins like one of these
+bool has_prefix_form(const std::string &id)
+{
+  return starts_with(id, "byte_extract") || starts_with(id, "byte_update") ||
+    starts_with(id, "overflow-");
+}
+
+} // namespace
+
+bool expr2ct::has_form(const exprt &src)
+{
+  if(src.id() == "sideeffect")
+    return side_effect_forms().count(src.get("statement")) != 0;
+  return expression_forms().count(src.id()) != 0 || has_prefix_form(src.id_string());
+}
+
 void expr2ct::convert(layoutt &dest, const exprt &src, unsigned &precedence)
 {
   const exprt *expr = &src;
@@ -508,8 +528,6 @@ void expr2ct::convert(layoutt &dest, const exprt &src, unsigned &precedence)
       convert_form(dest, form->second, *expr, precedence);
     else
     {
-      // the kinds known by the beginning of their id; no exact id of
-      // the table begins like one of these
       const std::string &id = expr->id_string();
       if(starts_with(id, "byte_extract"))
       {

@@ -78,6 +78,10 @@ public:
   // a statement at indentation 2
   std::string convert_code(const codet &src);
 
+  // whether the kind of the expression (its id, and for a side effect
+  // its statement) has a form of its own, not the tree form
+  static bool has_form(const exprt &src);
+
 protected:
   virtual std::string convert_symbol(const exprt &src, unsigned &precedence);
   virtual std::string convert_constant(const exprt &src, unsigned &precedence);

@@ -226,6 +226,11 @@ std::string expr2c(const exprt &expr, const namespacet &ns)
   return expr2c.convert(expr);
 }
 
+bool expr2c_has_form(const exprt &expr)
+{
+  return expr2ct::has_form(expr);
+}
+
 std::string type2c(const typet &type, const namespacet &ns)
 {
   expr2ct expr2c(ns);

@@ -11,6 +11,7 @@
 #include <util/std_expr.h>
 
 #include "goto_convert_class.h"
+#include "prob_bias.h"
 
 void goto_convertt::convert_function_call(const code_function_callt &code, goto_programt &dest)
 {
@@ -328,10 +329,20 @@ void goto_convertt::do_prob(const exprt &lhs, const exprt &function,
     }
 
     const exprt &bias = arguments.front();
-    if(bias.type() != double_type() || !bias.is_constant())
+    double value;
+    if(bias.type() != double_type() || !bias_value(bias, value))
     {
       err_location(function);
       throw "`" + identifier + "' argument should be a double constant";
+    }
+
+    // the bias is the probability of true: a constant outside [0,1]
+    // (or NaN) would weigh the two outcomes with no distribution
+    if(!is_probability(value))
+    {
+      err_location(function);
+      throw "`" + identifier + "' argument should be a probability in [0,1], not " +
+        bias_text(value);
     }
 
     choice.type() = bool_typet();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <istream>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -9,14 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include <ansi-c/expr2c.h>
 #include <util/base_type.h>
 #include <util/message_stream.h>
+#include <util/mp_arith.h>
 #include <util/namespace.h>
 #include <util/std_code.h>
 #include <util/symbol_serialization.h>
 
 #include "goto_program_irep.h"
 #include "goto_program_serialization.h"
+#include "prob_bias.h"
 
 bool read_goto_binary(std::istream &in, contextt &context, goto_functionst &goto_functions,
                       message_handlert &message_handler)
@@ -151,6 +155,28 @@ bool operand_counts(const irep_idt &id, std::size_t &least, std::size_t &most)
   return false;
 }
 
+// The reason a constant's value is not of its type's form, or "": the
+// bits of a bit-vector constant (which its readers would take as 0 if
+// damaged), true or false for a Boolean.
+std::string malformed_constant(const exprt &constant, const namespacet &ns)
+{
+  const typet &type = followed(constant.type(), ns);
+  const irep_idt &kind = type.id();
+  const std::string &value = constant.get_string("value");
+  if(kind == "bool")
+  {
+    if(value != "true" && value != "false")
+      return "a Boolean constant `" + value + "'";
+  }
+  else if(kind == "signedbv" || kind == "unsignedbv" || kind == "floatbv" || kind == "fixedbv" ||
+          kind == "bv")
+  {
+    if(!is_bit_string(value, bv_width(type)))
+      return "a constant of type `" + kind.as_string() + "' with the value `" + value + "'";
+  }
+  return "";
+}
+
 // The reason an expression of an instruction is not of the form its
 // readers take on trust, or "": operators with the number of operands
 // they take, member access to a struct or union and index into an
@@ -173,12 +199,38 @@ std::string malformed_expression(const exprt &expr, const namespacet &ns)
        !(list.is_nil() && list.get_sub().empty() && list.get_named_sub().empty()))
       return "a damaged operand list";
 
+    // a kind that no operator has (a damaged id) would be read as an
+    // unknown value by some readers and refused by others; "nil" stands
+    // for an absent operand, "arguments" is the list of a call, and an
+    // instruction without a statement has an empty one
+    if(!expr2c_has_form(e) && id != "nil" && id != "arguments" && !(&e == &expr && id.empty()))
+    {
+      if(id == "sideeffect")
+        return "an unknown side effect `" + e.get_string("statement") + "'";
+      return "an unknown expression `" + id.as_string() + "'";
+    }
+
     std::size_t least, most;
     if(operand_counts(id, least, most) && (ops.size() < least || ops.size() > most))
       return "an operator `" + id.as_string() + "' with " + std::to_string(ops.size()) +
         " operands";
 
-    if(id == "symbol")
+    if(id == "constant")
+    {
+      const std::string reason = malformed_constant(e, ns);
+      if(!reason.empty())
+        return reason;
+    }
+    else if(id == "sideeffect" && e.get("statement") == "prob" && !ops.empty())
+    {
+      // the bias of a Boolean choice is read from its value
+      double bias;
+      if(ops.size() != 1 || !bias_value(ops[0], bias))
+        return "a bias that is not a numeric constant";
+      if(!is_probability(bias))
+        return "a bias " + bias_text(bias) + " that is not a probability in [0,1]";
+    }
+    else if(id == "symbol")
     {
       const irep_idt &identifier = e.get("identifier");
       const symbolt *symbol;
@@ -231,11 +283,14 @@ void check_instruction(const irep_idt &function, unsigned number,
       throw malformedt{where + " is not a well-formed " + wanted};
   };
 
+  // an expression's fault names the source location too (a bias out of
+  // range is a fault of the C program as much as of the file)
   for(const exprt *part : {static_cast<const exprt *>(&code), &instruction.guard})
   {
     const std::string reason = malformed_expression(*part, ns);
+    const std::string location = instruction.location.as_string();
     if(!reason.empty())
-      throw malformedt{where + " has " + reason};
+      throw malformedt{where + " has " + reason + (location.empty() ? "" : " (" + location + ")")};
   }
 
   switch(instruction.type)
@@ -300,9 +355,21 @@ void read_functions(std::istream &in, goto_function_serializationt &function_ser
     goto_programt body;
     convert(entry.second, body);
     entry.second.make_nil();
+    // Every pass walks a body to its END_FUNCTION, which closes it: the
+    // inliner turns it into the target of the returns, and the analyses
+    // and the abstraction take an instruction after any other for given.
     unsigned number = 0;
-    for(const goto_programt::instructiont &instruction : body.instructions)
-      check_instruction(entry.first, number++, instruction, ns);
+    for(auto i = body.instructions.begin(); i != body.instructions.end(); ++i, ++number)
+    {
+      check_instruction(entry.first, number, *i, ns);
+      const bool last = std::next(i) == body.instructions.end();
+      if(i->is_end_function() && !last)
+        throw malformedt{"instruction " + std::to_string(number) + " of `" +
+                         entry.first.as_string() + "' ends the function before its end"};
+      if(!i->is_end_function() && last)
+        throw malformedt{"the body of `" + entry.first.as_string() +
+                         "' does not end with END_FUNCTION"};
+    }
 
     goto_functionst::goto_functiont &f = goto_functions.function_map[entry.first];
     f.body.swap(body);
@@ -378,7 +445,8 @@ std::uint64_t bytes_left(std::istream &in)
 } // namespace
 
 bool read_bin_goto_object(std::istream &in, const std::string &filename, contextt &context,
-                          goto_functionst &goto_functions, message_handlert &message_handler)
+                          goto_functionst &goto_functions, message_handlert &message_handler,
+                          const irep_idt &entry_function)
 {
   message_streamt message_stream(message_handler);
 
@@ -428,6 +496,30 @@ bool read_bin_goto_object(std::istream &in, const std::string &filename, context
 
     read_symbols(in, symbol_serializer, context, goto_functions);
     read_functions(in, function_serializer, goto_functions, max_instructions, namespacet(context));
+
+    if(!entry_function.empty())
+    {
+      goto_functionst::function_mapt::const_iterator entry =
+        goto_functions.function_map.find(entry_function);
+      if(entry == goto_functions.function_map.end() || !entry->second.body_available)
+        throw malformedt{"no body for the entry function `" + entry_function.as_string() + "'"};
+      // the entry function calls the program's own entry and initialisers,
+      // which the compiler adds only with their bodies: without one there
+      // would be nothing to verify
+      for(const goto_programt::instructiont &i : entry->second.body.instructions)
+      {
+        if(!i.is_function_call())
+          continue;
+        const exprt &callee = to_code_function_call(i.code).function();
+        if(callee.id() != "symbol")
+          continue;
+        const irep_idt &name = callee.get("identifier");
+        goto_functionst::function_mapt::const_iterator f = goto_functions.function_map.find(name);
+        if(f == goto_functions.function_map.end() || !f->second.body_available)
+          throw malformedt{"the entry function `" + entry_function.as_string() + "' calls `" +
+                           name.as_string() + "', which has no body"};
+      }
+    }
     return false;
   }
   catch(const malformedt &e)

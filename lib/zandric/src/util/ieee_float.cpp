@@ -152,6 +152,17 @@ void ieee_floatt::from_double(double value)
   unpack(mp_integer(static_cast<unsigned long long>(bits)));
 }
 
+double ieee_floatt::to_double() const
+{
+  ieee_floatt d(*this);
+  d.rounding_mode = ROUND_TO_EVEN;
+  d.change_spec(ieee_float_spect::double_precision());
+  const std::uint64_t bits = d.pack().to_ulong();
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
 // Expressions
 
 void ieee_floatt::from_expr(const exprt &expr)

@@ -86,6 +86,9 @@ public:
 
   void from_float(float f);
   void from_double(double d);
+  // the value as a double: exact for every format that a double holds
+  // (single and double precision), rounded to nearest for wider ones
+  double to_double() const;
 
   void from_expr(const exprt &expr);
   exprt to_expr() const;

@@ -98,6 +98,11 @@ mp_integer binary2integer(const std::string &text, bool is_signed)
   return result;
 }
 
+bool is_bit_string(const std::string &text, std::size_t width)
+{
+  return text.size() == width && text.find_first_not_of("01") == std::string::npos;
+}
+
 unsigned long integer2long(const mp_integer &n)
 {
   return static_cast<unsigned long>(n.to_ulong());

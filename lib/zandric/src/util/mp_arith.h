@@ -32,6 +32,9 @@ std::string integer2binary(const mp_integer &n, unsigned width);
 // other than 0 and 1 makes the result 0
 mp_integer binary2integer(const std::string &text, bool is_signed);
 
+// whether text is width binary digits (the value of a bit-vector constant)
+bool is_bit_string(const std::string &text, std::size_t width);
+
 // the low 64 bits of the magnitude
 unsigned long integer2long(const mp_integer &n);
 

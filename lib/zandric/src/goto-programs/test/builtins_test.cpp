@@ -5,6 +5,11 @@
 // whole-array assignment).
 #include "convert_fixture.h"
 
+#include <cmath>
+
+#include <goto-programs/prob_bias.h>
+#include <util/ieee_float.h>
+
 namespace
 {
 
@@ -67,10 +72,15 @@ protected:
     return address;
   }
 
-  static exprt double_constant(const typet &type = double_type())
+  // a floating-point constant of the type (double unless given), 0.25
+  // unless given
+  static exprt double_constant(const typet &type = double_type(), double value = 0.25)
   {
-    exprt bias("constant", type);
-    bias.set("value", "bias");
+    ieee_floatt f;
+    f.from_double(value);
+    f.change_spec(ieee_float_spect(to_floatbv_type(type)));
+    exprt bias = f.to_expr();
+    bias.type() = type;
     return bias;
   }
 };
@@ -163,11 +173,14 @@ TEST_F(BuiltinTest, Choices)
     exprt lhs;
     const char *function;
     exprt::operandst arguments;
-    const char *listing;
+    std::string listing;
   } cases[] = {
     // a choice of a value of the left-hand side's type
     {var("x"), "c::prob_flip", {}, "x := prob()\n"},
-    {b, "c::prob_flip", {double_constant()}, "b := prob(bias)\n"},
+    {b,
+     "c::prob_flip",
+     {double_constant()},
+     "b := prob(" + double_constant().get_string("value") + ")\n"},
     // the arguments of a non-deterministic choice do not matter
     {var("x"), "c::nondet_int", {num(7)}, "x := nondet()\n"},
     // an unused choice has no effect
@@ -191,6 +204,18 @@ TEST_F(BuiltinTest, Choices)
             "`c::prob_flip' argument should be a double constant");
   EXPECT_EQ(call_error(b, "c::prob_flip", {typecast_exprt(var("x"), double_type())}),
             "`c::prob_flip' argument should be a double constant");
+  // the value of a constant whose bits do not read as a number
+  exprt damaged = double_constant();
+  damaged.set("value", "bias");
+  EXPECT_EQ(call_error(b, "c::prob_flip", {damaged}),
+            "`c::prob_flip' argument should be a double constant");
+  // a bias is a probability
+  for(double bias : {1.5, -0.0625, 1e300 * 1e300, std::nan("")})
+    EXPECT_EQ(call_error(b, "c::prob_flip", {double_constant(double_type(), bias)}),
+              "`c::prob_flip' argument should be a probability in [0,1], not " + bias_text(bias));
+  for(double bias : {0.0, 1.0})
+    EXPECT_EQ(call_listing(b, "c::prob_flip", {double_constant(double_type(), bias)}),
+              "b := prob(" + double_constant(double_type(), bias).get_string("value") + ")\n");
   // a second argument would be dropped without a word
   EXPECT_EQ(call_error(b, "c::prob_flip", {double_constant(), double_constant()}),
             "`c::prob_flip' expected to have at most one argument");

@@ -77,6 +77,19 @@ TEST_F(CConversion, BuiltinErrors)
      "file main.c line 3 function main: `c::prob_flip' left-hand side should be a _Bool"},
     {"_Bool prob_flip(double, double);\nint main() { _Bool b;\n b = prob_flip(0.5, 0.5); }",
      "file main.c line 3 function main: `c::prob_flip' expected to have at most one argument"},
+    // a bias is a probability: within [0,1], whatever constant it is written as
+    {"_Bool prob_flip(double);\nint main() { _Bool b;\n b = prob_flip(1.5); }",
+     "file main.c line 3 function main: `c::prob_flip' argument should be a probability in "
+     "[0,1], not 1.5"},
+    {"_Bool prob_flip(double);\nint main() { _Bool b;\n b = prob_flip(1.25f); }",
+     "file main.c line 3 function main: `c::prob_flip' argument should be a probability in "
+     "[0,1], not 1.25"},
+    {"_Bool prob_flip(double);\nint main() { _Bool b;\n b = prob_flip(2); }",
+     "file main.c line 3 function main: `c::prob_flip' argument should be a probability in "
+     "[0,1], not 2"},
+    {"_Bool prob_flip(double);\nint main() { _Bool b;\n b = prob_flip(1e400); }",
+     "file main.c line 3 function main: `c::prob_flip' argument should be a probability in "
+     "[0,1], not inf"},
     {"int main() {\n unit_cost(1); }", "unit_cost should not have arguments"},
     {"int main() { int v;\n v = unit_cost(); }", "unit_cost is expected not to have LHS"},
   };

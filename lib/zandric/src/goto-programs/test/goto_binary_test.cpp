@@ -1,8 +1,11 @@
 // Reading and writing goto binaries, with damaged and foreign input.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <sstream>
 
+#include <util/ieee_float.h>
 #include <util/std_code.h>
 #include <util/std_expr.h>
 #include <util/symbol_serialization.h>
@@ -31,11 +34,12 @@ struct read_resultt
   goto_functionst functions;
 };
 
-void read(const std::string &bytes, const std::string &name, read_resultt &r)
+void read(const std::string &bytes, const std::string &name, read_resultt &r,
+          const irep_idt &entry_function = irep_idt())
 {
   std::istringstream in(bytes);
   recording_handlert handler;
-  r.failed = read_bin_goto_object(in, name, r.context, r.functions, handler);
+  r.failed = read_bin_goto_object(in, name, r.context, r.functions, handler, entry_function);
   r.messages = handler.messages;
 }
 
@@ -170,6 +174,42 @@ TEST(GotoBinary, RejectedInput)
   index_of_number.copy_to_operands(number, number);
   exprt deref_of_number("dereference", number.type());
   deref_of_number.copy_to_operands(number);
+  // a coin whose bias is the double given; the location is the call's
+  symbolt coin;
+  coin.name = "c::b";
+  coin.base_name = "b";
+  coin.type = bool_typet();
+  const exprt b = symbol_exprt("c::b", bool_typet());
+  auto biased = [&](const exprt &bias)
+  {
+    side_effect_exprt flip("prob");
+    flip.type() = bool_typet();
+    flip.copy_to_operands(bias);
+    irept body = lone_body("14", code_assignt(b, flip));
+    locationt at;
+    at.set_file("coin.c");
+    at.set_line(3);
+    body.get_sub().back().add("location") = at;
+    return file_with_body(body, &coin);
+  };
+  auto real = [](double value)
+  {
+    ieee_floatt f(ieee_float_spect::double_precision());
+    f.from_double(value);
+    return f.to_expr();
+  };
+  exprt damaged_real = real(0.5);
+  damaged_real.set("value", "0011111111100000000000000000000000000000000000000000000000000x00");
+  side_effect_exprt damaged_choice("nondeT");
+  damaged_choice.type() = number.type();
+  irept unfinished("goto-program");
+  unfinished.get_sub().push_back(instruction_tree("2"));
+  unfinished.get_sub().back().add("guard") = true_exprt();
+  irept ended_twice("goto-program");
+  ended_twice.get_sub().push_back(instruction_tree("10"));
+  ended_twice.get_sub().push_back(instruction_tree("10"));
+  const std::string at_coin = " (file coin.c line 3)";
+  const std::string two_digit = std::string(31, '0') + "2";
   exprt not_of_nothing("not", bool_typet());
   exprt renamed_list("not", bool_typet());
   renamed_list.copy_to_operands(true_exprt());
@@ -259,6 +299,35 @@ TEST(GotoBinary, RejectedInput)
      malformed + "has an index into something that is not an array"},
     {"dereference of a number", assigning(deref_of_number), "", 1,
      malformed + "has a dereference of something that is not a pointer"},
+    // ids that no operator has: the readers would take the value as
+    // unknown, or as another
+    {"id of no operator", assigning(exprt("coVstant")), "", 1,
+     malformed + "has an unknown expression `coVstant'"},
+    {"side effect of no kind", assigning(damaged_choice), "", 1,
+     malformed + "has an unknown side effect `nondeT'"},
+    // values that their readers would take as 0
+    {"bit string with another digit", assigning(constant_exprt(two_digit, number.type())), "", 1,
+     malformed + "has a constant of type `signedbv' with the value `" + two_digit + "'"},
+    {"bit string of another width", assigning(constant_exprt("101", number.type())), "", 1,
+     malformed + "has a constant of type `signedbv' with the value `101'"},
+    {"Boolean that is neither", lone("2", no_code, constant_exprt("trUe", bool_typet())), "", 1,
+     malformed + "has a Boolean constant `trUe'"},
+    // biases that are no probability, with the call's location
+    {"bias above 1", biased(real(1.5)), "", 1,
+     malformed + "has a bias 1.5 that is not a probability in [0,1]" + at_coin},
+    {"bias below 0", biased(real(-0.25)), "", 1,
+     malformed + "has a bias -0.25 that is not a probability in [0,1]" + at_coin},
+    {"bias NaN", biased(real(std::nan(""))), "", 1,
+     malformed + "has a bias nan that is not a probability in [0,1]" + at_coin},
+    {"bias of damaged bits", biased(damaged_real), "", 1,
+     malformed + "has a bias that is not a numeric constant" + at_coin},
+    {"bias that is a variable", biased(number), "", 1,
+     malformed + "has a bias that is not a numeric constant" + at_coin},
+    // the passes walk a body up to its END_FUNCTION
+    {"body without its end", file_with_body(unfinished), "", 1,
+     "`' is a malformed goto-binary: the body of `f' does not end with END_FUNCTION"},
+    {"body that ends twice", file_with_body(ended_twice), "", 1,
+     "`' is a malformed goto-binary: instruction 0 of `f' ends the function before its end"},
   };
 
   for(const caset &c : cases)
@@ -409,6 +478,28 @@ TEST(GotoBinary, EmptyTablesAndBodies)
   EXPECT_FALSE(e.functions.function_map["f"].body_available);
 }
 
+// A program to verify has a body for its entry function; a file whose
+// entry body was renamed or lost is refused when an entry is named.
+TEST(GotoBinary, EntryFunctionWithoutBody)
+{
+  irept body("goto-program");
+  body.get_sub().push_back(instruction_tree("10"));
+  const std::string bytes = file_with_body(body);
+  for(const char *entry : {"", "f", "main"})
+  {
+    SCOPED_TRACE(entry);
+    read_resultt r;
+    read(bytes, "p.gb", r, entry);
+    EXPECT_EQ(r.failed, std::string(entry) == "main");
+    if(r.failed)
+    {
+      ASSERT_EQ(r.messages.size(), 1u);
+      EXPECT_EQ(r.messages[0].text,
+                "`p.gb' is a malformed goto-binary: no body for the entry function `main'");
+    }
+  }
+}
+
 TEST(GotoBinary, AbsentFieldsOfAnInstruction)
 {
   irept body("goto-program");
@@ -417,18 +508,19 @@ TEST(GotoBinary, AbsentFieldsOfAnInstruction)
   jump.add("guard") = true_exprt();
   jump.add("targets").get_sub().push_back(irept("0"));
   body.get_sub().push_back(jump);
+  body.get_sub().push_back(instruction_tree("10"));
 
   read_resultt r;
   read(file_with_body(body), "", r);
   ASSERT_FALSE(r.failed);
   const goto_programt &p = r.functions.function_map["f"].body;
-  ASSERT_EQ(p.instructions.size(), 2u);
+  ASSERT_EQ(p.instructions.size(), 3u);
   const goto_programt::instructiont &first = p.instructions.front();
   EXPECT_EQ(first.type, NO_INSTRUCTION_TYPE);
   EXPECT_TRUE(first.guard.is_nil());
   EXPECT_EQ(first.event, "nil");
   EXPECT_EQ(first.function, "nil");
-  EXPECT_EQ(p.instructions.back().targets.front(), p.instructions.begin());
+  EXPECT_EQ(std::next(p.instructions.begin())->targets.front(), p.instructions.begin());
   EXPECT_EQ(first.target_number, 1u);
 }
 
@@ -464,9 +556,11 @@ TEST(GotoBinary, RoundTrip)
   goto_programt &body = functions.function_map["c::main"].body;
   functions.function_map["c::main"].body_available = true;
   functions.function_map["c::main"].type = main_type;
-  std::vector<goto_programt::targett> its;
-  for(unsigned k = 0; k <= FUNCTION_CALL; k++)
+  // one instruction of every type, by type, END_FUNCTION last
+  std::vector<goto_programt::targett> its(FUNCTION_CALL + 1);
+  for(unsigned n = 0; n <= FUNCTION_CALL; n++)
   {
+    const unsigned k = n == FUNCTION_CALL ? END_FUNCTION : n < END_FUNCTION ? n : n + 1;
     goto_programt::targett i = body.add_instruction(static_cast<goto_program_instruction_typet>(k));
     i->function = "c::main";
     i->event = "e" + std::to_string(k);
@@ -474,10 +568,12 @@ TEST(GotoBinary, RoundTrip)
     i->location.set_file("a\\b.c");
     i->location.set_line(k + 1);
     i->guard = symbol_exprt("c::x", bool_typet());
-    its.push_back(i);
+    its[k] = i;
   }
   its[ASSIGN]->code = code_assignt(symbol_exprt("c::x", signedbv_typet(32)), x.value);
-  its[FUNCTION_CALL]->code = code_function_callt();
+  code_function_callt call;
+  call.function() = symbol_exprt("c::g", code_typet());
+  its[FUNCTION_CALL]->code = call;
   its[OTHER]->code = codet("skip");
   its[RETURN]->code = code_returnt();
   its[GOTO]->targets.push_back(its[END_FUNCTION]);
@@ -499,7 +595,7 @@ TEST(GotoBinary, RoundTrip)
 
   read_resultt r;
   read(out.str(), "", r);
-  ASSERT_FALSE(r.failed);
+  ASSERT_FALSE(r.failed) << (r.messages.empty() ? "" : r.messages[0].text);
   ASSERT_TRUE(r.messages.empty());
 
   ASSERT_EQ(r.context.symbols.size(), context.symbols.size());

@@ -1,0 +1,26 @@
+/*******************************************************************\
+ The bias of a Boolean probabilistic choice: the constant operand of
+ its "prob" side effect, the probability that the choice is true.
+\*******************************************************************/
+#ifndef ZANDRIC_GOTO_PROGRAMS_PROB_BIAS_H
+#define ZANDRIC_GOTO_PROGRAMS_PROB_BIAS_H
+
+#include <string>
+
+#include <util/expr.h>
+
+// The value of a bias operand, read from the constant's bits and never
+// from its printed text: a floating-point constant exactly as a double
+// holds it (a float constant converted to double is the float's exact
+// value), an integer constant as its number. False when the operand is
+// no floating-point or integer constant, or its value is no bit string
+// of its type's width.
+bool bias_value(const exprt &operand, double &bias);
+
+// whether a bias is a probability: within [0,1] (NaN is not)
+bool is_probability(double bias);
+
+// the shortest text that reads back as the bias, for messages
+std::string bias_text(double bias);
+
+#endif
