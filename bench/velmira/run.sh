@@ -22,8 +22,10 @@
 #
 # A second table runs a program with a global int x that the program
 # never assigns under a predicate file of the lines x == i, i < N, for
-# each N of VELMIRA_BENCH_PREDICATES (default "250 500 1000"): the bound,
-# the loop's time, the game's construction time and the peak memory.
+# each N of VELMIRA_BENCH_PREDICATES (default "250 500 1000"), and one
+# that assigns it a non-deterministic int, for each N of
+# VELMIRA_BENCH_ASSIGNED_PREDICATES (default "30 60 100"): the bound, the
+# loop's time, the game's construction time and the peak memory.
 #
 # A third table splits the loop's time of small games with both bounds
 # (-b max and -b min, the default engine): a walk whose steps of 1 or 2 a
@@ -36,7 +38,14 @@
 # iterations, the value iterations and the CPU seconds (GNU time, user and
 # system).
 #
-# VELMIRA_BENCH_TABLES (default "1 2 3") chooses the tables.
+# A fourth table runs a chain of conditional expressions
+# y = x == 0 ? 1 : x == 1 ? 2 : ... : 0 of each depth of
+# VELMIRA_BENCH_CONDITIONALS (default "300 600 2496"; deeper chains the
+# parser refuses), and a fifth compiles N statements
+# if(prob_flip(0.5)) c++; in a row with marlcc for each N of
+# VELMIRA_BENCH_FLIPS (default "500 1000 2000"): seconds and peak memory.
+#
+# VELMIRA_BENCH_TABLES (default "1 2 3 4 5") chooses the tables.
 #
 #   bench/velmira/run.sh [build folder] [sizes...]
 set -euo pipefail
@@ -44,7 +53,7 @@ build=${1:-build}
 shift || true
 sizes=("$@")
 limit=${VELMIRA_BENCH_TIMEOUT:-300}
-tables=" ${VELMIRA_BENCH_TABLES:-1 2 3} "
+tables=" ${VELMIRA_BENCH_TABLES:-1 2 3 4 5} "
 table() { [[ "$tables" == *" $1 "* ]]; }
 [ ${#sizes[@]} -gt 0 ] || sizes=(4 8 16 32 64)
 
@@ -380,6 +389,35 @@ int main(void)
 C
 }
 
+# the same int, assigned a non-deterministic value first
+assigned_x() {
+  cat <<C
+int nondet_int(void);
+int x;
+int main(void)
+{
+  x = nondet_int();
+  assert(x != 0);
+  return 0;
+}
+C
+}
+
+# y = x == 0 ? 1 : x == 1 ? 2 : ... : 0 of depth n for a nondet x; the
+# assertion fails for x == 0
+conditionals() {
+  printf 'int nondet_int(void);\nint main(void)\n{\n  int x = nondet_int();\n  int y ='
+  for ((i = 0; i < $1; i++)); do printf ' x == %d ? %d :' "$i" $((i + 1)); done
+  printf ' 0;\n  assert(y != 1);\n  return 0;\n}\n'
+}
+
+# n coin flips counted one after the other
+flips() {
+  printf '_Bool prob_flip(double);\nint main(void)\n{\n  int c = 0;\n'
+  for ((i = 0; i < $1; i++)); do printf '  if(prob_flip(0.5)) c++;\n'; done
+  printf '  assert(c != 0);\n  return 0;\n}\n'
+}
+
 programs=()
 for source in "$root"/examples/*.c; do
   name=$(basename "$source" .c)
@@ -444,25 +482,65 @@ for name in "${programs[@]}"; do
   done
 done
 
-table 2 && echo
-table 2 && echo "| predicates x == i | bound | loop s | game construction s | peak MB |"
-table 2 && echo "|---|---|---|---|---|"
-global_x > "$work/global_x.c"
-"$marlcc" "$work/global_x.c" -o "$work/global_x.gb"
-for n in ${VELMIRA_BENCH_PREDICATES:-250 500 1000}; do
-  table 2 || break
-  seq 0 $((n - 1)) | sed 's/^/x == /' > "$work/x$n.txt"
-  out="$work/x$n.out"
-  status=0
-  /usr/bin/time -f "%M" -o "$work/mem" timeout "$limit" "$velmira" -v 8 --predicates "$work/x$n.txt" \
-    "$work/global_x.gb" > "$out" 2>&1 < /dev/null || status=$?
+# one velmira run: its bound (or how it ended), loop and construction
+# seconds and peak memory, as table cells; run name.gb [options]
+run() {
+  local name=$1 out="$work/$1.out" status=0
+  shift
+  /usr/bin/time -f "%M" -o "$work/mem" timeout "$limit" "$velmira" -v 8 "$@" "$work/$name.gb" \
+    > "$out" 2>&1 < /dev/null || status=$?
   bound=$(field maximum_bound "$out")
   [ -n "$bound" ] || bound="exit $status"
   [ "$status" -ne 124 ] || bound="timeout ($limit s)"
-  memory=$(( $(tail -1 "$work/mem") / 1024 ))
-  echo "| $n | $bound | $(field total_velmira_time "$out") | $(field total_mtbdd_construction_time "$out") |" \
-    "$memory |"
-done
+  echo "$bound | $(field total_velmira_time "$out") | $(field total_mtbdd_construction_time "$out") |" \
+    "$(( $(tail -1 "$work/mem") / 1024 ))"
+}
+predicates() {
+  seq 0 $(($2 - 1)) | sed 's/^/x == /' > "$work/x$2.txt"
+  echo "| $1 | $2 | $(run "$1" --predicates "$work/x$2.txt") |"
+}
+if table 2; then
+  echo
+  echo "| program | predicates x == i | bound | loop s | game construction s | peak MB |"
+  echo "|---|---|---|---|---|---|"
+  global_x > "$work/global_x.c"
+  "$marlcc" "$work/global_x.c" -o "$work/global_x.gb"
+  assigned_x > "$work/assigned_x.c"
+  "$marlcc" "$work/assigned_x.c" -o "$work/assigned_x.gb"
+  for n in ${VELMIRA_BENCH_PREDICATES:-250 500 1000}; do
+    predicates global_x "$n"
+  done
+  for n in ${VELMIRA_BENCH_ASSIGNED_PREDICATES:-30 60 100}; do
+    predicates assigned_x "$n"
+  done
+fi
+
+if table 4; then
+  echo
+  echo "| conditionals | bound | loop s | game construction s | peak MB |"
+  echo "|---|---|---|---|---|"
+  for n in ${VELMIRA_BENCH_CONDITIONALS:-300 600 2496}; do
+    conditionals "$n" > "$work/cond$n.c"
+    "$marlcc" "$work/cond$n.c" -o "$work/cond$n.gb"
+    echo "| $n | $(run "cond$n") |"
+  done
+fi
+
+if table 5; then
+  echo
+  echo "| marlcc, flips | seconds | peak MB |"
+  echo "|---|---|---|"
+  for n in ${VELMIRA_BENCH_FLIPS:-500 1000 2000}; do
+    flips "$n" > "$work/flips$n.c"
+    status=0
+    /usr/bin/time -f "%e %M" -o "$work/mem" timeout "$limit" "$marlcc" "$work/flips$n.c" \
+      -o "$work/flips$n.gb" > /dev/null 2>&1 || status=$?
+    read -r seconds kb < <(tail -1 "$work/mem")
+    [ "$status" -eq 0 ] || seconds="exit $status"
+    [ "$status" -ne 124 ] || seconds="timeout ($limit s)"
+    echo "| $n | $seconds | $((kb / 1024)) |"
+  done
+fi
 
 table 3 || exit 0
 echo

@@ -66,6 +66,41 @@ DdNode *DD_And(DdManager *ddman, DdNode *dd1, DdNode *dd2)
   return dd_take(ddman, Cudd_addApply(ddman, both_non_zero, dd1, dd2), "DD_And", {dd1, dd2});
 }
 
+DdNode *DD_AndAll(DdManager *ddman, std::vector<DdNode *> nodes)
+{
+  if(nodes.empty())
+    return DD_Constant(ddman, 1);
+
+  while(nodes.size() > 1)
+  {
+    std::size_t kept = 0;
+    for(std::size_t i = 0; i < nodes.size(); i += 2)
+    {
+      if(i + 1 == nodes.size())
+      {
+        nodes[kept++] = nodes[i];
+        continue;
+      }
+      try
+      {
+        nodes[kept] = DD_And(ddman, nodes[i], nodes[i + 1]);
+      }
+      catch(...)
+      {
+        // the pair is released; so are the conjuncts made and those left
+        for(std::size_t k = 0; k < kept; k++)
+          Cudd_RecursiveDeref(ddman, nodes[k]);
+        for(std::size_t k = i + 2; k < nodes.size(); k++)
+          Cudd_RecursiveDeref(ddman, nodes[k]);
+        throw;
+      }
+      kept++;
+    }
+    nodes.resize(kept);
+  }
+  return nodes[0];
+}
+
 DdNode *DD_Xor(DdManager *ddman, DdNode *dd1, DdNode *dd2)
 {
   return dd_take(ddman, Cudd_addApply(ddman, Cudd_addXor, dd1, dd2), "DD_Xor", {dd1, dd2});

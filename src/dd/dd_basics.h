@@ -10,6 +10,8 @@
 
 #include <cudd.h>
 
+#include <vector>
+
 // Operation codes of DD_Apply and DD_MonadicApply.
 #define APPLY_PLUS 1
 #define APPLY_MINUS 2
@@ -48,6 +50,12 @@ DdNode *DD_Or(DdManager *ddman, DdNode *dd1, DdNode *dd2);
 DdNode *DD_And(DdManager *ddman, DdNode *dd1, DdNode *dd2);
 DdNode *DD_Xor(DdManager *ddman, DdNode *dd1, DdNode *dd2);
 DdNode *DD_Implies(DdManager *ddman, DdNode *dd1, DdNode *dd2);
+// The conjunction of all the nodes (each consumed; the constant 1 for
+// none), taken neighbour with neighbour, round after round: every
+// intermediate conjoins a run of neighbours, so that n conjuncts cost
+// about log n passes over diagrams of the result's size, where conjoining
+// them one after the other passes n times over the growing product.
+DdNode *DD_AndAll(DdManager *ddman, std::vector<DdNode *> nodes);
 
 // Leaf-wise operation `op` (an APPLY_ code other than floor and ceiling).
 // An unknown code prints an error on standard output and ends the run

@@ -88,8 +88,7 @@ void mtbdd_imagert::compute_nondet_predicate_image(
 
   // each selected copy tied to its predicate variable; the conjuncts are
   // kept (one reference each) for the player-1 compression below
-  std::vector<DdNode *> parts;
-  DdNode *cube = DD_Constant(dd, 1);
+  std::vector<DdNode *> parts, conjuncts;
   auto tie = [&](const std::vector<exprt> &copies, const selectiont &selection, bool next)
   {
     for(const auto &[i, flag] : selection)
@@ -104,11 +103,14 @@ void mtbdd_imagert::compute_nondet_predicate_image(
       DdNode *part = DD_Apply(dd, APPLY_EQUALS, v, M);
       Cudd_Ref(part);
       parts.push_back(part);
-      cube = DD_And(dd, cube, part);
+      conjuncts.push_back(part);
     }
   };
   tie(from, from_sel, false);
   tie(to, to_sel, true);
+  // the predicates before the assignment and those after it each come
+  // together first: their product is much larger than either
+  DdNode *cube = DD_AndAll(dd, conjuncts);
 
   DdNode *constraint = prop.get_constraint_mtbdd();
   Cudd_Ref(constraint);

@@ -138,12 +138,9 @@ void qabstractort::find_shortcut(unsigned, const predicatest &predicates, const 
     return;
   }
   // only an exact match counts, not a negated one
-  for(unsigned i = 0; i < predicates.size(); i++)
-    if(predicates[i] == wp)
-    {
-      value = predicate_symbol_expr(i);
-      return;
-    }
+  unsigned nr;
+  if(predicates.find(wp, nr))
+    value = predicate_symbol_expr(nr);
 }
 
 bool qabstractort::check_valid_value(goto_programt::const_targett pc, const exprt &predicate,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <util/expr_util.h>
 #include <util/std_expr.h>
@@ -23,82 +25,112 @@ namespace
 {
 // The rewriting of both forms. The quantitative abstractor's form turns an
 // implication of two operands into a disjunction and takes "xor" for an
-// atom; the CEGAR mode's keeps both connectives.
-void abstract_expression_rec(const predicatest &predicates, exprt &expr, const namespacet &ns,
+// atom; the CEGAR mode's keeps both connectives. Walked with a stack of
+// its own, so that deep expressions are safe; an expression whose
+// rewriting needs its operands rewritten first comes back once they are.
+void abstract_expression_rec(const predicatest &predicates, exprt &root, const namespacet &ns,
                              bool quantitative)
 {
-  if(expr.type().id() != "bool")
-    throw "abstract_expression expects expression of type Boolean";
-
-  const irep_idt &id = expr.id();
-
-  if(quantitative && id == "=>")
+  // each expression with whether its operands are done
+  std::vector<std::pair<exprt *, bool>> stack;
+  stack.emplace_back(&root, false);
+  auto push_operands = [&stack](exprt &expr)
   {
-    // other arities are left alone
-    if(expr.operands().size() == 2)
+    exprt::operandst &ops = expr.operands();
+    for(std::size_t i = ops.size(); i > 0; i--)
+      stack.emplace_back(&ops[i - 1], false);
+  };
+
+  while(!stack.empty())
+  {
+    exprt &expr = *stack.back().first;
+    const bool operands_done = stack.back().second;
+    const irep_idt &id = expr.id();
+
+    if(operands_done)
     {
-      abstract_expression_rec(predicates, expr.op0(), ns, quantitative);
-      abstract_expression_rec(predicates, expr.op1(), ns, quantitative);
-      exprt result = gen_or(gen_not(expr.op0()), expr.op1());
-      expr.swap(result);
+      stack.pop_back();
+      if(id == "=>")
+      {
+        exprt result = gen_or(gen_not(expr.op0()), expr.op1());
+        expr.swap(result);
+      }
+      else if(id == "not")
+      {
+        // a double negation disappears
+        if(expr.op0().id() == "not" && expr.op0().operands().size() == 1)
+        {
+          exprt tmp;
+          tmp.swap(expr.op0().op0());
+          expr.swap(tmp);
+        }
+      }
+      else if(id == "if")
+      {
+        const exprt &c = expr.op0();
+        exprt result = gen_or(gen_and(c, expr.op1()), gen_and(gen_not(c), expr.op2()));
+        expr.swap(result);
+      }
+      continue;
     }
-    return;
-  }
 
-  if(id == "and" || id == "or" || (!quantitative && (id == "=>" || id == "xor")))
-  {
-    for(exprt &op : expr.operands())
-      abstract_expression_rec(predicates, op, ns, quantitative);
-    return;
-  }
+    if(expr.type().id() != "bool")
+      throw "abstract_expression expects expression of type Boolean";
 
-  if(id == "not")
-  {
-    assert(expr.operands().size() == 1);
-    abstract_expression_rec(predicates, expr.op0(), ns, quantitative);
-    // a double negation disappears
-    if(expr.op0().id() == "not" && expr.op0().operands().size() == 1)
+    if(quantitative && id == "=>")
     {
-      exprt tmp;
-      tmp.swap(expr.op0().op0());
-      expr.swap(tmp);
+      // other arities are left alone
+      if(expr.operands().size() == 2)
+      {
+        stack.back().second = true;
+        push_operands(expr);
+      }
+      else
+        stack.pop_back();
+      continue;
     }
-    return;
-  }
 
-  if(id == "if")
-  {
-    assert(expr.operands().size() == 3);
-    for(exprt &op : expr.operands())
-      abstract_expression_rec(predicates, op, ns, quantitative);
-    const exprt &c = expr.op0();
-    exprt result = gen_or(gen_and(c, expr.op1()), gen_and(gen_not(c), expr.op2()));
-    expr.swap(result);
-    return;
-  }
-
-  if(id == "=" || id == "notequal")
-  {
-    if(expr.operands().size() != 2)
-      throw id.as_string() + " takes two operands";
-    if(expr.op0().type().id() == "bool" && expr.op1().type().id() == "bool")
+    if(id == "and" || id == "or" || (!quantitative && (id == "=>" || id == "xor")))
     {
-      abstract_expression_rec(predicates, expr.op0(), ns, quantitative);
-      abstract_expression_rec(predicates, expr.op1(), ns, quantitative);
-      return;
+      stack.pop_back();
+      push_operands(expr);
+      continue;
+    }
+
+    if(id == "not" || id == "if")
+    {
+      assert(expr.operands().size() == (id == "not" ? 1u : 3u));
+      stack.back().second = true;
+      push_operands(expr);
+      continue;
+    }
+
+    if(id == "=" || id == "notequal")
+    {
+      if(expr.operands().size() != 2)
+        throw id.as_string() + " takes two operands";
+      if(expr.op0().type().id() == "bool" && expr.op1().type().id() == "bool")
+      {
+        stack.pop_back();
+        push_operands(expr);
+        continue;
+      }
+    }
+    else if(expr.is_constant())
+    {
+      stack.pop_back();
+      continue;
+    }
+
+    // an atom; lifted, it is taken apart again
+    if(has_non_boolean_if(expr))
+      lift_if(expr);
+    else
+    {
+      stack.pop_back();
+      make_it_a_predicate(predicates, expr, ns);
     }
   }
-  else if(expr.is_constant())
-    return;
-
-  // an atom
-  if(has_non_boolean_if(expr))
-  {
-    lift_if(expr);
-    abstract_expression_rec(predicates, expr, ns, quantitative);
-  }
-  else
-    make_it_a_predicate(predicates, expr, ns);
 }
 } // namespace
 
@@ -150,12 +182,9 @@ irep_idt abstract_dynamic_object_identifier(unsigned k)
 
 bool has_dereference(const exprt &expr)
 {
-  if(expr.id() == "dereference" || expr.id() == "implicit_dereference")
-    return true;
-  for(const exprt &op : expr.operands())
-    if(has_dereference(op))
-      return true;
-  return false;
+  return has_subexpr(expr,
+                     [](const exprt &e)
+                     { return e.id() == "dereference" || e.id() == "implicit_dereference"; });
 }
 
 irep_idt abstract_pointer_identifier(unsigned k)
@@ -177,15 +206,17 @@ unsigned dereference_nesting(const exprt &expr)
 
 void abstract_dynamic_objectst::collect(const exprt &expr)
 {
-  for(const exprt &op : expr.operands())
-    collect(op);
-
-  if(expr.id() == "dereference")
-  {
-    assert(expr.operands().size() == 1);
-    if(pointers.insert(expr.op0()).second)
-      tests.clear();
-  }
+  has_subexpr(expr,
+              [this](const exprt &e)
+              {
+                if(e.id() == "dereference")
+                {
+                  assert(e.operands().size() == 1);
+                  if(pointers.insert(e.op0()).second)
+                    tests.clear();
+                }
+                return false;
+              });
 }
 
 const std::vector<abstract_dynamic_objectst::testedt> &abstract_dynamic_objectst::test_order() const
@@ -250,50 +281,78 @@ exprt abstract_dynamic_objectst::definitions_hold() const
 
 void abstract_dynamic_objectst::replace_in_address(exprt &expr) const
 {
-  const irep_idt &id = expr.id();
-  if(id == "dereference" && expr.operands().size() == 1)
-    replace(expr.op0());
-  else if(id == "member" && expr.operands().size() == 1)
-    replace_in_address(expr.op0());
-  else if(id == "index" && expr.operands().size() == 2)
-  {
-    replace_in_address(expr.op0());
-    replace(expr.op1());
-  }
-  else if(id == "if" && expr.operands().size() == 3)
-  {
-    replace(expr.op0());
-    replace_in_address(expr.op1());
-    replace_in_address(expr.op2());
-  }
-  else
-    replace(expr);
+  replace(expr, true);
 }
 
 void abstract_dynamic_objectst::replace(exprt &expr) const
 {
-  // the address of a heap cell is the pointer's value, not that of an
-  // abstract object, which stands for the cell's contents only
-  if(expr.id() == "address_of" && expr.operands().size() == 1)
-  {
-    replace_in_address(expr.op0());
-    return;
-  }
+  replace(expr, false);
+}
 
-  if(expr.id() == "dereference")
-  {
-    assert(expr.operands().size() == 1);
-    // the objects take the type the dereference has, which the predicates
-    // carry with every symbol type inside expanded (the pointer's own
-    // subtype may still name its members' types by symbol)
-    exprt split = build_case_split(expr.op0(), expr.type());
-    expr.swap(split);
-    return;
-  }
+void abstract_dynamic_objectst::replace(exprt &root, bool in_address) const
+{
+  // the parts still to rewrite, with whether each is an object whose
+  // address is taken (a stack of its own, so that deep expressions are
+  // safe)
+  std::vector<std::pair<exprt *, bool>> stack{{&root, in_address}};
 
-  if(expr.has_operands())
-    for(exprt &op : expr.operands())
-      replace(op);
+  while(!stack.empty())
+  {
+    const auto [part, address] = stack.back();
+    stack.pop_back();
+    exprt &expr = *part;
+    const irep_idt &id = expr.id();
+
+    if(address)
+    {
+      // the object stays, its pointer and indexes are rewritten
+      if(id == "dereference" && expr.operands().size() == 1)
+        stack.emplace_back(&expr.op0(), false);
+      else if(id == "member" && expr.operands().size() == 1)
+        stack.emplace_back(&expr.op0(), true);
+      else if(id == "index" && expr.operands().size() == 2)
+      {
+        stack.emplace_back(&expr.op1(), false);
+        stack.emplace_back(&expr.op0(), true);
+      }
+      else if(id == "if" && expr.operands().size() == 3)
+      {
+        stack.emplace_back(&expr.op2(), true);
+        stack.emplace_back(&expr.op1(), true);
+        stack.emplace_back(&expr.op0(), false);
+      }
+      else
+        stack.emplace_back(&expr, false);
+      continue;
+    }
+
+    // the address of a heap cell is the pointer's value, not that of an
+    // abstract object, which stands for the cell's contents only
+    if(id == "address_of" && expr.operands().size() == 1)
+    {
+      stack.emplace_back(&expr.op0(), true);
+      continue;
+    }
+
+    if(id == "dereference")
+    {
+      assert(expr.operands().size() == 1);
+      // the objects take the type the dereference has, which the
+      // predicates carry with every symbol type inside expanded (the
+      // pointer's own subtype may still name its members' types by
+      // symbol); the pointer is split whole, its own dereferences with it
+      exprt split = build_case_split(expr.op0(), expr.type());
+      expr.swap(split);
+      continue;
+    }
+
+    if(expr.has_operands())
+    {
+      exprt::operandst &ops = expr.operands();
+      for(std::size_t i = ops.size(); i > 0; i--)
+        stack.emplace_back(&ops[i - 1], false);
+    }
+  }
 }
 
 exprt abstract_dynamic_objectst::build_case_split(const exprt &p) const

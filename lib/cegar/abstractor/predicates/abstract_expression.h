@@ -108,6 +108,9 @@ private:
   // what a split compares for the pointer: itself, or the symbol of its
   // value where a dereference is nested in it
   exprt compared_value(const testedt &tested) const;
+  // replace (in_address false) or replace_in_address, walked with a stack
+  // of its own
+  void replace(exprt &expr, bool in_address) const;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <util/arith_tools.h>
@@ -415,74 +416,88 @@ void discover_predicates(const exprt &expr, std::set<exprt> &dest, const namespa
 void discover_predicates_rec(const exprt &expr, std::set<exprt> &dest, bool canonical,
                              const namespacet &ns)
 {
-  assert(expr.type().id() == "bool");
-
-  const irep_idt &id = expr.id();
-  const exprt::operandst &ops = expr.operands();
-
-  if(id == "and" || id == "or" || id == "not" || id == "=>")
+  // the expressions still to take apart, with whether each is canonical
+  // already; a list of its own, so that deep expressions are safe
+  std::vector<std::pair<exprt, bool>> work;
+  work.emplace_back(expr, canonical);
+  auto push_all = [&work](const exprt::operandst &ops, bool is_canonical)
   {
-    for(const exprt &op : ops)
-      discover_predicates_rec(op, dest, canonical, ns);
-    return;
-  }
+    for(auto it = ops.rbegin(); it != ops.rend(); ++it)
+      work.emplace_back(*it, is_canonical);
+  };
 
-  if(id == "=" || id == "notequal")
+  while(!work.empty())
   {
-    if(ops.size() == 2 && ops[0].type().id() == "bool" && ops[1].type().id() == "bool")
+    const exprt e = std::move(work.back().first);
+    const bool is_canonical = work.back().second;
+    work.pop_back();
+
+    assert(e.type().id() == "bool");
+
+    const irep_idt &id = e.id();
+    const exprt::operandst &ops = e.operands();
+
+    if(id == "and" || id == "or" || id == "not" || id == "=>")
     {
-      discover_predicates_rec(ops[0], dest, canonical, ns);
-      discover_predicates_rec(ops[1], dest, canonical, ns);
-      return;
+      push_all(ops, is_canonical);
+      continue;
     }
-  }
-  else if(id == "if")
-  {
-    if(ops.size() == 3 && ops[0].type().id() == "bool")
-    {
-      for(const exprt &op : ops)
-        discover_predicates_rec(op, dest, canonical, ns);
-      return;
-    }
-  }
-  else
-  {
-    // constant atoms are no predicates
-    if(!has_nonconst_symbol(expr))
-      return;
-    if(id == "AG")
-    {
-      assert(ops.size() == 1);
-      discover_predicates_rec(ops[0], dest, canonical, ns);
-      return;
-    }
-  }
 
-  // an atom
-  exprt cases;
-  if(!canonical)
-  {
-    exprt tmp = expr;
-    bool negation;
-    canonicalize(tmp, negation, ns);
-    discover_predicates_rec(tmp, dest, true, ns);
+    if(id == "=" || id == "notequal")
+    {
+      if(ops.size() == 2 && ops[0].type().id() == "bool" && ops[1].type().id() == "bool")
+      {
+        push_all(ops, is_canonical);
+        continue;
+      }
+    }
+    else if(id == "if")
+    {
+      if(ops.size() == 3 && ops[0].type().id() == "bool")
+      {
+        push_all(ops, is_canonical);
+        continue;
+      }
+    }
+    else
+    {
+      // constant atoms are no predicates
+      if(!has_nonconst_symbol(e))
+        continue;
+      if(id == "AG")
+      {
+        assert(ops.size() == 1);
+        work.emplace_back(ops[0], is_canonical);
+        continue;
+      }
+    }
+
+    // an atom
+    exprt cases;
+    if(!is_canonical)
+    {
+      exprt tmp = e;
+      bool negation;
+      canonicalize(tmp, negation, ns);
+      work.emplace_back(std::move(tmp), true);
+    }
+    else if(split_table_read(e, cases, ns))
+    {
+      // a table's contents are known: the atom speaks about the position
+      // it is read at, and its values are cases over that position
+      if(!cases.is_constant())
+        work.emplace_back(std::move(cases), false);
+    }
+    else if(has_non_boolean_if(e))
+    {
+      // the lifted form is a Boolean "if", split above into the condition
+      // and the two rewritten atoms
+      exprt tmp = e;
+      lift_if(tmp);
+      work.emplace_back(std::move(tmp), true);
+    }
+    else if(!has_prob_symbol(e) && !has_nondet_symbol(e) && !has_dynamic_symbol(e) &&
+            has_nonconst_symbol(e))
+      dest.insert(e);
   }
-  else if(split_table_read(expr, cases, ns))
-  {
-    // a table's contents are known: the atom speaks about the position
-    // it is read at, and its values are cases over that position
-    if(!cases.is_constant())
-      discover_predicates_rec(cases, dest, false, ns);
-  }
-  else if(has_non_boolean_if(expr))
-  {
-    // the lifted form is a Boolean "if", split above into the condition
-    // and the two rewritten atoms
-    exprt tmp = expr;
-    lift_if(tmp);
-    discover_predicates_rec(tmp, dest, true, ns);
-  }
-  else if(!has_prob_symbol(expr) && !has_nondet_symbol(expr) && !has_dynamic_symbol(expr) &&
-          has_nonconst_symbol(expr))
-    dest.insert(expr);
 }

@@ -9,6 +9,7 @@
 
 #include <util/base_type.h>
 #include <util/i2string.h>
+#include <util/rewrite_preorder.h>
 #include <util/simplify_expr.h>
 #include <util/std_expr.h>
 
@@ -358,33 +359,35 @@ void basic_symext::assignment(goto_symex_statet &state, const exprt &lhs, exprt 
 
 void basic_symext::replace_nondet_and_prob(exprt &expr)
 {
-  if(expr.id() == "sideeffect")
-  {
-    const irep_idt &statement = expr.get("statement");
-    const locationt &location = static_cast<const exprt &>(expr).location();
+  rewrite_preorder(expr,
+                   [this](exprt &e)
+                   {
+                     if(e.id() != "sideeffect")
+                       return rewrite_stept::DESCEND;
 
-    if(statement == "nondet")
-    {
-      exprt symbol = new_nondet_symbol(expr.type(), location);
-      expr.swap(symbol);
-      return;
-    }
+                     const irep_idt &statement = e.get("statement");
+                     const locationt &location = static_cast<const exprt &>(e).location();
 
-    if(statement == "prob")
-    {
-      // the probability is read from the instruction by the abstraction
-      exprt symbol("prob_symbol", expr.type());
-      symbol.set("identifier", "symex::prob" + i2string(prob_count++));
-      if(location.is_not_nil())
-        symbol.location() = location;
-      expr.swap(symbol);
-      return;
-    }
-  }
+                     if(statement == "nondet")
+                     {
+                       exprt symbol = new_nondet_symbol(e.type(), location);
+                       e.swap(symbol);
+                       return rewrite_stept::REWRITTEN;
+                     }
 
-  if(expr.has_operands())
-    for(exprt &op : expr.operands())
-      replace_nondet_and_prob(op);
+                     if(statement == "prob")
+                     {
+                       // the probability is read from the instruction by the abstraction
+                       exprt symbol("prob_symbol", e.type());
+                       symbol.set("identifier", "symex::prob" + i2string(prob_count++));
+                       if(location.is_not_nil())
+                         symbol.location() = location;
+                       e.swap(symbol);
+                       return rewrite_stept::REWRITTEN;
+                     }
+
+                     return rewrite_stept::DESCEND;
+                   });
 }
 
 void basic_symex(const codet &code, const namespacet &ns, symex_targett &target,

@@ -7,6 +7,7 @@
 
 #include <ansi-c/c_types.h>
 #include <util/expr_util.h>
+#include <util/rewrite_preorder.h>
 
 // the symbol expression of an allocation array
 static exprt allocation_array(const namespacet &ns, const irep_idt &name)
@@ -34,24 +35,31 @@ static void read_allocation_array(exprt &expr, const exprt &array, const typet &
 
 void replace_dynamic_allocation(const namespacet &ns, exprt &expr)
 {
-  if(expr.has_operands())
-    for(exprt &op : expr.operands())
-      replace_dynamic_allocation(ns, op);
+  auto replaced = [](const exprt &e)
+  { return e.id() == "valid_object" || e.id() == "dynamic_size"; };
+  // the walk below unshares what it passes, so it runs only where needed
+  if(!has_subexpr(expr, replaced))
+    return;
 
-  if(expr.id() == "valid_object")
-  {
-    assert(expr.operands().size() == 1);
-    assert(expr.op0().type().id() == "pointer");
-    read_allocation_array(expr, allocation_array(ns, "c::__ZANDRIC_alloc"), typet("bool"));
-  }
-  else if(expr.id() == "dynamic_size")
-  {
-    assert(expr.operands().size() == 1);
-    assert(expr.op0().type().id() == "pointer");
-    const exprt sizes = allocation_array(ns, "c::__ZANDRIC_alloc_size");
-    const typet element_type = ns.follow(sizes.type()).subtype();
-    read_allocation_array(expr, sizes, element_type);
-  }
+  visit_postorder(expr,
+                  [&ns](exprt &e)
+                  {
+                    if(e.id() == "valid_object")
+                    {
+                      assert(e.operands().size() == 1);
+                      assert(e.op0().type().id() == "pointer");
+                      read_allocation_array(e, allocation_array(ns, "c::__ZANDRIC_alloc"),
+                                            typet("bool"));
+                    }
+                    else if(e.id() == "dynamic_size")
+                    {
+                      assert(e.operands().size() == 1);
+                      assert(e.op0().type().id() == "pointer");
+                      const exprt sizes = allocation_array(ns, "c::__ZANDRIC_alloc_size");
+                      const typet element_type = ns.follow(sizes.type()).subtype();
+                      read_allocation_array(e, sizes, element_type);
+                    }
+                  });
 }
 
 irep_idt get_object(const exprt &expr)

@@ -15,6 +15,7 @@
 #include <util/expr_util.h>
 #include <util/find_symbols.h>
 #include <util/pointer_offset_size.h>
+#include <util/rewrite_preorder.h>
 #include <util/std_types.h>
 
 #include "basic_symex.h"
@@ -72,28 +73,28 @@ irep_idt allocated_object(const exprt &rhs)
 // decided.
 void fold_new_object(exprt &dest, const irep_idt &object)
 {
-  if(dest.has_operands())
-    for(exprt &op : dest.operands())
-      fold_new_object(op, object);
+  visit_postorder(dest,
+                  [&object](exprt &e)
+                  {
+                    const irep_idt &id = e.id();
+                    if((id != "=" && id != "notequal" && id != "same-object") ||
+                       e.operands().size() != 2 || e.op0().type().id() != "pointer")
+                      return;
 
-  const irep_idt &id = dest.id();
-  if((id != "=" && id != "notequal" && id != "same-object") || dest.operands().size() != 2 ||
-     dest.op0().type().id() != "pointer")
-    return;
+                    const bool first = is_address_in(e.op0(), object);
+                    if(first == is_address_in(e.op1(), object))
+                      return;
 
-  const bool first = is_address_in(dest.op0(), object);
-  if(first == is_address_in(dest.op1(), object))
-    return;
+                    find_symbols_sett symbols;
+                    find_symbols(first ? e.op1() : e.op0(), symbols);
+                    if(symbols.count(object) != 0)
+                      return;
 
-  find_symbols_sett symbols;
-  find_symbols(first ? dest.op1() : dest.op0(), symbols);
-  if(symbols.count(object) != 0)
-    return;
-
-  if(id == "notequal")
-    dest.make_true();
-  else
-    dest.make_false();
+                    if(id == "notequal")
+                      e.make_true();
+                    else
+                      e.make_false();
+                  });
 }
 
 } // namespace
@@ -300,55 +301,85 @@ void preconditiont::compute_heap_cell(exprt &dest)
   dest = choice(relation("=", address, pointer), value, dest);
 }
 
-void preconditiont::compute_resolved(exprt &dest, const exprt &original)
+void preconditiont::compute_rec(exprt &dest)
+{
+  workt work;
+  work.parts.emplace_back(&dest, nullptr);
+  while(!work.parts.empty())
+  {
+    const auto [part, original] = work.parts.back();
+    work.parts.pop_back();
+    if(original == nullptr)
+      compute_node(*part, work);
+    else
+      compute_resolved(*part, *original, work);
+  }
+}
+
+void preconditiont::push_operands(exprt &dest, const exprt *original, workt &work)
+{
+  if(!dest.has_operands())
+    return;
+  exprt::operandst &ops = dest.operands();
+  for(std::size_t i = ops.size(); i > 0; i--)
+    work.parts.emplace_back(&ops[i - 1], original);
+}
+
+void preconditiont::compute_resolved(exprt &dest, const exprt &original, workt &work)
 {
   if(dest == original)
-    compute_rec(dest.op0());
+    work.parts.emplace_back(&dest.op0(), nullptr);
   else if(dest.id() == "if" || dest.id() == "typecast" ||
           dest.id() == "byte_extract_little_endian" || dest.id() == "byte_extract_big_endian" ||
           dest.id() == "member" || dest.id() == "index")
-  {
-    for(exprt &op : dest.operands())
-      compute_resolved(op, original);
-  }
+    push_operands(dest, &original, work);
   else
-    compute_rec(dest);
+    work.parts.emplace_back(&dest, nullptr);
 }
 
-void preconditiont::compute_address_of(exprt &dest)
+void preconditiont::compute_address_of(exprt &dest, workt &work)
 {
-  const irep_idt &id = dest.id();
+  // the indexes and the pointer below the selections, innermost first
+  std::vector<exprt *> parts;
+  for(exprt *part = &dest; part != nullptr;)
+  {
+    const irep_idt &id = part->id();
+    if(id == "index")
+    {
+      assert(part->operands().size() == 2);
+      parts.push_back(&part->op1());
+      part = &part->op0();
+    }
+    else if(id == "member")
+    {
+      assert(part->operands().size() == 1);
+      part = &part->op0();
+    }
+    else if(id == "dereference" || id == "implicit_dereference")
+    {
+      assert(part->operands().size() == 1);
+      parts.push_back(&part->op0());
+      part = nullptr;
+    }
+    else
+    {
+      // the address of a variable does not depend on its value
+      part = nullptr;
+    }
+  }
 
-  if(id == "symbol")
-  {
-    // the address of a variable does not depend on its value
-  }
-  else if(id == "index")
-  {
-    assert(dest.operands().size() == 2);
-    compute_address_of(dest.op0());
-    compute_rec(dest.op1());
-  }
-  else if(id == "member")
-  {
-    assert(dest.operands().size() == 1);
-    compute_address_of(dest.op0());
-  }
-  else if(id == "dereference" || id == "implicit_dereference")
-  {
-    assert(dest.operands().size() == 1);
-    compute_rec(dest.op0());
-  }
+  for(exprt *part : parts)
+    work.parts.emplace_back(part, nullptr);
 }
 
-void preconditiont::compute_rec(exprt &dest)
+void preconditiont::compute_node(exprt &dest, workt &work)
 {
   const irep_idt &id = dest.id();
 
   if(id == "address_of" || id == "reference_to" || id == "implicit_address_of")
   {
     assert(dest.operands().size() == 1);
-    compute_address_of(dest.op0());
+    compute_address_of(dest.op0(), work);
   }
   else if(id == "symbol")
   {
@@ -392,16 +423,13 @@ void preconditiont::compute_rec(exprt &dest)
       // resolve the whole dereference into the case split over its
       // objects, on which the substitution can act; the heap alternative
       // stays the same dereference, whose pointer alone is substituted
-      const exprt original = dest;
+      work.originals.push_back(dest);
       dereference(target, dest, ns, value_sets);
-      compute_resolved(dest, original);
+      compute_resolved(dest, work.originals.back(), work);
     }
     else
-      compute_rec(dest.op0());
+      work.parts.emplace_back(&dest.op0(), nullptr);
   }
-  else if(dest.has_operands())
-  {
-    for(exprt &op : dest.operands())
-      compute_rec(op);
-  }
+  else
+    push_operands(dest, nullptr, work);
 }

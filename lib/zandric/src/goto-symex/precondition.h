@@ -13,7 +13,9 @@
 #ifndef ZANDRIC_GOTO_SYMEX_PRECONDITION_H
 #define ZANDRIC_GOTO_SYMEX_PRECONDITION_H
 
+#include <list>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <pointer-analysis/value_sets.h>
@@ -43,8 +45,20 @@ protected:
   // the program name of the step's left-hand side
   irep_idt lhs_identifier;
 
+  // The parts of an expression still to compute, the next one last, so
+  // that deep expressions stay off the call stack. A part with an
+  // original is a part of the case split that the dereference original
+  // (kept in originals) was resolved into.
+  struct workt
+  {
+    std::vector<std::pair<exprt *, const exprt *>> parts;
+    std::list<exprt> originals;
+  };
+
   void compute_rec(exprt &dest);
-  void compute_address_of(exprt &dest);
+  void compute_node(exprt &dest, workt &work);
+  void push_operands(exprt &dest, const exprt *original, workt &work);
+  void compute_address_of(exprt &dest, workt &work);
   // the objects that a read through the pointer after the step may read,
   // where one of them may be a heap cell (none otherwise)
   std::set<exprt> heap_roots(const exprt &pointer);
@@ -66,7 +80,7 @@ protected:
   // dest, the case split that original, a dereference, was resolved into:
   // original itself where it stays (the heap's alternative) has only its
   // pointer substituted
-  void compute_resolved(exprt &dest, const exprt &original);
+  void compute_resolved(exprt &dest, const exprt &original, workt &work);
 };
 
 // dest becomes its weakest precondition over all steps of the equation

@@ -56,16 +56,15 @@ void dereferencet::failure(const char *option, const std::string &property, cons
 
 bool dereferencet::has_dereference(const exprt &expr) const
 {
-  if(expr.has_operands())
-    for(const exprt &op : expr.operands())
-      if(has_dereference(op))
-        return true;
-
-  if(expr.id() == "dereference" || expr.id() == "implicit_dereference")
-    return true;
-
-  // indexing a pointer
-  return expr.id() == "index" && expr.operands().size() == 2 && expr.op0().type().id() == "pointer";
+  return has_subexpr(expr,
+                     [](const exprt &e)
+                     {
+                       if(e.id() == "dereference" || e.id() == "implicit_dereference")
+                         return true;
+                       // indexing a pointer
+                       return e.id() == "index" && e.operands().size() == 2 &&
+                         e.op0().type().id() == "pointer";
+                     });
 }
 
 const exprt &dereferencet::get_symbol(const exprt &object)

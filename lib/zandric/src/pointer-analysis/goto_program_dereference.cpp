@@ -258,20 +258,32 @@ void goto_program_dereferencet::dereference_expr(exprt &expr, bool checks_only,
 
 void goto_program_dereferencet::collect_address_taken(const exprt &expr)
 {
-  if(expr.has_operands())
-    for(const exprt &op : expr.operands())
-      collect_address_taken(op);
+  // every node of the expression, with the walk's own stack
+  class collectt: public const_expr_visitort
+  {
+  public:
+    collectt(const namespacet &_ns, std::map<irep_idt, exprt> &_found): ns(_ns), found(_found) { }
 
-  if(expr.id() != "address_of" || expr.operands().size() != 1)
-    return;
+    void operator()(const exprt &e) override
+    {
+      if(e.id() != "address_of" || e.operands().size() != 1)
+        return;
 
-  const exprt &root = dereferencet::get_symbol(expr.op0());
-  if(root.id() != "symbol" || root.get_bool("#invalid_object"))
-    return;
+      const exprt &root = dereferencet::get_symbol(e.op0());
+      if(root.id() != "symbol" || root.get_bool("#invalid_object"))
+        return;
 
-  const symbolt *symbol;
-  if(!namespace_view.lookup(root.get("identifier"), symbol) && symbol->type.id() != "code")
-    address_taken.emplace(symbol->name, symbol_expr(*symbol));
+      const symbolt *symbol;
+      if(!ns.lookup(root.get("identifier"), symbol) && symbol->type.id() != "code")
+        found.emplace(symbol->name, symbol_expr(*symbol));
+    }
+
+  private:
+    const namespacet &ns;
+    std::map<irep_idt, exprt> &found;
+  } collect(namespace_view, address_taken);
+
+  expr.visit(collect);
 }
 
 void goto_program_dereferencet::collect_address_taken(const goto_programt &goto_program)

@@ -129,4 +129,23 @@ public:
   virtual void operator()(const exprt &expr) = 0;
 };
 
+// True when pred holds for expr or for one of its operands at any depth.
+// Searched pre-order with an explicit stack, so that the depth of the
+// tree does not matter.
+template<typename predicatet> bool has_subexpr(const exprt &expr, predicatet pred)
+{
+  std::vector<const exprt *> stack{&expr};
+  while(!stack.empty())
+  {
+    const exprt &e = *stack.back();
+    stack.pop_back();
+    if(pred(e))
+      return true;
+    if(e.has_operands())
+      for(const exprt &op : e.operands())
+        stack.push_back(&op);
+  }
+  return false;
+}
+
 #endif

@@ -5,6 +5,7 @@
 #ifndef ZANDRIC_UTIL_REWRITE_PREORDER_H
 #define ZANDRIC_UTIL_REWRITE_PREORDER_H
 
+#include <utility>
 #include <vector>
 
 #include "expr.h"
@@ -46,6 +47,32 @@ template<typename visitt> bool rewrite_preorder(exprt &expr, visitt visit)
   }
 
   return result;
+}
+
+// Visits the operands of expr, first operand first, each before the
+// expression above it, with visit(exprt &); an explicit stack keeps the
+// depth of the tree off the call stack.
+template<typename visitt> void visit_postorder(exprt &expr, visitt visit)
+{
+  // each expression with whether its operands are on the stack already
+  std::vector<std::pair<exprt *, bool>> stack;
+  stack.emplace_back(&expr, false);
+
+  while(!stack.empty())
+  {
+    exprt *e = stack.back().first;
+    if(stack.back().second || !e->has_operands())
+    {
+      stack.pop_back();
+      visit(*e);
+      continue;
+    }
+
+    stack.back().second = true;
+    exprt::operandst &ops = e->operands();
+    for(std::size_t i = ops.size(); i > 0; i--)
+      stack.emplace_back(&ops[i - 1], false);
+  }
 }
 
 // replaces expr by part, a sub-tree of it, without copying
