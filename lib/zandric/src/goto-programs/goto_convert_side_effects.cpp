@@ -45,33 +45,16 @@ void expect_operands(goto_convertt &converter, const exprt &expr, std::size_t n,
 
 } // namespace
 
-// true when some sub-expression of expr, or expr itself, satisfies
-// the test; the walk keeps its own stack, so any depth is safe
-template<typename testt> static bool has_subexpression(const exprt &expr, testt test)
-{
-  std::vector<const exprt *> stack{&expr};
-  while(!stack.empty())
-  {
-    const exprt &e = *stack.back();
-    stack.pop_back();
-    if(test(e))
-      return true;
-    for(const exprt &op : e.operands())
-      stack.push_back(&op);
-  }
-  return false;
-}
-
 bool goto_convertt::has_sideeffect(const exprt &expr)
 {
-  return has_subexpression(expr, [](const exprt &e) { return e.id() == "sideeffect"; });
+  return has_subexpr(expr, [](const exprt &e) { return e.id() == "sideeffect"; });
 }
 
 bool goto_convertt::has_function_call(const exprt &expr)
 {
-  return has_subexpression(
-    expr,
-    [](const exprt &e) { return e.id() == "sideeffect" && e.get("statement") == "function_call"; });
+  return has_subexpr(expr,
+                     [](const exprt &e)
+                     { return e.id() == "sideeffect" && e.get("statement") == "function_call"; });
 }
 
 void goto_convertt::remove_sideeffects(exprt &expr, goto_programt &dest, bool result_is_used)
