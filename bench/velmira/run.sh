@@ -43,7 +43,12 @@
 # VELMIRA_BENCH_CONDITIONALS (default "300 600 2496"; deeper chains the
 # parser refuses), and a fifth compiles N statements
 # if(prob_flip(0.5)) c++; in a row with marlcc for each N of
-# VELMIRA_BENCH_FLIPS (default "500 1000 2000"): seconds and peak memory.
+# VELMIRA_BENCH_FLIPS (default "500 1000 2000"), and the same with each
+# coin kept in a variable of its own declared in the block
+# (_Bool bI = prob_flip(0.5); if(bI) c++;): user seconds, peak memory and the
+# size of the binary; then velmira on the largest flips with a last
+# assertion assert(!prob_flip(0.25)) (exactly 0.25): the bound, seconds
+# and peak memory.
 #
 # VELMIRA_BENCH_TABLES (default "1 2 3 4 5") chooses the tables.
 #
@@ -411,10 +416,18 @@ conditionals() {
   printf ' 0;\n  assert(y != 1);\n  return 0;\n}\n'
 }
 
-# n coin flips counted one after the other
+# n coin flips counted one after the other, then the assertion $2
+# (default c != 0)
 flips() {
   printf '_Bool prob_flip(double);\nint main(void)\n{\n  int c = 0;\n'
   for ((i = 0; i < $1; i++)); do printf '  if(prob_flip(0.5)) c++;\n'; done
+  printf '  assert(%s);\n  return 0;\n}\n' "${2:-c != 0}"
+}
+
+# the same with every coin in a variable of its own
+declared_flips() {
+  printf '_Bool prob_flip(double);\nint main(void)\n{\n  int c = 0;\n'
+  for ((i = 0; i < $1; i++)); do printf '  _Bool b%d = prob_flip(0.5);\n  if(b%d) c++;\n' $i $i; done
   printf '  assert(c != 0);\n  return 0;\n}\n'
 }
 
@@ -528,18 +541,28 @@ fi
 
 if table 5; then
   echo
-  echo "| marlcc, flips | seconds | peak MB |"
-  echo "|---|---|---|"
-  for n in ${VELMIRA_BENCH_FLIPS:-500 1000 2000}; do
-    flips "$n" > "$work/flips$n.c"
-    status=0
-    /usr/bin/time -f "%e %M" -o "$work/mem" timeout "$limit" "$marlcc" "$work/flips$n.c" \
-      -o "$work/flips$n.gb" > /dev/null 2>&1 || status=$?
-    read -r seconds kb < <(tail -1 "$work/mem")
-    [ "$status" -eq 0 ] || seconds="exit $status"
-    [ "$status" -ne 124 ] || seconds="timeout ($limit s)"
-    echo "| $n | $seconds | $((kb / 1024)) |"
+  echo "| marlcc | N | user s | peak MB | binary KB |"
+  echo "|---|---|---|---|---|"
+  for shape in flips declared_flips; do
+    for n in ${VELMIRA_BENCH_FLIPS:-500 1000 2000}; do
+      "$shape" "$n" > "$work/$shape$n.c"
+      status=0
+      /usr/bin/time -f "%U %M" -o "$work/mem" timeout "$limit" "$marlcc" "$work/$shape$n.c" \
+        -o "$work/$shape$n.gb" > /dev/null 2>&1 || status=$?
+      read -r seconds kb < <(tail -1 "$work/mem")
+      [ "$status" -eq 0 ] || seconds="exit $status"
+      [ "$status" -ne 124 ] || seconds="timeout ($limit s)"
+      size=$(( $(wc -c < "$work/$shape$n.gb" 2> /dev/null || echo 0) / 1024 ))
+      echo "| $shape | $n | $seconds | $((kb / 1024)) | $size |"
+    done
   done
+  largest=$(echo ${VELMIRA_BENCH_FLIPS:-500 1000 2000} | tr ' ' '\n' | sort -n | tail -1)
+  flips "$largest" '!prob_flip(0.25)' > "$work/flips_last.c"
+  "$marlcc" "$work/flips_last.c" -o "$work/flips_last.gb"
+  echo
+  echo "| velmira | flips | bound | loop s | game construction s | peak MB |"
+  echo "|---|---|---|---|---|---|"
+  echo "| flips, then assert(!prob_flip(0.25)) | $largest | $(run flips_last) |"
 fi
 
 table 3 || exit 0

@@ -538,10 +538,23 @@ void goto_convertt::convert_block(const codet &code, goto_programt &dest)
     goto_programt tmp;
     convert(statement, tmp);
 
-    locals.splice(locals.end(), tmp_symbols);
+    // The temporaries hold values of the statement's expressions and live
+    // to its end; only those with a destructor stay to the block's end,
+    // where it runs. Listing every temporary up to the block's end would
+    // make the lists of a block of n calls hold n^2 names.
+    std::list<irep_idt> temporaries;
+    for(const irep_idt &name : tmp_symbols)
+    {
+      const symbolt *symbol;
+      if(ns.lookup(name, symbol) || get_destructor(ns, symbol->type).is_not_nil())
+        locals.push_back(name);
+      else
+        temporaries.push_back(name);
+    }
+    tmp_symbols.clear();
 
-    if(!locals.empty())
-      add_local_variables(locals, tmp);
+    add_local_variables(locals, tmp);
+    add_local_variables(temporaries, tmp);
 
     dest.destructive_append(tmp);
   }

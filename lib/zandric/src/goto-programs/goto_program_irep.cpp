@@ -1,6 +1,7 @@
 #include "goto_program_irep.h"
 
 #include <iostream>
+#include <unordered_map>
 #include <vector>
 
 #include <util/i2string.h>
@@ -26,9 +27,45 @@ bool parse_decimal(const std::string &text, unsigned max, unsigned &result)
   return true;
 }
 
-} // namespace
+// The trees of the local-variable lists of one program. An instruction
+// lists every variable declared before it in its blocks, so the lists of
+// a program hold about instructions * locals names together: each name
+// is one tree shared by every list that holds it, and an instruction
+// whose list equals the one before it (the instructions of one statement)
+// shares that list's tree, which the writer then hashes and finds once.
+class variable_treest
+{
+public:
+  const irept &list(const goto_programt::local_variablest &variables)
+  {
+    if(previous == nullptr || *previous != variables)
+    {
+      previous_tree = irept();
+      irept::subt &sub = previous_tree.get_sub();
+      sub.reserve(variables.size());
+      for(const irep_idt &v : variables)
+        sub.push_back(name_tree(v));
+    }
+    previous = &variables;
+    return previous_tree;
+  }
 
-void convert(const goto_programt::instructiont &instruction, irept &irep)
+private:
+  std::unordered_map<irep_idt, irept, dstring_hash> names;
+  const goto_programt::local_variablest *previous = nullptr;
+  irept previous_tree;
+
+  const irept &name_tree(const irep_idt &name)
+  {
+    auto found = names.find(name);
+    if(found == names.end())
+      found = names.emplace(name, irept(name)).first;
+    return found->second;
+  }
+};
+
+void convert_instruction(const goto_programt::instructiont &instruction, irept &irep,
+                         variable_treest &variable_trees)
 {
   irep.add("code") = instruction.code;
 
@@ -60,20 +97,25 @@ void convert(const goto_programt::instructiont &instruction, irept &irep)
   }
 
   if(!instruction.local_variables.empty())
-  {
-    irept &variables = irep.add("variables");
-    for(const irep_idt &v : instruction.local_variables)
-      variables.get_sub().push_back(irept(v));
-  }
+    irep.add("variables") = variable_trees.list(instruction.local_variables);
+}
+
+} // namespace
+
+void convert(const goto_programt::instructiont &instruction, irept &irep)
+{
+  variable_treest variable_trees;
+  convert_instruction(instruction, irep, variable_trees);
 }
 
 void convert(const goto_programt &program, irept &irep)
 {
   irep.id("goto-program");
+  variable_treest variable_trees;
   for(const goto_programt::instructiont &i : program.instructions)
   {
     irep.get_sub().push_back(irept());
-    convert(i, irep.get_sub().back());
+    convert_instruction(i, irep.get_sub().back(), variable_trees);
   }
 }
 

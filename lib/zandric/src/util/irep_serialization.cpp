@@ -332,9 +332,12 @@ void irep_serializationt::write_irep(std::ostream &out, const irept &irep)
 
 void irep_serializationt::write_tree(std::ostream &out, const irept &irep, bool as_reference)
 {
-  // the memo refers to nodes of this tree, which the caller keeps
-  // alive during the call only
-  hash_memo.clear();
+  // The memo refers to nodes of this tree, which the caller keeps alive
+  // during the call only. It is made afresh for every tree: a cleared
+  // table keeps the buckets of the largest tree written before, and
+  // clearing them again for each of the many small trees that follow
+  // (one per symbol) would cost that size every time.
+  hash_memot hash_memo;
 
   // one frame per body being written; the trees are held by the
   // caller and by trees_written, so the pointers stay valid
@@ -404,6 +407,4 @@ void irep_serializationt::write_tree(std::ostream &out, const irept &irep, bool 
       stack.pop_back();
     }
   }
-
-  hash_memo.clear();
 }

@@ -133,7 +133,6 @@ public:
 protected:
   ireps_containert &ireps_container;
   std::string text_buffer;
-  hash_memot hash_memo;
 
   // the number of a tree written before, or -1
   long find_written(const irept &irep, std::size_t hash) const;

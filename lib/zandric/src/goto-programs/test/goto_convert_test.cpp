@@ -339,7 +339,7 @@ TEST_F(ConvertTest, BlockLocals)
 
   const std::set<irep_idt> l = {"l"};
   const std::set<irep_idt> l_tmp = {"l", "goto_convertt::return_value_f$1"};
-  std::vector<std::set<irep_idt>> expected = {l, l, l, l_tmp, l_tmp, l_tmp};
+  std::vector<std::set<irep_idt>> expected = {l, l, l, l_tmp, l_tmp, l};
   std::size_t n = 0;
   for(const auto &i : program.instructions)
     EXPECT_EQ(i.local_variables, expected[n++]) << "instruction " << n - 1;
