@@ -108,16 +108,29 @@ void mtbdd_imagert::compute_nondet_predicate_image(
   };
   tie(from, from_sel, false);
   tie(to, to_sel, true);
-  // the predicates before the assignment and those after it each come
-  // together first: their product is much larger than either
-  DdNode *cube = DD_AndAll(dd, conjuncts);
 
   DdNode *constraint = prop.get_constraint_mtbdd();
   Cudd_Ref(constraint);
   Cudd_Ref(R);
   parts.push_back(constraint);
   parts.push_back(R);
-  DdNode *T = DD_And(dd, DD_And(dd, cube, constraint), R);
+
+  DdNode *T;
+  if(guard_before(parts, prop.get_quant_vars()))
+  {
+    for(DdNode *part : conjuncts)
+      Cudd_RecursiveDeref(dd, part);
+    for(DdNode *part : parts)
+      Cudd_Ref(part);
+    T = DD_AndAll(dd, parts);
+  }
+  else
+  {
+    // the predicates before the assignment and those after it each come
+    // together first: their product is much larger than either
+    DdNode *cube = DD_AndAll(dd, conjuncts);
+    T = DD_And(dd, DD_And(dd, cube, constraint), R);
+  }
 
   // the back end's fresh variables are abstracted away
   mtbdd_var_sett support, aux_vars;
@@ -176,6 +189,63 @@ void mtbdd_imagert::compute_nondet_predicate_image(
   }
   for(DdNode *part : parts)
     Cudd_RecursiveDeref(dd, part);
+}
+
+bool mtbdd_imagert::guard_before(std::vector<DdNode *> &parts, const mtbdd_var_sett &choice)
+{
+  // A program bit that only the conjuncts over the state before the
+  // assignment read (a word the assignment overwrites, tied to the
+  // predicates before it) leaves player 1 nothing to choose: at every
+  // abstract state each of its values either allows the choices of the
+  // other bits or none of them. Abstracting it keeps, at every state, the
+  // same choices with the same successors; kept, it multiplies the image
+  // by the number of its classes before the assignment (with x == i over
+  // an overwritten x, cubic in the number of predicates).
+  DdManager *dd = manager();
+  auto speaks_before = [&](DdNode *v)
+  {
+    const unsigned index = v->index;
+    if(index < bdd_propt::expression_var_no)
+      return choice.find(v) == choice.end();
+    return index >= unsigned(current_predicate_index(0)) &&
+      (index - unsigned(current_predicate_index(0))) % 2 == 0;
+  };
+
+  std::vector<mtbdd_var_sett> supports(parts.size());
+  std::vector<bool> before(parts.size());
+  mtbdd_var_sett after_reads;
+  for(std::size_t k = 0; k < parts.size(); k++)
+  {
+    get_mtbdd_vars(dd, parts[k], supports[k]);
+    before[k] = std::all_of(supports[k].begin(), supports[k].end(), speaks_before);
+    if(!before[k])
+      after_reads.insert(supports[k].begin(), supports[k].end());
+  }
+  std::vector<DdNode *> unread;
+  {
+    mtbdd_var_sett bits;
+    for(std::size_t k = 0; k < parts.size(); k++)
+      if(before[k])
+        for(DdNode *v : supports[k])
+          if(v->index < bdd_propt::expression_var_no && after_reads.find(v) == after_reads.end())
+            bits.insert(v);
+    unread.assign(bits.begin(), bits.end());
+  }
+
+  bool changed = !unread.empty();
+  if(changed)
+  {
+    std::vector<DdNode *> guard, kept;
+    for(std::size_t k = 0; k < parts.size(); k++)
+      (before[k] ? guard : kept).push_back(parts[k]);
+    DdNode *g = DD_AndAll(dd, guard);
+    g = DD_ThereExists(dd, g, unread.data(), int(unread.size()));
+    parts.assign(1, g);
+    parts.insert(parts.end(), kept.begin(), kept.end());
+  }
+  for(const mtbdd_var_sett &support : supports)
+    Deref(dd, support);
+  return changed;
 }
 
 DdNode *mtbdd_imagert::offers(const std::vector<DdNode *> &parts, const game_variablest &vars)

@@ -59,6 +59,12 @@ public:
     namingt &naming, bool optimise);
 
 protected:
+  // Replaces the conjuncts `parts` (one reference each) that read only
+  // program bits (none of `choice`) and predicates before the assignment
+  // by their conjunction with the bits that no other conjunct reads
+  // abstracted, first in `parts`; true when there were such bits.
+  bool guard_before(std::vector<DdNode *> &parts, const mtbdd_var_sett &choice);
+
   // What the player-1 choices of the image offer player 2: the image with
   // player 2's variables abstracted, from its conjuncts `parts` (the image
   // is their conjunction with the back end's fresh variables abstracted).

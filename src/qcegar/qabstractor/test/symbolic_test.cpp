@@ -201,4 +201,33 @@ TEST_F(SymbolicTest, KnownAndUnchangedPredicatesComplete)
   EXPECT_EQ(at(t.dd, {cur[1], next[1], next[2]}), 1.0);
 }
 
+TEST_F(SymbolicTest, OverwrittenWordLeavesPlayerOneNothing)
+{
+  // x = nondet under x == 0 .. x == n-1: x's old bits only tie the
+  // predicates before, so they are no player-1 choice; a state is
+  // consistent when at most one of them holds, and then every value of the
+  // choice leads to its own predicate (or to none)
+  const unsigned n = 24;
+  std::vector<exprt> preds;
+  for(unsigned i = 0; i < n; i++)
+    preds.push_back(eq(x, num(i)));
+  abstract_assignment(x, nondet(int_type()), preds, std::string(n, '1'), std::string(n, '1'));
+  const auto &t = symbolic();
+  EXPECT_EQ(t.vars.num_ndvars1, 0);
+  DdNode **cur = t.vars.predrvars, **next = t.vars.predcvars, **bit = t.vars.ndvars2;
+  // from x == 1: the value 2 (bit 1) makes x == 2, the value 0 x == 0, the
+  // value 32 (bit 5) none
+  EXPECT_EQ(at(t.dd, {cur[1], next[2], bit[1]}), 1.0);
+  EXPECT_EQ(at(t.dd, {cur[1], next[0]}), 1.0);
+  EXPECT_EQ(at(t.dd, {cur[1], bit[5]}), 1.0);
+  EXPECT_EQ(at(t.dd, {cur[1], next[3], bit[1]}), 0.0);
+  // from none of them the same; from two of them nothing
+  EXPECT_EQ(at(t.dd, {next[2], bit[1]}), 1.0);
+  EXPECT_EQ(at(t.dd, {cur[1], cur[7], next[2], bit[1]}), 0.0);
+  // below the choice bits n + 1 outcomes, each a chain over the 2n
+  // predicate variables (1,948 nodes); with x's old bits kept as player 1's
+  // every outcome stood under each of their n + 1 classes (27,690 nodes)
+  EXPECT_LT(Cudd_DagSize(t.dd), int(2 * (n + 1) * (2 * n + 32)));
+}
+
 } // namespace
