@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include <langapi/language_util.h>
+#include <util/rewrite_preorder.h>
 #include <util/arith_tools.h>
 #include <util/expr_util.h>
 #include <util/simplify_expr.h>
@@ -897,19 +898,22 @@ exprt invariant_sett::get_constant(const exprt &expr) const
 
 void invariant_sett::simplify(exprt &expr) const
 {
-  if(expr.id() == "address_of" || expr.id() == "implicit_address_of" || expr.id() == "reference_to")
-    return;
-
-  if(expr.has_operands())
-    for(exprt &op : expr.operands())
-      simplify(op);
-
-  if(expr.id() == "symbol" || expr.id() == "member")
-  {
-    exprt constant = get_constant(expr);
-    if(constant.is_not_nil())
-      expr.swap(constant);
-  }
+  // symbols and members with a known constant value become it, operands
+  // first; addresses are left as they are
+  visit_postorder_if(
+    expr,
+    [](const exprt &e) {
+      return e.id() != "address_of" && e.id() != "implicit_address_of" && e.id() != "reference_to";
+    },
+    [this](exprt &e)
+    {
+      if(e.id() == "symbol" || e.id() == "member")
+      {
+        exprt constant = get_constant(e);
+        if(constant.is_not_nil())
+          e.swap(constant);
+      }
+    });
 }
 
 void invariant_sett::nnf(exprt &expr, bool negate)

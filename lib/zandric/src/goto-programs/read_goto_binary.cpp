@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
+#include <vector>
 #include <utility>
 #include <vector>
 
@@ -93,20 +94,26 @@ void read_symbols(std::istream &in, symbol_serializationt &symbol_serializer, co
 // the analyses and the abstraction walk guards on that trust.
 bool is_boolean_guard(const exprt &expr)
 {
-  if(expr.type().id() != "bool")
-    return false;
-  const irep_idt &id = expr.id();
-  const exprt::operandst &ops = expr.operands();
-  if(id == "not" && ops.size() != 1)
-    return false;
-  if(id == "=>" && ops.size() != 2)
-    return false;
-  if(id == "if" && ops.size() != 3)
-    return false;
-  if(id == "and" || id == "or" || id == "not" || id == "=>" || id == "if")
-    for(const exprt &op : ops)
-      if(!is_boolean_guard(op))
-        return false;
+  // an explicit stack: guards can be chains of any length
+  std::vector<const exprt *> stack{&expr};
+  while(!stack.empty())
+  {
+    const exprt &e = *stack.back();
+    stack.pop_back();
+    if(e.type().id() != "bool")
+      return false;
+    const irep_idt &id = e.id();
+    const exprt::operandst &ops = e.operands();
+    if(id == "not" && ops.size() != 1)
+      return false;
+    if(id == "=>" && ops.size() != 2)
+      return false;
+    if(id == "if" && ops.size() != 3)
+      return false;
+    if(id == "and" || id == "or" || id == "not" || id == "=>" || id == "if")
+      for(const exprt &op : ops)
+        stack.push_back(&op);
+  }
   return true;
 }
 

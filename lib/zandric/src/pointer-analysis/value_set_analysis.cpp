@@ -35,16 +35,13 @@ const exprt *written_variable(const exprt &lhs)
 // that holds one
 bool carries_address(const exprt &expr, const std::set<irep_idt> &address_integers)
 {
-  if(expr.id() == "typecast" && expr.operands().size() == 1 &&
-     expr.op0().type().id() == "pointer" && holds_address(expr.type()))
-    return true;
-  if(expr.id() == "symbol" && address_integers.count(expr.get("identifier")) != 0)
-    return true;
-  if(expr.has_operands())
-    for(const exprt &op : expr.operands())
-      if(carries_address(op, address_integers))
-        return true;
-  return false;
+  return has_subexpr(expr,
+                     [&](const exprt &e)
+                     {
+                       return (e.id() == "typecast" && e.operands().size() == 1 &&
+                               e.op0().type().id() == "pointer" && holds_address(e.type())) ||
+                         (e.id() == "symbol" && address_integers.count(e.get("identifier")) != 0);
+                     });
 }
 } // namespace
 

@@ -3,6 +3,9 @@
 \*******************************************************************/
 #include "aborting_error.h"
 
+#include <pthread.h>
+
+#include <cstddef>
 #include <iostream>
 #include <new>
 #include <stdexcept>
@@ -46,7 +49,9 @@ int run_reporting_errors(const std::function<int()> &body)
   return run_reporting_errors(body, std::cerr);
 }
 
-int run_reporting_errors(const std::function<int()> &body, std::ostream &err)
+namespace
+{
+int run_here_reporting_errors(const std::function<int()> &body, std::ostream &err)
 {
   try
   {
@@ -70,4 +75,45 @@ int run_reporting_errors(const std::function<int()> &body, std::ostream &err)
       err << "error: " << *text << std::endl;
     return 1;
   }
+}
+
+// The stack of the thread a run goes on. Inputs can nest expressions
+// hundreds of thousands deep (a sum of as many terms); the walks of the
+// main paths keep stacks of their own, and this leaves the rest room.
+// It is address space only: its pages come as they are touched.
+constexpr std::size_t run_stack_bytes = std::size_t(1) << 30;
+
+struct runt
+{
+  const std::function<int()> *body;
+  std::ostream *err;
+  int status;
+};
+
+void *run_thread(void *argument)
+{
+  runt &run = *static_cast<runt *>(argument);
+  run.status = run_here_reporting_errors(*run.body, *run.err);
+  return nullptr;
+}
+} // namespace
+
+int run_reporting_errors(const std::function<int()> &body, std::ostream &err)
+{
+  runt run{&body, &err, 1};
+  pthread_attr_t attributes;
+  if(pthread_attr_init(&attributes) == 0)
+  {
+    pthread_t thread;
+    const bool started = pthread_attr_setstacksize(&attributes, run_stack_bytes) == 0 &&
+      pthread_create(&thread, &attributes, run_thread, &run) == 0;
+    pthread_attr_destroy(&attributes);
+    if(started)
+    {
+      pthread_join(thread, nullptr);
+      return run.status;
+    }
+  }
+  // no such thread to be had (a limit on the address space): run here
+  return run_here_reporting_errors(body, err);
 }

@@ -50,9 +50,12 @@ template<typename visitt> bool rewrite_preorder(exprt &expr, visitt visit)
 }
 
 // Visits the operands of expr, first operand first, each before the
-// expression above it, with visit(exprt &); an explicit stack keeps the
+// expression above it, with visit(exprt &); the operands of an
+// expression for which descend(const exprt &) is false are left alone
+// (the expression itself is still visited). An explicit stack keeps the
 // depth of the tree off the call stack.
-template<typename visitt> void visit_postorder(exprt &expr, visitt visit)
+template<typename descendt, typename visitt>
+void visit_postorder_if(exprt &expr, descendt descend, visitt visit)
 {
   // each expression with whether its operands are on the stack already
   std::vector<std::pair<exprt *, bool>> stack;
@@ -61,7 +64,7 @@ template<typename visitt> void visit_postorder(exprt &expr, visitt visit)
   while(!stack.empty())
   {
     exprt *e = stack.back().first;
-    if(stack.back().second || !e->has_operands())
+    if(stack.back().second || !e->has_operands() || !descend(*e))
     {
       stack.pop_back();
       visit(*e);
@@ -73,6 +76,13 @@ template<typename visitt> void visit_postorder(exprt &expr, visitt visit)
     for(std::size_t i = ops.size(); i > 0; i--)
       stack.emplace_back(&ops[i - 1], false);
   }
+}
+
+// visit_postorder_if over every operand
+template<typename visitt> void visit_postorder(exprt &expr, visitt visit)
+{
+  visit_postorder_if(
+    expr, [](const exprt &) { return true; }, visit);
 }
 
 // replaces expr by part, a sub-tree of it, without copying

@@ -1,6 +1,7 @@
 // The end of the run by an aborting error, in each of its forms.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <new>
 #include <sstream>
@@ -40,6 +41,35 @@ TEST(aborting_error, every_form_ends_the_run_with_status_1)
     EXPECT_EQ(run_reporting_errors(c.body, err), c.status) << c.name;
     EXPECT_EQ(err.str(), c.err) << c.name;
   }
+}
+
+// a recursion whose frames cannot be merged: each holds a buffer that the
+// deeper calls see
+std::size_t nest(std::size_t depth, volatile char *above)
+{
+  volatile char frame[64];
+  frame[0] = above == nullptr ? 1 : above[0];
+  if(depth == 0)
+    return frame[0];
+  return nest(depth - 1, frame) + frame[0];
+}
+
+// The work runs on a stack far larger than the usual 8 MB of the main
+// thread: 1,000,000 nested calls of some 100 bytes each need about 100 MB.
+TEST(aborting_error, the_body_has_a_deep_stack)
+{
+  std::ostringstream err;
+  std::size_t sum = 0;
+  EXPECT_EQ(run_reporting_errors(
+              [&sum]
+              {
+                sum = nest(1000000, nullptr);
+                return 0;
+              },
+              err),
+            0);
+  EXPECT_EQ(sum, 1000001u);
+  EXPECT_EQ(err.str(), "");
 }
 
 } // namespace
