@@ -11,8 +11,10 @@
 #include <langapi/language_util.h>
 #include <cegar/abstractor/predicates/build_equation.h>
 #include <cegar/abstractor/predicates/discover_predicates.h>
+#include <util/arith_tools.h>
 #include <util/expr_util.h>
 #include <util/i2string.h>
+#include <util/replace_expr.h>
 #include <util/simplify_expr.h>
 #include <util/std_expr.h>
 #include <util/symbol_finders.h>
@@ -113,22 +115,143 @@ void qrefinert::add_predicate_globally(qabstract_modelt &model, unsigned i)
 
 namespace
 {
-// Whether every symbol of e is a Boolean variable, collecting them in
-// order of appearance.
-bool boolean_symbols(const exprt &e, const namespacet &ns, std::vector<exprt> &symbols)
+// A variable of the predicates' own: a symbol, or a cell of an array
+// variable at a constant position.
+bool is_variable_or_cell(const exprt &e)
 {
   if(e.id() == "symbol")
-  {
-    if(ns.follow(e.type()).id() != "bool")
-      return false;
-    if(std::find(symbols.begin(), symbols.end(), e) == symbols.end())
-      symbols.push_back(e);
     return true;
-  }
-  for(const exprt &op : e.operands())
-    if(!boolean_symbols(op, ns, symbols))
+  return e.id() == "index" && e.operands().size() == 2 && e.op0().id() == "symbol" &&
+    e.op1().is_constant();
+}
+
+// Whether every variable of e (see is_variable_or_cell) is a Boolean,
+// collecting them in order of appearance.
+bool boolean_symbols(const exprt &e, const namespacet &ns, std::vector<exprt> &symbols)
+{
+  std::vector<const exprt *> stack{&e};
+  while(!stack.empty())
+  {
+    const exprt &x = *stack.back();
+    stack.pop_back();
+    if(is_variable_or_cell(x))
+    {
+      if(ns.follow(x.type()).id() != "bool")
+        return false;
+      if(std::find(symbols.begin(), symbols.end(), x) == symbols.end())
+        symbols.push_back(x);
+      continue;
+    }
+    if(x.id() == "index")
       return false;
+    const exprt::operandst &ops = x.operands();
+    for(auto it = ops.rbegin(); it != ops.rend(); ++it)
+      stack.push_back(&*it);
+  }
   return true;
+}
+
+// Arrays of at most this many cells have their reads at a variable
+// position taken apart into the position's values and the cells.
+const unsigned max_split_cells = 16;
+// An atom is taken apart only into at most this many atoms.
+const std::size_t max_split_atoms = 48;
+
+// The number of cells of an array of a constant size of at most
+// max_split_cells read at a position that is not a constant and is
+// computed without pointers; 0 otherwise. (A position computed from a
+// pointer's offset stays in the atom: its values are the pointer's
+// targets, which the atom tells apart better.)
+unsigned cells_of_read(const exprt &e, const namespacet &ns)
+{
+  if(e.id() != "index" || e.operands().size() != 2 || e.op1().is_constant())
+    return 0;
+  if(has_subexpr(e.op1(), [&](const exprt &x) { return ns.follow(x.type()).id() == "pointer"; }))
+    return 0;
+  const typet &type = ns.follow(e.op0().type());
+  mp_integer size;
+  if(type.id() != "array" || to_integer(to_array_type(type).size(), size) || size < 1 ||
+     size > max_split_cells)
+    return 0;
+  // cells of one value each: an array of structures keeps its reads,
+  // whose members the atoms would otherwise split once for every cell
+  const irep_idt &element = ns.follow(type.subtype()).id();
+  if(element != "bool" && element != "signedbv" && element != "unsignedbv" && element != "c_enum")
+    return 0;
+  return static_cast<unsigned>(size.to_ulong());
+}
+
+// The innermost read of a small array at a variable position in e (one
+// whose own position holds no such read), or null.
+const exprt *innermost_cell_read(const exprt &e, const namespacet &ns)
+{
+  const exprt *found = nullptr;
+  auto test = [&](const exprt &x)
+  {
+    if(cells_of_read(x, ns) == 0)
+      return false;
+    found = &x;
+    return true;
+  };
+  if(!has_subexpr(e, test))
+    return nullptr;
+  for(const exprt *read = found; has_subexpr(read->op1(), test); read = found)
+    ;
+  return found;
+}
+
+// The atoms that tell what a tracks: a read of a small array at a variable
+// position (x[i] == x[l] in a loop over the cells) is its position's
+// values (i == 0, i == 1, ...) and the atom over each cell, taken apart
+// again, so that a loop over an array's cells is abstracted by which
+// cell it is at and what the cells hold, a finite set whatever the
+// positions' expressions. Otherwise, or when that would give more than
+// max_split_atoms atoms, a itself.
+std::vector<exprt> cell_atoms(const exprt &a, const namespacet &ns)
+{
+  std::vector<exprt> result;
+  std::vector<exprt> work{a};
+  std::set<exprt> seen;
+  while(!work.empty())
+  {
+    const exprt atom = std::move(work.back());
+    work.pop_back();
+    if(!seen.insert(atom).second)
+      continue;
+    if(seen.size() > 4 * max_split_atoms)
+      return {a};
+    const exprt *read = innermost_cell_read(atom, ns);
+    if(read == nullptr)
+    {
+      result.push_back(atom);
+      if(result.size() > max_split_atoms)
+        return {a};
+      continue;
+    }
+    const exprt array = read->op0();
+    const exprt position = read->op1();
+    const exprt found = *read;
+    const unsigned cells = cells_of_read(found, ns);
+    for(unsigned k = cells; k-- > 0;)
+    {
+      const exprt cell_position =
+        from_integer(mp_integer(static_cast<unsigned long>(k)), position.type());
+      if(cell_position.is_nil())
+        return {a};
+      exprt instance = atom;
+      replace_expr(found, index_exprt(array, cell_position, found.type()), instance);
+      simplify(instance, ns);
+      exprt at = equality_exprt(position, cell_position);
+      // both go through discovery again: the instance may be a constant or
+      // have become a conditional
+      std::set<exprt> parts;
+      discover_predicates(at, parts, ns);
+      discover_predicates(instance, parts, ns);
+      for(const exprt &p : parts)
+        work.push_back(p);
+    }
+  }
+  return result;
 }
 } // namespace
 
@@ -146,21 +269,22 @@ std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns)
     if(!p.is_constant() && std::find(result.begin(), result.end(), p) == result.end())
       result.push_back(p);
   };
-  for(const exprt &p : atoms)
-  {
-    // An atom over Boolean variables alone is a function of them: the
-    // variables themselves are its predicates. Tracked, they decide it
-    // and every other atom over them, where the atom itself would leave
-    // their combinations to the weakest preconditions of each assignment
-    // (a sum of equalities of three variables gives its own variants over
-    // the values the assignments put in).
-    std::vector<exprt> symbols;
-    if(boolean_symbols(p, ns, symbols) && !symbols.empty())
-      for(const exprt &symbol : symbols)
-        add(symbol);
-    else
-      add(p);
-  }
+  for(const exprt &atom : atoms)
+    for(const exprt &p : cell_atoms(atom, ns))
+    {
+      // An atom over Boolean variables alone is a function of them: the
+      // variables themselves are its predicates. Tracked, they decide it
+      // and every other atom over them, where the atom itself would leave
+      // their combinations to the weakest preconditions of each assignment
+      // (a sum of equalities of three variables gives its own variants
+      // over the values the assignments put in).
+      std::vector<exprt> symbols;
+      if(boolean_symbols(p, ns, symbols) && !symbols.empty())
+        for(const exprt &symbol : symbols)
+          add(symbol);
+      else
+        add(p);
+    }
   return result;
 }
 

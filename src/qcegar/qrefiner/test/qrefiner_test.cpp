@@ -2,6 +2,7 @@
 // re-abstraction marks, the propagation modes of -P, the walks backwards
 // along a counterexample and over predecessors under -R, and the
 // post-processing of the model.
+#include <set>
 #include <sstream>
 
 #include <testing/capture.h>
@@ -512,3 +513,46 @@ TEST_F(RefinerTest, TembixGapsAreFilledWhereNothingChangesThePredicate)
 }
 
 } // namespace
+
+TEST_F(RefinerTest, ReadsOfSmallArraysAtVariablePositionsAreTakenApartIntoCells)
+{
+  // A read at a variable position of an array of at most 16 scalar cells
+  // gives the position's values and the atoms over each cell; Boolean
+  // cells are tracked as themselves. Arrays of structures, larger arrays,
+  // constant positions and positions computed from pointers keep the atom.
+  const exprt l = sym("l");
+  const exprt bits = sym("bits", array_of(bool_typet(), 3));
+  const exprt small = sym("small", array_of(int_type(), 2));
+  const exprt large = sym("large", array_of(int_type(), 17));
+  struct_typet cell;
+  cell.components().push_back(struct_typet::componentt("f", int_type()));
+  const exprt cells = sym("cells", array_of(cell, 2));
+  exprt offset("pointer_offset", int_type());
+  offset.copy_to_operands(sym("p", pointer_typet(int_type())));
+
+  const struct
+  {
+    exprt atom;
+    std::set<std::string> expected; // none: the atom itself
+  } cases[] = {
+    {equality_exprt(index(bits, i), index(bits, l)),
+     {"i == 0", "i == 1", "i == 2", "l == 0", "l == 1", "l == 2", "bits[0]", "bits[1]", "bits[2]"}},
+    {equality_exprt(index(small, plus(i, num(1))), num(3)),
+     {"i == -1", "i == 0", "small[0] == 3", "small[1] == 3"}},
+    {equality_exprt(index(small, index(small, i)), num(0)),
+     {"i == 0", "i == 1", "small[0] == 0", "small[0] == 1", "small[1] == 0", "small[1] == 1"}},
+    {equality_exprt(member(index(cells, i), "f", int_type()), num(1)), {}},
+    {equality_exprt(index(large, i), num(1)), {}},
+    {equality_exprt(index(small, num(1)), num(1)), {}},
+    {equality_exprt(index(small, offset), num(1)), {}},
+  };
+  for(const auto &c : cases)
+  {
+    std::set<std::string> found;
+    for(const exprt &p : velmira::predicates_of(c.atom, ns))
+      found.insert(c_text(p));
+    const std::set<std::string> expected =
+      c.expected.empty() ? std::set<std::string>{c_text(c.atom)} : c.expected;
+    EXPECT_EQ(found, expected) << c_text(c.atom);
+  }
+}
