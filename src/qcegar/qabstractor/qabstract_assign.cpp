@@ -232,7 +232,8 @@ bool qabstractort::pred_abstract_assign_explicit_normal(targett &instruction,
   assert(relation.has_nondeterminism());
 
   cube_sett cubes;
-  if(image_under_reach(relation, from, to, from_predicates, to_predicates, equation, cubes))
+  if(image_under_reach(instruction->location_number, relation, from, to, from_predicates,
+                       to_predicates, equation, cubes))
     return true;
 
   relation.set_transition(
@@ -244,15 +245,15 @@ bool qabstractort::pred_abstract_assign_explicit_normal(targett &instruction,
   return false;
 }
 
-bool qabstractort::image_under_reach(const qabstract_transition_relationt &relation,
+bool qabstractort::image_under_reach(unsigned location,
+                                     const qabstract_transition_relationt &relation,
                                      const std::vector<exprt> &from, const std::vector<exprt> &to,
                                      const predicate_flagst &from_predicates,
                                      const predicate_flagst &to_predicates,
                                      symex_target_equationt &equation, cube_sett &cubes)
 {
   const exprt reach = reach_of(relation);
-  qpredicate_image_satqe(get_message_handler(), from, to, from_predicates, to_predicates, reach,
-                         equation, ns, cubes);
+  image(location, from, to, from_predicates, to_predicates, reach, equation, cubes);
   if(cubes.no_insertions() > 0)
     return false;
 
@@ -263,8 +264,7 @@ bool qabstractort::image_under_reach(const qabstract_transition_relationt &relat
     return true;
   print(9, "empty image under the reach; taken again without it");
   cubes = cube_sett();
-  qpredicate_image_satqe(get_message_handler(), from, to, from_predicates, to_predicates,
-                         true_exprt(), equation, ns, cubes);
+  image(location, from, to, from_predicates, to_predicates, true_exprt(), equation, cubes);
   return cubes.no_insertions() == 0;
 }
 

@@ -161,8 +161,8 @@ bool qabstractort::pred_abstract_assign_explicit_quant(targett it, symex_target_
 
   qabstract_transition_relationt &relation = it->code.transition_relation;
   cube_sett cubes;
-  if(image_under_reach(relation, choice_from, choice_to, from_predicates, replicated,
-                       choice_equation, cubes))
+  if(image_under_reach(it->location_number, relation, choice_from, choice_to, from_predicates,
+                       replicated, choice_equation, cubes))
     return true;
 
   const transition_typet type = quant_type(it);

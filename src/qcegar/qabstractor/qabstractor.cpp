@@ -33,14 +33,13 @@ std::string instruction_text(goto_programt::const_targett c)
 // pointer
 bool reads_memory(const exprt &e)
 {
-  const irep_idt &id = e.id();
-  if(id == "index" || id == "dereference" || id == "with" || e.type().id() == "array" ||
-     e.type().id() == "pointer")
-    return true;
-  for(const exprt &op : e.operands())
-    if(reads_memory(op))
-      return true;
-  return false;
+  return has_subexpr(e,
+                     [](const exprt &sub)
+                     {
+                       const irep_idt &id = sub.id();
+                       return id == "index" || id == "dereference" || id == "with" ||
+                         sub.type().id() == "array" || sub.type().id() == "pointer";
+                     });
 }
 
 // the numbers of the predicate symbols of a reach, each shared
@@ -170,6 +169,37 @@ void qabstractort::weaken(unsigned location, const std::vector<exprt> &predicate
   if(!weakener)
     weakener = std::make_unique<qpredicate_weakenert>(get_message_handler(), ns);
   weakener->weaken(predicates, enum_predicates, reach, expression, cubes);
+}
+
+void qabstractort::image(unsigned location, const std::vector<exprt> &from,
+                         const std::vector<exprt> &to, const predicate_flagst &from_predicates,
+                         const predicate_flagst &to_predicates, const exprt &reach,
+                         symex_target_equationt &equation, cube_sett &cubes)
+{
+  // as with the weakenings: arrays and pointers take a fresh solver
+  bool fresh = false;
+  for(const auto &step : equation.SSA_steps)
+    fresh = fresh || reads_memory(step.guard_expr) || reads_memory(step.cond_expr);
+  for(const auto &[copies, selected] :
+      {std::pair{&from, &from_predicates}, std::pair{&to, &to_predicates}})
+    for(const auto &[nr, enumerated] : *selected)
+      fresh = fresh || (enumerated && reads_memory((*copies)[nr]));
+  std::set<unsigned> read;
+  std::set<exprt> seen;
+  reach_predicates(reach, read, seen);
+  for(unsigned nr : read)
+    fresh = fresh || (nr < from.size() && reads_memory(from[nr]));
+  if(fresh)
+  {
+    qpredicate_image_satqe(get_message_handler(), from, to, from_predicates, to_predicates, reach,
+                           equation, ns, cubes);
+    return;
+  }
+
+  std::unique_ptr<qpredicate_imagert> &imager = imagers[location];
+  if(!imager)
+    imager = std::make_unique<qpredicate_imagert>(get_message_handler(), ns);
+  imager->image(from, to, from_predicates, to_predicates, reach, equation, cubes);
 }
 
 void qabstractort::do_abstraction()

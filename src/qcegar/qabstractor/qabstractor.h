@@ -280,10 +280,19 @@ protected:
               cube_sett &cubes);
   std::map<unsigned, std::unique_ptr<qpredicate_weakenert>> weakeners;
 
+  // The image (qpredicate_imagert) at the instruction of the location
+  // number on the solver kept for it: from pass to pass it mostly has the
+  // same equation. Images that read arrays or pointers take a fresh
+  // solver, as the weakenings do.
+  void image(unsigned location, const std::vector<exprt> &from, const std::vector<exprt> &to,
+             const predicate_flagst &from_predicates, const predicate_flagst &to_predicates,
+             const exprt &reach, symex_target_equationt &equation, cube_sett &cubes);
+  std::map<unsigned, std::unique_ptr<qpredicate_imagert>> imagers;
+
   // The SAT image into cubes under the relation's reach (true with
   // "no-opt4"); an empty image under a reach that is not true is taken
   // again under true. True when even that is empty.
-  bool image_under_reach(const qabstract_transition_relationt &relation,
+  bool image_under_reach(unsigned location, const qabstract_transition_relationt &relation,
                          const std::vector<exprt> &from, const std::vector<exprt> &to,
                          const predicate_flagst &from_predicates,
                          const predicate_flagst &to_predicates, symex_target_equationt &equation,

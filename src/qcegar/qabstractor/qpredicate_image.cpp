@@ -163,19 +163,19 @@ void qpredicate_weaken_satqe(message_handlert *handler, const std::vector<exprt>
   std::cout << "CUBES (" << cubes.no_insertions() << ") " << '\n' << cubes << '\n';
 }
 
-qpredicate_weakenert::qpredicate_weakenert(message_handlert *_handler, const namespacet &_ns):
+qpredicate_kept_solvert::qpredicate_kept_solvert(message_handlert *_handler, const namespacet &_ns):
     handler(_handler), ns(_ns)
 {
 }
 
-qpredicate_weakenert::~qpredicate_weakenert()
+qpredicate_kept_solvert::~qpredicate_kept_solvert()
 {
   // the decision procedure refers to the checker
   solver.reset();
   satcheck.reset();
 }
 
-void qpredicate_weakenert::start()
+void qpredicate_kept_solvert::start()
 {
   solver.reset();
   reach_cache.clear();
@@ -186,50 +186,36 @@ void qpredicate_weakenert::start()
   solver->set_message_handler(handler);
 }
 
-literalt qpredicate_weakenert::positive_literal(const exprt &predicate)
+literalt qpredicate_kept_solvert::positive_literal(const exprt &predicate, bool base_types)
 {
   auto known = positive.find(predicate);
   if(known != positive.end())
     return known->second;
-  const literalt v = make_pos(ns, *solver, predicate);
+  literalt v;
+  if(base_types)
+    v = make_pos(ns, *solver, predicate);
+  else
+  {
+    const literalt l = solver->convert(predicate);
+    v = satcheck->new_variable();
+    satcheck->set_equal(v, l);
+  }
   satcheck->freeze(v);
   positive.emplace(predicate, v);
   return v;
 }
 
-void qpredicate_weakenert::weaken(const std::vector<exprt> &predicates,
-                                  const std::map<unsigned int, bool> &enum_predicates,
-                                  const exprt &reach, const exprt &expression, cube_sett &cubes)
+void qpredicate_kept_solvert::enumerate(const std::vector<literalt> &marked, const bvt &conditions,
+                                        cube_sett &cubes)
 {
-  if(is_false_constant(reach) || is_false_constant(expression))
-    return;
-
-  assert(expression.type().id() == "bool");
-
-  if(!solver || satcheck->no_variables() > variable_limit)
-    start();
-
-  std::cout << "expression=" << from_expr(ns, "", expression) << '\n';
-  std::cout << "reach=" << from_expr(ns, "", reach) << '\n';
-
-  const literalt holds = solver->convert(expression);
-  std::vector<literalt> marked;
-  for(const auto &[nr, enumerated] : enum_predicates)
-    if(enumerated)
-    {
-      assert(nr < predicates.size());
-      marked.push_back(positive_literal(predicates[nr]));
-    }
-  const literalt reached = convert_curr_reach(*solver, reach, predicates, reach_cache);
-
   std::vector<cubest::bitvt> models;
-  if(holds.is_false() || reached.is_false())
+  if(std::any_of(conditions.begin(), conditions.end(), [](literalt l) { return l.is_false(); }))
     std::cout << '\n';
   else
   {
     const literalt active = satcheck->new_variable();
     bvt assumptions{active};
-    for(literalt l : {holds, reached})
+    for(literalt l : conditions)
       if(!l.is_true())
       {
         satcheck->freeze(l);
@@ -261,6 +247,111 @@ void qpredicate_weakenert::weaken(const std::vector<exprt> &predicates,
   const cubest::bitvt stars(marked.size(), false);
   for(const cubest::bitvt &bits : models)
     cubes.insert(stars, bits);
+}
+
+qpredicate_weakenert::qpredicate_weakenert(message_handlert *_handler, const namespacet &_ns):
+    qpredicate_kept_solvert(_handler, _ns)
+{
+}
+
+void qpredicate_weakenert::weaken(const std::vector<exprt> &predicates,
+                                  const std::map<unsigned int, bool> &enum_predicates,
+                                  const exprt &reach, const exprt &expression, cube_sett &cubes)
+{
+  if(is_false_constant(reach) || is_false_constant(expression))
+    return;
+
+  assert(expression.type().id() == "bool");
+
+  if(!solver || satcheck->no_variables() > variable_limit)
+    start();
+
+  std::cout << "expression=" << from_expr(ns, "", expression) << '\n';
+  std::cout << "reach=" << from_expr(ns, "", reach) << '\n';
+
+  const literalt holds = solver->convert(expression);
+  std::vector<literalt> marked;
+  for(const auto &[nr, enumerated] : enum_predicates)
+    if(enumerated)
+    {
+      assert(nr < predicates.size());
+      marked.push_back(positive_literal(predicates[nr], true));
+    }
+  const literalt reached = convert_curr_reach(*solver, reach, predicates, reach_cache);
+
+  enumerate(marked, {holds, reached}, cubes);
 
   std::cout << "CUBES (" << cubes.no_insertions() << ") " << '\n' << cubes << '\n';
+}
+
+qpredicate_imagert::qpredicate_imagert(message_handlert *_handler, const namespacet &_ns):
+    qpredicate_kept_solvert(_handler, _ns)
+{
+}
+
+std::vector<exprt> qpredicate_imagert::key_of(const symex_target_equationt &equation)
+{
+  // the conversion reads the guards of all steps, the conditions of the
+  // assignments and assumptions and, for outputs, their arguments
+  std::vector<exprt> key;
+  for(const auto &step : equation.SSA_steps)
+  {
+    exprt entry(irep_idt(std::to_string(int(step.kind))));
+    entry.set("ignore", step.ignore);
+    entry.copy_to_operands(step.guard_expr, step.cond_expr);
+    for(const exprt &arg : step.io_args)
+      entry.copy_to_operands(arg);
+    key.push_back(entry);
+  }
+  return key;
+}
+
+void qpredicate_imagert::image(const std::vector<exprt> &from, const std::vector<exprt> &to,
+                               const std::map<unsigned int, bool> &from_predicates,
+                               const std::map<unsigned int, bool> &to_predicates,
+                               const exprt &reach, symex_target_equationt &equation,
+                               cube_sett &cubes)
+{
+  if(is_false_constant(reach))
+    return;
+
+  std::vector<exprt> key = key_of(equation);
+  if(!solver || satcheck->no_variables() > variable_limit || key != equation_key)
+  {
+    start();
+    equation_key.swap(key);
+    reach_from.clear();
+    equation.convert(*solver);
+    // what executing the instruction assumes holds in every model (a new
+    // object is not allocated yet)
+    for(const auto &step : equation.SSA_steps)
+      if(step.is_assume())
+        satcheck->l_set_to(step.cond_literal, true);
+  }
+
+  std::vector<literalt> marked;
+  auto mark = [&](const std::vector<exprt> &copies, const std::map<unsigned int, bool> &selected)
+  {
+    for(const auto &[nr, enumerated] : selected)
+      if(enumerated)
+      {
+        assert(nr < copies.size());
+        marked.push_back(positive_literal(copies[nr], false));
+      }
+  };
+  mark(from, from_predicates);
+  mark(to, to_predicates);
+
+  // the reach reads the from copies: cached conversions hold only while
+  // the copies it was converted over stay what they were
+  if(!std::equal(reach_from.begin(), reach_from.end(), from.begin(),
+                 from.begin() + std::ptrdiff_t(std::min(from.size(), reach_from.size()))))
+    reach_cache.clear();
+  reach_from = from;
+  const literalt reached = convert_curr_reach(*solver, reach, from, reach_cache);
+
+  std::cout << "variables: " << satcheck->no_variables() << '\n';
+  std::cout << "clauses: " << satcheck->no_clauses() << '\n';
+
+  enumerate(marked, {reached}, cubes);
 }

@@ -49,28 +49,22 @@ void qpredicate_weaken_satqe(message_handlert *handler, const std::vector<exprt>
                              const exprt &reach, const exprt &expression, const namespacet &ns,
                              cube_sett &cubes);
 
-// The weakening on one solver for many calls. The predicates and
-// conditions that several calls share are converted once, and the
-// clauses the solver learns about them serve every later call; each call
-// runs under an activation literal of its own that is fixed false once
-// it is done. The solver starts afresh once it holds more than
-// `variable_limit` variables. A result is the same set of valuations as
-// qpredicate_weaken_satqe's; its cubes are the valuations inserted in
-// increasing order, so that they do not depend on the order in which the
-// solver finds them (which depends on the calls before).
-class qpredicate_weakenert
+// What the kept solvers of the weakenings and the images share: one
+// solver for many enumerations, each under an activation literal of its
+// own that is fixed false once it is done, so that its blocking clauses
+// go while the clauses the solver learnt stay. The found valuations are
+// inserted in increasing order, so that the cubes do not depend on the
+// order in which the solver finds them (which depends on the calls
+// before).
+class qpredicate_kept_solvert
 {
 public:
-  qpredicate_weakenert(message_handlert *handler, const namespacet &ns);
-  ~qpredicate_weakenert();
-
-  void weaken(const std::vector<exprt> &predicates,
-              const std::map<unsigned int, bool> &enum_predicates, const exprt &reach,
-              const exprt &expression, cube_sett &cubes);
-
   static const unsigned variable_limit = 200000;
 
-private:
+protected:
+  qpredicate_kept_solvert(message_handlert *handler, const namespacet &ns);
+  ~qpredicate_kept_solvert();
+
   message_handlert *handler;
   const namespacet &ns;
   std::unique_ptr<satqe_satcheckt> satcheck;
@@ -80,8 +74,55 @@ private:
   // a marked positive variable per predicate, equal to its literal
   std::map<exprt, literalt> positive;
 
+  // a new solver, nothing converted
   void start();
-  literalt positive_literal(const exprt &predicate);
+  // the marked variable of a predicate, with its types replaced by their
+  // base types when base_types is set (as the weakening converts them)
+  literalt positive_literal(const exprt &predicate, bool base_types);
+  // the valuations of marked in the models of conditions (constant true
+  // ones are left out, a false one gives none) into cubes
+  void enumerate(const std::vector<literalt> &marked, const bvt &conditions, cube_sett &cubes);
+};
+
+// The weakening on one solver for many calls. The predicates and
+// conditions that several calls share are converted once, and the
+// clauses the solver learns about them serve every later call. The
+// solver starts afresh once it holds more than `variable_limit`
+// variables. A result is the same set of valuations as
+// qpredicate_weaken_satqe's.
+class qpredicate_weakenert: public qpredicate_kept_solvert
+{
+public:
+  qpredicate_weakenert(message_handlert *handler, const namespacet &ns);
+
+  void weaken(const std::vector<exprt> &predicates,
+              const std::map<unsigned int, bool> &enum_predicates, const exprt &reach,
+              const exprt &expression, cube_sett &cubes);
+};
+
+// The image of one instruction on one solver for many calls: as long as
+// the equation is the same (every step converted alike), it is converted
+// once and the clauses learnt about it serve the images of every later
+// pass, where new predicates only add their own conversions. Another
+// equation, or more than `variable_limit` variables, starts a new solver.
+// A result is the same set of valuations as qpredicate_image_satqe's.
+class qpredicate_imagert: public qpredicate_kept_solvert
+{
+public:
+  qpredicate_imagert(message_handlert *handler, const namespacet &ns);
+
+  void image(const std::vector<exprt> &from, const std::vector<exprt> &to,
+             const std::map<unsigned int, bool> &from_predicates,
+             const std::map<unsigned int, bool> &to_predicates, const exprt &reach,
+             symex_target_equationt &equation, cube_sett &cubes);
+
+private:
+  // what the conversion of the equation reads of each step
+  std::vector<exprt> equation_key;
+  // the from copies the reach cache was filled over
+  std::vector<exprt> reach_from;
+
+  static std::vector<exprt> key_of(const symex_target_equationt &equation);
 };
 
 #endif

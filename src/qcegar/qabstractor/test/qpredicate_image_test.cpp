@@ -230,6 +230,83 @@ TEST_F(ImageTest, OneWeakenerAnswersEveryCallAsAFreshSolver)
   }
 }
 
+// One imager answers a sequence of images as a fresh solver answers each:
+// passes that rebuild the same equation with more predicates, reaches
+// over predicates it does not enumerate, a false and an unsatisfiable
+// reach, another instruction's equation in between (a new solver) and a
+// return to the first. A repeated question gets the same cubes wherever
+// it comes.
+TEST_F(ImageTest, OneImagerAnswersEveryImageAsAFreshSolver)
+{
+  // x = x + y (wrapping 32-bit words), then x = y
+  goto_programt::targett sum = add_assign(x, plus(x, y));
+  goto_programt::targett copy = add_assign(x, y);
+  add(END_FUNCTION);
+  main_body().update();
+
+  predicatest predicates;
+  for(const exprt &p :
+      {gt(x, num(0)), gt(y, num(0)), lt(x, num(5)), eq(plus(x, y), num(3)), gt(y, num(2))})
+    predicates.lookup(p);
+  struct questiont
+  {
+    goto_programt::targett instruction;
+    unsigned known; // the predicates that exist at this pass
+    flagst from, to;
+    exprt reach;
+  };
+  const flagst none;
+  const std::vector<questiont> questions{
+    {sum, 3, {{0, true}, {1, true}}, {{0, true}, {2, true}}, true_exprt()},
+    {sum, 3, {{0, true}, {1, true}, {2, true}}, {{0, true}, {2, true}}, ps(1)},
+    // the first again, after an enumeration over more predicates
+    {sum, 3, {{0, true}, {1, true}}, {{0, true}, {2, true}}, true_exprt()},
+    {sum,
+     5,
+     {{1, true}, {3, true}, {4, true}},
+     {{0, true}, {2, true}, {3, true}},
+     b("and", {lnot(ps(0)), ps(4)})},
+    {sum, 5, {{1, true}}, {{0, true}}, false_exprt()},
+    // no state both positive and below 1: empty
+    {sum, 5, {{0, true}}, {{2, true}}, b("and", {ps(0), lnot(ps(0))})},
+    {copy, 5, {{1, true}, {4, true}}, {{0, true}, {2, true}}, ps(4)},
+    {copy, 5, none, none, true_exprt()},
+    {sum, 5, {{0, true}, {1, true}}, {{0, true}, {2, true}}, true_exprt()}};
+
+  qpredicate_imagert imager(&handler, ns);
+  std::string first;
+  for(std::size_t k = 0; k < questions.size(); k++)
+  {
+    const questiont &q = questions[k];
+    predicatest known;
+    for(unsigned i = 0; i < q.known; i++)
+      known.lookup(predicates[i]);
+    cube_sett fresh, reused;
+    {
+      capture_stdiot quiet;
+      // every pass builds the equation anew
+      for(cube_sett *cubes : {&fresh, &reused})
+      {
+        symex_target_equationt pass(ns);
+        std::list<exprt> constraints;
+        std::vector<exprt> from, to, wp;
+        qbuild_equation(ns, known, model, q.instruction, constraints, pass, from, to, wp);
+        if(cubes == &fresh)
+          qpredicate_image_satqe(&handler, from, to, q.from, q.to, q.reach, pass, ns, *cubes);
+        else
+          imager.image(from, to, q.from, q.to, q.reach, pass, *cubes);
+      }
+    }
+    EXPECT_EQ(valuations(reused), valuations(fresh)) << "question " << k;
+    EXPECT_EQ(reused.no_insertions(), fresh.no_insertions()) << "question " << k;
+    if(k == 0)
+      first = text(reused);
+    else if(q.instruction == sum && q.from == questions[0].from && q.to == questions[0].to &&
+            q.reach == questions[0].reach)
+      EXPECT_EQ(text(reused), first) << "question " << k;
+  }
+}
+
 // What the weakener prints matches the fresh solver's output.
 TEST_F(ImageTest, WeakenerPrintsAsTheFreshSolver)
 {
