@@ -284,8 +284,10 @@ void qpredicate_weakenert::weaken(const std::vector<exprt> &predicates,
   std::cout << "CUBES (" << cubes.no_insertions() << ") " << '\n' << cubes << '\n';
 }
 
-qpredicate_imagert::qpredicate_imagert(message_handlert *_handler, const namespacet &_ns):
-    qpredicate_kept_solvert(_handler, _ns)
+qpredicate_imagert::qpredicate_imagert(message_handlert *_handler, const namespacet &_ns,
+                                       unsigned _keep_limit):
+    qpredicate_kept_solvert(_handler, _ns),
+    keep_limit(_keep_limit), image_variables(0)
 {
 }
 
@@ -316,7 +318,8 @@ void qpredicate_imagert::image(const std::vector<exprt> &from, const std::vector
     return;
 
   std::vector<exprt> key = key_of(equation);
-  if(!solver || satcheck->no_variables() > variable_limit || key != equation_key)
+  if(!solver || satcheck->no_variables() > variable_limit || key != equation_key ||
+     image_variables < keep_limit)
   {
     start();
     equation_key.swap(key);
@@ -350,7 +353,8 @@ void qpredicate_imagert::image(const std::vector<exprt> &from, const std::vector
   reach_from = from;
   const literalt reached = convert_curr_reach(*solver, reach, from, reach_cache);
 
-  std::cout << "variables: " << satcheck->no_variables() << '\n';
+  image_variables = satcheck->no_variables();
+  std::cout << "variables: " << image_variables << '\n';
   std::cout << "clauses: " << satcheck->no_clauses() << '\n';
 
   enumerate(marked, {reached}, cubes);

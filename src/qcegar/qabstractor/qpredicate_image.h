@@ -105,18 +105,28 @@ public:
 // once and the clauses learnt about it serve the images of every later
 // pass, where new predicates only add their own conversions. Another
 // equation, or more than `variable_limit` variables, starts a new solver.
-// A result is the same set of valuations as qpredicate_image_satqe's.
+// So does an image of fewer than `keep_limit` variables (by default
+// `default_keep_limit`), equation and predicates together: converting it
+// again costs less than the circuits of all the predicates that a kept
+// solver accumulates and every later model must assign. A result is the
+// same set of valuations as qpredicate_image_satqe's.
 class qpredicate_imagert: public qpredicate_kept_solvert
 {
 public:
-  qpredicate_imagert(message_handlert *handler, const namespacet &ns);
+  qpredicate_imagert(message_handlert *handler, const namespacet &ns,
+                     unsigned keep_limit = default_keep_limit);
 
   void image(const std::vector<exprt> &from, const std::vector<exprt> &to,
              const std::map<unsigned int, bool> &from_predicates,
              const std::map<unsigned int, bool> &to_predicates, const exprt &reach,
              symex_target_equationt &equation, cube_sett &cubes);
 
+  static const unsigned default_keep_limit = 5000;
+
 private:
+  const unsigned keep_limit;
+  // the variables of the last image, its predicates converted
+  unsigned image_variables;
   // what the conversion of the equation reads of each step
   std::vector<exprt> equation_key;
   // the from copies the reach cache was filled over

@@ -273,7 +273,8 @@ TEST_F(ImageTest, OneImagerAnswersEveryImageAsAFreshSolver)
     {copy, 5, none, none, true_exprt()},
     {sum, 5, {{0, true}, {1, true}}, {{0, true}, {2, true}}, true_exprt()}};
 
-  qpredicate_imagert imager(&handler, ns);
+  // kept however small the equations
+  qpredicate_imagert imager(&handler, ns, 0);
   std::string first;
   for(std::size_t k = 0; k < questions.size(); k++)
   {
