@@ -50,7 +50,13 @@
 # assertion assert(!prob_flip(0.25)) (exactly 0.25): the bound, seconds
 # and peak memory.
 #
-# VELMIRA_BENCH_TABLES (default "1 2 3 4 5") chooses the tables.
+# A sixth runs velmira on a sum s = x + 1 + ... + 1 with assert(s != 1)
+# and an or-chain assert(x == 7 || ... || x == 7) over x = nondet_int(),
+# of each number of terms of VELMIRA_BENCH_DEEP (default "50000 100000"),
+# compiled by marlcc (both exactly 1): the bound, velmira's seconds and
+# peak memory.
+#
+# VELMIRA_BENCH_TABLES (default "1 2 3 4 5 6") chooses the tables.
 #
 #   bench/velmira/run.sh [build folder] [sizes...]
 set -euo pipefail
@@ -58,7 +64,7 @@ build=${1:-build}
 shift || true
 sizes=("$@")
 limit=${VELMIRA_BENCH_TIMEOUT:-300}
-tables=" ${VELMIRA_BENCH_TABLES:-1 2 3 4 5} "
+tables=" ${VELMIRA_BENCH_TABLES:-1 2 3 4 5 6} "
 table() { [[ "$tables" == *" $1 "* ]]; }
 [ ${#sizes[@]} -gt 0 ] || sizes=(4 8 16 32 64)
 
@@ -431,6 +437,23 @@ declared_flips() {
   printf '  assert(c != 0);\n  return 0;\n}\n'
 }
 
+# x = nondet_int() and a left-nested chain of n terms: a sum into s with
+# assert(s != 1) (x = 2 - n fails it), or an or-chain of x == 7 in the
+# assertion (every other x fails it); both fail with probability 1
+deep() {
+  printf 'int nondet_int(void);\nint x;\nint s;\nint main(void)\n{\n  x = nondet_int();\n'
+  if [ "$1" = sum ]; then
+    printf '  s = x'
+    for ((i = 1; i < $2; i++)); do printf ' + 1'; done
+    printf ';\n  assert(s != 1);\n'
+  else
+    printf '  assert(x == 7'
+    for ((i = 1; i < $2; i++)); do printf ' || x == 7'; done
+    printf ');\n'
+  fi
+  printf '  return 0;\n}\n'
+}
+
 programs=()
 for source in "$root"/examples/*.c; do
   name=$(basename "$source" .c)
@@ -563,6 +586,28 @@ if table 5; then
   echo "| velmira | flips | bound | loop s | game construction s | peak MB |"
   echo "|---|---|---|---|---|---|"
   echo "| flips, then assert(!prob_flip(0.25)) | $largest | $(run flips_last) |"
+fi
+
+if table 6; then
+  echo
+  echo "| velmira, deep input | terms | bound | preprocessing s | user s | peak MB |"
+  echo "|---|---|---|---|---|---|"
+  for n in ${VELMIRA_BENCH_DEEP:-50000 100000}; do
+    for shape in sum or; do
+      name="deep_$shape$n"
+      deep "$shape" "$n" > "$work/$name.c"
+      "$marlcc" "$work/$name.c" -o "$work/$name.gb"
+      status=0
+      /usr/bin/time -f "%U %M" -o "$work/mem" timeout "$limit" "$velmira" -v 8 "$work/$name.gb" \
+        > "$work/$name.out" 2>&1 < /dev/null || status=$?
+      read -r seconds kb < <(tail -1 "$work/mem")
+      bound=$(field maximum_bound "$work/$name.out")
+      [ -n "$bound" ] || bound="exit $status"
+      [ "$status" -ne 124 ] || bound="timeout ($limit s)"
+      echo "| $shape | $n | $bound | $(field total_preprocessing_time "$work/$name.out") |" \
+        "$seconds | $((kb / 1024)) |"
+    done
+  done
 fi
 
 table 3 || exit 0

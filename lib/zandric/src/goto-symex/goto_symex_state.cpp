@@ -4,8 +4,11 @@
 #include "goto_symex_state.h"
 
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include <util/i2string.h>
+#include <util/rewrite_preorder.h>
 #include <util/std_expr.h>
 
 goto_symex_statet::goto_symex_statet(): depth(0), use_value_set(true)
@@ -21,18 +24,18 @@ irep_idt goto_symex_statet::renaming_levelt::get_original_name(const irep_idt &i
 
 void goto_symex_statet::renaming_levelt::get_original_name(exprt &expr) const
 {
-  if(expr.has_operands())
-    for(exprt &op : expr.operands())
-      get_original_name(op);
-
-  if(expr.id() == "symbol")
-  {
-    original_identifierst::const_iterator it = original_identifiers.find(expr.get("identifier"));
-    if(it == original_identifiers.end())
-      return;
-    assert(it->second != "");
-    expr.set("identifier", it->second);
-  }
+  visit_postorder(expr,
+                  [&](exprt &e)
+                  {
+                    if(e.id() != "symbol")
+                      return;
+                    original_identifierst::const_iterator it =
+                      original_identifiers.find(e.get("identifier"));
+                    if(it == original_identifiers.end())
+                      return;
+                    assert(it->second != "");
+                    e.set("identifier", it->second);
+                  });
 }
 
 // Renaming reaches only parts that are there: a missing type, subtype
@@ -40,6 +43,48 @@ void goto_symex_statet::renaming_levelt::get_original_name(exprt &expr) const
 static bool has(const irept &tree, const char *name)
 {
   return tree.find(name).is_not_nil();
+}
+
+// The operands of expr on the stack, first operand on top, so that the
+// walks below visit them in order, as deep as the expression goes
+// without taking the call stack.
+static void push_operands(exprt &expr, std::vector<exprt *> &stack)
+{
+  exprt::operandst &ops = expr.operands();
+  for(std::size_t i = ops.size(); i > 0; i--)
+    stack.push_back(&ops[i - 1]);
+}
+
+// The walk of a renaming level over expr, first part first: the type of
+// every part, every symbol by rename_symbol, and what stands under an
+// address only with enter_addresses.
+template<typename levelt, typename renamet>
+static void rename_level(levelt &level, exprt &expr, bool enter_addresses, renamet rename_symbol)
+{
+  std::vector<exprt *> stack{&expr};
+  while(!stack.empty())
+  {
+    exprt &e = *stack.back();
+    stack.pop_back();
+
+    if(has(e, "type"))
+      level.rename(e.type());
+
+    const irep_idt &id = e.id();
+
+    if(id == "symbol")
+      rename_symbol(e);
+    else if(id == "address_of" || id == "implicit_address_of" || id == "reference_to")
+    {
+      if(enter_addresses)
+      {
+        assert(e.operands().size() == 1);
+        stack.push_back(&e.op0());
+      }
+    }
+    else if(e.has_operands())
+      push_operands(e, stack);
+  }
 }
 
 void goto_symex_statet::renaming_levelt::rename(typet &type)
@@ -68,33 +113,19 @@ std::string goto_symex_statet::level1t::operator()(const irep_idt &identifier) c
 
 void goto_symex_statet::level1t::rename(exprt &expr)
 {
-  if(has(expr, "type"))
-    rename(expr.type());
+  rename_level(*this, expr, true,
+               [&](exprt &symbol)
+               {
+                 const irep_idt identifier = symbol.get("identifier");
 
-  const irep_idt &id = expr.id();
+                 // already a level-1 name
+                 if(is_renamed(identifier))
+                   return;
 
-  if(id == "symbol")
-  {
-    const irep_idt identifier = expr.get("identifier");
-
-    // already a level-1 name
-    if(is_renamed(identifier))
-      return;
-
-    current_namest::const_iterator it = current_names.find(identifier);
-    if(it != current_names.end())
-      expr.set("identifier", name(identifier, it->second));
-  }
-  else if(id == "address_of" || id == "implicit_address_of" || id == "reference_to")
-  {
-    assert(expr.operands().size() == 1);
-    rename(expr.op0());
-  }
-  else if(expr.has_operands())
-  {
-    for(exprt &op : expr.operands())
-      rename(op);
-  }
+                 current_namest::const_iterator it = current_names.find(identifier);
+                 if(it != current_names.end())
+                   symbol.set("identifier", name(identifier, it->second));
+               });
 }
 
 void goto_symex_statet::level1t::print(std::ostream &out) const
@@ -121,42 +152,30 @@ std::string goto_symex_statet::level2t::operator()(const irep_idt &identifier) c
 
 void goto_symex_statet::level2t::rename(exprt &expr)
 {
-  if(has(expr, "type"))
-    rename(expr.type());
+  // what stands under an address keeps its level-1 name
+  rename_level(*this, expr, false,
+               [&](exprt &symbol)
+               {
+                 const irep_idt identifier = symbol.get("identifier");
 
-  const irep_idt &id = expr.id();
+                 // already an SSA name
+                 if(is_renamed(identifier))
+                   return;
 
-  if(id == "symbol")
-  {
-    const irep_idt identifier = expr.get("identifier");
+                 current_namest::const_iterator it = current_names.find(identifier);
 
-    // already an SSA name
-    if(is_renamed(identifier))
-      return;
-
-    current_namest::const_iterator it = current_names.find(identifier);
-
-    if(it == current_names.end())
-    {
-      // never assigned on this path: version 0
-      const irep_idt new_identifier = name(identifier, 0);
-      original_identifiers[new_identifier] = identifier;
-      expr.set("identifier", new_identifier);
-    }
-    else if(it->second.constant.is_not_nil())
-      expr = it->second.constant;
-    else
-      expr.set("identifier", name(identifier, it->second.count));
-  }
-  else if(id == "address_of" || id == "implicit_address_of" || id == "reference_to")
-  {
-    // what stands under an address keeps its level-1 name
-  }
-  else if(expr.has_operands())
-  {
-    for(exprt &op : expr.operands())
-      rename(op);
-  }
+                 if(it == current_names.end())
+                 {
+                   // never assigned on this path: version 0
+                   const irep_idt new_identifier = name(identifier, 0);
+                   original_identifiers[new_identifier] = identifier;
+                   symbol.set("identifier", new_identifier);
+                 }
+                 else if(it->second.constant.is_not_nil())
+                   symbol = it->second.constant;
+                 else
+                   symbol.set("identifier", name(identifier, it->second.count));
+               });
 }
 
 void goto_symex_statet::level2t::print(std::ostream &out) const
@@ -185,59 +204,77 @@ void goto_symex_statet::initialize(const goto_functionst &goto_functions)
 
 void goto_symex_statet::rename(exprt &expr, const namespacet &ns)
 {
-  if(has(expr, "type"))
-    rename(expr.type(), ns);
-
-  const irep_idt &id = expr.id();
-
-  if(id == "symbol")
-  {
-    top().level1.rename(expr);
-    level2.rename(expr);
-  }
-  else if(id == "address_of" || id == "implicit_address_of" || id == "reference_to")
-  {
-    assert(expr.operands().size() == 1);
-    rename_address(expr.op0(), ns);
-  }
-  else if(expr.has_operands())
-  {
-    for(exprt &op : expr.operands())
-      rename(op, ns);
-  }
+  rename_parts(expr, ns, false);
 }
 
 void goto_symex_statet::rename_address(exprt &expr, const namespacet &ns)
 {
-  if(has(expr, "type"))
-    rename(expr.type(), ns);
+  rename_parts(expr, ns, true);
+}
 
-  const irep_idt &id = expr.id();
+// A value is renamed to level 2; the object of an address keeps its
+// level-1 name, while the values in it (an index, the condition of a
+// choice between objects, a pointer dereferenced) are values of now.
+void goto_symex_statet::rename_parts(exprt &expr, const namespacet &ns, bool address)
+{
+  // each part with whether it stands for an object whose address is taken
+  std::vector<std::pair<exprt *, bool>> stack{{&expr, address}};
+  std::vector<exprt *> operands;
 
-  if(id == "symbol")
-    top().level1.rename(expr);
-  else if(id == "index")
+  while(!stack.empty())
   {
-    assert(expr.operands().size() == 2);
-    rename_address(expr.op0(), ns);
-    rename(expr.op1(), ns);
-  }
-  else if(id == "if" && expr.operands().size() == 3)
-  {
-    // the address of one of two objects: which one is a value of now
-    rename(expr.op0(), ns);
-    rename_address(expr.op1(), ns);
-    rename_address(expr.op2(), ns);
-  }
-  else if((id == "dereference" || id == "implicit_dereference") && expr.operands().size() == 1)
-  {
-    // the object a pointer points to: the pointer is a value of now
-    rename(expr.op0(), ns);
-  }
-  else if(expr.has_operands())
-  {
-    for(exprt &op : expr.operands())
-      rename_address(op, ns);
+    exprt &e = *stack.back().first;
+    const bool is_address = stack.back().second;
+    stack.pop_back();
+
+    if(has(e, "type"))
+      rename(e.type(), ns);
+
+    const irep_idt &id = e.id();
+
+    // the parts to rename next, first part on top
+    auto push = [&](exprt &part, bool part_address) { stack.emplace_back(&part, part_address); };
+    auto push_all = [&](bool part_address)
+    {
+      operands.clear();
+      push_operands(e, operands);
+      for(exprt *op : operands)
+        push(*op, part_address);
+    };
+
+    if(!is_address)
+    {
+      if(id == "symbol")
+      {
+        top().level1.rename(e);
+        level2.rename(e);
+      }
+      else if(id == "address_of" || id == "implicit_address_of" || id == "reference_to")
+      {
+        assert(e.operands().size() == 1);
+        push(e.op0(), true);
+      }
+      else if(e.has_operands())
+        push_all(false);
+    }
+    else if(id == "symbol")
+      top().level1.rename(e);
+    else if(id == "index")
+    {
+      assert(e.operands().size() == 2);
+      push(e.op1(), false);
+      push(e.op0(), true);
+    }
+    else if(id == "if" && e.operands().size() == 3)
+    {
+      push(e.op2(), true);
+      push(e.op1(), true);
+      push(e.op0(), false);
+    }
+    else if((id == "dereference" || id == "implicit_dereference") && e.operands().size() == 1)
+      push(e.op0(), false);
+    else if(e.has_operands())
+      push_all(true);
   }
 }
 
@@ -266,58 +303,75 @@ void goto_symex_statet::rename(typet &type, const namespacet &ns)
 
 bool goto_symex_statet::constant_propagation(const exprt &expr) const
 {
-  const irep_idt &id = expr.id();
-
-  if(id == "constant")
-    return true;
-
-  if(id == "address_of")
-  {
-    if(expr.operands().size() != 1)
-      throw "address_of expects one operand";
-    return constant_propagation_reference(expr.op0());
-  }
-
-  if(id == "typecast")
-  {
-    if(expr.operands().size() != 1)
-      throw "typecast expects one operand";
-    return constant_propagation(expr.op0());
-  }
-
-  if(id == "+" || id == "with" || id == "struct")
-  {
-    for(const exprt &op : expr.operands())
-      if(!constant_propagation(op))
-        return false;
-    return true;
-  }
-
-  return false;
+  return constant_parts(expr, false);
 }
 
 bool goto_symex_statet::constant_propagation_reference(const exprt &expr) const
 {
-  const irep_idt &id = expr.id();
+  return constant_parts(expr, true);
+}
 
-  if(id == "symbol")
-    return true;
+// Every part must be constant: a value, or the address of an object
+// whose indexes are constant. The parts are checked first operand first,
+// as far as the first that is not, with an explicit stack for deep sums.
+bool goto_symex_statet::constant_parts(const exprt &expr, bool reference)
+{
+  // each part with whether it stands for an object whose address is taken
+  std::vector<std::pair<const exprt *, bool>> stack{{&expr, reference}};
 
-  if(id == "index")
+  while(!stack.empty())
   {
-    if(expr.operands().size() != 2)
-      throw "index expects two operands";
-    return constant_propagation_reference(expr.op0()) && constant_propagation(expr.op1());
+    const exprt &e = *stack.back().first;
+    const bool is_reference = stack.back().second;
+    stack.pop_back();
+
+    const irep_idt &id = e.id();
+    const exprt::operandst &ops = e.operands();
+
+    if(!is_reference)
+    {
+      if(id == "constant")
+        continue;
+      if(id == "address_of")
+      {
+        if(ops.size() != 1)
+          throw "address_of expects one operand";
+        stack.emplace_back(&ops[0], true);
+      }
+      else if(id == "typecast")
+      {
+        if(ops.size() != 1)
+          throw "typecast expects one operand";
+        stack.emplace_back(&ops[0], false);
+      }
+      else if(id == "+" || id == "with" || id == "struct")
+      {
+        for(std::size_t i = ops.size(); i > 0; i--)
+          stack.emplace_back(&ops[i - 1], false);
+      }
+      else
+        return false;
+    }
+    else if(id == "symbol")
+      continue;
+    else if(id == "index")
+    {
+      if(ops.size() != 2)
+        throw "index expects two operands";
+      stack.emplace_back(&ops[1], false);
+      stack.emplace_back(&ops[0], true);
+    }
+    else if(id == "member")
+    {
+      if(ops.size() != 1)
+        throw "member expects one operand";
+      stack.emplace_back(&ops[0], true);
+    }
+    else
+      return false;
   }
 
-  if(id == "member")
-  {
-    if(expr.operands().size() != 1)
-      throw "member expects one operand";
-    return constant_propagation_reference(expr.op0());
-  }
-
-  return false;
+  return true;
 }
 
 void goto_symex_statet::assignment(exprt &lhs, const exprt &rhs, const namespacet &ns, bool record)

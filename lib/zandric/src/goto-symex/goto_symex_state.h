@@ -184,6 +184,8 @@ public:
   void rename(typet &type, const namespacet &ns);
   // an expression whose address is taken: level 1 only, except indexes
   void rename_address(exprt &expr, const namespacet &ns);
+  // the walk of rename and rename_address, from an address or a value
+  void rename_parts(exprt &expr, const namespacet &ns, bool address);
 
   // gives the symbol lhs its next SSA version for the value rhs (in SSA
   // form); record allows remembering rhs as a constant
@@ -193,6 +195,8 @@ public:
   // number of operands
   bool constant_propagation(const exprt &expr) const;
   bool constant_propagation_reference(const exprt &expr) const;
+  // the walk of both, from an object whose address is taken or a value
+  static bool constant_parts(const exprt &expr, bool reference);
 
   // SSA names back to program names (through level 2, then the top
   // frame's level 1)
