@@ -2,9 +2,14 @@
 // stack: a sum and an or-chain of 25,000 terms, left-nested as the C front
 // end builds them, through the whole run (reading, inlining, the analyses,
 // symbolic execution, the weakest preconditions of the seed predicates,
-// the abstraction and the game). Each must be answered; a signal fails the
-// test. The same shapes with 100,000 terms, compiled by marlcc, are in
-// bench/velmira/run.sh.
+// the abstraction and the game), on a stack of 1 MiB. Each must be
+// answered; a signal fails the test. A walk that recursed once per term
+// would need 25,000 frames, and a frame of 48 bytes or more (any walk over
+// expressions takes that much) overflows 1 MiB; the run itself needs far
+// less (it answers on 32 KiB in the normal build), so the sanitizer
+// build, whose frames are several times larger, passes as well unless a
+// walk recurses. The same shapes with 100,000 terms on the default stack
+// are in bench/velmira/run.sh.
 //
 // The goto binaries are written here as marlcc compiles
 //   int x; int s;
@@ -60,6 +65,9 @@ class velmira_deep_input: public ::testing::TestWithParam<deep_caset>
 {
 };
 
+// the stack of the runs, in KiB
+const unsigned stack_kib = 1024;
+
 } // namespace
 
 // s = x + 1 + ... + 1 holds x + terms - 1, which is 1 for the choice
@@ -93,7 +101,7 @@ TEST_P(velmira_deep_input, answered)
                                              test_programt::at("c::main", 2));
                   });
 
-  const run_resultt r = run_velmira(dir, {"prog.gb"});
+  const run_resultt r = run_velmira(dir, {"prog.gb"}, stack_kib);
   EXPECT_EQ(r.status, 0) << r.err << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
   EXPECT_EQ(report_value(r.out, "maximum_bound"), "[1,1]");
 }

@@ -141,10 +141,15 @@ struct run_resultt
 };
 
 // Runs the built velmira in `dir` with the arguments (each quoted for the
-// shell) and standard input from /dev/null.
-inline run_resultt run_velmira(const temp_dirt &dir, const std::vector<std::string> &arguments)
+// shell) and standard input from /dev/null; with stack_kib, on a stack of
+// that many KiB (ulimit -s) instead of the default.
+inline run_resultt run_velmira(const temp_dirt &dir, const std::vector<std::string> &arguments,
+                               unsigned stack_kib = 0)
 {
-  std::string command = "cd " + shell_quote(dir.path) + " && " + shell_quote(VELMIRA_EXE);
+  std::string command = "cd " + shell_quote(dir.path) + " && ";
+  if(stack_kib != 0)
+    command += "ulimit -s " + std::to_string(stack_kib) + " && ";
+  command += shell_quote(VELMIRA_EXE);
   for(const std::string &a : arguments)
     command += " " + shell_quote(a);
   command += " </dev/null >" + shell_quote(dir / ".out") + " 2>" + shell_quote(dir / ".err");

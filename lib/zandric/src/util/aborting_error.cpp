@@ -4,7 +4,10 @@
 #include "aborting_error.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <iostream>
 #include <new>
@@ -80,8 +83,19 @@ int run_here_reporting_errors(const std::function<int()> &body, std::ostream &er
 // The stack of the thread a run goes on. Inputs can nest expressions
 // hundreds of thousands deep (a sum of as many terms); the walks of the
 // main paths keep stacks of their own, and this leaves the rest room.
-// It is address space only: its pages come as they are touched.
-constexpr std::size_t run_stack_bytes = std::size_t(1) << 30;
+// It is address space only: its pages come as they are touched. A stack
+// limit set below the usual 8 MiB (ulimit -s) is kept: whoever set it
+// wants the run to have no more.
+std::size_t run_stack_bytes()
+{
+  const std::size_t large = std::size_t(1) << 30;
+  const std::size_t usual = std::size_t(8) << 20;
+  struct rlimit limit;
+  if(getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+     limit.rlim_cur < usual)
+    return std::max<std::size_t>(limit.rlim_cur, PTHREAD_STACK_MIN);
+  return large;
+}
 
 struct runt
 {
@@ -105,7 +119,7 @@ int run_reporting_errors(const std::function<int()> &body, std::ostream &err)
   if(pthread_attr_init(&attributes) == 0)
   {
     pthread_t thread;
-    const bool started = pthread_attr_setstacksize(&attributes, run_stack_bytes) == 0 &&
+    const bool started = pthread_attr_setstacksize(&attributes, run_stack_bytes()) == 0 &&
       pthread_create(&thread, &attributes, run_thread, &run) == 0;
     pthread_attr_destroy(&attributes);
     if(started)

@@ -39,7 +39,8 @@ std::optional<std::string> aborting_error_text(std::exception_ptr error);
 // standard output flushed, "error: " with the error's text and
 // a line end go to `err` (nothing for the integer form), and the status is 1.
 // The body runs on a thread of its own with a large stack (1 GiB of address
-// space), so that deeply nested input does not exhaust the stack of main.
+// space, unless ulimit -s is set below the usual 8 MiB), so that deeply
+// nested input does not exhaust the stack of main.
 int run_reporting_errors(const std::function<int()> &body);
 int run_reporting_errors(const std::function<int()> &body, std::ostream &err);
 
