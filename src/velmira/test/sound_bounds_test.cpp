@@ -87,6 +87,15 @@ TEST_F(SoundBoundsTest, IntervalsContainTheExactValue)
     {"assert(!prob_flip(4e-7f));", false, double(4e-7f)},
     {"_Bool h = prob_flip(0.3f); assert(h);", false, 1 - double(0.3f)},
     {"_Bool h = prob_flip(1); assert(!h);", false, 1},
+    // a sign belongs to the constant: -0.0 is the bias 0 (h is false, so
+    // the assertion fails surely), -(-0.25) is 0.25
+    {"_Bool h = prob_flip(-0.0); assert(h);", false, 1},
+    {"assert(!prob_flip(-(-0.25)));", false, 0.25},
+    // biases near 0 and 1 that the games keep apart from them: 2e-15, and
+    // 0.999999999999998 (whose complement, exact in doubles, is about 2e-15)
+    {"assert(!prob_flip(2e-15));", false, 2e-15},
+    {"_Bool h = prob_flip(0.999999999999998); assert(h);", false, 1 - 0.999999999999998},
+    {"_Bool h = prob_flip(0.999999999999998); assert(!h);", false, 0.999999999999998},
     // divisions by a constant are long divisions in the decision diagrams
     // (a guessed quotient ran out of their memory)
     {"int x = nondet_int(); _Bool h = prob_flip(0.25); assert(!(h && x / 3 == 7));", false, 0.25},
@@ -103,6 +112,40 @@ TEST_F(SoundBoundsTest, IntervalsContainTheExactValue)
     EXPECT_GE(upper, c.exact) << c.body << " " << printed;
     // six digits of 500 step by 0.001: the width is relative above 1
     EXPECT_LE(upper - lower, 1e-4 * std::max(1.0, c.exact)) << c.body << " " << printed;
+  }
+}
+
+// A bias closer to 0 or 1 than the decision diagrams' epsilon of 1e-15 (but
+// not 0 or 1) would be taken for 0 or 1 ([0,0] for 1e-17): it is refused,
+// naming its call, before anything is computed. 0.9999999999999999 is
+// 1 - 2^-53, 8.673617379884035e-19 is 2^-60, 5e-324 the least double.
+TEST_F(SoundBoundsTest, BiasesTooCloseToCertaintyAreRefused)
+{
+  const struct
+  {
+    const char *bias, *message;
+  } cases[] = {
+    {"1e-17", "the bias 1e-17 lies within 1e-15 of 0"},
+    {"8.673617379884035e-19", "the bias 8.673617379884035e-19 lies within 1e-15 of 0"},
+    {"5e-324", "the bias 5e-324 lies within 1e-15 of 0"},
+    {"0.9999999999999999", "the bias 0.9999999999999999 lies within 1e-15 of 1"},
+  };
+  for(const auto &c : cases)
+  {
+    const std::string body = std::string("_Bool h = prob_flip(") + c.bias + "); assert(!h);";
+    for(const char *player2 : {"max", "min"})
+    {
+      static std::map<std::string, std::string> sources;
+      const std::string source = header + "int main(void){\n" + body + " return 0; }\n";
+      compile(dir, "prog.gb", sources.emplace(source, source).first->second.c_str());
+      run_resultt r = run_velmira(dir, {"-b", player2, "prog.gb"});
+      EXPECT_EQ(r.status, 1) << body;
+      EXPECT_EQ(r.err,
+                std::string("error: file main.c line 4 function main: ") + c.message +
+                  ", closer than the game's probabilities are told apart from it\n")
+        << body;
+      EXPECT_EQ(report_lines(r.out), std::vector<std::string>{}) << body;
+    }
   }
 }
 

@@ -328,7 +328,7 @@ void goto_convertt::do_prob(const exprt &lhs, const exprt &function,
       throw "`" + identifier + "' left-hand side should be a _Bool";
     }
 
-    const exprt &bias = arguments.front();
+    const exprt bias = folded_bias(arguments.front(), ns);
     double value;
     if(bias.type() != double_type() || !bias_value(bias, value))
     {

@@ -5,6 +5,7 @@
 
 #include <util/arith_tools.h>
 #include <util/ieee_float.h>
+#include <util/simplify_expr.h>
 #include <util/std_types.h>
 
 bool bias_value(const exprt &operand, double &bias)
@@ -38,6 +39,41 @@ bool bias_value(const exprt &operand, double &bias)
     bias = n.is_long() ? double(n.to_long()) : n < 0 ? -HUGE_VAL : HUGE_VAL;
   }
   return true;
+}
+
+exprt folded_bias(const exprt &operand, const namespacet &ns)
+{
+  // the signs and conversions down to a constant, a plus dropped (the
+  // simplifier has no rule for it)
+  exprt folded = operand;
+  exprt *e = &folded;
+  while((e->id() == "unary-" || e->id() == "unary+" || e->id() == "typecast") &&
+        e->operands().size() == 1)
+  {
+    if(e->id() == "unary+")
+    {
+      exprt inner;
+      inner.swap(e->op0());
+      e->swap(inner);
+    }
+    else
+      e = &e->op0();
+  }
+  if(!e->is_constant())
+    return operand;
+
+  simplify(folded, ns);
+  if(folded.is_constant() && folded.type().id() == "floatbv")
+  {
+    ieee_floatt f;
+    f.from_expr(folded);
+    if(f.is_zero() && f.get_sign())
+    {
+      f.set_sign(false);
+      folded = f.to_expr();
+    }
+  }
+  return folded;
 }
 
 bool is_probability(double bias)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <util/expr.h>
+#include <util/namespace.h>
 
 // The value of a bias operand, read from the constant's bits and never
 // from its printed text: a floating-point constant exactly as a double
@@ -16,6 +17,12 @@
 // no floating-point or integer constant, or its value is no bit string
 // of its type's width.
 bool bias_value(const exprt &operand, double &bias);
+
+// A bias operand with its signs folded: a constant under unary minus or
+// plus (and conversions), as C writes -0.5 or -1, becomes the constant it
+// denotes, and a negative zero the zero it equals (the probability 0).
+// Any other operand is returned as it is.
+exprt folded_bias(const exprt &operand, const namespacet &ns);
 
 // whether a bias is a probability: within [0,1] (NaN is not)
 bool is_probability(double bias);

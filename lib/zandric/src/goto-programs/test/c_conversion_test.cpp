@@ -90,6 +90,16 @@ TEST_F(CConversion, BuiltinErrors)
     {"_Bool prob_flip(double);\nint main() { _Bool b;\n b = prob_flip(1e400); }",
      "file main.c line 3 function main: `c::prob_flip' argument should be a probability in "
      "[0,1], not inf"},
+    // a sign is part of the constant
+    {"_Bool prob_flip(double);\nint main() { _Bool b;\n b = prob_flip(-0.5); }",
+     "file main.c line 3 function main: `c::prob_flip' argument should be a probability in "
+     "[0,1], not -0.5"},
+    {"_Bool prob_flip(double);\nint main() { _Bool b;\n b = prob_flip(-1); }",
+     "file main.c line 3 function main: `c::prob_flip' argument should be a probability in "
+     "[0,1], not -1"},
+    {"_Bool prob_flip(double);\nint main() { _Bool b;\n b = prob_flip(+-+2.5f); }",
+     "file main.c line 3 function main: `c::prob_flip' argument should be a probability in "
+     "[0,1], not -2.5"},
     {"int main() {\n unit_cost(1); }", "unit_cost should not have arguments"},
     {"int main() { int v;\n v = unit_cost(); }", "unit_cost is expected not to have LHS"},
   };
