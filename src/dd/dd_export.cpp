@@ -25,6 +25,16 @@ public:
     if(fp != nullptr)
       fclose(fp);
   }
+  // closes the file: true when it was opened and all of it was written
+  bool close()
+  {
+    if(fp == nullptr)
+      return false;
+    const bool failed = ferror(fp) != 0;
+    const bool closed = fclose(fp) == 0;
+    fp = nullptr;
+    return !failed && closed;
+  }
   output_filet(const output_filet &) = delete;
   output_filet &operator=(const output_filet &) = delete;
   FILE *fp;
@@ -51,11 +61,12 @@ void DD_ExportDDToDotFile(DdManager *ddman, DdNode *dd, FILE *fp)
   DD_ExportDDToDotFileLabelled(ddman, dd, fp, "DD", nullptr);
 }
 
-void DD_ExportDDToDotFile(DdManager *ddman, DdNode *dd, const char *filename)
+bool DD_ExportDDToDotFile(DdManager *ddman, DdNode *dd, const char *filename)
 {
   output_filet file(filename);
   if(file.fp != nullptr)
     DD_ExportDDToDotFile(ddman, dd, file.fp);
+  return file.close();
 }
 
 void DD_ExportDDToDotFileLabelled(DdManager *ddman, DdNode *dd, FILE *fp, const char *title,
@@ -67,12 +78,13 @@ void DD_ExportDDToDotFileLabelled(DdManager *ddman, DdNode *dd, FILE *fp, const 
   Cudd_DumpDot(ddman, 1, roots, var_names, onames, fp);
 }
 
-void DD_ExportDDToDotFileLabelled(DdManager *ddman, DdNode *dd, const char *filename,
+bool DD_ExportDDToDotFileLabelled(DdManager *ddman, DdNode *dd, const char *filename,
                                   char **var_names)
 {
   output_filet file(filename);
   if(file.fp != nullptr)
     DD_ExportDDToDotFileLabelled(ddman, dd, file.fp, "DD", var_names);
+  return file.close();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 // Output of diagrams for other tools: Graphviz dot, Matlab sparse vectors and
 // matrices, PP entry lists, Spy block patterns and a node-table DD file.
 // Nothing is consumed.  The forms taking a file name create the file ("w")
-// and return silently when that fails; the forms taking a stream write to
-// it and leave it open.
+// and return silently when that fails (the dot forms tell whether the file
+// was written); the forms taking a stream write to it and leave it open.
 #ifndef VELMIRA_DD_EXPORT_H
 #define VELMIRA_DD_EXPORT_H
 
@@ -11,10 +11,11 @@
 #include <cstdio>
 
 // The package's dot dump of dd, labelled "DD", with default variable names.
-void DD_ExportDDToDotFile(DdManager *ddman, DdNode *dd, const char *filename);
+// The forms taking a file name are true when the whole file was written.
+bool DD_ExportDDToDotFile(DdManager *ddman, DdNode *dd, const char *filename);
 void DD_ExportDDToDotFile(DdManager *ddman, DdNode *dd, FILE *fp);
 // The same with `var_names` (indexed by variable index) as variable names.
-void DD_ExportDDToDotFileLabelled(DdManager *ddman, DdNode *dd, const char *filename,
+bool DD_ExportDDToDotFileLabelled(DdManager *ddman, DdNode *dd, const char *filename,
                                   char **var_names);
 void DD_ExportDDToDotFileLabelled(DdManager *ddman, DdNode *dd, FILE *fp, const char *title,
                                   char **var_names);

@@ -5,10 +5,13 @@
 #include <dd/dd_check.h>
 #include <dd/dd_export.h>
 #include <dd/dd_vars.h>
+#include <util/safe_output.h>
+#include <util/shell_command.h>
 
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -137,16 +140,13 @@ DdNode *permutert::permute(DdNode *f)
   return DD_PermuteIndices(ddman, f, permutation, max_index, "permutert::permute");
 }
 
-void export_mtbdd(DdManager *ddman, DdNode *f, const mtbdd_namest &names,
+bool export_mtbdd(DdManager *ddman, DdNode *f, const mtbdd_namest &names,
                   const std::string &filename, bool)
 {
   mtbdd_var_sett support;
   get_mtbdd_vars(ddman, f, support);
   if(support.empty())
-  {
-    DD_ExportDDToDotFile(ddman, f, filename.c_str());
-    return;
-  }
+    return DD_ExportDDToDotFile(ddman, f, filename.c_str());
   // Labels indexed by variable index; only the support's entries are read.
   std::vector<std::string> labels((*support.rbegin())->index + 1);
   for(DdNode *v : support)
@@ -158,17 +158,24 @@ void export_mtbdd(DdManager *ddman, DdNode *f, const mtbdd_namest &names,
   std::vector<char *> label_array;
   for(std::string &label : labels)
     label_array.push_back(label.data());
-  DD_ExportDDToDotFileLabelled(ddman, f, filename.c_str(), label_array.data());
+  const bool written = DD_ExportDDToDotFileLabelled(ddman, f, filename.c_str(), label_array.data());
   Deref(ddman, support);
+  return written;
 }
 
-void display_mtbdd(DdManager *ddman, DdNode *f, const mtbdd_namest &names, bool flag, bool wait)
+void show_mtbdd(DdManager *ddman, DdNode *f, const mtbdd_namest &names, const std::string &filename,
+                bool wait)
+{
+  safe_output_targett target(filename);
+  if(!target.ok() || !export_mtbdd(ddman, f, names, target.path(), false) || !target.commit())
+    throw std::runtime_error("failed to write " + filename);
+  const std::string command = "dotty " + shell_quote(filename) + (wait ? "" : " &");
+  if(run_shell_command(command) != 0)
+    throw std::runtime_error("failed to run \"" + command + "\"");
+}
+
+void display_mtbdd(DdManager *ddman, DdNode *f, const mtbdd_namest &names, bool, bool wait)
 {
   static unsigned counter = 0;
-  std::string filename = "tmp" + std::to_string(counter) + ".dot";
-  export_mtbdd(ddman, f, names, filename, flag);
-  std::string command = "dotty " + filename + (wait ? "" : "&");
-  if(system(command.c_str()) != 0)
-    fprintf(stderr, "could not run \"%s\"\n", command.c_str());
-  counter++;
+  show_mtbdd(ddman, f, names, "tmp" + std::to_string(counter++) + ".dot", wait);
 }

@@ -61,10 +61,17 @@ private:
 
 // Writes `f` as a dot file whose variables are labelled "index: name", with
 // "<undefined>" for a variable that `names` lacks.  `flag` is not read.
-void export_mtbdd(DdManager *ddman, DdNode *f, const mtbdd_namest &names,
+// True when the whole file was written.
+bool export_mtbdd(DdManager *ddman, DdNode *f, const mtbdd_namest &names,
                   const std::string &filename, bool flag);
-// Exports `f` to the next file "tmp<N>.dot" of the run and opens it in the
-// viewer dotty, waiting for it to close when `wait` is true.
+// Writes `f` to `filename` as a safe output (the earlier file is kept when
+// the write fails) and opens it in the viewer dotty, waiting for it to
+// close when `wait` is true. A file not written ends with
+// std::runtime_error "failed to write " and the name; a viewer that cannot
+// be run (or, waited for, fails) with "failed to run " and the command.
+void show_mtbdd(DdManager *ddman, DdNode *f, const mtbdd_namest &names, const std::string &filename,
+                bool wait);
+// show_mtbdd on the next file "tmp<N>.dot" of the run. `flag` is not read.
 void display_mtbdd(DdManager *ddman, DdNode *f, const mtbdd_namest &names, bool flag, bool wait);
 
 #endif

@@ -14,8 +14,6 @@
 #include <mtbdd/mtbdd.h>
 #include <qpropdec/bdd_prop.h>
 #include <util/arith_tools.h>
-#include <util/safe_output.h>
-#include <util/shell_command.h>
 #include <util/std_expr.h>
 #include <util/std_types.h>
 
@@ -23,22 +21,6 @@
 
 namespace velmira
 {
-
-namespace
-{
-
-// writes the diagram to tmp.dot and shows it, waiting for the viewer
-void show(DdManager *dd, DdNode *f, const mtbdd_namest &names)
-{
-  safe_output_targett target("tmp.dot");
-  if(!target.ok())
-    return;
-  export_mtbdd(dd, f, names, target.path(), false);
-  if(target.commit())
-    run_shell_command("dotty tmp.dot");
-}
-
-}
 
 void velmirat::mtbdd_test1()
 {
@@ -88,7 +70,7 @@ void velmirat::mtbdd_test1()
     Deref(dd, support);
     Deref(dd, important);
   }
-  show(dd, f, names);
+  show_mtbdd(dd, f, names, "tmp.dot", true);
   Cudd_RecursiveDeref(dd, f);
 
   // b_0 = b'_0
@@ -100,7 +82,7 @@ void velmirat::mtbdd_test1()
   Cudd_Ref(b_next);
   DdNode *same = DD_Apply(dd, APPLY_EQUALS, b, b_next);
   std::cout << "displaying mtbdd" << std::endl;
-  show(dd, same, pair_names);
+  show_mtbdd(dd, same, pair_names, "tmp.dot", true);
   Cudd_RecursiveDeref(dd, same);
   Cudd_RecursiveDeref(dd, b);
   Cudd_RecursiveDeref(dd, b_next);

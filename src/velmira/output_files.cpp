@@ -1,5 +1,6 @@
 #include "output_files.h"
 
+#include <iostream>
 #include <stdexcept>
 
 #include <gamechecker/gamechecker.h>
@@ -21,7 +22,15 @@ bool write_output_file(qmessage_handlert &handler, const std::string &file_name,
   handler.print(6, "\"writing " + word + " (" + file_name + ")\"");
   const bool unopened = !out;
   if(unopened)
-    handler.print(2, "\"cannot open output file (" + file_name + ")\"");
+  {
+    // The run fails for it at its end; where warnings are not shown, the
+    // notice goes to standard error, so that the status 1 is explained.
+    const std::string notice = "\"cannot open output file (" + file_name + ")\"";
+    if(handler.get_verbosity() >= 2)
+      handler.print(2, notice);
+    else
+      std::cerr << notice << std::endl;
+  }
   else
   {
     // The content replaces the file only when all of it was written; a

@@ -2,8 +2,9 @@
  The output files of the current abstraction: each is opened,
  announced through the message handler at level 6, written by the
  component that owns its content and closed; a file that cannot be
- opened is reported at level 2 and the run goes on (the caller makes
- it fail at its end: each function is true for a file not opened). The content
+ opened is reported at level 2 (on standard error below that
+ verbosity) and the run goes on (the caller makes it fail at its end:
+ each function is true for a file not opened). The content
  replaces the earlier file only when all of it was written; a write
  that fails ends the run with "failed to write " and the file name,
  the earlier file kept. The dot files are rendered to pictures with

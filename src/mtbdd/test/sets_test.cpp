@@ -2,8 +2,12 @@
 // export with named variables.
 #include <dd/dd.h>
 #include <testing/dd_fixture.h>
+#include <testing/fresh_directory.h>
 #include <testing/read_file.h>
+#include <testing/thrown.h>
 #include <mtbdd/mtbdd.h>
+
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -151,7 +155,7 @@ TEST_F(mtbdd_testt, ExportLabelsVariablesByIndexAndName)
   auto x = vars({3, 7});
   DdNode *f = DD_And(dd, ref(x[0]), ref(x[1]));
   mtbdd_namest names{{x[0], "b1[from]"}};
-  export_mtbdd(dd, f, names, "labelled.dot", false);
+  EXPECT_TRUE(export_mtbdd(dd, f, names, "labelled.dot", false));
   std::string dot = read_file("labelled.dot");
   EXPECT_NE(dot.find("3: b1[from]"), std::string::npos) << dot;
   EXPECT_NE(dot.find("7: <undefined>"), std::string::npos) << dot;
@@ -164,5 +168,36 @@ TEST_F(mtbdd_testt, ExportLabelsVariablesByIndexAndName)
   EXPECT_NE(dot.find("digraph"), std::string::npos) << dot;
   EXPECT_NE(dot.find("0.5"), std::string::npos) << dot;
   release(c);
+}
+
+// Showing a diagram writes its dot file and runs dotty on it (here a
+// stand-in first on PATH that records its arguments); a file that cannot be
+// written (a folder of that name) or a viewer that fails is an error, not
+// passed over. display_mtbdd numbers its files from tmp0.dot.
+TEST_F(mtbdd_testt, ShowReportsAFileNotWrittenAndAViewerThatFails)
+{
+  fresh_directoryt tools;
+  const std::string dotty = tools / "dotty";
+  std::ofstream(dotty) << "#!/bin/sh\necho \"$@\" >> shown.txt\n";
+  ASSERT_EQ(chmod(dotty.c_str(), 0755), 0);
+  fresh_directoryt working({tools.path});
+
+  auto x = vars({2});
+  DdNode *f = ref(x[0]);
+  const mtbdd_namest names{{x[0], "b"}};
+  EXPECT_EQ(thrown([&] { show_mtbdd(dd, f, names, "f.dot", true); }), "<nothing thrown>");
+  EXPECT_NE(read_file("f.dot").find("2: b"), std::string::npos);
+  display_mtbdd(dd, f, names, false, true);
+  display_mtbdd(dd, f, names, false, true);
+  EXPECT_EQ(read_file("shown.txt"), "f.dot\ntmp0.dot\ntmp1.dot\n");
+
+  std::filesystem::create_directory("g.dot");
+  EXPECT_EQ(thrown([&] { show_mtbdd(dd, f, names, "g.dot", true); }), "failed to write g.dot");
+
+  std::ofstream(dotty) << "#!/bin/sh\nexit 3\n";
+  EXPECT_EQ(thrown([&] { show_mtbdd(dd, f, names, "h.dot", true); }),
+            "failed to run \"dotty 'h.dot'\"");
+  EXPECT_EQ(read_file("shown.txt"), "f.dot\ntmp0.dot\ntmp1.dot\n");
+  release(f);
 }
 } // namespace

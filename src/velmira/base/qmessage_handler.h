@@ -2,7 +2,8 @@
  The message handler of a run: every message up to the verbosity is
  printed as "[" iteration "] " and its text, on standard output or on
  the experiment file of -e, each beginning a line (each line of a
- message of several lines with the prefix). Defined in the header, so
+ message of several lines with the prefix, other control characters
+ than line ends and tabs in C's escapes). Defined in the header, so
  that the components of the loop need no library of the driver.
 \*******************************************************************/
 #ifndef VELMIRA_BASE_QMESSAGE_HANDLER_H
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include <util/line_tracker.h>
+#include <util/meta_string.h>
 #include <util/message.h>
 
 namespace velmira
@@ -40,7 +42,19 @@ public:
     // in it) begins with the prefix, so that none passes for a report
     // line; an empty line stays empty.
     const std::string prefix = "[" + std::to_string(*iteration) + "] ";
-    const std::string_view text(message);
+    // other control characters (a carriage return, which a reader may take
+    // for a line end too) are shown in C's escapes
+    std::string shown;
+    shown.reserve(message.size());
+    for(char c : message)
+    {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if((u < 32 && c != '\n' && c != '\t') || u == 127)
+        MetaChar(shown, c, true);
+      else
+        shown += c;
+    }
+    const std::string_view text(shown);
     target << prefix;
     std::string_view::size_type from = 0;
     for(std::string_view::size_type end; (end = text.find('\n', from)) != text.npos; from = end + 1)

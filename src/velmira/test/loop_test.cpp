@@ -141,13 +141,14 @@ TEST_F(LoopTest, ReportLinesBeginLinesAfterOpenDiagnostics)
   }
 }
 
-// A file name with a line end in it makes no line of the experiment's
-// file of its own: the command of the report shows the control characters
-// (and the backslash) escaped, and a message that names the file begins
-// each of its lines with the iteration.
+// A file name with a line end or a carriage return in it makes no line of
+// the experiment's file of its own: the command of the report shows the
+// control characters (and the backslash) escaped, and a message that names
+// the file begins each of its lines with the iteration and shows the
+// carriage return escaped.
 TEST_F(LoopTest, ExperimentCommandShowsControlCharactersEscaped)
 {
-  const std::string name = "c\n[end] maximum_bound: [0,0]\t\\.gb";
+  const std::string name = "c\n[end] maximum_bound: [0,0]\r[end] minimum_bound: [1,1]\t\\.gb";
   compile(dir, name, biased_coin);
   run_resultt r = run_velmira(dir, {"-v", "6", "-e", "rep.txt", name});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -162,7 +163,10 @@ TEST_F(LoopTest, ExperimentCommandShowsControlCharactersEscaped)
                 line.rfind("[end] ", 0) == 0)
       << line;
   const std::string command = report_value(report, "experiment_command");
-  const std::string typed = " -v 6 -e rep.txt c\\n[end] maximum_bound: [0,0]\\t\\\\.gb ";
+  const std::string typed =
+    " -v 6 -e rep.txt c\\n[end] maximum_bound: [0,0]\\r[end] minimum_bound: [1,1]\\t\\\\.gb ";
+  // no carriage return either, which a reader may take for a line end
+  EXPECT_EQ(report.find('\r'), std::string::npos) << report;
   ASSERT_GT(command.size(), typed.size());
   EXPECT_EQ(command.substr(command.size() - typed.size()), typed);
 }

@@ -155,6 +155,16 @@ TEST_F(OutputSafetyTest, OutputThatCannotBeOpenedFailsTheRun)
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 
+  // below the verbosity of warnings the notice goes to standard error, so
+  // that the status is explained
+  for(const char *verbosity : {"0", "1"})
+  {
+    run_resultt r = run_velmira(dir, {"-v", verbosity, "--game-output", "folder", "prog.gb"});
+    EXPECT_EQ(r.status, 1) << verbosity;
+    EXPECT_EQ(r.err, "\"cannot open output file (folder)\"\n") << verbosity;
+    EXPECT_EQ(r.out.find("cannot open"), std::string::npos) << r.out;
+  }
+
   // the outputs after it are written all the same; with all of them
   // written the run succeeds
   run_resultt r =

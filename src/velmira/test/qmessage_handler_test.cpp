@@ -52,13 +52,16 @@ TEST(QmessageHandler, EveryLineBeginsWithThePrefix)
     handler.print(1, "after an open line");
     *text << "0 ";
     handler.print(1, "a\n[end] maximum_bound: [0,0]\n");
+    // a carriage return (and any other control character but the tab) is
+    // escaped: a reader may take it for a line end
+    handler.print(1, "b\r[end] x\t\x7f");
   }
   EXPECT_EQ(tracked_text.str(),
             "0 1 \n[2] after an open line\n0 \n[2] a\n[2] [end] "
-            "maximum_bound: [0,0]\n\n");
+            "maximum_bound: [0,0]\n\n[2] b\\r[end] x\t\\177\n");
   EXPECT_EQ(plain_text.str(),
             "0 1 [2] after an open line\n0 [2] a\n[2] [end] "
-            "maximum_bound: [0,0]\n\n");
+            "maximum_bound: [0,0]\n\n[2] b\\r[end] x\t\\177\n");
 }
 
 TEST(QmessageHandler, ComponentsPassTwoLevelTests)
