@@ -260,6 +260,108 @@ void flatten_chain(exprt &expr)
   expr.operands().swap(result);
 }
 
+// A node of an integer sum that the simplifier turns into one flat "+":
+// a "+" whose operands may be flattened, or a binary "-", which becomes
+// the "+" of its first operand and the negation of its second. Integer
+// addition is associative, so where its constants are added makes no
+// difference.
+bool sum_chain_node(const exprt &e)
+{
+  const irep_idt &type_id = e.type().id();
+  if(type_id != "signedbv" && type_id != "unsignedbv" && type_id != "integer" &&
+     type_id != "natural")
+    return false;
+  if(e.id() == "+")
+    return saj_applies(e);
+  return e.id() == "-" && e.operands().size() == 2 && e.op0().type() == e.type() &&
+    e.op1().type() == e.type();
+}
+
+// whether `child`, a sum node and an operand of `parent`, belongs to the
+// sum that `parent` belongs to: any operand of a "+", the first one of a
+// "-" (`parent_sum`: whether the parent is a sum node)
+bool continues_sum(const exprt &parent, bool parent_sum, const exprt &child)
+{
+  return parent_sum && (parent.id() == "+" || &child == &parent.op0());
+}
+
+// Whether the sum from expr down (see continues_sum) has more than
+// chain_limit nodes and a "-" among them (a sum of "+" alone is a chain of
+// one operator).
+bool long_sum(const exprt &expr)
+{
+  std::size_t count = 0;
+  bool minus = false;
+  std::vector<const exprt *> stack{&expr};
+  while(!stack.empty())
+  {
+    const exprt &e = *stack.back();
+    stack.pop_back();
+    count++;
+    minus = minus || e.id() == "-";
+    for(const exprt &op : e.operands())
+      if(sum_chain_node(op) && continues_sum(e, true, op))
+        stack.push_back(&op);
+  }
+  return minus && count > chain_limit;
+}
+
+// The sum from expr down as one "+" of its terms in order, each second
+// operand of a "-" negated; each node is moved, never copied. The walk
+// then simplifies the terms and the negations, as it would have the
+// operands of each "-" before turning it into a "+".
+void flatten_sum(exprt &expr)
+{
+  exprt::operandst terms;
+  // the nodes still to be split, the next one on top
+  std::vector<exprt> stack;
+  stack.emplace_back();
+  stack.back().swap(expr);
+  bool top = true;
+  while(!stack.empty())
+  {
+    exprt e;
+    e.swap(stack.back());
+    stack.pop_back();
+    if(!sum_chain_node(e))
+    {
+      terms.emplace_back();
+      terms.back().swap(e);
+      continue;
+    }
+    exprt::operandst &ops = e.operands();
+    if(e.id() == "-")
+    {
+      exprt negation("unary-", e.type());
+      negation.move_to_operands(ops[1]);
+      ops[1].swap(negation);
+    }
+    // in reverse, so that the first operand is split first; a negation
+    // is no sum node and becomes a term as it is
+    for(std::size_t i = ops.size(); i-- > 0;)
+    {
+      stack.emplace_back();
+      stack.back().swap(ops[i]);
+    }
+    if(top)
+    {
+      top = false;
+      // the top "+" stays the sum's node; a "-" gives its type and
+      // location to a new one
+      if(e.id() == "+")
+      {
+        ops.clear();
+        expr.swap(e);
+      }
+      else
+      {
+        expr = exprt("+", e.type());
+        expr.location() = e.location();
+      }
+    }
+  }
+  expr.operands().swap(terms);
+}
 }
 
 bool sort_and_join(const irep_idt &id, const irep_idt &type_id)
@@ -415,6 +517,7 @@ bool simplify_exprt::simplify_rec(exprt &expr, modet mode)
     std::size_t next;   // next operand to visit
     bool unchanged;
     const void *original; // the node the tree had when entered
+    bool sum;             // whether the node is a node of a sum (sum_chain_node)
   };
 
   const irep_idt address_of_id("address_of");
@@ -425,8 +528,9 @@ bool simplify_exprt::simplify_rec(exprt &expr, modet mode)
   // simplify_node.
   std::vector<framet> stack;
   // false when the tree was known and is done
-  auto open = [&](exprt &e, modet m, const irep_idt &parent_id)
+  auto open = [&](exprt &e, modet m, const framet *parent)
   {
+    const irep_idt parent_id = parent == nullptr ? irep_idt() : parent->expr->id();
     const void *original = &e.read();
     bool known_unchanged;
     if(known(e, m, known_unchanged))
@@ -438,8 +542,18 @@ bool simplify_exprt::simplify_rec(exprt &expr, modet mode)
     modet om = e.id() == address_of_id ? OBJECT_MODE : m;
     bool unchanged = true;
 
-    // a long chain is judged once, from the top of its region
-    if(e.id() != parent_id && e.has_operands() && saj.has_operator(e.id()) && flatten_chain_of(e))
+    // a long chain is judged once, from the top of its region; a long
+    // sum of "+" and "-" too
+    bool sum = sum_chain_node(e);
+    if(sum && (parent == nullptr || !continues_sum(*parent->expr, parent->sum, e)) && long_sum(e) &&
+       flatten_chain_of(e))
+    {
+      flatten_sum(e);
+      unchanged = false;
+      sum = sum_chain_node(e);
+    }
+    else if(e.id() != parent_id && e.has_operands() && saj.has_operator(e.id()) &&
+            flatten_chain_of(e))
     {
       bool nested = false;
       for(const exprt &op : e.operands())
@@ -455,11 +569,11 @@ bool simplify_exprt::simplify_rec(exprt &expr, modet mode)
       }
     }
 
-    stack.push_back(framet{&e, m, om, 0, unchanged, original});
+    stack.push_back(framet{&e, m, om, 0, unchanged, original, sum});
     return true;
   };
 
-  bool result = open(expr, mode, irep_idt());
+  bool result = open(expr, mode, nullptr);
 
   while(!stack.empty())
   {
@@ -471,7 +585,7 @@ bool simplify_exprt::simplify_rec(exprt &expr, modet mode)
       if(f.next < ops.size())
       {
         exprt &op = ops[f.next++];
-        open(op, f.operand_mode, f.expr->id());
+        open(op, f.operand_mode, &f);
         continue;
       }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include <util/arith_tools.h>
@@ -770,8 +771,57 @@ TEST(simplify, union_members)
 
 // Inputs large enough that a rule quadratic in their length would take the
 // suite beyond its time limit (the timings are in bench/simplify).
+// the simplifier that never flattens a chain in one step: each level of a
+// chain joins the level below it, as for short chains
+class level_by_levelt: public simplify_exprt
+{
+protected:
+  bool flatten_chain_of(const exprt &) override { return false; }
+};
+
+// The sum x0 - x1 + x2 - x3 ... of n terms nested to the left (as C parses
+// it), with every seventh term a constant and every eleventh subtracted
+// term the sum (y + 1), which stays a negated operand of its own.
+exprt alternating_sum(int n)
+{
+  auto term = [](int k)
+  {
+    if(k % 7 == 3)
+      return num(k);
+    if(k % 11 == 5)
+      return node("+", s32, {sym("y"), num(1)});
+    return sym(("x" + std::to_string(k % 5)).c_str());
+  };
+  exprt sum = term(0);
+  for(int k = 1; k < n; k++)
+  {
+    exprt next(k % 2 == 0 ? "+" : "-", s32);
+    next.move_to_operands(sum);
+    next.copy_to_operands(term(k));
+    sum.swap(next);
+  }
+  return sum;
+}
+
 TEST(simplify, long_inputs)
 {
+  // A long sum of "+" and "-" is made one "+" in one step, with the result
+  // of joining it level by level (which takes time quadratic in its length).
+  {
+    exprt flat = alternating_sum(300), joined = flat;
+    EXPECT_FALSE(simplify(flat));
+    level_by_levelt level_by_level;
+    EXPECT_FALSE(level_by_level.simplify(joined));
+    EXPECT_EQ(flat, joined);
+    ASSERT_EQ(flat.id(), "+");
+    EXPECT_GT(flat.operands().size(), 200u);
+
+    exprt sum = alternating_sum(50000);
+    EXPECT_FALSE(simplify(sum));
+    ASSERT_EQ(sum.id(), "+");
+    EXPECT_TRUE(std::is_sorted(sum.operands().begin(), sum.operands().end()));
+  }
+
   // a flat sum of 100000 operands
   {
     exprt sum("+", s32);
