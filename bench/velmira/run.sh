@@ -5,7 +5,9 @@
 # constant transition table (table_walk), pointers into an array of
 # structs (struct_pointers), three programs whose refinement stalled (a
 # walk with a step that stays put, stay_walk; an array zeroed in a loop,
-# zeroed_array; a uniform byte against a chosen bound, prob_byte), token
+# zeroed_array; a uniform byte against a chosen bound, prob_byte), two
+# walks over heap lists (the v fields of three linked nodes summed,
+# heap_sum; a list built in a loop of mallocs, heap_list), token
 # rings of three and four Boolean processes over two and three rounds
 # (ringP_R), and generated
 # programs of growing size (a retry loop of N attempts and a fair random
@@ -294,6 +296,54 @@ int main(void)
 C
 }
 
+# a walk over three heap nodes that sums their v fields (1, 2 and 3): the
+# sum is 6, and the assertion never fails
+heap_sum() {
+  cat <<C
+#include <stdlib.h>
+void assert(int);
+struct N { int v; struct N *next; };
+int main(void)
+{
+  struct N *a = malloc(sizeof(struct N)), *b = malloc(sizeof(struct N)),
+           *c = malloc(sizeof(struct N));
+  a->v = 1; b->v = 2; c->v = 3;
+  a->next = b; b->next = c; c->next = 0;
+  struct N *p = a;
+  int sum = 0;
+  while(p != 0) { sum += p->v; p = p->next; }
+  assert(sum == 6);
+  return 0;
+}
+C
+}
+
+# a list of three nodes built in a loop of mallocs, each v a fair coin,
+# walked back: the sum is 3 when all three coins are 1, 1/8
+heap_list() {
+  cat <<C
+#include <stdlib.h>
+_Bool prob_flip(double);
+void assert(int);
+struct node { int v; struct node *next; };
+int main(void)
+{
+  struct node *h = 0;
+  int i, s = 0;
+  for(i = 0; i < 3; i++)
+  {
+    struct node *n = malloc(sizeof(struct node));
+    n->v = prob_flip(0.5);
+    n->next = h;
+    h = n;
+  }
+  while(h) { s = s + h->v; h = h->next; }
+  assert(s != 3);
+  return 0;
+}
+C
+}
+
 # a uniform byte against a chosen y in 0..10: c + y > 250 for at most the
 # 15 bytes above 240, 15/256
 prob_byte() {
@@ -467,7 +517,9 @@ struct_pointers > "$work/struct_pointers.c"
 stay_walk > "$work/stay_walk.c"
 zeroed_array > "$work/zeroed_array.c"
 prob_byte > "$work/prob_byte.c"
-programs+=(nondet_less two_dice table_walk struct_pointers stay_walk zeroed_array prob_byte)
+heap_sum > "$work/heap_sum.c"
+heap_list > "$work/heap_list.c"
+programs+=(nondet_less two_dice table_walk struct_pointers stay_walk zeroed_array prob_byte heap_sum heap_list)
 for pr in "3 2" "3 3" "4 3"; do
   name="ring${pr/ /_}"
   ring $pr > "$work/$name.c"

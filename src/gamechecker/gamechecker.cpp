@@ -476,6 +476,16 @@ double gamecheckert::get_num_pc_states(const instructiont &instruction)
   return n;
 }
 
+double gamecheckert::get_num_reachable_states()
+{
+  const game_variablest &v = game_ptr->vars;
+  DdNode *all = DD_SumAbstract(ddman, referenced(game_ptr->reach), v.pcrvars, v.num_pcvars);
+  all = DD_SumAbstract(ddman, all, v.predrvars, v.num_predvars);
+  const double n = Cudd_V(all);
+  Cudd_RecursiveDeref(ddman, all);
+  return n;
+}
+
 float gamecheckert::get_bound(approximationt a)
 {
   DdNode *at =

@@ -72,6 +72,7 @@ public:
   virtual double get_max_init_diff() override;
   virtual double get_max_pc_diff(const instructiont &instruction) override;
   virtual double get_num_pc_states(const instructiont &instruction) override;
+  virtual double get_num_reachable_states() override;
   virtual double get_min_init_lb() override;
   virtual double get_max_init_ub() override;
   // the largest lower bound and the least upper bound over the initial

@@ -68,6 +68,8 @@ public:
   virtual double get_max_pc_diff(const instructiont &instruction) = 0;
   // the number of reachable states at the instruction's location
   virtual double get_num_pc_states(const instructiont &instruction) = 0;
+  // the number of reachable states of the game, 0 when it is not known
+  virtual double get_num_reachable_states() { return 0; }
   // the least lower bound over the initial states (+inf without one)
   virtual double get_min_init_lb() = 0;
   // the largest upper bound over the initial states (0 without one)

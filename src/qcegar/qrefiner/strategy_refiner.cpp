@@ -48,6 +48,7 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
   const bool mix = driver.cmdline.isset("mix");
 
   const escalationt escalation = watch_stall(results);
+  stall.spurious = false;
   const unsigned passes = std::max(refinements_per_abstraction, escalation.states);
 
   unsigned i = 0;
@@ -112,6 +113,7 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
       {
         print(6, "Trace to refinable state is spurious");
         spurious_traces++;
+        stall.spurious = true;
 
         // the failing step is the last one the failure record copied
         assert(!fail_info.steps.empty());

@@ -102,7 +102,11 @@ public:
   // nearest state, the second at the coarsest, and each further one at
   // the coarsest and then at twice as many states in turn as the one
   // before (up to max_stalled_states).
+  // A refinement of k states after which the game has growth_factor^k
+  // times as many reachable states as before is not unchanged, whatever
+  // its bounds: it separated states the program reaches.
   static constexpr unsigned stall_limit = 4;
+  static constexpr double growth_factor = 1.5;
   // set by the refinement at a probabilistic or non-deterministic
   // assignment when it split more than two values on which the choices
   // disagree the same way: the path's conditions then come too, as they
@@ -125,6 +129,12 @@ protected:
   {
     bool seen = false;
     double lower = 0, upper = 0, difference = 0;
+    // the reachable states of the game (0: not known), and the number of
+    // states the refinement after it set out to refine
+    double states = 0;
+    unsigned refined = 1;
+    // a path of the refinement after it was spurious
+    bool spurious = false;
     unsigned unchanged = 0;
   };
   stall_recordt stall;

@@ -251,15 +251,34 @@ strategy_refinert::escalationt strategy_refinert::watch_stall(qresultst &results
 {
   const double lower = results.get_min_init_lb(), upper = results.get_max_init_ub(),
                difference = results.get_max_init_diff();
+  // A refinement after which the game's reachable part grew by half for
+  // each state it refined separated states that the program reaches: one
+  // that unrolls a loop or follows a list node by node does so in every
+  // pass until its bounds move, where a stalled one adds predicates that
+  // only split states it never reaches (one more value above a loop's
+  // range). (An escalated refinement of many states grows the game by
+  // their number alone; one that followed a spurious path, unrolling a
+  // loop once more, grows it too, also where it stalls.)
+  const double states = results.get_num_reachable_states();
+  const bool grew = stall.seen && !stall.spurious && states > 0 &&
+    states >= stall.states * std::pow(growth_factor, double(stall.refined));
   const bool unchanged = stall.seen && same_bound(stall.lower, lower) &&
     same_bound(stall.upper, upper) && same_bound(stall.difference, difference);
-  stall.unchanged = unchanged ? stall.unchanged + 1 : 0;
+  // (before the escalation a growth only holds the count: a loop that
+  // needs a few unrollings before it stalls has grown the game; once
+  // escalated, a growth ends the escalation)
+  stall.unchanged = !unchanged      ? 0
+    : !grew                         ? stall.unchanged + 1
+    : stall.unchanged < stall_limit ? stall.unchanged
+                                    : 0;
   stall.seen = true;
   stall.lower = lower;
   stall.upper = upper;
   stall.difference = difference;
+  stall.states = states;
 
   escalationt escalation;
+  stall.refined = std::max(refinements_per_abstraction, 1u);
   if(stall.unchanged < stall_limit)
     return escalation;
 
@@ -268,6 +287,7 @@ strategy_refinert::escalationt strategy_refinert::watch_stall(qresultst &results
   escalation.coarsest_first = level >= 1;
   if(level >= 2)
     escalation.states = std::min(max_stalled_states, 1u << std::min(level - 1, 31u));
+  stall.refined = std::max(stall.refined, escalation.states);
   print(8,
         "the bounds at the initial states have not moved for " + std::to_string(stall.unchanged) +
           " refinements: refining " + std::to_string(escalation.states) +

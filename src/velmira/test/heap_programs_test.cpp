@@ -195,3 +195,27 @@ TEST_F(HeapProgramsTest, ExactBounds)
 {
   expect_exact_bounds(dir, programs);
 }
+
+// A coin links a to b (three nodes, never fails) or to c (two nodes,
+// fails): 0.5, also when predicates spread without the path's conditions.
+// Under -R normal the predicates c == a and c == NULL became tracked just
+// after the coin, whose image did not assume what the value sets know
+// (three mallocs name three objects), so states with c == a reached
+// a->next = c, whose image does, and the game had states without a
+// successor ("Deadlock states detected").
+TEST_F(HeapProgramsTest, CoinSetLinkUnderEveryPropagation)
+{
+  static const table_programt coin_link = {
+    "coin-set link",
+    "struct N { int v; struct N *next; }; struct N *a = (struct N *)malloc(sizeof(struct N));"
+    " struct N *b = (struct N *)malloc(sizeof(struct N));"
+    " struct N *c = (struct N *)malloc(sizeof(struct N)); c->next = 0; b->next = c;"
+    " if (prob_flip(0.5)) a->next = b; else a->next = c;"
+    " int n = 0; struct N *p = a; while (p != 0) { n++; p = p->next; } assert(n == 3);",
+    "[0.5,0.5]", "-"};
+  static const std::string source = table_source(coin_link);
+  compile(dir, "prog.gb", source.c_str());
+  const run_resultt r = run_velmira(dir, {"-R", "normal", "prog.gb"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(report_value(r.out, "maximum_bound"), coin_link.maximum) << r.out;
+}

@@ -336,18 +336,36 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
 }
 
 void qbuild_explicit_quant_equation(const namespacet &ns, const predicatest &predicates,
-                                    concrete_modelt &, goto_programt::const_targett target,
+                                    concrete_modelt &model, goto_programt::const_targett target,
                                     const std::vector<exprt> &choices, std::list<exprt> &,
-                                    symex_target_equationt &, std::vector<exprt> &from,
+                                    symex_target_equationt &equation, std::vector<exprt> &from,
                                     std::vector<exprt> &to, basic_symext &symex,
                                     goto_symex_statet &state)
 {
+  // What the value sets know of the pointers holds before the choice and
+  // after each of its values, as in the image of any other assignment: a
+  // predicate tracked from the next location on (c == a for two cells of
+  // different mallocs) gets only the values the next instructions'
+  // images assume, and no state is left without a successor there.
+  const goto_programt::const_targett location = precondition_location(model, target);
+  std::vector<exprt> facts_before = value_set_facts(model, target, predicates), facts_after;
+  if(location != target)
+    facts_after = value_set_facts(model, location, predicates);
+  distinct_facts(facts_before);
+  distinct_facts(facts_after);
+
   abstract_dynamic_objectst objects;
   codet code = collected_code(target, objects);
   collect_predicates(predicates, objects);
+  for(const std::vector<exprt> *facts : {&facts_before, &facts_after})
+    for(const exprt &fact : *facts)
+      objects.collect(fact);
   std::vector<exprt> after;
   replaced_copies(predicates, objects, from, after);
   objects.replace(code);
+  for(std::vector<exprt> *facts : {&facts_before, &facts_after})
+    for(exprt &fact : *facts)
+      objects.replace(fact);
 
   // one block of copies per choice
   const std::size_t n = predicates.size();
@@ -358,6 +376,9 @@ void qbuild_explicit_quant_equation(const namespacet &ns, const predicatest &pre
   start_state(state, target);
   define_pointers(symex, state, objects);
   rename_and_simplify(from, 0, n, state, ns);
+  rename_and_simplify(facts_before, 0, facts_before.size(), state, ns);
+  for(const exprt &fact : facts_before)
+    equation.assumption(guardt(), fact, state.source);
 
   assert(code.operands().size() == 2);
   for(std::size_t j = 0; j < choices.size(); j++)
@@ -366,6 +387,10 @@ void qbuild_explicit_quant_equation(const namespacet &ns, const predicatest &pre
     symex.symex(state, assignment);
     define_pointers(symex, state, objects);
     rename_and_simplify(to, j * n, j * n + n, state, ns);
+    std::vector<exprt> facts = facts_after;
+    rename_and_simplify(facts, 0, facts.size(), state, ns);
+    for(const exprt &fact : facts)
+      equation.assumption(guardt(), fact, state.source);
   }
 }
 

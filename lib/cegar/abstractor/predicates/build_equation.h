@@ -65,7 +65,8 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
 // side: instead of the code, one assignment of each choice to the
 // left-hand side, one after another on one state. to holds one block of n
 // copies per choice: position j*n + i is predicate i after choice j. No wp
-// copies; the caller's executor records the steps.
+// copies; the caller's executor records the steps into equation, which
+// also assumes the value-set facts before the choice and after each value.
 void qbuild_explicit_quant_equation(const namespacet &ns, const predicatest &predicates,
                                     concrete_modelt &model, goto_programt::const_targett target,
                                     const std::vector<exprt> &choices,

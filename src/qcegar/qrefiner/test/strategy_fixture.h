@@ -45,6 +45,8 @@ public:
 
   // the bounds at the initial states
   double min_init_lb = 0, max_init_ub = 1;
+  // the reachable states of the game (0: not known)
+  double reachable_states = 0;
 
   std::vector<std::string> calls;
 
@@ -120,6 +122,7 @@ public:
   double get_max_init_diff() override { return max_init_ub - min_init_lb; }
   double get_min_init_lb() override { return min_init_lb; }
   double get_max_init_ub() override { return max_init_ub; }
+  double get_num_reachable_states() override { return reachable_states; }
   std::set<unsigned> states() override { return unused<std::set<unsigned>>(); }
   unsigned get_instruction(const unsigned &) override { return unused<unsigned>(); }
   bool get_refinable_state_value(const unsigned &, const unsigned &) override

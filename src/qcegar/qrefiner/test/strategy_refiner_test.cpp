@@ -367,6 +367,52 @@ TEST_F(PassTest, StalledRefinementsEscalateUntilTheBoundsMove)
   EXPECT_EQ(choices_of(results), (choicest{"choose coarsest", "choose nearest", "choose nearest"}));
 }
 
+// A game whose reachable part grows by half per refined state has not
+// stalled, whatever its bounds: a walk that follows a list node by node or
+// unrolls a loop separates reachable states in every pass. Before an
+// escalation such a growth holds the count of unchanged refinements; an
+// escalation of k states ends on a growth by 1.5^k.
+TEST_F(PassTest, ReachableStatesThatGrowAreNoStall)
+{
+  recording_refinert &r = make();
+  r.scripted = true;
+  r.candidates_to_give = {gt(n, num(2))};
+  typedef std::vector<std::string> choicest;
+  const choicest plain = {"choose"};
+  const struct
+  {
+    double states;
+    choicest choices;
+  } calls[] = {
+    // growing by half (and more) each time: never escalates
+    {100, plain},
+    {150, plain},
+    {225, plain},
+    {400, plain},
+    // growing less: unchanged; a growth in between holds the count
+    {450, plain},
+    {500, plain},
+    {800, plain},
+    {850, plain},
+    {900, {"choose nearest"}},
+    {950, {"choose coarsest"}},
+    {1000, {"choose coarsest", "choose nearest"}},
+    // two states refined: growing by half is not enough; four refined,
+    // a growth by 1.5^4 ends the escalation
+    {1500, {"choose coarsest", "choose nearest", "choose nearest", "choose nearest"}},
+    {1500 * 1.5 * 1.5 * 1.5 * 1.5, plain},
+    // a game that shrinks has not grown
+    {100, plain},
+  };
+  for(std::size_t k = 0; k < sizeof(calls) / sizeof(calls[0]); k++)
+  {
+    script(std::vector<int>(8, 0));
+    results.reachable_states = calls[k].states;
+    r.do_refinement(model, results);
+    EXPECT_EQ(choices_of(results), calls[k].choices) << k;
+  }
+}
+
 // A stalled refinement adds what the path decided before the step it
 // refines: here x == 1 from x = 1, the condition x > 0 of the goto and
 // y > 0, tracked at the first step, but not x > 5, which x = 1 overwrites,
