@@ -54,6 +54,28 @@ void reach_predicates(const exprt &reach, std::set<unsigned> &dest, std::set<exp
     reach_predicates(op, dest, seen);
 }
 
+// some predicate that the selection enumerates reads memory
+bool enumerated_read_memory(const std::vector<exprt> &predicates,
+                            const std::map<unsigned, bool> &selection)
+{
+  for(const auto &[nr, enumerated] : selection)
+    if(enumerated && reads_memory(predicates[nr]))
+      return true;
+  return false;
+}
+
+// some predicate that the reach constrains reads memory
+bool reach_reads_memory(const exprt &reach, const std::vector<exprt> &predicates)
+{
+  std::set<unsigned> read;
+  std::set<exprt> seen;
+  reach_predicates(reach, read, seen);
+  for(unsigned nr : read)
+    if(nr < predicates.size() && reads_memory(predicates[nr]))
+      return true;
+  return false;
+}
+
 // a declaration "decl x" becomes "x = nondet"
 void declaration_to_assignment(goto_programt::instructiont &c)
 {
@@ -150,15 +172,8 @@ void qabstractort::weaken(unsigned location, const std::vector<exprt> &predicate
   // Every solve adds the constraints of all arrays and pointers that the
   // solver has seen so far again, which costs more on a kept solver than
   // its learnt clauses save: such calls take a fresh one.
-  bool fresh = reads_memory(expression);
-  for(const auto &[nr, enumerated] : enum_predicates)
-    fresh = fresh || (enumerated && reads_memory(predicates[nr]));
-  std::set<unsigned> read;
-  std::set<exprt> seen;
-  reach_predicates(reach, read, seen);
-  for(unsigned nr : read)
-    fresh = fresh || (nr < predicates.size() && reads_memory(predicates[nr]));
-  if(fresh)
+  if(reads_memory(expression) || enumerated_read_memory(predicates, enum_predicates) ||
+     reach_reads_memory(reach, predicates))
   {
     qpredicate_weaken_satqe(get_message_handler(), predicates, enum_predicates, reach, expression,
                             ns, cubes);
@@ -180,16 +195,8 @@ void qabstractort::image(unsigned location, const std::vector<exprt> &from,
   bool fresh = false;
   for(const auto &step : equation.SSA_steps)
     fresh = fresh || reads_memory(step.guard_expr) || reads_memory(step.cond_expr);
-  for(const auto &[copies, selected] :
-      {std::pair{&from, &from_predicates}, std::pair{&to, &to_predicates}})
-    for(const auto &[nr, enumerated] : *selected)
-      fresh = fresh || (enumerated && reads_memory((*copies)[nr]));
-  std::set<unsigned> read;
-  std::set<exprt> seen;
-  reach_predicates(reach, read, seen);
-  for(unsigned nr : read)
-    fresh = fresh || (nr < from.size() && reads_memory(from[nr]));
-  if(fresh)
+  if(fresh || enumerated_read_memory(from, from_predicates) ||
+     enumerated_read_memory(to, to_predicates) || reach_reads_memory(reach, from))
   {
     qpredicate_image_satqe(get_message_handler(), from, to, from_predicates, to_predicates, reach,
                            equation, ns, cubes);
