@@ -74,15 +74,17 @@ void TW_PathFinder(DdManager *ddman, DdNode *trans_rel, DdNode **rvars, int num_
     Cudd_Ref(initial);
     layers.push_back(initial);
     // Breadth-first; the search also ends when nothing new is reached (no
-    // target is reachable, which the callers rule out).
+    // target is reachable, which the callers rule out). Each step takes the
+    // image of the last layer alone: the states of the layers before had
+    // their successors taken already.
     DdNode *seen = initial;
     Cudd_Ref(seen);
     while(true)
     {
-      Cudd_Ref(seen);
+      Cudd_Ref(layers.back());
       Cudd_Ref(trans_rel);
-      DdNode *image = DD_ThereExists(ddman, DD_And(ddman, swap(seen), trans_rel), rvars, num_rvars);
-      Cudd_Ref(image);
+      DdNode *image =
+        DD_ThereExists(ddman, DD_And(ddman, swap(layers.back()), trans_rel), rvars, num_rvars);
       Cudd_Ref(seen);
       DdNode *layer = DD_And(ddman, image, DD_Not(ddman, seen));
       layers.push_back(layer);
@@ -91,16 +93,14 @@ void TW_PathFinder(DdManager *ddman, DdNode *trans_rel, DdNode **rvars, int num_
       hits = DD_And(ddman, layer, targets);
       if(hits != zero)
       {
-        Cudd_RecursiveDeref(ddman, image);
         found = true;
         break;
       }
       Cudd_RecursiveDeref(ddman, hits);
-      DdNode *next = DD_Or(ddman, seen, image);
-      bool fixed = next == seen;
-      seen = next;
-      if(fixed)
+      if(layer == zero)
         break;
+      Cudd_Ref(layer);
+      seen = DD_Or(ddman, seen, layer);
     }
     Cudd_RecursiveDeref(ddman, seen);
     if(found)
