@@ -126,6 +126,7 @@ game *gamecheckert::build_game(qabstract_modelt &model)
 
 void gamecheckert::clean_up()
 {
+  path_layers.reset();
   delete game_ptr;
   game_ptr = nullptr;
   sparse_game.reset();

@@ -32,6 +32,7 @@
 #include "game.h"
 #include "qmodelchecker.h"
 #include "sparse_game.h"
+#include "tw_engines.h"
 
 namespace velmira
 {
@@ -182,6 +183,9 @@ public:
   // ub - lb where that exceeds 1e-5, else 0
   DdNode *bounds_diff;
   std::set<unsigned> refinable_state_numbers;
+  // the breadth-first layers of the pass's game from its initial states,
+  // which every path to a refinable state of the pass starts from
+  std::unique_ptr<TW_PathLayers> path_layers;
 
 protected:
   // The steps of one bound: the opening message, whether player 1

@@ -85,9 +85,12 @@ int gamecheckert::choose_refinement_state(choice_methodt method)
   DdNode *chosen = nullptr;
   try
   {
+    if(path_layers == nullptr || !path_layers->of(game_ptr->trans_rel, game_ptr->init))
+      path_layers = std::make_unique<TW_PathLayers>(ddman, game_ptr->trans_rel, game_ptr->init,
+                                                    v.rvars, v.cvars, v.num_rvars);
     TW_PathFinder(ddman, game_ptr->trans_rel, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
                   game_ptr->init, candidates, game_ptr->reach_iters, v.num_pcvars,
-                  *abtract_model_ptr, *counterexample_ptr, chosen);
+                  *abtract_model_ptr, *counterexample_ptr, chosen, path_layers.get());
   }
   catch(...)
   {

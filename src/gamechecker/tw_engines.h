@@ -36,6 +36,9 @@
 #ifndef VELMIRA_GAMECHECKER_TW_ENGINES_H
 #define VELMIRA_GAMECHECKER_TW_ENGINES_H
 
+#include <cstddef>
+#include <vector>
+
 #include <cudd.h>
 #include <dd/odd.h>
 
@@ -107,9 +110,48 @@ void TW_NondetReachRewardStrat(DdManager *ddman, DdNode *trans, DdNode *state_re
 // receives the path's last state over rows.  The first num_pc_bits state
 // variables hold the location number of an instruction of `model`'s
 // program.  A target state must be reachable within max_steps steps.
+//
+// `layers`, when given, keeps the breadth-first layers from `init` between
+// the calls of one game: a call over the same relation and initial states
+// walks forward only beyond the layers an earlier call computed (the paths
+// are the same as without it).
+class TW_PathLayers;
 void TW_PathFinder(DdManager *ddman, DdNode *trans_rel, DdNode **rvars, int num_rvars,
                    DdNode **cvars, int num_cvars, DdNode *init, DdNode *target, int max_steps,
                    int num_pc_bits, qabstract_modelt &model,
-                   qabstract_counterexamplet &counterexample, DdNode *&chosen);
+                   qabstract_counterexamplet &counterexample, DdNode *&chosen,
+                   TW_PathLayers *layers = nullptr);
+
+// The states first reached after 0, 1, 2, ... steps of `trans_rel` from
+// `init` (over columns), computed as far as asked; holds a reference on
+// each diagram it keeps.
+class TW_PathLayers
+{
+public:
+  TW_PathLayers(DdManager *ddman, DdNode *trans_rel, DdNode *init, DdNode **rvars, DdNode **cvars,
+                int num_vars);
+  ~TW_PathLayers();
+  TW_PathLayers(const TW_PathLayers &) = delete;
+  TW_PathLayers &operator=(const TW_PathLayers &) = delete;
+
+  // whether the layers are those of this relation and these initial states
+  bool of(DdNode *trans_rel, DdNode *init) const
+  {
+    return trans_rel == relation && init == initial;
+  }
+  // layer k (not referenced for the caller), or null when the states end
+  // before it
+  DdNode *layer(std::size_t k);
+
+private:
+  DdManager *ddman;
+  DdNode *relation, *initial;
+  DdNode **rvars, **cvars;
+  int num_vars;
+  std::vector<DdNode *> layers;
+  // the states of all layers
+  DdNode *seen;
+  bool complete = false;
+};
 
 #endif

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace
@@ -43,74 +44,97 @@ DdNode *first_state(DdManager *ddman, DdNode *set, DdNode **cvars, int num_cvars
 }
 } // namespace
 
+TW_PathLayers::TW_PathLayers(DdManager *_ddman, DdNode *trans_rel, DdNode *init, DdNode **_rvars,
+                             DdNode **_cvars, int _num_vars):
+    ddman(_ddman),
+    relation(trans_rel), initial(init), rvars(_rvars), cvars(_cvars), num_vars(_num_vars)
+{
+  Cudd_Ref(relation);
+  Cudd_Ref(initial);
+  Cudd_Ref(init);
+  layers.push_back(DD_SwapVariables(ddman, init, rvars, cvars, num_vars));
+  seen = layers.back();
+  Cudd_Ref(seen);
+}
+
+TW_PathLayers::~TW_PathLayers()
+{
+  for(DdNode *layer : layers)
+    Cudd_RecursiveDeref(ddman, layer);
+  Cudd_RecursiveDeref(ddman, seen);
+  Cudd_RecursiveDeref(ddman, relation);
+  Cudd_RecursiveDeref(ddman, initial);
+}
+
+DdNode *TW_PathLayers::layer(std::size_t k)
+{
+  // Each step takes the image of the last layer alone: the states of the
+  // layers before had their successors taken already.
+  while(layers.size() <= k && !complete)
+  {
+    Cudd_Ref(layers.back());
+    Cudd_Ref(relation);
+    DdNode *rows = DD_SwapVariables(ddman, layers.back(), rvars, cvars, num_vars);
+    DdNode *image = DD_ThereExists(ddman, DD_And(ddman, rows, relation), rvars, num_vars);
+    Cudd_Ref(seen);
+    DdNode *next = DD_And(ddman, image, DD_Not(ddman, seen));
+    if(next == Cudd_ReadZero(ddman))
+    {
+      Cudd_RecursiveDeref(ddman, next);
+      complete = true;
+      break;
+    }
+    layers.push_back(next);
+    Cudd_Ref(next);
+    seen = DD_Or(ddman, seen, next);
+  }
+  return k < layers.size() ? layers[k] : nullptr;
+}
+
 void TW_PathFinder(DdManager *ddman, DdNode *trans_rel, DdNode **rvars, int num_rvars,
                    DdNode **cvars, int num_cvars, DdNode *init, DdNode *target, int max_steps,
                    int num_pc_bits, qabstract_modelt &model,
-                   qabstract_counterexamplet &counterexample, DdNode *&chosen)
+                   qabstract_counterexamplet &counterexample, DdNode *&chosen, TW_PathLayers *cache)
 {
   DdNode *zero = Cudd_ReadZero(ddman);
   auto swap = [&](DdNode *dd) { return DD_SwapVariables(ddman, dd, rvars, cvars, num_rvars); };
-  Cudd_Ref(init);
-  DdNode *initial = swap(init);
+  std::unique_ptr<TW_PathLayers> own;
+  if(cache == nullptr || !cache->of(trans_rel, init))
+  {
+    own = std::make_unique<TW_PathLayers>(ddman, trans_rel, init, rvars, cvars, num_rvars);
+    cache = own.get();
+  }
   Cudd_Ref(target);
   DdNode *targets = swap(target);
 
-  // Layer i holds the states first reached after i steps, over columns.
+  // The first layer (states first reached after that many steps, over
+  // columns) that holds a target; breadth-first, the search also ends when
+  // nothing new is reached (no target is reachable, which the callers rule
+  // out). The path's layers are copies, narrowed below to one state each.
   std::vector<DdNode *> layers;
   layers.reserve(std::size_t(max_steps > 0 ? max_steps : 0) + 1);
-  Cudd_Ref(initial);
-  Cudd_Ref(targets);
-  DdNode *hits = DD_And(ddman, initial, targets);
-  DD_PrintInfo(ddman, hits, num_cvars);
-  bool found = hits != zero;
-  if(found)
+  bool found = false;
+  for(std::size_t k = 0;; k++)
   {
-    layers.push_back(first_state(ddman, hits, cvars, num_cvars));
-    std::printf("Path to target found in %d steps\n", 0);
-  }
-  else
-  {
+    DdNode *layer = cache->layer(k);
+    if(layer == nullptr)
+      break;
+    Cudd_Ref(layer);
+    Cudd_Ref(targets);
+    DdNode *hits = DD_And(ddman, layer, targets);
+    if(k == 0)
+      DD_PrintInfo(ddman, hits, num_cvars);
+    if(hits != zero)
+    {
+      found = true;
+      layers.push_back(first_state(ddman, hits, cvars, num_cvars));
+      std::printf("Path to target found in %d steps\n", int(k));
+      break;
+    }
     Cudd_RecursiveDeref(ddman, hits);
-    Cudd_Ref(initial);
-    layers.push_back(initial);
-    // Breadth-first; the search also ends when nothing new is reached (no
-    // target is reachable, which the callers rule out). Each step takes the
-    // image of the last layer alone: the states of the layers before had
-    // their successors taken already.
-    DdNode *seen = initial;
-    Cudd_Ref(seen);
-    while(true)
-    {
-      Cudd_Ref(layers.back());
-      Cudd_Ref(trans_rel);
-      DdNode *image =
-        DD_ThereExists(ddman, DD_And(ddman, swap(layers.back()), trans_rel), rvars, num_rvars);
-      Cudd_Ref(seen);
-      DdNode *layer = DD_And(ddman, image, DD_Not(ddman, seen));
-      layers.push_back(layer);
-      Cudd_Ref(layer);
-      Cudd_Ref(targets);
-      hits = DD_And(ddman, layer, targets);
-      if(hits != zero)
-      {
-        found = true;
-        break;
-      }
-      Cudd_RecursiveDeref(ddman, hits);
-      if(layer == zero)
-        break;
-      Cudd_Ref(layer);
-      seen = DD_Or(ddman, seen, layer);
-    }
-    Cudd_RecursiveDeref(ddman, seen);
-    if(found)
-    {
-      std::printf("Path to target found in %d steps\n", int(layers.size()) - 1);
-      Cudd_RecursiveDeref(ddman, layers.back());
-      layers.back() = first_state(ddman, hits, cvars, num_cvars);
-    }
+    Cudd_Ref(layer);
+    layers.push_back(layer);
   }
-  Cudd_RecursiveDeref(ddman, initial);
   Cudd_RecursiveDeref(ddman, targets);
   if(!found)
   {
