@@ -300,7 +300,7 @@ unsigned qrefinert::register_predicate(qabstract_modelt &model, const exprt &pre
 template<typename F>
 void qrefinert::register_predicates(qabstract_modelt &model, const exprt &e, F add)
 {
-  for(const exprt &predicate : predicates_of(e, ns))
+  for(const exprt &predicate : atoms_of(e))
     add(register_predicate(model, predicate));
 }
 
@@ -357,11 +357,29 @@ unsigned count_locals(const qabstract_transition_relationt::local_predicatest &l
 
 exprt qrefinert::wp(goto_programt::const_targett instruction, const exprt &e, bool simplified) const
 {
+  // (the program and its pointer analysis stay the same for the run)
+  if(simplified)
+  {
+    auto found = wp_cache.find({&*instruction, e});
+    if(found != wp_cache.end())
+      return found->second;
+  }
   exprt result = code_precondition(ns, concrete_model.value_set_analysis, instruction,
                                    to_code(instruction->code), e);
   if(simplified)
+  {
     simplify(result, ns);
+    wp_cache.emplace(std::make_pair(&*instruction, e), result);
+  }
   return result;
+}
+
+const std::vector<exprt> &qrefinert::atoms_of(const exprt &e) const
+{
+  auto found = atoms_cache.find(e);
+  if(found == atoms_cache.end())
+    found = atoms_cache.emplace(e, predicates_of(e, ns)).first;
+  return found->second;
 }
 
 std::vector<exprt> qrefinert::wp_per_choice(goto_programt::const_targett instruction,
@@ -510,7 +528,7 @@ void qrefinert::predecessor_propagation(qabstract_modelt &model, locationt locat
 bool qrefinert::adds_predicates(const qabstract_modelt &model, locationt l, const exprt &e) const
 {
   const local_predicatest &locals = locals_of(l);
-  for(const exprt &predicate : predicates_of(e, ns))
+  for(const exprt &predicate : atoms_of(e))
   {
     unsigned nr;
     if(!model.predicates.find(predicate, nr))
@@ -543,7 +561,7 @@ void qrefinert::number_along_walk(qabstract_modelt &model, const walkt &walk)
   std::set<std::pair<std::size_t, exprt>> linked;
   for(std::size_t i = 0; i < walk.size(); i++)
   {
-    atoms[i] = predicates_of(walk[i].e, ns);
+    atoms[i] = atoms_of(walk[i].e);
     if(i == 0)
       continue;
     const std::size_t from = walk[i].from;
@@ -562,7 +580,7 @@ void qrefinert::number_along_walk(qabstract_modelt &model, const walkt &walk)
       const std::vector<exprt> sources =
         d->type != ASSIGN || (!assigned.empty() && symbols_of(a).count(assigned) == 0)
         ? std::vector<exprt>{a}
-        : predicates_of(wp(d->code.concrete_pc, a), ns);
+        : atoms_of(wp(d->code.concrete_pc, a));
       for(const exprt &b : sources)
         if(here.count(b) != 0 && linked.insert({i, b}).second)
           children[{from, a}].push_back({i, b});

@@ -19,8 +19,10 @@
 #ifndef VELMIRA_QCEGAR_QREFINER_QREFINER_H
 #define VELMIRA_QCEGAR_QREFINER_QREFINER_H
 
+#include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -149,6 +151,12 @@ protected:
   // the weakest precondition of e over the concrete instruction, an
   // assignment (simplified unless asked not to)
   exprt wp(goto_programt::const_targett instruction, const exprt &e, bool simplified = true) const;
+  // predicates_of(e, ns), remembered for the run: the propagations ask for
+  // the atoms and the preconditions of the same expressions at every
+  // location they walk through, in every pass
+  const std::vector<exprt> &atoms_of(const exprt &e) const;
+  mutable std::unordered_map<exprt, std::vector<exprt>, irep_hash> atoms_cache;
+  mutable std::map<std::pair<const void *, exprt>, exprt> wp_cache;
   // The same, simplified; over a probabilistic or non-deterministic choice
   // of a Boolean the preconditions over its two values (one when they are
   // equal), so that the predicates of e that read the chosen value become

@@ -250,7 +250,7 @@ void strategy_refinert::propagate(qabstract_modelt &model, locationt instruction
 {
   const std::string p = option('P');
   for(const exprt &candidate : candidates)
-    for(const exprt &predicate : predicates_of(candidate, ns))
+    for(const exprt &predicate : atoms_of(candidate))
     {
       if(p == "none")
         no_propagation(model, instruction, predicate);
