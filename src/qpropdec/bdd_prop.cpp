@@ -91,10 +91,23 @@ DdNode *bdd_propt::operand(literalt l) const
   return node;
 }
 
+void bdd_propt::set_node_budget(long nodes)
+{
+  node_budget = nodes;
+  nodes_at_start = Cudd_ReadNodeCount(manager);
+}
+
+void bdd_propt::check_node_budget() const
+{
+  if(node_budget > 0 && Cudd_ReadNodeCount(manager) - nodes_at_start > node_budget)
+    throw mtbdd_budget_exceededt();
+}
+
 literalt bdd_propt::new_expr(DdNode *node)
 {
   const unsigned index = next_expr++;
   expressions[index] = node;
+  check_node_budget();
   literalt l(expression_var_no, false);
   l.aux = index;
   return l;
@@ -177,6 +190,7 @@ void bdd_propt::set_equal(literalt a, literalt b)
 {
   DdNode *equal = DD_Apply(manager, APPLY_EQUALS, operand(a), operand(b));
   constraint = DD_And(manager, constraint, equal);
+  check_node_budget();
 }
 
 void bdd_propt::lcnf(const bvt &)

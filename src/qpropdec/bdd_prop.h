@@ -29,6 +29,7 @@
 
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,13 @@
 
 namespace velmira
 {
+
+// Thrown by a back end whose diagrams outgrow the budget it was given.
+class mtbdd_budget_exceededt: public std::runtime_error
+{
+public:
+  mtbdd_budget_exceededt(): std::runtime_error("decision diagrams beyond their budget") { }
+};
 
 class bdd_propt: public virtual propt
 {
@@ -89,6 +97,11 @@ public:
 
   // registers a node (its reference is taken over) as an expression literal
   literalt new_expr(DdNode *node);
+
+  // From now on, more than `nodes` live nodes in the manager beyond those
+  // live now (0: no limit) make the next gate or constraint throw
+  // mtbdd_budget_exceededt; every diagram made stays owned by the back end.
+  void set_node_budget(long nodes);
 
   // the constraint, with a reference the caller owns
   DdNode *get_constraint_mtbdd() const;
@@ -144,6 +157,10 @@ protected:
   // (identifier, bit / 32) in the order first seen; the position is the slot
   std::vector<std::pair<irep_idt, unsigned>> slots;
   bool cleared;
+  long node_budget = 0;
+  long nodes_at_start = 0;
+
+  void check_node_budget() const;
 
   // the operand's MTBDD; an internal error when there is none
   DdNode *operand(literalt l) const;

@@ -13,6 +13,7 @@
 #include <mtbdd/traverse.h>
 #include <qpropdec/bdd_prop.h>
 #include <solvers/flattening/bv_pointers.h>
+#include <util/find_symbols.h>
 #include <util/i2string.h>
 #include <velmira/base/velmira.h>
 
@@ -69,11 +70,12 @@ void mtbdd_imagert::compute_nondet_predicate_image(
   conv.set_namespace(ns);
   conv.set_message_handler(get_message_handler());
 
-  // the caller's equation keeps its literals. The image imposes no
-  // assumption, and it needs only the assignments that the selected copies
-  // depend on: the others (the pointers and facts that the equation holds
-  // for predicates not selected) define fresh symbols, and over wide
-  // pointers their diagrams can be huge.
+  // the caller's equation keeps its literals. The image needs only the
+  // assignments that the selected copies depend on: the others (the
+  // pointers and facts that the equation holds for predicates not
+  // selected) define fresh symbols, and over wide pointers their diagrams
+  // can be huge. Of the equation's assumptions (what the value sets know
+  // of the pointers) it takes those over what the slice reads.
   symex_target_equationt copy(equation);
   std::vector<exprt> needed;
   for(const auto &[copies, selection] : {std::pair{&from, &from_sel}, std::pair{&to, &to_sel}})
@@ -84,7 +86,7 @@ void mtbdd_imagert::compute_nondet_predicate_image(
     if(step.is_assume())
       step.ignore = true;
   slice(copy, needed);
-  copy.convert(conv);
+  keep_facts_over_slice(copy, needed);
 
   // each selected copy tied to its predicate variable; the conjuncts are
   // kept (one reference each) for the player-1 compression below
@@ -106,10 +108,32 @@ void mtbdd_imagert::compute_nondet_predicate_image(
       conjuncts.push_back(part);
     }
   };
-  tie(from, from_sel, false);
-  tie(to, to_sel, true);
+  if(node_budget > 0 && splits_over_split_pointers(copy, needed))
+  {
+    Cudd_RecursiveDeref(dd, R);
+    throw mtbdd_budget_exceededt();
+  }
+  prop.set_node_budget(node_budget);
+  try
+  {
+    copy.convert(conv);
+    tie(from, from_sel, false);
+    tie(to, to_sel, true);
+  }
+  catch(const mtbdd_budget_exceededt &)
+  {
+    for(DdNode *part : parts)
+      Cudd_RecursiveDeref(dd, part);
+    Cudd_RecursiveDeref(dd, R);
+    throw;
+  }
+  prop.set_node_budget(0);
 
+  // the constraint with the kept facts
   DdNode *constraint = prop.get_constraint_mtbdd();
+  for(const auto &step : copy.SSA_steps)
+    if(step.is_assume() && !step.ignore)
+      constraint = DD_And(dd, constraint, prop.get_mtbdd_expr(step.cond_literal));
   Cudd_Ref(constraint);
   Cudd_Ref(R);
   parts.push_back(constraint);
@@ -189,6 +213,104 @@ void mtbdd_imagert::compute_nondet_predicate_image(
   }
   for(DdNode *part : parts)
     Cudd_RecursiveDeref(dd, part);
+}
+
+bool splits_over_split_pointers(const symex_target_equationt &equation,
+                                const std::vector<exprt> &needed)
+{
+  auto pointer_split = [](const exprt &e, const find_symbols_sett *defined)
+  {
+    if(e.id() != "if" || e.operands().size() != 3)
+      return false;
+    const exprt &c = e.op0();
+    if(c.id() != "=" || c.operands().size() != 2 || c.op0().type().id() != "pointer")
+      return false;
+    if(defined == nullptr)
+      return true;
+    for(const exprt &side : c.operands())
+      if(side.id() == "symbol" && defined->count(side.get("identifier")) != 0)
+        return true;
+    return false;
+  };
+
+  // the pointers whose values the slice takes from a case split
+  find_symbols_sett split;
+  for(const auto &step : equation.SSA_steps)
+    if(step.is_assignment() && !step.ignore && step.lhs.type().id() == "pointer" &&
+       has_subexpr(step.rhs, [&](const exprt &e) { return pointer_split(e, nullptr); }))
+      split.insert(step.lhs.get("identifier"));
+  if(split.empty())
+    return false;
+
+  auto over_split = [&](const exprt &e) { return pointer_split(e, &split); };
+  for(const auto &step : equation.SSA_steps)
+    if(step.is_assignment() && !step.ignore && has_subexpr(step.rhs, over_split))
+      return true;
+  return std::any_of(needed.begin(), needed.end(),
+                     [&](const exprt &e) { return has_subexpr(e, over_split); });
+}
+
+void keep_facts_over_slice(symex_target_equationt &equation, const std::vector<exprt> &needed)
+{
+  // What the sliced image reads: the expressions and the assignments kept.
+  find_symbols_sett read;
+  for(const exprt &expr : needed)
+    find_symbols(expr, read);
+  // What the choice decides: the symbols assigned from it, directly or
+  // through other assignments. A fact over them would rule out values of
+  // the choice at states it does not fix (bits that the slice leaves to
+  // player 1), and a probabilistic choice would lose weight there.
+  find_symbols_sett decided;
+  auto is_choice = [](const exprt &e)
+  { return e.id() == "nondet_symbol" || e.id() == "prob_symbol"; };
+  for(const auto &step : equation.SSA_steps)
+  {
+    if(!step.is_assignment())
+      continue;
+    if(!step.ignore)
+    {
+      find_symbols(step.lhs, read);
+      find_symbols(step.rhs, read);
+      find_symbols(step.guard_expr, read);
+    }
+    if(has_subexpr(step.rhs, is_choice) || has_symbol(step.rhs, decided) ||
+       has_symbol(step.guard_expr, decided))
+      decided.insert(step.lhs.get("identifier"));
+  }
+
+  // a pointer held in a variable (or a constant), not one read through a
+  // dereference, whose case split over the objects makes large diagrams
+  auto plain = [](const exprt &pointer)
+  {
+    const exprt *e = &pointer;
+    while(e->id() == "typecast" && e->operands().size() == 1)
+      e = &e->op0();
+    return e->id() == "symbol" || e->is_constant();
+  };
+  auto over_variables = [&](const exprt &fact)
+  {
+    if(fact.id() != "not" || fact.operands().size() != 1)
+      return false;
+    const exprt &same = fact.op0();
+    return same.id() == "same-object" && same.operands().size() == 2 && plain(same.op0()) &&
+      plain(same.op1());
+  };
+
+  for(auto &step : equation.SSA_steps)
+  {
+    if(!step.is_assume())
+      continue;
+    if(!over_variables(step.cond_expr))
+    {
+      step.ignore = true;
+      continue;
+    }
+    find_symbols_sett symbols;
+    find_symbols(step.cond_expr, symbols);
+    step.ignore = has_subexpr(step.cond_expr, is_choice) || has_symbol(step.cond_expr, decided) ||
+      !std::all_of(symbols.begin(), symbols.end(),
+                   [&](const irep_idt &id) { return read.count(id) != 0; });
+  }
 }
 
 bool mtbdd_imagert::guard_before(std::vector<DdNode *> &parts, const mtbdd_var_sett &choice)

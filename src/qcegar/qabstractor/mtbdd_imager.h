@@ -37,6 +37,11 @@ public:
 
   mtbdd_imagert(const argst &args, velmirat &driver): qloop_componentt(args, driver) { }
 
+  // Converting the equation and the predicates into more than `nodes` new
+  // live nodes (0: no limit) ends the image computation with
+  // mtbdd_budget_exceededt, and nothing of it is left.
+  void set_node_budget(long nodes) { node_budget = nodes; }
+
   // The 0/1 image into result (referenced) and its variables into vars:
   // every predicate's two variables, player 1 the program bits left in it
   // (compressed with optimise), player 2 the choice bits.
@@ -71,7 +76,24 @@ protected:
   DdNode *offers(const std::vector<DdNode *> &parts, const game_variablest &vars);
 
   DdManager *manager() const;
+
+  long node_budget = 0;
 };
+
+// True when a case split of a dereference in the slice of the equation
+// (its assignments not flagged) or in the expressions `needed` compares a
+// pointer whose value the slice takes from another case split: a pointer
+// read through a pointer read through a pointer. The diagrams of such a
+// split relate every pointer word it compares to every other, bit by bit,
+// and outgrow the decision-diagram memory.
+bool splits_over_split_pointers(const symex_target_equationt &equation,
+                                const std::vector<exprt> &needed);
+
+// Keeps (clears the ignore flag of) the assumptions of the equation that
+// read only symbols that the expressions `needed` or the assignments the
+// slice keeps read, and nothing a non-deterministic or probabilistic choice
+// decides; flags every other assumption.
+void keep_facts_over_slice(symex_target_equationt &equation, const std::vector<exprt> &needed);
 
 // The MTBDD (referenced) of a reach expression over the current-state
 // predicate variables; std::runtime_error "unexpected expression" for a

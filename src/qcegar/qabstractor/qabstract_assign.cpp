@@ -72,9 +72,17 @@ bool qabstractort::pred_abstract_assign(targett it)
 
   if(driver.engine == "mtbdd")
   {
-    if(!pred_abstract_assign_symbolic_quant(it, equation, from, to, from_predicates, to_predicates))
+    // An image whose diagrams would fill the decision-diagram memory (a
+    // predicate over pointers read through pointers, whose case splits
+    // compare whole pointer words) is enumerated instead; where that
+    // declines too (a choice of more than 8 bits), the diagrams are built
+    // without a bound.
+    if(!pred_abstract_assign_symbolic_quant(it, equation, from, to, from_predicates, to_predicates,
+                                            true))
       return false;
-    return pred_abstract_assign_explicit_quant(it, equation, from, to, from_predicates,
+    if(!pred_abstract_assign_explicit_quant(it, equation, from, to, from_predicates, to_predicates))
+      return false;
+    return pred_abstract_assign_symbolic_quant(it, equation, from, to, from_predicates,
                                                to_predicates);
   }
 

@@ -6,6 +6,7 @@
 #include <dd/dd_basics.h>
 #include <dd/dd_matrix.h>
 #include <gamechecker/variables/expr2mtbdd.h>
+#include <qpropdec/bdd_prop.h>
 #include <velmira/base/velmira.h>
 
 #include "mtbdd_imager.h"
@@ -18,7 +19,8 @@ bool qabstractort::pred_abstract_assign_symbolic_quant(targett it, symex_target_
                                                        const std::vector<exprt> &from,
                                                        const std::vector<exprt> &to,
                                                        const predicate_flagst &from_predicates,
-                                                       const predicate_flagst &to_predicates)
+                                                       const predicate_flagst &to_predicates,
+                                                       bool bounded)
 {
   qabstract_transition_relationt &relation = it->code.transition_relation;
   assert(relation.has_nondeterminism());
@@ -31,6 +33,8 @@ bool qabstractort::pred_abstract_assign_symbolic_quant(targett it, symex_target_
   DdManager *dd = driver.dd_manager;
   mtbdd_imagert imager(args, driver);
   imager.set_verbosity(10);
+  if(bounded)
+    imager.set_node_budget(long(Cudd_ReadMaxMemory(dd) / (8 * sizeof(DdNode))));
   game_variablest vars(dd), vars_for_refinement(dd);
   mtbdd_imagert::namingt naming;
 
@@ -42,24 +46,34 @@ bool qabstractort::pred_abstract_assign_symbolic_quant(targett it, symex_target_
 
   transitiont *t;
   transition_typet type;
-  if(statement == "nondet")
+  try
   {
-    DdNode *image;
-    imager.compute_nondet_predicate_image(equation, from, to, from_predicates, to_predicates, reach,
-                                          image, vars, naming, optimise);
-    type = qabstract_transition_relationt::NONDET_ASSIGN;
-    t = make_symbolic_normal_or_nondet_transitions(type, image, vars, relation.values, locals_to);
+    if(statement == "nondet")
+    {
+      DdNode *image;
+      imager.compute_nondet_predicate_image(equation, from, to, from_predicates, to_predicates,
+                                            reach, image, vars, naming, optimise);
+      type = qabstract_transition_relationt::NONDET_ASSIGN;
+      t = make_symbolic_normal_or_nondet_transitions(type, image, vars, relation.values, locals_to);
+    }
+    else
+    {
+      DdNode *prob, *image;
+      if(imager.compute_prob_predicate_image(equation, from, to, from_predicates, to_predicates,
+                                             reach, bias, prob, image, vars, vars_for_refinement,
+                                             naming, optimise))
+        return true;
+      type = qabstract_transition_relationt::PROB_ASSIGN;
+      t = make_symbolic_prob_transitions(type, prob, image, vars, vars_for_refinement,
+                                         relation.values, locals_to);
+    }
   }
-  else
+  catch(const mtbdd_budget_exceededt &)
   {
-    DdNode *prob, *image;
-    if(imager.compute_prob_predicate_image(equation, from, to, from_predicates, to_predicates,
-                                           reach, bias, prob, image, vars, vars_for_refinement,
-                                           naming, optimise))
-      return true;
-    type = qabstract_transition_relationt::PROB_ASSIGN;
-    t = make_symbolic_prob_transitions(type, prob, image, vars, vars_for_refinement,
-                                       relation.values, locals_to);
+    print(9,
+          "the decision diagrams of the choice at location " + std::to_string(it->location_number) +
+            " outgrow their budget");
+    return true;
   }
 
   relation.set_transition(t);

@@ -158,12 +158,15 @@ public:
                                       unsigned &position, unsigned &bit);
 
   // Probabilistic and non-deterministic assignments as MTBDDs. True when
-  // declined: a "prob" whose choice has no bit in the image.
+  // declined: a "prob" whose choice has no bit in the image, or, with
+  // bounded, an image whose conversion takes more than an eighth of the
+  // nodes the decision-diagram memory holds.
   bool pred_abstract_assign_symbolic_quant(targett it, symex_target_equationt &equation,
                                            const std::vector<exprt> &from,
                                            const std::vector<exprt> &to,
                                            const predicate_flagst &from_predicates,
-                                           const predicate_flagst &to_predicates);
+                                           const predicate_flagst &to_predicates,
+                                           bool bounded = false);
   // dd (updated in place) times the constraints on the next-state
   // variables of the predicates tracked at the successor that the image
   // leaves out: unchanged ones keep their value, known ones get it

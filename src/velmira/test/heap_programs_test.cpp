@@ -202,7 +202,11 @@ TEST_F(HeapProgramsTest, ExactBounds)
 // after the coin, whose image did not assume what the value sets know
 // (three mallocs name three objects), so states with c == a reached
 // a->next = c, whose image does, and the game had states without a
-// successor ("Deadlock states detected").
+// successor ("Deadlock states detected"). The decision-diagram image of
+// the coin assumed nothing of the value sets either, and with the facts
+// it later meets p->next->next == NULL, whose case split compares the
+// pointer a->next read through a with every other pointer: its diagrams
+// filled the memory, so that image is enumerated.
 TEST_F(HeapProgramsTest, CoinSetLinkUnderEveryPropagation)
 {
   static const table_programt coin_link = {
@@ -215,7 +219,10 @@ TEST_F(HeapProgramsTest, CoinSetLinkUnderEveryPropagation)
     "[0.5,0.5]", "-"};
   static const std::string source = table_source(coin_link);
   compile(dir, "prog.gb", source.c_str());
-  const run_resultt r = run_velmira(dir, {"-R", "normal", "prog.gb"});
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(report_value(r.out, "maximum_bound"), coin_link.maximum) << r.out;
+  for(const char *engine : {"sat", "mtbdd"})
+  {
+    const run_resultt r = run_velmira(dir, {"-R", "normal", "-A", engine, "prog.gb"});
+    EXPECT_EQ(r.status, 0) << engine << "\n" << r.out;
+    EXPECT_EQ(report_value(r.out, "maximum_bound"), coin_link.maximum) << engine << "\n" << r.out;
+  }
 }

@@ -5,6 +5,7 @@
 
 #include <dd/dd_abstr.h>
 #include <dd/dd_basics.h>
+#include <goto-symex/slice.h>
 #include <qcegar/qabstractor/mtbdd_imager.h>
 #include <cegar/abstractor/predicates/build_equation.h>
 #include <testing/capture.h>
@@ -231,3 +232,44 @@ TEST_F(SymbolicTest, OverwrittenWordLeavesPlayerOneNothing)
 }
 
 } // namespace
+
+// Of the facts (what the value sets know of pointers) an image takes
+// those over pointers its slice reads, held in variables, that no choice
+// decides: one over q, which only an unselected assignment reads, would
+// add q's bits to player 1, and one over r, assigned from the choice,
+// would leave values of the choice without a successor.
+TEST_F(SymbolicTest, FactsOverTheSliceOnly)
+{
+  const typet ptr = pointer_typet(int_type());
+  const exprt p = sym("p#0", ptr), q = sym("q#0", ptr), r = sym("r#1", ptr), a = sym("a#0", ptr),
+              n = sym("n#1", ptr);
+  const symex_targett::sourcet no_source;
+  auto distinct = [](const exprt &u, const exprt &v) { return lnot(b("same-object", {u, v})); };
+  auto assign = [&](const exprt &lhs, const exprt &rhs)
+  { equation.assignment(guardt(), lhs, lhs, rhs, no_source, symex_targett::STATE); };
+  exprt choice("nondet_symbol", ptr);
+  choice.set("identifier", "symex::nondet0");
+
+  assign(sym("u#1", ptr), q);                    // 0: read by nothing selected
+  assign(r, choice);                             // 1: the choice
+  assign(n, ite(eq(p, a), sym("o1#0", ptr), a)); // 2: a pointer from a case split
+  const exprt facts[] = {distinct(p, a), distinct(p, q), distinct(p, r), distinct(n, p)};
+  for(const exprt &fact : facts)
+    equation.assumption(guardt(), fact, no_source);
+
+  const std::vector<exprt> needed = {eq(p, a), eq(r, p), eq(n, p)};
+  slice(equation, needed);
+  velmira::keep_facts_over_slice(equation, needed);
+  std::vector<bool> kept;
+  for(const auto &step : equation.SSA_steps)
+    if(step.is_assume())
+      kept.push_back(!step.ignore);
+  // n is a variable too: the fact over it stays
+  EXPECT_EQ(kept, (std::vector<bool>{true, false, false, true}));
+
+  // n compared in a case split of its own: a pointer read through a
+  // pointer read through a pointer
+  EXPECT_FALSE(velmira::splits_over_split_pointers(equation, needed));
+  const std::vector<exprt> deeper = {eq(ite(eq(n, p), sym("o2#0", ptr), p), a)};
+  EXPECT_TRUE(velmira::splits_over_split_pointers(equation, deeper));
+}
