@@ -55,8 +55,10 @@
 # A sixth runs velmira on a sum s = x + 1 + ... + 1 with assert(s != 1)
 # and an or-chain assert(x == 7 || ... || x == 7) over x = nondet_int(),
 # of each number of terms of VELMIRA_BENCH_DEEP (default "50000 100000"),
-# compiled by marlcc (both exactly 1): the bound, velmira's seconds and
-# peak memory.
+# compiled by marlcc (both exactly 1), and an alternating sum
+# s = x - x + x - ... - x with assert(s == 0) of each number of terms of
+# VELMIRA_BENCH_ALTERNATING (default "2000"; exactly 0): the bound,
+# velmira's seconds and peak memory.
 #
 # VELMIRA_BENCH_TABLES (default "1 2 3 4 5 6") chooses the tables.
 #
@@ -496,6 +498,10 @@ deep() {
     printf '  s = x'
     for ((i = 1; i < $2; i++)); do printf ' + 1'; done
     printf ';\n  assert(s != 1);\n'
+  elif [ "$1" = alternating ]; then
+    printf '  s = x'
+    for ((i = 1; i < $2; i++)); do if ((i % 2)); then printf ' - x'; else printf ' + x'; fi; done
+    printf ';\n  assert(s == 0);\n'
   else
     printf '  assert(x == 7'
     for ((i = 1; i < $2; i++)); do printf ' || x == 7'; done
@@ -644,21 +650,27 @@ if table 6; then
   echo
   echo "| velmira, deep input | terms | bound | preprocessing s | user s | peak MB |"
   echo "|---|---|---|---|---|---|"
+  deep_row() {
+    local name="deep_$1$2"
+    deep "$1" "$2" > "$work/$name.c"
+    "$marlcc" "$work/$name.c" -o "$work/$name.gb"
+    status=0
+    /usr/bin/time -f "%U %M" -o "$work/mem" timeout "$limit" "$velmira" -v 8 "$work/$name.gb" \
+      > "$work/$name.out" 2>&1 < /dev/null || status=$?
+    read -r seconds kb < <(tail -1 "$work/mem")
+    bound=$(field maximum_bound "$work/$name.out")
+    [ -n "$bound" ] || bound="exit $status"
+    [ "$status" -ne 124 ] || bound="timeout ($limit s)"
+    echo "| $1 | $2 | $bound | $(field total_preprocessing_time "$work/$name.out") |" \
+      "$seconds | $((kb / 1024)) |"
+  }
   for n in ${VELMIRA_BENCH_DEEP:-50000 100000}; do
     for shape in sum or; do
-      name="deep_$shape$n"
-      deep "$shape" "$n" > "$work/$name.c"
-      "$marlcc" "$work/$name.c" -o "$work/$name.gb"
-      status=0
-      /usr/bin/time -f "%U %M" -o "$work/mem" timeout "$limit" "$velmira" -v 8 "$work/$name.gb" \
-        > "$work/$name.out" 2>&1 < /dev/null || status=$?
-      read -r seconds kb < <(tail -1 "$work/mem")
-      bound=$(field maximum_bound "$work/$name.out")
-      [ -n "$bound" ] || bound="exit $status"
-      [ "$status" -ne 124 ] || bound="timeout ($limit s)"
-      echo "| $shape | $n | $bound | $(field total_preprocessing_time "$work/$name.out") |" \
-        "$seconds | $((kb / 1024)) |"
+      deep_row "$shape" "$n"
     done
+  done
+  for n in ${VELMIRA_BENCH_ALTERNATING:-2000}; do
+    deep_row alternating "$n"
   done
 fi
 

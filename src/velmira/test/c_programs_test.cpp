@@ -154,3 +154,31 @@ TEST_F(CProgramsTest, WordsAgainstANondeterministicInt)
     EXPECT_EQ(report_value(r.out, "maximum_bound"), c.bound) << c.program << r.out;
   }
 }
+
+// Sums that alternate a term with its negation, x - x + x - ...: the
+// simplifier cancels each x against one -x, where the sorted sum (every x
+// before every -x) made the bit-level partial sums multiply x (200 terms ran
+// out of decision-diagram memory). s is 0 for every x (100 pairs), and t,
+// 101 times c and 100 times -c, each c promoted to int, is c; so the
+// assertion fails exactly when the coin shows 1: 0.25.
+TEST_F(CProgramsTest, AlternatingSumsCancel)
+{
+  auto alternating = [](const char *term, int terms)
+  {
+    std::string sum = term;
+    for(int k = 1; k < terms; k++)
+      sum += std::string(k % 2 == 1 ? " - " : " + ") + term;
+    return sum;
+  };
+  const std::string program =
+    "_Bool prob_flip(double); int nondet_int(void); void assert(int);\n"
+    "int main(void) { int x = nondet_int(); unsigned char c = nondet_int();\n"
+    "  int s = " +
+    alternating("x", 200) + ";\n  int t = " + alternating("c", 201) +
+    ";\n"
+    "  assert(s + prob_flip(0.25) == 0 && t == c); return 0; }\n";
+  compile(dir, "prog.gb", program.c_str());
+  run_resultt r = run_velmira(dir, {"prog.gb"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0.25,0.25]") << r.out;
+}

@@ -4,6 +4,9 @@
 \*******************************************************************/
 #include "simplify_expr_class.h"
 
+#include <deque>
+#include <unordered_map>
+
 #include "arith_tools.h"
 #include "expr_util.h"
 #include "fixedbv.h"
@@ -16,6 +19,82 @@ namespace
 bool is_integer_valued(const irep_idt &id)
 {
   return id == "signedbv" || id == "unsignedbv" || id == "natural" || id == "integer";
+}
+
+// hashing and tree equality of the expressions pointed to
+struct pointee_hash
+{
+  std::size_t operator()(const exprt *e) const { return e->hash(); }
+};
+
+struct pointee_equal
+{
+  bool operator()(const exprt *a, const exprt *b) const { return *a == *b; }
+};
+
+// Cancels terms of the integer sum `ops` (of type `type`) against their
+// negations: each operand t meets at most one operand "unary-" t, and both
+// go. Only operands of the sum's own type take part, negations and their
+// operands alike, so that the cancellation is exact: in "integer" addition
+// by its laws, and in a bit-vector type because addition and negation both
+// wrap around modulo the same power of two (t + -t is 0 for every t, the
+// smallest signed value included). Terms that hold a side effect (a call,
+// a non-deterministic choice) are left alone: two equal trees of them need
+// not have equal values. The operands keep their order. True when nothing
+// was cancelled.
+bool cancel_negations(exprt::operandst &ops, const typet &type)
+{
+  const irep_idt &type_id = type.id();
+  if(type_id != "signedbv" && type_id != "unsignedbv" && type_id != "integer")
+    return true;
+
+  auto is_term = [&](const exprt &e) { return e.type() == type; };
+
+  // the negations that may cancel, by the term they negate, in order
+  std::unordered_map<const exprt *, std::deque<std::size_t>, pointee_hash, pointee_equal> negations;
+  for(std::size_t i = 0; i < ops.size(); i++)
+  {
+    const exprt &op = ops[i];
+    if(op.id() == "unary-" && op.operands().size() == 1 && is_term(op) && is_term(op.op0()) &&
+       !has_subexpr(op.op0(), [](const exprt &e) { return e.id() == "sideeffect"; }))
+      negations[&op.op0()].push_back(i);
+  }
+  if(negations.empty())
+    return true;
+
+  std::vector<bool> cancelled(ops.size(), false);
+  bool any = false;
+  for(std::size_t j = 0; j < ops.size(); j++)
+  {
+    if(cancelled[j] || !is_term(ops[j]))
+      continue;
+    auto found = negations.find(&ops[j]);
+    if(found == negations.end())
+      continue;
+    std::deque<std::size_t> &pending = found->second;
+    // a negation may have gone as the term of another one
+    while(!pending.empty() && cancelled[pending.front()])
+      pending.pop_front();
+    if(pending.empty())
+      continue;
+    cancelled[j] = true;
+    cancelled[pending.front()] = true;
+    pending.pop_front();
+    any = true;
+  }
+  if(!any)
+    return true;
+
+  std::size_t kept = 0;
+  for(std::size_t i = 0; i < ops.size(); i++)
+    if(!cancelled[i])
+    {
+      if(kept != i)
+        ops[kept].swap(ops[i]);
+      kept++;
+    }
+  ops.resize(kept);
+  return false;
 }
 
 }
@@ -68,6 +147,9 @@ bool simplify_exprt::simplify_addition_substraction(exprt &expr, modet mode)
     }
 
     ops.resize(kept);
+
+    if(!cancel_negations(ops, c.type()))
+      removed = true;
 
     if(ops.empty())
     {

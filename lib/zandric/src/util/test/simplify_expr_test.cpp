@@ -152,6 +152,35 @@ TEST(simplify, arithmetic)
   });
 }
 
+// A term cancels against its negation in an integer sum, each occurrence
+// against one: exact where the sum, the term and the negation have one
+// type (bit-vector addition and negation wrap alike). A negation of another
+// type, a floating-point sum (x - x is NaN for an infinite x) and terms with
+// side effects (two calls of one function differ) keep their terms.
+TEST(simplify, cancellation)
+{
+  auto neg = [](const exprt &e) { return node("unary-", e.type(), {e}); };
+  const exprt c = sym("c", s8), cast_c = node("typecast", s32, {c});
+  const exprt fx = sym("fx", ieee_floatt(ieee_float_spect::single_precision()).to_expr().type());
+  exprt call("sideeffect", s32);
+  call.set("statement", "nondet");
+
+  check({
+    {"difference", node("-", s32, {x, x}), num(0), false},
+    {"one of two", node("-", s32, {node("+", s32, {x, x}), x}), x, false},
+    {"one negation each", node("+", s32, {x, neg(x), neg(x), y}), node("+", s32, {y, neg(x)}),
+     false},
+    {"unsigned", node("-", u8, {sym("u", u8), sym("u", u8)}), num(0, u8), false},
+    {"integer", node("-", int_t, {sym("i", int_t), sym("i", int_t)}), num(0, int_t), false},
+    {"casts", node("-", s32, {cast_c, cast_c}), num(0), false},
+    {"in a relation", rel("=", node("-", s32, {node("+", s32, {x, y}), x}), y), true_exprt(),
+     false},
+    {"negation of another type", node("+", s32, {c, neg(c)}), node("+", s32, {c, neg(c)}), true},
+    {"floating point", node("-", fx.type(), {fx, fx}), node("+", fx.type(), {fx, neg(fx)}), false},
+    {"side effect", node("-", s32, {call, call}), node("+", s32, {call, neg(call)}), false},
+  });
+}
+
 TEST(simplify, typecasts)
 {
   exprt p_int = sym("pi", pointer_typet(s32));
@@ -781,16 +810,19 @@ protected:
 
 // The sum x0 - x1 + x2 - x3 ... of n terms nested to the left (as C parses
 // it), with every seventh term a constant and every eleventh subtracted
-// term the sum (y + 1), which stays a negated operand of its own.
-exprt alternating_sum(int n)
+// term the sum (y + 1), which stays a negated operand of its own. The names
+// repeat every five terms, so that terms cancel; with cancelling false the
+// subtracted ones are z0, z1, ... instead.
+exprt alternating_sum(int n, bool cancelling = true)
 {
-  auto term = [](int k)
+  auto term = [cancelling](int k)
   {
     if(k % 7 == 3)
       return num(k);
     if(k % 11 == 5)
       return node("+", s32, {sym("y"), num(1)});
-    return sym(("x" + std::to_string(k % 5)).c_str());
+    const char *name = !cancelling && k % 2 == 1 ? "z" : "x";
+    return sym((name + std::to_string(k % 5)).c_str());
   };
   exprt sum = term(0);
   for(int k = 1; k < n; k++)
@@ -807,15 +839,24 @@ TEST(simplify, long_inputs)
 {
   // A long sum of "+" and "-" is made one "+" in one step, with the result
   // of joining it level by level (which takes time quadratic in its length).
+  // Where terms cancel against their negations, no such pair is left.
+  for(bool cancelling : {false, true})
   {
-    exprt flat = alternating_sum(300), joined = flat;
+    exprt flat = alternating_sum(300, cancelling), joined = flat;
     EXPECT_FALSE(simplify(flat));
     level_by_levelt level_by_level;
     EXPECT_FALSE(level_by_level.simplify(joined));
-    EXPECT_EQ(flat, joined);
+    EXPECT_EQ(flat, joined) << cancelling;
     ASSERT_EQ(flat.id(), "+");
-    EXPECT_GT(flat.operands().size(), 200u);
-
+    EXPECT_GT(flat.operands().size(), cancelling ? 2u : 200u);
+    for(const exprt &op : flat.operands())
+    {
+      if(op.id() == "unary-")
+        EXPECT_EQ(std::count(flat.operands().begin(), flat.operands().end(), op.op0()), 0)
+          << op.op0().pretty();
+    }
+  }
+  {
     exprt sum = alternating_sum(50000);
     EXPECT_FALSE(simplify(sum));
     ASSERT_EQ(sum.id(), "+");
