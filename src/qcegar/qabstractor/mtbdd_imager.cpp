@@ -25,36 +25,69 @@ DdManager *mtbdd_imagert::manager() const
   return driver.dd_manager;
 }
 
+// Post-order with a stack of its own, so that a deep reach expression
+// does not exhaust the machine stack: the first operand is converted
+// before the second, each before the operation over them.
 DdNode *convert_curr_reach(DdManager *manager, const exprt &expr)
 {
-  const irep_idt &id = expr.id();
-  const exprt::operandst &ops = expr.operands();
-
-  if((id == "and" || id == "or") && ops.size() == 2)
+  // each expression with whether its operands are converted already
+  std::vector<std::pair<const exprt *, bool>> stack{{&expr, false}};
+  // the diagrams of the operands converted so far, each owned here
+  std::vector<DdNode *> values;
+  try
   {
-    DdNode *a = convert_curr_reach(manager, ops[0]);
-    DdNode *b;
-    try
+    while(!stack.empty())
     {
-      b = convert_curr_reach(manager, ops[1]);
+      const exprt &e = *stack.back().first;
+      const irep_idt &id = e.id();
+      const exprt::operandst &ops = e.operands();
+      const bool binary = (id == "and" || id == "or") && ops.size() == 2;
+      if((binary || (id == "not" && ops.size() == 1)) && !stack.back().second)
+      {
+        stack.back().second = true;
+        for(std::size_t i = ops.size(); i-- > 0;)
+          stack.emplace_back(&ops[i], false);
+        continue;
+      }
+      stack.pop_back();
+
+      DdNode *result;
+      if(binary)
+      {
+        // the operation consumes both, also when it fails
+        DdNode *b = values.back();
+        values.pop_back();
+        DdNode *a = values.back();
+        values.pop_back();
+        result = id == "and" ? DD_And(manager, a, b) : DD_Or(manager, a, b);
+      }
+      else if(id == "not" && ops.size() == 1)
+      {
+        DdNode *a = values.back();
+        values.pop_back();
+        result = DD_Not(manager, a);
+      }
+      else if(id == "predicate_symbol")
+        result = DD_Var(manager,
+                        current_predicate_index(unsigned(std::stoul(e.get_string("identifier")))));
+      else if(e.is_true())
+        result = DD_Constant(manager, 1);
+      else if(e.is_false())
+        result = DD_Constant(manager, 0);
+      else
+        throw std::runtime_error("unexpected expression");
+      // two were taken off at most, so this does not allocate
+      values.push_back(result);
     }
-    catch(...)
-    {
-      Cudd_RecursiveDeref(manager, a);
-      throw;
-    }
-    return id == "and" ? DD_And(manager, a, b) : DD_Or(manager, a, b);
   }
-  if(id == "not" && ops.size() == 1)
-    return DD_Not(manager, convert_curr_reach(manager, ops[0]));
-  if(id == "predicate_symbol")
-    return DD_Var(manager,
-                  current_predicate_index(unsigned(std::stoul(expr.get_string("identifier")))));
-  if(expr.is_true())
-    return DD_Constant(manager, 1);
-  if(expr.is_false())
-    return DD_Constant(manager, 0);
-  throw std::runtime_error("unexpected expression");
+  catch(...)
+  {
+    for(DdNode *d : values)
+      Cudd_RecursiveDeref(manager, d);
+    throw;
+  }
+  assert(values.size() == 1);
+  return values.back();
 }
 
 void mtbdd_imagert::compute_nondet_predicate_image(

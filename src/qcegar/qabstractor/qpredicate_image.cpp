@@ -34,51 +34,82 @@ void constrain_reach(bv_pointerst &solver, const exprt &reach, const std::vector
 }
 } // namespace
 
+// Post-order with a stack of its own, so that a deep reach expression
+// does not exhaust the machine stack: operands are converted first to
+// last, each looked up in the cache when its turn comes (so that one
+// converted earlier is found), and an "and" or "or" of more than two folds
+// from the left.
 literalt convert_curr_reach(bv_pointerst &solver, exprt reach, const std::vector<exprt> &predicates,
                             std::map<exprt, literalt> &cache)
 {
-  std::map<exprt, literalt>::const_iterator cached = cache.find(reach);
-  if(cached != cache.end())
-    return cached->second;
+  // each expression with whether its operands are converted already
+  std::vector<std::pair<const exprt *, bool>> stack{{&reach, false}};
+  // the literals of the operands converted so far
+  bvt values;
 
-  const irep_idt &id = reach.id();
-  literalt result;
-
-  const exprt::operandst &ops = static_cast<const exprt &>(reach).operands();
-
-  if((id == "and" || id == "or") && !ops.empty())
+  while(!stack.empty())
   {
-    // binary as the game construction builds them; longer ones fold
-    bvt operands;
-    for(const exprt &op : ops)
-      operands.push_back(convert_curr_reach(solver, op, predicates, cache));
-    result = operands[0];
-    for(std::size_t i = 1; i < operands.size(); i++)
-      result =
-        id == "and" ? solver.prop.land(result, operands[i]) : solver.prop.lor(result, operands[i]);
-  }
-  else if(id == "not")
-  {
-    if(ops.size() != 1)
+    const exprt &e = *stack.back().first;
+    const irep_idt &id = e.id();
+    const exprt::operandst &ops = e.operands();
+    const bool junction = (id == "and" || id == "or") && !ops.empty();
+
+    if(!stack.back().second)
+    {
+      std::map<exprt, literalt>::const_iterator cached = cache.find(e);
+      if(cached != cache.end())
+      {
+        values.push_back(cached->second);
+        stack.pop_back();
+        continue;
+      }
+      if(junction || id == "not")
+      {
+        if(!junction && ops.size() != 1)
+          throw std::runtime_error("unexpected expression");
+        stack.back().second = true;
+        for(std::size_t i = ops.size(); i-- > 0;)
+          stack.emplace_back(&ops[i], false);
+        continue;
+      }
+    }
+    stack.pop_back();
+
+    literalt result;
+    if(junction)
+    {
+      const std::size_t first = values.size() - ops.size();
+      result = values[first];
+      for(std::size_t i = first + 1; i < values.size(); i++)
+        result =
+          id == "and" ? solver.prop.land(result, values[i]) : solver.prop.lor(result, values[i]);
+      values.resize(first);
+      cache[e] = result;
+    }
+    else if(id == "not")
+    {
+      result = solver.prop.lnot(values.back());
+      values.pop_back();
+      cache[e] = result;
+    }
+    else if(id == "predicate_symbol")
+    {
+      const unsigned nr = unsigned(std::stoul(e.get_string("identifier")));
+      assert(nr < predicates.size());
+      // the solver remembers its own conversions
+      result = solver.convert(predicates[nr]);
+    }
+    else if(e.is_true())
+      result = const_literal(true);
+    else if(e.is_false())
+      result = const_literal(false);
+    else
       throw std::runtime_error("unexpected expression");
-    result = solver.prop.lnot(convert_curr_reach(solver, ops[0], predicates, cache));
+    values.push_back(result);
   }
-  else if(id == "predicate_symbol")
-  {
-    const unsigned nr = unsigned(std::stoul(reach.get_string("identifier")));
-    assert(nr < predicates.size());
-    // the solver remembers its own conversions
-    return solver.convert(predicates[nr]);
-  }
-  else if(reach.is_true())
-    return const_literal(true);
-  else if(reach.is_false())
-    return const_literal(false);
-  else
-    throw std::runtime_error("unexpected expression");
 
-  cache[reach] = result;
-  return result;
+  assert(values.size() == 1);
+  return values.back();
 }
 
 void qpredicate_image_satqe(message_handlert *handler, const std::vector<exprt> &from,

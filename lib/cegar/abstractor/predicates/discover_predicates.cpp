@@ -11,6 +11,7 @@
 #include <util/arith_tools.h>
 #include <util/expr_util.h>
 #include <util/replace_expr.h>
+#include <util/rewrite_preorder.h>
 #include <util/simplify_expr.h>
 #include <util/std_expr.h>
 
@@ -45,33 +46,31 @@ bool is_non_boolean_if(const exprt &e)
 // Replaces the first "if" in pre-order whose condition satisfies match by
 // its true branch (branch true) or its false branch, which is not searched
 // further; cond, when given, receives the condition. True when one was
-// replaced.
+// replaced. The walk keeps a stack of its own, so that deep expressions
+// are safe.
 bool replace_first_if(exprt &expr, const std::function<bool(const exprt &)> &match, bool branch,
                       exprt *cond)
 {
-  if(expr.id() == "if")
-  {
-    assert(expr.operands().size() == 3);
-    const exprt &condition = static_cast<const exprt &>(expr).op0();
-    if(match(condition))
-    {
-      if(cond != nullptr)
-        *cond = condition;
-      exprt tmp;
-      tmp.swap(branch ? expr.op1() : expr.op2());
-      expr.swap(tmp);
-      return true;
-    }
-  }
-
-  if(!expr.has_operands())
-    return false;
-
-  for(exprt &op : expr.operands())
-    if(replace_first_if(op, match, branch, cond))
-      return true;
-
-  return false;
+  bool replaced = false;
+  rewrite_preorder(expr,
+                   [&](exprt &e)
+                   {
+                     // once one is replaced, the rest of the walk is left alone
+                     if(replaced)
+                       return rewrite_stept::SKIP;
+                     if(e.id() != "if")
+                       return rewrite_stept::DESCEND;
+                     assert(e.operands().size() == 3);
+                     const exprt &condition = static_cast<const exprt &>(e).op0();
+                     if(!match(condition))
+                       return rewrite_stept::DESCEND;
+                     if(cond != nullptr)
+                       *cond = condition;
+                     replace_by_part(e, branch ? e.op1() : e.op2());
+                     replaced = true;
+                     return rewrite_stept::REWRITTEN;
+                   });
+  return replaced;
 }
 // Replaces every "if" of expr whose condition equals cond by its true
 // branch (branch true) or its false branch, the kept branch included: under
@@ -81,36 +80,57 @@ bool replace_first_if(exprt &expr, const std::function<bool(const exprt &)> &mat
 // than per condition (and each copy keeps the combinations the first split
 // ruled out). A subtree shared between several places (known by the
 // operand list its nodes share) is rewritten once; the map keeps the
-// original alive so that its address stays its own.
+// original alive so that its address stays its own. The walk keeps a stack
+// of its own (a subtree is rewritten before the next one in pre-order is
+// entered, as a recursive walk would), so that deep expressions are safe.
 typedef std::unordered_map<const void *, std::pair<exprt, exprt>> rewrittent;
-
-void replace_every_if(const exprt &cond, bool branch, exprt &expr, rewrittent &done)
-{
-  while(expr.id() == "if" && expr.operands().size() == 3 && expr.op0() == cond)
-  {
-    exprt tmp;
-    tmp.swap(branch ? expr.op1() : expr.op2());
-    expr.swap(tmp);
-  }
-  if(!expr.has_operands())
-    return;
-  const void *key = &static_cast<const exprt &>(expr).operands();
-  auto found = done.find(key);
-  if(found != done.end())
-  {
-    expr = found->second.second;
-    return;
-  }
-  const exprt before = expr;
-  for(exprt &op : expr.operands())
-    replace_every_if(cond, branch, op, done);
-  done.emplace(key, std::make_pair(before, expr));
-}
 
 void replace_every_if(const exprt &cond, bool branch, exprt &expr)
 {
   rewrittent done;
-  replace_every_if(cond, branch, expr, done);
+
+  // an expression whose operands are being rewritten: its key in done and
+  // the tree it had before
+  struct framet
+  {
+    exprt *expr;
+    const void *key;
+    exprt before;
+    std::size_t next; // the next operand to enter
+  };
+  std::vector<framet> stack;
+
+  // rewrites e where it stands, or opens a frame for its operands
+  auto enter = [&](exprt &e)
+  {
+    while(e.id() == "if" && e.operands().size() == 3 && e.op0() == cond)
+      replace_by_part(e, branch ? e.op1() : e.op2());
+    if(!e.has_operands())
+      return;
+    const void *key = &static_cast<const exprt &>(e).operands();
+    auto found = done.find(key);
+    if(found != done.end())
+    {
+      e = found->second.second;
+      return;
+    }
+    exprt before = e;
+    stack.push_back(framet{&e, key, std::move(before), 0});
+  };
+
+  enter(expr);
+  while(!stack.empty())
+  {
+    framet &f = stack.back();
+    exprt::operandst &ops = f.expr->operands();
+    if(f.next < ops.size())
+    {
+      enter(ops[f.next++]);
+      continue;
+    }
+    done.emplace(f.key, std::make_pair(std::move(f.before), *f.expr));
+    stack.pop_back();
+  }
 }
 // Tables larger than this are not split: their reads stay in the atoms.
 const std::size_t max_table_elements = 4096;

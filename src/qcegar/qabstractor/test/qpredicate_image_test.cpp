@@ -2,12 +2,14 @@
 // predicates: the cubes they enumerate, what they print, and the reach
 // that restricts them.
 #include <list>
+#include <random>
 #include <stdexcept>
 
 #include <cegar/abstractor/predicates/build_equation.h>
 #include <qcegar/qabstractor/qpredicate_image.h>
 #include <satqe/satqe_satcheck.h>
 #include <testing/capture.h>
+#include <testing/small_stack.h>
 
 #include "abstractor_fixture.h"
 
@@ -103,6 +105,58 @@ TEST_F(ImageTest, ReachConversionCachesConnectivesOnly)
       EXPECT_STREQ(e.what(), "unexpected expression");
     }
   }
+}
+
+// A reach nested 5,000 deep, as a long chain of the game's connectives can
+// be: converted on a stack of 64 KiB, which a conversion recursing once per
+// level would overflow. Each level is a "not", an "and" with true or an "or"
+// with false over the level below, in an irregular order (where two keys
+// agree level by level, the cache compares them all the way down), so the result is
+// the literal of predicate 0 or its negation; a foreign node at the bottom
+// is still refused.
+TEST_F(ImageTest, DeepReachIsConverted)
+{
+  satqe_satcheckt satcheck;
+  bv_pointerst solver(satcheck);
+  const std::vector<exprt> predicates{gt(x, num(0))};
+  bool negated = false;
+  auto chain = [&](const exprt &bottom, unsigned seed)
+  {
+    std::minstd_rand random(seed);
+    negated = false;
+    exprt r = bottom;
+    for(unsigned k = 0; k < 5000; k++)
+    {
+      const unsigned kind = random() % 3;
+      r = kind == 0 ? lnot(r)
+        : kind == 1 ? b("and", {r, true_exprt()})
+                    : b("or", {r, false_exprt()});
+      negated = negated != (kind == 0);
+    }
+    return r;
+  };
+  const exprt reach = chain(ps(0), 7);
+  const bool reach_negated = negated;
+  const exprt bad = chain(gt(x, num(0)), 8);
+  EXPECT_TRUE(run_on_small_stack(64 * 1024,
+                                 [&]
+                                 {
+                                   std::map<exprt, literalt> cache;
+                                   const literalt p = solver.convert(predicates[0]);
+                                   // the connectives with a constant fold away
+                                   EXPECT_EQ(convert_curr_reach(solver, reach, predicates, cache),
+                                             reach_negated ? !p : p);
+                                   EXPECT_EQ(cache.size(), 5000u);
+                                   try
+                                   {
+                                     convert_curr_reach(solver, bad, predicates, cache);
+                                     ADD_FAILURE() << "no exception";
+                                   }
+                                   catch(const std::runtime_error &e)
+                                   {
+                                     EXPECT_STREQ(e.what(), "unexpected expression");
+                                   }
+                                 }));
 }
 
 TEST_F(ImageTest, ImageOfABooleanAssignment)

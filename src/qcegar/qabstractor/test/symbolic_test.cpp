@@ -10,6 +10,7 @@
 #include <cegar/abstractor/predicates/build_equation.h>
 #include <testing/capture.h>
 #include <testing/dd_fixture.h>
+#include <testing/small_stack.h>
 #include <util/std_types.h>
 
 #include "abstractor_fixture.h"
@@ -229,6 +230,48 @@ TEST_F(SymbolicTest, OverwrittenWordLeavesPlayerOneNothing)
   // predicate variables (1,948 nodes); with x's old bits kept as player 1's
   // every outcome stood under each of their n + 1 classes (27,690 nodes)
   EXPECT_LT(Cudd_DagSize(t.dd), int(2 * (n + 1) * (2 * n + 32)));
+}
+
+class ReachTest: public dd_testt
+{
+};
+
+// A reach nested 20,000 deep goes to its diagram on a stack of 64 KiB, which
+// a conversion recursing once per level would overflow.
+// not(and(not(or(... ps(1) ..., false)), true)) keeps the value of predicate 1
+// at every even level, so the diagram is the variable of predicate 1 before
+// the instruction. With a foreign node below the conversion throws and gives
+// back every diagram it made (the fixture checks that none is left).
+TEST_F(ReachTest, DeepReachIsConverted)
+{
+  auto chain = [](const exprt &bottom)
+  {
+    exprt r = bottom;
+    for(unsigned k = 0; k < 20000; k++)
+      r = lnot(k % 2 == 0 ? b("and", {r, true_exprt()}) : b("or", {r, false_exprt()}));
+    return r;
+  };
+  // below the chain of the bad one, 100 conversions of ps(0) wait for the
+  // foreign node at the bottom
+  exprt foreign = b("xor", {ps(0), ps(1)});
+  for(unsigned k = 0; k < 100; k++)
+    foreign = b("and", {ps(0), foreign});
+  const exprt reach = chain(ps(1)), bad = chain(foreign);
+  EXPECT_TRUE(run_on_small_stack(64 * 1024,
+                                 [&]
+                                 {
+                                   DdNode *r = hold(velmira::convert_curr_reach(dd, reach));
+                                   EXPECT_EQ(r, var(velmira::current_predicate_index(1)));
+                                   try
+                                   {
+                                     hold(velmira::convert_curr_reach(dd, bad));
+                                     ADD_FAILURE() << "no exception";
+                                   }
+                                   catch(const std::runtime_error &e)
+                                   {
+                                     EXPECT_STREQ(e.what(), "unexpected expression");
+                                   }
+                                 }));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <cegar/abstractor/predicates/discover_predicates.h>
+#include <testing/small_stack.h>
 
 #include "predicates_fixture.h"
 
@@ -220,6 +221,58 @@ TEST_F(DiscoverTest, OlderFamilyLiftsAnyConditional)
 
   EXPECT_FALSE(lift_if(lt(x, y), cond, t, f));
   EXPECT_EQ(t, lt(x, y));
+}
+
+// x == ((c ? 1 : y) + 1) + ... + 1 nested 20,000 deep, with the conditional
+// at the bottom: replacing and lifting it walk the whole depth, on a stack
+// of 128 KiB that a walk recursing once per level (some 48 bytes a frame or
+// more) would overflow.
+TEST_F(DiscoverTest, DeepConditionalIsReplacedAndLifted)
+{
+  const exprt x = sym("x"), y = sym("y"), c = boolean("c");
+  const std::size_t depth = 20000;
+  auto chain = [&](const exprt &bottom)
+  {
+    exprt e = bottom;
+    for(std::size_t k = 0; k < depth; k++)
+      e = op("+", bottom.type(), {e, num(1)});
+    return eq(x, e);
+  };
+  // the bottom of a chain, and whether it lies `depth` levels down
+  auto bottom = [&](const exprt &e)
+  {
+    const exprt *p = &e.op1();
+    for(std::size_t k = 0; k < depth; k++)
+    {
+      if(p->id() != "+")
+        return exprt();
+      p = &p->op0();
+    }
+    return *p;
+  };
+  const exprt deep = chain(ite(c, num(1), y));
+
+  EXPECT_TRUE(run_on_small_stack(128 * 1024,
+                                 [&]
+                                 {
+                                   exprt e = deep;
+                                   EXPECT_TRUE(replace_if(c, false, e));
+                                   EXPECT_EQ(bottom(e), y);
+                                   EXPECT_FALSE(replace_if(c, false, e));
+
+                                   exprt cond, t, f;
+                                   ASSERT_TRUE(lift_if(deep, cond, t, f));
+                                   EXPECT_EQ(cond, c);
+                                   EXPECT_EQ(bottom(t), num(1));
+                                   EXPECT_EQ(bottom(f), y);
+
+                                   e = deep;
+                                   lift_if(e);
+                                   ASSERT_EQ(e.id(), "if");
+                                   EXPECT_EQ(e.op0(), c);
+                                   EXPECT_EQ(bottom(e.op1()), num(1));
+                                   EXPECT_EQ(bottom(e.op2()), y);
+                                 }));
 }
 
 } // namespace
