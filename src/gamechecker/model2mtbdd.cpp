@@ -49,17 +49,20 @@ unsigned count_p1_nondet(const qabstract_programt::instructiont &instruction)
   const bool quantified = type == qabstract_transition_relationt::PROB_ASSIGN ||
     type == qabstract_transition_relationt::NONDET_ASSIGN;
 
+  // an assignment's choices share codes where their guards do not
+  // overlap (p1_codes); a conditional numbers them one after the other
   unsigned total = 0;
-  for(std::size_t i = 0; i < rel.guards.size(); i++)
+  if(type == qabstract_transition_relationt::NORMAL_ASSIGN)
+    total = p1_codes(rel.guards, rel.updates).count;
+  else if(quantified)
+    total = p1_codes(rel.guards, rel.quant_updates).count;
+  else if(conditional)
   {
-    if(type == qabstract_transition_relationt::NORMAL_ASSIGN || conditional)
+    for(std::size_t i = 0; i < rel.guards.size(); i++)
       total += i < rel.updates.size() ? unsigned(rel.updates[i].size()) : 0;
-    else if(quantified)
-      total += i < rel.quant_updates.size() ? unsigned(rel.quant_updates[i].size()) : 0;
-  }
-  if(conditional)
     for(std::size_t i = 0; i < rel.neg_guards.size(); i++)
       total += i < rel.neg_updates.size() ? unsigned(rel.neg_updates[i].size()) : 0;
+  }
   return total <= 1 ? 1 : total;
 }
 

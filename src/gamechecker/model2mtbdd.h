@@ -117,6 +117,8 @@ public:
   void build_nondet_command(qabstract_modelt &model, targett it, const exprmapt &cube,
                             const std::vector<exprmapt> &to_maps, std::ostream &out,
                             DdNode *&result, unsigned &choice);
+  // The choices of guard i take the player-1 codes from p1_codes' first[i]
+  // on: guards that share no state share codes.
   void build_assignment(qabstract_modelt &model, targett it, std::ostream &out, DdNode *&result);
   void build_goto(qabstract_modelt &model, targett it, std::ostream &out, DdNode *&result);
   void build_assert(qabstract_modelt &model, targett it, unsigned fail_pc, std::ostream &out,

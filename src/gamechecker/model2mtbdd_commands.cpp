@@ -329,12 +329,13 @@ void model2mtbdd::build_assignment(qabstract_modelt &model, targett it, std::ost
   const qabstract_transition_relationt &rel = it->code.transition_relation;
   if(rel.transition_type == qabstract_transition_relationt::NORMAL_ASSIGN)
   {
-    unsigned choice = 0;
+    const p1_codest codes = p1_codes(rel.guards, rel.updates);
     result = DD_Constant(ddman, 0);
     auto update_it = rel.updates.begin();
     for(auto guard_it = rel.guards.begin(); guard_it != rel.guards.end(); guard_it++, update_it++)
     {
       assert(update_it != rel.updates.end());
+      unsigned choice = codes.first[std::size_t(guard_it - rel.guards.begin())];
       for(const exprmapt &u : *update_it)
       {
         DdNode *command;
@@ -353,13 +354,14 @@ void model2mtbdd::build_quant_commands(qabstract_modelt &model, targett it, std:
 {
   const qabstract_transition_relationt &rel = it->code.transition_relation;
   const bool prob = rel.transition_type == qabstract_transition_relationt::PROB_ASSIGN;
-  unsigned choice = 0;
+  const p1_codest codes = p1_codes(rel.guards, rel.quant_updates);
   result = DD_Constant(ddman, 0);
   auto quant_update_it = rel.quant_updates.begin();
   for(auto guard_it = rel.guards.begin(); guard_it != rel.guards.end();
       guard_it++, quant_update_it++)
   {
     assert(quant_update_it != rel.quant_updates.end());
+    unsigned choice = codes.first[std::size_t(guard_it - rel.guards.begin())];
     for(const std::vector<exprmapt> &p : *quant_update_it)
     {
       DdNode *command;

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include <dd/dd.h>
 #include <qcegar/qabstractor/transitions.h>
 
 #include <util/expr_util.h>
@@ -100,13 +101,75 @@ TEST_F(CommandsTest, NondeterministicAssignmentLeavesTheAlternativesToPlayerTwo)
 
 TEST_F(CommandsTest, NormalAssignmentNumbersItsUpdatesOverTheCubes)
 {
+  // Two disjoint cubes share the codes: the updates of b0 = 0 take 0 and
+  // 1, the one of b0 = 1 takes 0 again.
   qabstract_transition_relationt &r = first->code.transition_relation;
   r.guards = {map({{0, false}}), map({{0, true}})};
   r.updates = {{map({{0, true}}), map({{0, false}})}, {map({{0, false}})}};
   build(1);
   initialise();
   EXPECT_EQ(converter->vars.num_ndvars1, 2);
-  EXPECT_EQ(take(assignment()), (strings{"0 0 0 3: 1", "0 1 0 2: 1", "1 2 0 2: 1"}));
+  EXPECT_EQ(take(assignment()), (strings{"0 0 0 3: 1", "0 1 0 2: 1", "1 0 0 2: 1"}));
+
+  // A cube that overlaps earlier ones numbers on after all of theirs, so
+  // every state keeps its choices apart and in order: the empty cube
+  // after both takes 2, and b0 = 1 after it 3.
+  r.guards = {map({{0, false}}), map({{0, true}}), exprmapt(), map({{0, true}})};
+  r.updates = {{map({{0, true}}), map({{0, false}})},
+               {map({{0, false}})},
+               {map({{0, true}})},
+               {map({{0, true}})}};
+  EXPECT_EQ(
+    take(assignment()),
+    (strings{"0 0 0 3: 1", "0 1 0 2: 1", "0 2 0 3: 1", "1 0 0 2: 1", "1 2 0 3: 1", "1 3 0 3: 1"}));
+}
+
+TEST_F(CommandsTest, DisjointCubesOfAnAssignmentShareOneCode)
+{
+  // y = x == 0 ? 1 : x == 1 ? 2 : ... over the predicates x == i
+  // (0 <= i < n) and y == 1 (number n): n + 1 cubes, one for each x == i
+  // and one for none of them, no two of which hold in one state, each with
+  // one update. With a code of their own the command held n + 1 chains
+  // over all predicates, one under each code (n^2 nodes and more); sharing
+  // code 0 leaves a few nodes per predicate (280 here, where the codes of
+  // their own gave 1,928).
+  const unsigned n = 40;
+  qabstract_transition_relationt &r = first->code.transition_relation;
+  r.guards.clear();
+  r.updates.clear();
+  for(unsigned i = 0; i <= n; i++)
+  {
+    exprmapt cube;
+    for(unsigned k = 0; k < n; k++)
+      cube[k] = k == i ? exprt(true_exprt()) : exprt(false_exprt());
+    r.guards.push_back(cube);
+    exprmapt update;
+    update[n] = i == 0 ? exprt(true_exprt()) : exprt(false_exprt());
+    r.updates.push_back({update});
+  }
+  build(n + 1);
+  initialise();
+  EXPECT_EQ(converter->vars.num_ndvars1, 1);
+  DdNode *command = assignment();
+  EXPECT_LT(DD_GetNumNodes(dd(), command), int(10 * n));
+
+  // one move from each valuation of the cubes, to y == 1 exactly from x == 0
+  const game_variablest &v = converter->vars;
+  auto state = [&](unsigned pc, int one, bool y)
+  {
+    std::uint64_t s = std::uint64_t(pc) << v.num_predvars;
+    if(one >= 0)
+      s |= std::uint64_t(1) << (v.num_predvars - 1 - one);
+    return y ? s | 1 : s;
+  };
+  for(int i : {0, 1, int(n) - 1, -1})
+  {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(value(command, state(0, i, false), 0, 0, state(1, i, i == 0)), 1);
+    EXPECT_EQ(value(command, state(0, i, false), 0, 0, state(1, i, i != 0)), 0);
+    EXPECT_EQ(value(command, state(0, i, false), 1, 0, state(1, i, i == 0)), 0);
+  }
+  Cudd_RecursiveDeref(dd(), command);
 }
 
 TEST_F(CommandsTest, GotoNumbersTakenThenFallThroughChoices)

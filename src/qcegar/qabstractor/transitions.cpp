@@ -1,6 +1,7 @@
 #include "transitions.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 
 namespace
@@ -26,13 +27,50 @@ explicit_normal_transitiont::explicit_normal_transitiont(const exprmapt &):
 {
 }
 
+p1_codest p1_codes(const std::vector<exprmapt> &guards, const std::vector<std::size_t> &sizes)
+{
+  // each guard as two bit sets over the predicate numbers, its true and
+  // its false literals: two guards overlap unless one has a literal true
+  // that the other has false
+  std::size_t words = 1;
+  for(const exprmapt &guard : guards)
+    if(!guard.empty())
+      words = std::max(words, std::size_t(guard.rbegin()->first) / 64 + 1);
+  const std::size_t n = guards.size();
+  std::vector<std::uint64_t> pos(n * words, 0), neg(n * words, 0);
+  for(std::size_t i = 0; i < n; i++)
+    for(const auto &[k, value] : guards[i])
+      (value.is_false() ? neg : pos)[i * words + k / 64] |= std::uint64_t(1) << (k % 64);
+  auto overlap = [&](std::size_t a, std::size_t b)
+  {
+    const std::uint64_t *pa = &pos[a * words], *na = &neg[a * words];
+    const std::uint64_t *pb = &pos[b * words], *nb = &neg[b * words];
+    for(std::size_t w = 0; w < words; w++)
+      if(((pa[w] & nb[w]) | (na[w] & pb[w])) != 0)
+        return false;
+    return true;
+  };
+
+  p1_codest codes;
+  codes.first.resize(n, 0);
+  std::vector<unsigned> end(n, 0);
+  for(std::size_t i = 0; i < n; i++)
+  {
+    unsigned first = 0;
+    for(std::size_t j = i; j-- > 0;)
+      if(end[j] > first && overlap(i, j))
+        first = end[j];
+    codes.first[i] = first;
+    end[i] = first + unsigned(i < sizes.size() ? sizes[i] : 0);
+    codes.count = std::max(codes.count, end[i]);
+  }
+  return codes;
+}
+
 unsigned explicit_normal_transitiont::num_ndvars1_required() const
 {
-  // the choices of all guards together, not the most of one guard
-  std::size_t n = 0;
-  for(std::size_t i = 0; i < guards.size() && i < updates.size(); i++)
-    n += updates[i].size();
-  return bits_for(n);
+  // the codes of all guards together, not the most of one guard
+  return bits_for(p1_codes(guards, updates).count);
 }
 
 explicit_quant_transitiont::explicit_quant_transitiont(transition_typet _type, const exprmapt &):
@@ -42,10 +80,7 @@ explicit_quant_transitiont::explicit_quant_transitiont(transition_typet _type, c
 
 unsigned explicit_quant_transitiont::num_ndvars1_required() const
 {
-  std::size_t n = 0;
-  for(std::size_t i = 0; i < guards.size() && i < quant_updates.size(); i++)
-    n += quant_updates[i].size();
-  return bits_for(n);
+  return bits_for(p1_codes(guards, quant_updates).count);
 }
 
 unsigned explicit_quant_transitiont::num_ndvars2_required() const

@@ -16,6 +16,33 @@
 
 #include "qabstract_transition_relation.h"
 
+// Player-1 codes of an assignment's choices. The choices of guard i (its
+// updates, or its player-1 choices) take the codes first[i], first[i] + 1,
+// ... in their order. Guards that share no state may share codes: a guard's
+// codes follow those of every earlier guard it overlaps and start at 0
+// otherwise. At every state the choices of the guards that hold there so
+// keep their order and have codes of their own, and N disjoint guards of
+// one update each need one code, not N. `sizes` are the numbers of choices
+// per guard (missing ones count 0); a guard's literal is true unless its
+// value is false, as the game reads it.
+struct p1_codest
+{
+  std::vector<unsigned> first;
+  // the number of codes: one past the largest code, 0 without choices
+  unsigned count = 0;
+};
+p1_codest p1_codes(const std::vector<exprmapt> &guards, const std::vector<std::size_t> &sizes);
+
+// the same for the sizes of the groups of a relation's choices
+template<typename T>
+p1_codest p1_codes(const std::vector<exprmapt> &guards, const std::vector<std::vector<T>> &choices)
+{
+  std::vector<std::size_t> sizes;
+  for(const auto &group : choices)
+    sizes.push_back(group.size());
+  return p1_codes(guards, sizes);
+}
+
 class transitiont
 {
 public:
@@ -55,7 +82,8 @@ class explicit_normal_transitiont: public explicit_transitiont
 public:
   explicit explicit_normal_transitiont(const exprmapt &values);
 
-  // ceil(log2 n), n the number of updates over all guards; 0 for n < 2
+  // ceil(log2 n), n the number of player-1 codes of the updates over all
+  // guards (p1_codes); 0 for n < 2
   unsigned num_ndvars1_required() const override;
   unsigned num_ndvars2_required() const override { return 0; }
 
@@ -68,8 +96,8 @@ class explicit_quant_transitiont: public explicit_transitiont
 public:
   explicit_quant_transitiont(transition_typet _type, const exprmapt &values);
 
-  // ceil(log2 n), n the number of player-1 choices over all guards; 0 for
-  // n < 2
+  // ceil(log2 n), n the number of player-1 codes of the choices over all
+  // guards (p1_codes); 0 for n < 2
   unsigned num_ndvars1_required() const override;
   // for NONDET_ASSIGN ceil(log2 m), m the largest number of outcomes of
   // one choice; 0 for PROB_ASSIGN

@@ -139,6 +139,47 @@ const T &find_choice(const std::vector<std::vector<T>> &choices, unsigned n, std
   throw std::logic_error("player-1 choice out of range");
 }
 
+// The choice of an assignment that player-1 code n picks at the chosen
+// state. An assignment's guards share codes where they share no state
+// (p1_codes), so the code alone may name a choice in several groups; of
+// those, the one whose guard holds at the state is meant, since overlapping
+// guards never share a code. The state's predicates are read only then.
+template<typename T>
+const T &choice_at_state(qresultst &results, const std::vector<std::vector<T>> &choices,
+                         const std::vector<exprmapt> &guards, unsigned n)
+{
+  const p1_codest codes = p1_codes(guards, choices);
+  std::vector<std::size_t> groups;
+  for(std::size_t g = 0; g < guards.size() && g < choices.size(); g++)
+    if(n >= codes.first[g] && n - codes.first[g] < choices[g].size())
+      groups.push_back(g);
+  if(groups.empty())
+    throw std::logic_error("player-1 choice out of range");
+
+  std::map<unsigned, bool> state;
+  auto holds = [&](const exprmapt &guard)
+  {
+    for(const auto &[k, value] : guard)
+    {
+      auto known = state.find(k);
+      if(known == state.end())
+        known = state.emplace(k, results.get_refinable_state_value(k)).first;
+      if(known->second == value.is_false())
+        return false;
+    }
+    return true;
+  };
+  std::size_t group = groups.front();
+  if(groups.size() > 1)
+    for(std::size_t g : groups)
+      if(holds(guards[g]))
+      {
+        group = g;
+        break;
+      }
+  return choices[group][n - codes.first[group]];
+}
+
 // The weakest precondition through one statement at a concrete
 // instruction: the statement is dereferenced and executed symbolically
 // once; each precondition is then taken over the steps it gave.
@@ -301,14 +342,10 @@ void strategy_refinert::refine_normal_explicit_assign(qabstract_modelt &model,
   if(!found)
     return;
 
-  const exprmapt lower_exprmap =
-    find_p1_choice_and_guard(updates_of(transition_relation), guards_of(transition_relation),
-                             unsigned(lower))
-      .first;
-  const exprmapt upper_exprmap =
-    find_p1_choice_and_guard(updates_of(transition_relation), guards_of(transition_relation),
-                             unsigned(upper))
-      .first;
+  const exprmapt lower_exprmap = choice_at_state(results, updates_of(transition_relation),
+                                                 guards_of(transition_relation), unsigned(lower));
+  const exprmapt upper_exprmap = choice_at_state(results, updates_of(transition_relation),
+                                                 guards_of(transition_relation), unsigned(upper));
   assert(lower_exprmap.size() == upper_exprmap.size());
 
   std::vector<unsigned> keys;
@@ -372,10 +409,8 @@ void strategy_refinert::refine_explicit_bool_quant(qabstract_modelt &model, loca
   const std::vector<exprmapt> &guards = guards_of(transition_relation);
   const relationt::quant_updatest &quant_updates = quant_updates_of(transition_relation);
   const std::vector<exprt> &concrete_choices = concrete_choices_of(transition_relation);
-  const std::vector<exprmapt> LV =
-    find_p1_choice_and_guard(quant_updates, guards, unsigned(lower)).first;
-  const std::vector<exprmapt> UV =
-    find_p1_choice_and_guard(quant_updates, guards, unsigned(upper)).first;
+  const std::vector<exprmapt> LV = choice_at_state(results, quant_updates, guards, unsigned(lower));
+  const std::vector<exprmapt> UV = choice_at_state(results, quant_updates, guards, unsigned(upper));
 
   // the two choices' new predicate values per concrete value
   std::map<exprt, exprmapt> lower_exprmaps, upper_exprmaps;

@@ -80,6 +80,60 @@ TEST(TransitionTest, ExplicitChoiceBits)
   }
 }
 
+TEST(TransitionTest, CodesSharedByGuardsWithoutACommonState)
+{
+  // a guard as its literals, predicate number and value
+  auto guard = [](std::initializer_list<std::pair<unsigned, bool>> literals)
+  {
+    exprmapt m;
+    for(const auto &[k, v] : literals)
+      m[k].make_bool(v);
+    return m;
+  };
+  struct caset
+  {
+    std::vector<exprmapt> guards;
+    std::vector<std::size_t> sizes;
+    std::vector<unsigned> first;
+    unsigned count;
+  };
+  const exprmapt any;
+  const caset cases[] = {
+    // overlapping guards number one after the other
+    {{any, any, any}, {2, 1, 3}, {0, 2, 3}, 6},
+    // disjoint guards start at 0 each; the most choices of one counts
+    {{guard({{0, true}}), guard({{0, false}})}, {1, 3}, {0, 0}, 3},
+    {{guard({{0, true}, {1, true}}), guard({{0, true}, {1, false}}), guard({{0, false}})},
+     {1, 1, 1},
+     {0, 0, 0},
+     1},
+    // after every earlier guard it overlaps, though a disjoint one lies
+    // between: at b0 & b1 the choices keep their order 0, 1, 2
+    {{guard({{0, true}}), guard({{0, false}}), guard({{1, true}})}, {2, 1, 1}, {0, 0, 2}, 3},
+    // predicates in different words of the bit sets
+    {{guard({{70, true}, {3, false}}), guard({{70, false}, {3, false}}), guard({{3, false}})},
+     {1, 1, 1},
+     {0, 0, 1},
+     2},
+    // a guard without choices takes none; missing sizes count 0
+    {{any, any, any}, {1, 0}, {0, 1, 1}, 1},
+    {{}, {}, {}, 0},
+  };
+  for(const caset &c : cases)
+  {
+    const p1_codest codes = p1_codes(c.guards, c.sizes);
+    EXPECT_EQ(codes.first, c.first) << c.guards.size() << " guards, " << c.count;
+    EXPECT_EQ(codes.count, c.count);
+  }
+
+  // four disjoint guards of one update each need no player-1 bit
+  explicit_normal_transitiont t{exprmapt()};
+  t.guards = {guard({{0, true}, {1, true}}), guard({{0, true}, {1, false}}),
+              guard({{0, false}, {1, true}}), guard({{0, false}, {1, false}})};
+  t.updates = alternatives({1, 1, 1, 1});
+  EXPECT_EQ(t.num_ndvars1_required(), 0u);
+}
+
 class SymbolicTest: public dd_testt
 {
 protected:

@@ -162,7 +162,9 @@ TEST_F(AssignTest, CubesBecomeGuardsWithUpdates)
   EXPECT_EQ(t->guards, (std::vector<exprmapt>{mapt{{0, T}}, mapt{{0, F}}}));
   EXPECT_EQ(t->updates,
             (std::vector<std::vector<exprmapt>>{{mapt{{0, T}}}, {mapt{{0, F}}, mapt{{0, T}}}}));
-  EXPECT_EQ(t->num_ndvars1_required(), 2u);
+  // the two cubes share no state, so their updates share the codes 0 and
+  // 1: one bit
+  EXPECT_EQ(t->num_ndvars1_required(), 1u);
 
   // a resolved value stands in every update and takes no position
   exprmapt more = values;

@@ -206,6 +206,36 @@ TEST_F(AssignTest, DeterministicAssignmentTakesThePrecondition)
   }
 }
 
+TEST_F(AssignTest, SharedCodesAreReadAtTheChosenState)
+{
+  // The cubes x > 0 and !(x > 0) share no state, so the game gives both
+  // groups' updates the codes 0 and 1: the chosen state's value of x > 0
+  // tells which group the strategies' codes 0 and 1 pick.
+  struct caset
+  {
+    bool x_gt_0;
+    std::string candidate;
+  };
+  const caset cases[] = {{true, "x > 1"}, {false, "x > 4"}};
+  for(const caset &c : cases)
+  {
+    make();
+    relationt &relation = at(2)->code.transition_relation;
+    relation.transition_type = relationt::NORMAL_ASSIGN;
+    exprmapt holds, fails;
+    holds[0] = true_exprt();
+    fails[0] = false_exprt();
+    relation.guards = {holds, fails};
+    relation.updates = {{valuation({1}), valuation({3})}, {valuation({4}), valuation({5})}};
+    results.lower = 0;
+    results.upper = 1;
+    results.values = {{0, c.x_gt_0}};
+    EXPECT_EQ(candidates(&refinert::refine_normal_explicit_assign, 2),
+              std::vector<std::string>{c.candidate})
+      << c.x_gt_0;
+  }
+}
+
 TEST_F(AssignTest, MissingAdversaryGivesNoCandidate)
 {
   for(const unsigned verbosity : {9u, 10u})
