@@ -182,3 +182,29 @@ TEST_F(CProgramsTest, AlternatingSumsCancel)
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0.25,0.25]") << r.out;
 }
+
+// A chain y = x == 0 ? 1 : x == 1 ? 2 : ... : 0 of 40 conditionals over a
+// non-deterministic x: its abstraction has one guard per x == i, no two of
+// which hold together, and they share their player-1 code. y == 37 exactly
+// for x == 36, and then the assertion fails when the coin (true with 0.6)
+// comes up false: the largest probability is 0.4 (x == 36), the smallest 0
+// (any other x).
+TEST_F(CProgramsTest, ConditionalChainOverAChoice)
+{
+  std::string program = "_Bool prob_flip(double); int nondet_int(void); void assert(int);\n"
+                        "int main(void) { int x = nondet_int();\n  int y =";
+  for(int i = 0; i < 40; i++)
+    program += " x == " + std::to_string(i) + " ? " + std::to_string(i + 1) + " :";
+  program += " 0;\n  assert(y != 37 || prob_flip(0.6)); return 0; }\n";
+  compile(dir, "prog.gb", program.c_str());
+  const struct
+  {
+    const char *mode, *key, *bound;
+  } cases[] = {{"max", "maximum_bound", "[0.4,0.4]"}, {"min", "minimum_bound", "[0,0]"}};
+  for(const auto &c : cases)
+  {
+    run_resultt r = run_velmira(dir, {"-b", c.mode, "prog.gb"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(report_value(r.out, c.key), c.bound) << r.out;
+  }
+}
