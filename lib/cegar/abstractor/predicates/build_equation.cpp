@@ -7,11 +7,15 @@
 #include <goto-symex/precondition.h>
 #include <pointer-analysis/distinct_objects.h>
 #include <pointer-analysis/goto_program_dereference.h>
+#include <util/arith_tools.h>
 #include <util/base_type.h>
 #include <util/context.h>
+#include <util/expr_util.h>
 #include <util/find_symbols.h>
+#include <util/rewrite_preorder.h>
 #include <util/simplify_expr.h>
 #include <util/std_code.h>
+#include <util/std_expr.h>
 
 #include "abstract_expression.h"
 
@@ -97,6 +101,18 @@ void rename_and_simplify(std::vector<exprt> &copies, std::size_t first, std::siz
   }
 }
 
+// the "statement" of the assigned side effect, type casts aside (empty
+// for another right-hand side or another instruction)
+irep_idt assigned_side_effect(goto_programt::const_targett target)
+{
+  if(!target->is_assign() || target->code.operands().size() != 2)
+    return irep_idt();
+  const exprt *rhs = &target->code.op1();
+  while(rhs->id() == "typecast" && rhs->operands().size() == 1)
+    rhs = &rhs->op0();
+  return rhs->id() == "sideeffect" ? rhs->get("statement") : irep_idt();
+}
+
 // an assignment of a value that is no probabilistic or non-deterministic
 // choice and no allocation (whose execution assumes that the new object
 // is not allocated yet, over the object it makes)
@@ -104,12 +120,14 @@ bool is_deterministic_assignment(goto_programt::const_targett target)
 {
   if(!target->is_assign() || target->code.operands().size() != 2)
     return false;
-  const exprt *rhs = &target->code.op1();
-  while(rhs->id() == "typecast" && rhs->operands().size() == 1)
-    rhs = &rhs->op0();
-  const irep_idt &statement = rhs->get("statement");
-  return rhs->id() != "sideeffect" ||
-    (statement != "nondet" && statement != "prob" && statement != "malloc");
+  const irep_idt statement = assigned_side_effect(target);
+  return statement != "nondet" && statement != "prob" && statement != "malloc";
+}
+
+// an allocation into a variable (not into a cell read through a pointer)
+bool is_allocation_into_variable(goto_programt::const_targett target)
+{
+  return assigned_side_effect(target) == "malloc" && !has_dereference(target->code.op0());
 }
 
 // the assignment changes a variable of the pointer of a dereference that
@@ -134,6 +152,62 @@ bool moves_dereferenced_pointer(goto_programt::const_targett target, const predi
       return true;
   }
   return false;
+}
+
+// Reads of an array through an update, in the decision procedure's
+// meaning: an update at a position outside the array changes nothing, and
+// a read there gives zero. The simplifier reads (a WITH [i:=v])[i] as v
+// whatever i is, so a precondition simplified as it is would give a
+// predicate over a[i] after a[i] = v a value that the next instruction's
+// image (over a[i] as it is) rules out where i lies outside the array, and
+// such a state would have no successor. A read e at a position j not known
+// to lie inside the array of n elements becomes
+// (j == i && j >= 0 && j < n) ? v : a[j] (a[j] alone for a constant j
+// outside), which the simplifier keeps exact.
+rewrite_stept bound_updated_read(exprt &e, const namespacet &ns)
+{
+  if(e.id() != "index" || e.operands().size() != 2 || e.op0().id() != "with" ||
+     e.op0().operands().size() != 3)
+    return rewrite_stept::DESCEND;
+  const typet &array_type = ns.follow(e.op0().type());
+  mp_integer size;
+  if(array_type.id() != "array" || to_integer(to_array_type(array_type).size(), size))
+    return rewrite_stept::DESCEND;
+
+  const exprt &position = e.op1();
+  mp_integer constant;
+  const bool is_constant = !to_integer(position, constant);
+  if(is_constant && constant >= 0 && constant < size)
+    return rewrite_stept::DESCEND;
+
+  exprt &with = e.op0();
+  exprt old_read = index_exprt(with.op0(), position, e.type());
+  if(is_constant)
+  {
+    e.swap(old_read);
+    return rewrite_stept::DESCEND;
+  }
+
+  exprt updated = with.op1();
+  if(updated.type() != position.type())
+    updated.make_typecast(position.type());
+  const exprt zero = from_integer(0, position.type());
+  const exprt bound = from_integer(size, position.type());
+  if(zero.is_nil() || bound.is_nil())
+    return rewrite_stept::DESCEND;
+  exprt inside =
+    gen_and(equality_exprt(position, updated), binary_relation_exprt(position, ">=", zero),
+            binary_relation_exprt(position, "<", bound));
+  exprt read("if", e.type());
+  read.move_to_operands(inside, with.op2(), old_read);
+  e.swap(read);
+  // the old array may be an update again
+  return rewrite_stept::DESCEND;
+}
+
+void bound_updated_reads(exprt &expr, const namespacet &ns)
+{
+  rewrite_preorder(expr, [&ns](exprt &e) { return bound_updated_read(e, ns); });
 }
 
 // wp[i] := the simplified weakest precondition of exprs[i] over the
@@ -170,6 +244,7 @@ void weakest_preconditions(const namespacet &ns, const std::vector<exprt> &exprs
       precondition(ns, model.value_set_analysis, location, steps, steps_state, wp[i]);
     else
       precondition(ns, model.value_set_analysis, location, steps, steps_state, wp[i], *facts);
+    bound_updated_reads(wp[i], ns);
     simplify(wp[i]);
   }
 }
@@ -258,8 +333,21 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
   // such an instruction each predicate holds where its weakest
   // precondition, which reads the cells as they are, held before: that is
   // its value after the instruction.
-  const bool by_precondition = is_deterministic_assignment(target) &&
-    (has_dereference(target->code.op0()) || moves_dereferenced_pointer(target, predicates));
+  //
+  // An allocation moves its pointer onto an object that no pointer named
+  // before, and the cells read through the other pointers stay where they
+  // were: the preconditions say so (they decide every comparison of the
+  // new address with a pointer of the state before), while the images of
+  // the predicates after it, read through the case splits over the new
+  // pointer, would let an old pointer name the new object and a cell
+  // read through an old pointer change. Its predicates are taken over by
+  // precondition too, and the image executes the allocation of the object
+  // that the preconditions name.
+  const bool allocation = is_allocation_into_variable(target);
+  const bool by_precondition = allocation ||
+    (is_deterministic_assignment(target) &&
+     (has_dereference(target->code.op0()) || moves_dereferenced_pointer(target, predicates)));
+  const unsigned first_object = basic_symext::dynamic_counter;
 
   // The decision procedure reads pointers as values: what the value sets
   // know of the pointers that the predicates compare or dereference
@@ -320,6 +408,10 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
     rename_and_simplify(to, 0, to.size(), state, ns);
   }
 
+  // the preconditions' own run of the allocation made the object of the
+  // next number: the image allocates that one again
+  if(allocation)
+    basic_symext::dynamic_counter = first_object;
   symex.symex(state, code);
   define_pointers(symex, state, objects);
   rename_and_simplify(after, 0, after.size(), state, ns);

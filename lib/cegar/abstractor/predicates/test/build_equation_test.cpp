@@ -252,6 +252,69 @@ TEST_F(BuildEquationTest, WeakestPreconditionsSeeTheHeap)
   }
 }
 
+// A write into an array at a position outside it changes nothing, and a
+// read there gives zero, as the decision procedure reads them: after
+// a[i] = 5 the predicate a[i] == 5 holds only where i lies inside.
+TEST_F(BuildEquationTest, PreconditionsOfArrayWritesKeepTheBounds)
+{
+  const struct
+  {
+    long position; // -1: the variable i
+    const char *wp;
+  } cases[] = {
+    {-1, "(i < 3 && i >= 0 ? 5 : a[i]) == 5"},
+    {1, "TRUE"},      // inside: the simplifier's reading is exact
+    {3, "a[3] == 5"}, // past the end: the write does not reach it
+  };
+  const exprt a = variable("a", array_of(int_type(), 3));
+  const exprt i = variable("i", int_type());
+  for(const auto &c : cases)
+  {
+    equation.SSA_steps.clear();
+    main_body().instructions.clear();
+    const exprt position = c.position < 0 ? i : num(c.position);
+    goto_programt::const_targett t = add_assign(index(a, position), num(5));
+    std::vector<exprt> from, to, wp;
+    build_one(eq(index(a, position), num(5)), t, from, to, wp);
+    EXPECT_EQ(texts(wp), (std::vector<std::string>{c.wp})) << c.position;
+  }
+}
+
+// An allocation takes its predicates over by precondition: no pointer of
+// the state before names the new object, the cell read through another
+// pointer stays the cell it was (its abstract object over the state
+// before), and the new cell is the object that the equation allocates.
+TEST_F(BuildEquationTest, AllocationsTakeThePreconditions)
+{
+  const exprt p = variable("p", pointer_typet(int_type()));
+  const exprt q = variable("q", pointer_typet(int_type()));
+  add_assign(q, allocation_for(q));
+  goto_programt::const_targett t = add_assign(p, allocation_for(p));
+  finish_main();
+  model.value_set_analysis(main_body());
+  predicatest predicates;
+  predicates.lookup(eq(q, p));
+  predicates.lookup(eq(plus(deref(q), deref(p)), num(1)));
+  std::list<exprt> constraints;
+  std::vector<exprt> from, to, wp;
+  qbuild_equation(ns, predicates, model, t, constraints, equation, from, to, wp);
+
+  ASSERT_EQ(to.size(), 2u);
+  EXPECT_TRUE(to[0].is_false()) << c_text(to[0]);
+  const std::string sum = c_text(to[1]);
+  // *q over the state before, *p the new object's cell
+  EXPECT_NE(sum.find("q#0"), std::string::npos) << sum;
+  EXPECT_EQ(sum.find("p#1"), std::string::npos) << sum;
+  const std::size_t cell = sum.find("&dynamic_");
+  ASSERT_NE(cell, std::string::npos) << sum;
+  const std::string object = sum.substr(cell, sum.find("_value", cell) + 6 - cell);
+  bool allocated = false;
+  for(const std::string &step : assignments())
+    allocated =
+      allocated || (step.rfind("p#1 := ", 0) == 0 && step.find(object) != std::string::npos);
+  EXPECT_TRUE(allocated) << object;
+}
+
 TEST_F(BuildEquationTest, MakePosGivesFreshPositiveLiterals)
 {
   satcheckt solver;
