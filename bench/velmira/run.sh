@@ -7,7 +7,8 @@
 # walk with a step that stays put, stay_walk; an array zeroed in a loop,
 # zeroed_array; a uniform byte against a chosen bound, prob_byte), two
 # walks over heap lists (the v fields of three linked nodes summed,
-# heap_sum; a list built in a loop of mallocs, heap_list), token
+# heap_sum; a list built in a loop of mallocs, heap_list), two cells
+# allocated in a loop into an array of pointers and summed (heap_cells), token
 # rings of three and four Boolean processes over two and three rounds
 # (ringP_R), and generated
 # programs of growing size (a retry loop of N attempts and a fair random
@@ -323,6 +324,31 @@ int main(void)
 C
 }
 
+# two int cells allocated in a loop into an array of pointers, each set
+# to a fair coin, summed in a second loop: the sum is 2 when both coins
+# are 1, 1/4
+heap_cells() {
+  cat <<C
+#include <stdlib.h>
+_Bool prob_flip(double);
+void assert(int);
+int main(void)
+{
+  int *a[2];
+  int i, sum = 0;
+  for(i = 0; i < 2; i++)
+  {
+    a[i] = malloc(sizeof(int));
+    *a[i] = prob_flip(0.5);
+  }
+  for(i = 0; i < 2; i++)
+    sum = sum + *a[i];
+  assert(sum != 2);
+  return 0;
+}
+C
+}
+
 # a list of three nodes built in a loop of mallocs, each v a fair coin,
 # walked back: the sum is 3 when all three coins are 1, 1/8
 heap_list() {
@@ -528,7 +554,9 @@ zeroed_array > "$work/zeroed_array.c"
 prob_byte > "$work/prob_byte.c"
 heap_sum > "$work/heap_sum.c"
 heap_list > "$work/heap_list.c"
-programs+=(nondet_less two_dice table_walk struct_pointers stay_walk zeroed_array prob_byte heap_sum heap_list)
+heap_cells > "$work/heap_cells.c"
+programs+=(nondet_less two_dice table_walk struct_pointers stay_walk zeroed_array prob_byte heap_sum heap_list
+  heap_cells)
 for pr in "3 2" "3 3" "4 3"; do
   name="ring${pr/ /_}"
   ring $pr > "$work/$name.c"
