@@ -66,6 +66,24 @@ DdNode *DD_And(DdManager *ddman, DdNode *dd1, DdNode *dd2)
   return dd_take(ddman, Cudd_addApply(ddman, both_non_zero, dd1, dd2), "DD_And", {dd1, dd2});
 }
 
+// Leaf operator of DD_AndNot: 1 where the first operand is non-zero and the
+// second zero, 0 elsewhere.
+static DdNode *first_non_zero_only(DdManager *dd, DdNode **f, DdNode **g)
+{
+  DdNode *F = *f, *G = *g;
+  if(F == DD_ZERO(dd) || F == G || (cuddIsConstant(G) && G != DD_ZERO(dd)))
+    return DD_ZERO(dd);
+  if(cuddIsConstant(F) && G == DD_ZERO(dd))
+    return DD_ONE(dd);
+  return nullptr;
+}
+
+DdNode *DD_AndNot(DdManager *ddman, DdNode *dd1, DdNode *dd2)
+{
+  return dd_take(ddman, Cudd_addApply(ddman, first_non_zero_only, dd1, dd2), "DD_AndNot",
+                 {dd1, dd2});
+}
+
 DdNode *DD_AndAll(DdManager *ddman, std::vector<DdNode *> nodes)
 {
   if(nodes.empty())

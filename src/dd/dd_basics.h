@@ -50,6 +50,9 @@ DdNode *DD_Or(DdManager *ddman, DdNode *dd1, DdNode *dd2);
 DdNode *DD_And(DdManager *ddman, DdNode *dd1, DdNode *dd2);
 DdNode *DD_Xor(DdManager *ddman, DdNode *dd1, DdNode *dd2);
 DdNode *DD_Implies(DdManager *ddman, DdNode *dd1, DdNode *dd2);
+// 1 where dd1 is non-zero and dd2 is zero (DD_And of dd1 and DD_Not of
+// dd2, in one walk over the pair): the states of dd1 not in dd2.
+DdNode *DD_AndNot(DdManager *ddman, DdNode *dd1, DdNode *dd2);
 // The conjunction of all the nodes (each consumed; the constant 1 for
 // none), taken neighbour with neighbour, round after round: every
 // intermediate conjoins a run of neighbours, so that n conjuncts cost

@@ -77,7 +77,7 @@ DdNode *TW_PathLayers::layer(std::size_t k)
     DdNode *rows = DD_SwapVariables(ddman, layers.back(), rvars, cvars, num_vars);
     DdNode *image = DD_ThereExists(ddman, DD_And(ddman, rows, relation), rvars, num_vars);
     Cudd_Ref(seen);
-    DdNode *next = DD_And(ddman, image, DD_Not(ddman, seen));
+    DdNode *next = DD_AndNot(ddman, image, seen);
     if(next == Cudd_ReadZero(ddman))
     {
       Cudd_RecursiveDeref(ddman, next);

@@ -25,7 +25,7 @@ int TW_Reachability(DdManager *ddman, DdNode *trans_rel, DdNode **rvars, int num
     Cudd_Ref(trans_rel);
     DdNode *image = DD_ThereExists(ddman, DD_And(ddman, rows, trans_rel), rvars, num_rvars);
     Cudd_Ref(found);
-    frontier = DD_And(ddman, image, DD_Not(ddman, found));
+    frontier = DD_AndNot(ddman, image, found);
     if(frontier == Cudd_ReadZero(ddman))
     {
       Cudd_RecursiveDeref(ddman, frontier);

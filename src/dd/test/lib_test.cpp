@@ -313,6 +313,8 @@ TEST_F(lib_testt, RandomDiagramsAgreeWithDenseEvaluation)
     std::vector<unary> checks = {
       {DD_And(dd, ref(f), ref(g)), [&](std::size_t i) { return double(tf[i] != 0 && tg[i] != 0); }},
       {DD_Not(dd, ref(f)), [&](std::size_t i) { return double(tf[i] == 0); }},
+      {DD_AndNot(dd, ref(f), ref(g)),
+       [&](std::size_t i) { return double(tf[i] != 0 && tg[i] == 0); }},
       {DD_Or(dd, ref(p), ref(q)), [&](std::size_t i) { return double(tp[i] || tq[i]); }},
       {DD_Xor(dd, ref(p), ref(q)), [&](std::size_t i) { return double(tp[i] != tq[i]); }},
       {DD_Implies(dd, ref(p), ref(q)), [&](std::size_t i) { return double(!tp[i] || tq[i]); }},

@@ -357,20 +357,24 @@ unsigned count_locals(const qabstract_transition_relationt::local_predicatest &l
 
 exprt qrefinert::wp(goto_programt::const_targett instruction, const exprt &e, bool simplified) const
 {
-  // (the program and its pointer analysis stay the same for the run)
-  if(simplified)
+  // (the program and its pointer analysis stay the same for the run; a
+  // precondition over a choice names the choice by a fresh symbol, and is
+  // made again so that the symbols are numbered as they are met)
+  const codet &code = to_code(instruction->code);
+  const bool remembered = simplified &&
+    !(code.operands().size() == 2 &&
+      has_subexpr(code.op1(), [](const exprt &x) { return x.id() == "sideeffect"; }));
+  if(remembered)
   {
     auto found = wp_cache.find({&*instruction, e});
     if(found != wp_cache.end())
       return found->second;
   }
-  exprt result = code_precondition(ns, concrete_model.value_set_analysis, instruction,
-                                   to_code(instruction->code), e);
+  exprt result = code_precondition(ns, concrete_model.value_set_analysis, instruction, code, e);
   if(simplified)
-  {
     simplify(result, ns);
+  if(remembered)
     wp_cache.emplace(std::make_pair(&*instruction, e), result);
-  }
   return result;
 }
 
