@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <util/expr_util.h>
+#include <util/rewrite_preorder.h>
 #include <util/simplify_expr.h>
 #include <util/std_expr.h>
 
@@ -13,15 +14,16 @@
 
 void replace_by_constant(exprt &expr, const std::set<exprt> &set, const exprt &constant)
 {
-  if(set.count(expr) != 0)
-  {
-    expr = constant;
-    return;
-  }
-  // a leaf is left as it is (asking it for operands would add them)
-  if(expr.has_operands())
-    for(exprt &op : expr.operands())
-      replace_by_constant(op, set, constant);
+  // pre-order with a stack of its own; a leaf is left as it is (asking it
+  // for operands would add them)
+  rewrite_preorder(expr,
+                   [&](exprt &e)
+                   {
+                     if(set.count(e) == 0)
+                       return rewrite_stept::DESCEND;
+                     e = constant;
+                     return rewrite_stept::REWRITTEN;
+                   });
 }
 
 namespace velmira

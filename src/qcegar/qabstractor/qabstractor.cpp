@@ -4,6 +4,7 @@
 #include <iterator>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include <langapi/language_util.h>
 #include <pointer-analysis/distinct_objects.h>
@@ -43,15 +44,21 @@ bool reads_memory(const exprt &e)
 }
 
 // the numbers of the predicate symbols of a reach, each shared
-// subexpression visited once
+// subexpression visited once; a stack of its own keeps deep reaches safe
 void reach_predicates(const exprt &reach, std::set<unsigned> &dest, std::set<exprt> &seen)
 {
-  if(!seen.insert(reach).second)
-    return;
-  if(reach.id() == "predicate_symbol")
-    dest.insert(unsigned(std::stoul(reach.get_string("identifier"))));
-  for(const exprt &op : reach.operands())
-    reach_predicates(op, dest, seen);
+  std::vector<const exprt *> stack{&reach};
+  while(!stack.empty())
+  {
+    const exprt &e = *stack.back();
+    stack.pop_back();
+    if(!seen.insert(e).second)
+      continue;
+    if(e.id() == "predicate_symbol")
+      dest.insert(unsigned(std::stoul(e.get_string("identifier"))));
+    for(const exprt &op : e.operands())
+      stack.push_back(&op);
+  }
 }
 
 // some predicate that the selection enumerates reads memory

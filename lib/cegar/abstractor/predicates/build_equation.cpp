@@ -561,10 +561,9 @@ literalt make_pos(const namespacet &ns, prop_convt &conv, const exprt &expr)
 
 bool uses_symbol(const exprt &expr, const std::set<irep_idt> &identifiers)
 {
-  for(const exprt &op : expr.operands())
-    if(uses_symbol(op, identifiers))
-      return true;
-  return expr.id() == "symbol" && identifiers.count(expr.get("identifier")) != 0;
+  return has_subexpr(expr,
+                     [&](const exprt &e)
+                     { return e.id() == "symbol" && identifiers.count(e.get("identifier")) != 0; });
 }
 
 void get_final_predicates(const std::vector<exprt> &predicates, goto_symex_statet &state,

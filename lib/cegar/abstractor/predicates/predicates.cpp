@@ -5,6 +5,7 @@
 #include <langapi/language_util.h>
 #include <util/base_type.h>
 #include <util/context.h>
+#include <util/rewrite_preorder.h>
 #include <util/simplify_expr.h>
 
 namespace
@@ -89,15 +90,13 @@ void canonicalize(exprt &expr, const namespacet &ns)
 
 void canonicalize_rec(exprt &expr, bool &negation)
 {
-  if(expr.id() == "not" && expr.operands().size() == 1)
+  // a loop rather than a call per negation, so that deep ones are safe
+  while(expr.id() == "not" && expr.operands().size() == 1)
   {
     negation = !negation;
-    exprt tmp;
-    tmp.swap(expr.op0());
-    canonicalize_rec(tmp, negation);
-    expr.swap(tmp);
+    replace_by_part(expr, expr.op0());
   }
-  else if(expr.id() == "notequal" && expr.operands().size() == 2)
+  if(expr.id() == "notequal" && expr.operands().size() == 2)
   {
     negation = !negation;
     expr.id("=");

@@ -1,6 +1,7 @@
 // Valuations as expressions: cubes over the predicates before and after
 // an instruction, the value map as equations, their conjunction, and the
 // substitution of constants.
+#include <testing/small_stack.h>
 #include <util/simplify_expr.h>
 
 #include "abstractor_fixture.h"
@@ -113,6 +114,21 @@ TEST_F(ValuationsTest, ReplaceByConstant)
   exprt whole = plus(x, y);
   replace_by_constant(whole, {plus(x, y)}, num(0));
   EXPECT_EQ(whole, num(0));
+
+  // x at the bottom of a sum 20,000 deep, on a stack of 64 KiB that a call
+  // per level would overflow
+  exprt deep = x, expected = num(4);
+  for(unsigned k = 0; k < 20000; k++)
+  {
+    deep = plus(deep, y);
+    expected = plus(expected, y);
+  }
+  EXPECT_TRUE(run_on_small_stack(64 * 1024,
+                                 [&]
+                                 {
+                                   replace_by_constant(deep, {x}, num(4));
+                                   EXPECT_EQ(deep, expected);
+                                 }));
 }
 
 } // namespace

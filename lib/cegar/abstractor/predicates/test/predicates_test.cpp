@@ -2,7 +2,9 @@
 // canonical form of atoms.
 #include <sstream>
 
+#include <cegar/abstractor/predicates/build_equation.h>
 #include <cegar/abstractor/predicates/predicates.h>
+#include <testing/small_stack.h>
 
 #include "predicates_fixture.h"
 
@@ -48,6 +50,29 @@ TEST_F(CanonicalizeTest, FormsAndNegationFlag)
     canonicalize(kept, ns);
     EXPECT_EQ(kept, c.negation ? lnot(c.canonical) : c.canonical) << c.name;
   }
+}
+
+// 20,000 negations over x != 3, and y at the bottom of a sum 20,000 deep:
+// walked on a stack of 64 KiB, which a call per level would overflow.
+TEST_F(CanonicalizeTest, DeepExpressionsOnASmallStack)
+{
+  const exprt x = sym("x"), y = sym("y");
+  exprt negations = ne(x, num(3)), sum = y;
+  for(unsigned k = 0; k < 20000; k++)
+  {
+    negations = lnot(negations);
+    sum = op("+", sum.type(), {sum, num(1)});
+  }
+  EXPECT_TRUE(run_on_small_stack(64 * 1024,
+                                 [&]
+                                 {
+                                   bool negation = false;
+                                   canonicalize_rec(negations, negation);
+                                   EXPECT_EQ(negations, eq(x, num(3)));
+                                   EXPECT_TRUE(negation); // an even count, and the !=
+                                   EXPECT_TRUE(uses_symbol(sum, {"y"}));
+                                   EXPECT_FALSE(uses_symbol(sum, {"x"}));
+                                 }));
 }
 
 TEST_F(CanonicalizeTest, RecursiveStepFlipsAndKeepsRelations)
