@@ -43,6 +43,15 @@ bool reads_memory(const exprt &e)
                      });
 }
 
+// e reads through a pointer or holds one
+bool reads_pointers(const exprt &e)
+{
+  return has_subexpr(
+    e, [](const exprt &sub) { return sub.id() == "dereference" || sub.type().id() == "pointer"; });
+}
+
+typedef bool (*readst)(const exprt &);
+
 // the numbers of the predicate symbols of a reach, each shared
 // subexpression visited once; a stack of its own keeps deep reaches safe
 void reach_predicates(const exprt &reach, std::set<unsigned> &dest, std::set<exprt> &seen)
@@ -61,24 +70,24 @@ void reach_predicates(const exprt &reach, std::set<unsigned> &dest, std::set<exp
   }
 }
 
-// some predicate that the selection enumerates reads memory
-bool enumerated_read_memory(const std::vector<exprt> &predicates,
-                            const std::map<unsigned, bool> &selection)
+// some predicate that the selection enumerates reads what reads tells
+bool enumerated_read(readst reads, const std::vector<exprt> &predicates,
+                     const std::map<unsigned, bool> &selection)
 {
   for(const auto &[nr, enumerated] : selection)
-    if(enumerated && reads_memory(predicates[nr]))
+    if(enumerated && reads(predicates[nr]))
       return true;
   return false;
 }
 
-// some predicate that the reach constrains reads memory
-bool reach_reads_memory(const exprt &reach, const std::vector<exprt> &predicates)
+// some predicate that the reach constrains reads what reads tells
+bool reach_reads(readst reads, const exprt &reach, const std::vector<exprt> &predicates)
 {
   std::set<unsigned> read;
   std::set<exprt> seen;
   reach_predicates(reach, read, seen);
   for(unsigned nr : read)
-    if(nr < predicates.size() && reads_memory(predicates[nr]))
+    if(nr < predicates.size() && reads(predicates[nr]))
       return true;
   return false;
 }
@@ -176,11 +185,12 @@ void qabstractort::weaken(unsigned location, const std::vector<exprt> &predicate
                           const predicate_flagst &enum_predicates, const exprt &reach,
                           const exprt &expression, cube_sett &cubes)
 {
-  // Every solve adds the constraints of all arrays and pointers that the
-  // solver has seen so far again, which costs more on a kept solver than
-  // its learnt clauses save: such calls take a fresh one.
-  if(reads_memory(expression) || enumerated_read_memory(predicates, enum_predicates) ||
-     reach_reads_memory(reach, predicates))
+  // Calls that read arrays or pointers take a fresh solver: over arrays a
+  // kept one costs more than its learnt clauses save (measured on a ring
+  // of cells in an array), although a solve adds only the array
+  // constraints that are new.
+  if(reads_memory(expression) || enumerated_read(reads_memory, predicates, enum_predicates) ||
+     reach_reads(reads_memory, reach, predicates))
   {
     qpredicate_weaken_satqe(get_message_handler(), predicates, enum_predicates, reach, expression,
                             ns, cubes);
@@ -198,12 +208,13 @@ void qabstractort::image(unsigned location, const std::vector<exprt> &from,
                          const predicate_flagst &to_predicates, const exprt &reach,
                          symex_target_equationt &equation, cube_sett &cubes)
 {
-  // as with the weakenings: arrays and pointers take a fresh solver
+  // Pointers take a fresh solver, as with the weakenings. Arrays keep
+  // theirs: a solve adds only the array constraints that are new.
   bool fresh = false;
   for(const auto &step : equation.SSA_steps)
-    fresh = fresh || reads_memory(step.guard_expr) || reads_memory(step.cond_expr);
-  if(fresh || enumerated_read_memory(from, from_predicates) ||
-     enumerated_read_memory(to, to_predicates) || reach_reads_memory(reach, from))
+    fresh = fresh || reads_pointers(step.guard_expr) || reads_pointers(step.cond_expr);
+  if(fresh || enumerated_read(reads_pointers, from, from_predicates) ||
+     enumerated_read(reads_pointers, to, to_predicates) || reach_reads(reads_pointers, reach, from))
   {
     qpredicate_image_satqe(get_message_handler(), from, to, from_predicates, to_predicates, reach,
                            equation, ns, cubes);

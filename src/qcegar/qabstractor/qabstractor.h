@@ -285,8 +285,8 @@ protected:
 
   // The image (qpredicate_imagert) at the instruction of the location
   // number on the solver kept for it: from pass to pass it mostly has the
-  // same equation. Images that read arrays or pointers take a fresh
-  // solver, as the weakenings do.
+  // same equation. Images that read pointers take a fresh solver, as the
+  // weakenings do; those that read arrays keep theirs.
   void image(unsigned location, const std::vector<exprt> &from, const std::vector<exprt> &to,
              const predicate_flagst &from_predicates, const predicate_flagst &to_predicates,
              const exprt &reach, symex_target_equationt &equation, cube_sett &cubes);

@@ -284,62 +284,35 @@ TEST_F(ImageTest, OneWeakenerAnswersEveryCallAsAFreshSolver)
   }
 }
 
-// One imager answers a sequence of images as a fresh solver answers each:
-// passes that rebuild the same equation with more predicates, reaches
-// over predicates it does not enumerate, a false and an unsatisfiable
-// reach, another instruction's equation in between (a new solver) and a
-// return to the first. A repeated question gets the same cubes wherever
-// it comes.
-TEST_F(ImageTest, OneImagerAnswersEveryImageAsAFreshSolver)
+// One image question: at an instruction, the predicates that exist at
+// this pass (the first `known`), those enumerated before and after it,
+// and the reach.
+struct image_questiont
 {
-  // x = x + y (wrapping 32-bit words), then x = y
-  goto_programt::targett sum = add_assign(x, plus(x, y));
-  goto_programt::targett copy = add_assign(x, y);
-  add(END_FUNCTION);
-  main_body().update();
+  goto_programt::targett instruction;
+  unsigned known;
+  flagst from, to;
+  exprt reach;
+};
 
-  predicatest predicates;
-  for(const exprt &p :
-      {gt(x, num(0)), gt(y, num(0)), lt(x, num(5)), eq(plus(x, y), num(3)), gt(y, num(2))})
-    predicates.lookup(p);
-  struct questiont
-  {
-    goto_programt::targett instruction;
-    unsigned known; // the predicates that exist at this pass
-    flagst from, to;
-    exprt reach;
-  };
-  const flagst none;
-  const std::vector<questiont> questions{
-    {sum, 3, {{0, true}, {1, true}}, {{0, true}, {2, true}}, true_exprt()},
-    {sum, 3, {{0, true}, {1, true}, {2, true}}, {{0, true}, {2, true}}, ps(1)},
-    // the first again, after an enumeration over more predicates
-    {sum, 3, {{0, true}, {1, true}}, {{0, true}, {2, true}}, true_exprt()},
-    {sum,
-     5,
-     {{1, true}, {3, true}, {4, true}},
-     {{0, true}, {2, true}, {3, true}},
-     b("and", {lnot(ps(0)), ps(4)})},
-    {sum, 5, {{1, true}}, {{0, true}}, false_exprt()},
-    // no state both positive and below 1: empty
-    {sum, 5, {{0, true}}, {{2, true}}, b("and", {ps(0), lnot(ps(0))})},
-    {copy, 5, {{1, true}, {4, true}}, {{0, true}, {2, true}}, ps(4)},
-    {copy, 5, none, none, true_exprt()},
-    {sum, 5, {{0, true}, {1, true}}, {{0, true}, {2, true}}, true_exprt()}};
-
-  // kept however small the equations
+// One imager (kept however small the equations) answers the questions in
+// sequence as a fresh solver answers each, every pass building the
+// equation anew; a question repeated from the first gets its cubes.
+void expect_imager_as_fresh(const namespacet &ns, message_handlert &handler, concrete_modelt &model,
+                            const predicatest &predicates,
+                            const std::vector<image_questiont> &questions)
+{
   qpredicate_imagert imager(&handler, ns, 0);
   std::string first;
   for(std::size_t k = 0; k < questions.size(); k++)
   {
-    const questiont &q = questions[k];
+    const image_questiont &q = questions[k];
     predicatest known;
     for(unsigned i = 0; i < q.known; i++)
       known.lookup(predicates[i]);
     cube_sett fresh, reused;
     {
       capture_stdiot quiet;
-      // every pass builds the equation anew
       for(cube_sett *cubes : {&fresh, &reused})
       {
         symex_target_equationt pass(ns);
@@ -354,12 +327,87 @@ TEST_F(ImageTest, OneImagerAnswersEveryImageAsAFreshSolver)
     }
     EXPECT_EQ(valuations(reused), valuations(fresh)) << "question " << k;
     EXPECT_EQ(reused.no_insertions(), fresh.no_insertions()) << "question " << k;
+    const image_questiont &q0 = questions[0];
     if(k == 0)
       first = text(reused);
-    else if(q.instruction == sum && q.from == questions[0].from && q.to == questions[0].to &&
-            q.reach == questions[0].reach)
+    else if(q.instruction == q0.instruction && q.from == q0.from && q.to == q0.to &&
+            q.reach == q0.reach)
       EXPECT_EQ(text(reused), first) << "question " << k;
   }
+}
+
+// Passes that rebuild the same equation with more predicates, reaches
+// over predicates the image does not enumerate, a false and an
+// unsatisfiable reach, another instruction's equation in between (a new
+// solver) and a return to the first.
+TEST_F(ImageTest, OneImagerAnswersEveryImageAsAFreshSolver)
+{
+  // x = x + y (wrapping 32-bit words), then x = y
+  goto_programt::targett sum = add_assign(x, plus(x, y));
+  goto_programt::targett copy = add_assign(x, y);
+  add(END_FUNCTION);
+  main_body().update();
+
+  predicatest predicates;
+  for(const exprt &p :
+      {gt(x, num(0)), gt(y, num(0)), lt(x, num(5)), eq(plus(x, y), num(3)), gt(y, num(2))})
+    predicates.lookup(p);
+  const flagst none;
+  expect_imager_as_fresh(
+    ns, handler, model, predicates,
+    {{sum, 3, {{0, true}, {1, true}}, {{0, true}, {2, true}}, true_exprt()},
+     {sum, 3, {{0, true}, {1, true}, {2, true}}, {{0, true}, {2, true}}, ps(1)},
+     // the first again, after an enumeration over more predicates
+     {sum, 3, {{0, true}, {1, true}}, {{0, true}, {2, true}}, true_exprt()},
+     {sum,
+      5,
+      {{1, true}, {3, true}, {4, true}},
+      {{0, true}, {2, true}, {3, true}},
+      b("and", {lnot(ps(0)), ps(4)})},
+     {sum, 5, {{1, true}}, {{0, true}}, false_exprt()},
+     // no state both positive and below 1: empty
+     {sum, 5, {{0, true}}, {{2, true}}, b("and", {ps(0), lnot(ps(0))})},
+     {copy, 5, {{1, true}, {4, true}}, {{0, true}, {2, true}}, ps(4)},
+     {copy, 5, none, none, true_exprt()},
+     {sum, 5, {{0, true}, {1, true}}, {{0, true}, {2, true}}, true_exprt()}});
+}
+
+// The same for instructions that read and write arrays, one of a size
+// that is not a constant (left to the array theory, whose constraints a
+// later solve adds only for what is new: the reads of new predicates at
+// new positions) and one of four cells (flattened). A refinement adds
+// predicates that read the arrays at positions no earlier image read.
+TEST_F(ImageTest, OneImagerAnswersArrayImagesAsAFreshSolver)
+{
+  const exprt i = sym("i"), n = sym("n");
+  const exprt a = variable("a", array_typet(int_type(), n)),
+              c = variable("c", array_of(int_type(), 4));
+  // a[i] = x, then c[i] = a[y]
+  goto_programt::targett store = add_assign(index(a, i), x);
+  goto_programt::targett load = add_assign(index(c, i), index(a, y));
+  add(END_FUNCTION);
+  main_body().update();
+
+  predicatest predicates;
+  for(const exprt &p :
+      {gt(index(a, y), num(0)), eq(i, y), gt(x, num(0)), gt(index(a, i), num(0)),
+       gt(index(c, y), num(0)), lt(index(a, plus(y, num(1))), num(3)), eq(i, plus(y, num(1)))})
+    predicates.lookup(p);
+  expect_imager_as_fresh(
+    ns, handler, model, predicates,
+    {{store, 3, {{0, true}, {1, true}, {2, true}}, {{0, true}}, true_exprt()},
+     {load, 3, {{0, true}, {1, true}}, {{0, true}}, ps(1)},
+     {store, 3, {{0, true}, {1, true}, {2, true}}, {{0, true}}, true_exprt()},
+     // the refinement: reads at i and y + 1, a reach over one of them
+     {store,
+      7,
+      {{0, true}, {1, true}, {2, true}, {5, true}, {6, true}},
+      {{0, true}, {3, true}, {5, true}},
+      b("and", {lnot(ps(3)), lnot(ps(6))})},
+     {store, 7, {{2, true}, {6, true}}, {{5, true}}, b("and", {ps(6), lnot(ps(2))})},
+     {load, 7, {{0, true}, {3, true}, {6, true}}, {{4, true}, {5, true}}, lnot(ps(1))},
+     {load, 7, {{5, true}, {6, true}}, {{4, true}}, ps(0)},
+     {store, 7, {{0, true}, {1, true}, {2, true}}, {{0, true}}, true_exprt()}});
 }
 
 // What the weakener prints matches the fresh solver's output.

@@ -137,6 +137,17 @@ const arrayst::index_sett &arrayst::class_indices(unsigned number)
   return index_map[root];
 }
 
+arrayst::index_sett arrayst::new_indices(const index_sett &set, const index_sett &done)
+{
+  if(done.empty())
+    return set;
+  index_sett result;
+  for(const exprt &index : set)
+    if(done.find(index) == done.end())
+      result.insert(result.end(), index);
+  return result;
+}
+
 void arrayst::add_array_constraints()
 {
   build_index_map();
@@ -144,29 +155,42 @@ void arrayst::add_array_constraints()
   // terms numbered meanwhile are included, with the indices known so far
   for(unsigned i = 0; i < arrays.size(); i++)
   {
+    if(term_constrained.size() <= i)
+      term_constrained.resize(i + 1);
     // copies: the conversions below may number terms and record reads,
     // which can move the storage of both containers
     const index_sett index_set = class_indices(i);
+    const index_sett fresh = new_indices(index_set, term_constrained[i]);
+    const bool first = i >= constrained_terms;
+    if(first)
+      constrained_terms = i + 1;
+    if(fresh.empty() && !first)
+      continue;
     const exprt expr = arrays[i];
-    add_array_constraints(index_set, expr);
+    add_array_constraints(fresh, expr, first);
+    term_constrained[i].insert(fresh.begin(), fresh.end());
   }
 
+  if(equality_constrained.size() < array_equalities.size())
+    equality_constrained.resize(array_equalities.size());
   for(std::size_t i = 0; i < array_equalities.size(); i++)
   {
     const array_equalityt array_equality = array_equalities[i];
     const index_sett index_set = class_indices(number_array(array_equality.lhs));
-    add_array_constraints(index_set, array_equality);
+    const index_sett fresh = new_indices(index_set, equality_constrained[i]);
+    add_array_constraints(fresh, array_equality);
+    equality_constrained[i].insert(fresh.begin(), fresh.end());
   }
 
   add_array_Ackermann_constraints();
 }
 
-void arrayst::add_array_constraints(const index_sett &index_set, const exprt &expr)
+void arrayst::add_array_constraints(const index_sett &index_set, const exprt &expr, bool first)
 {
   const irep_idt &id = expr.id();
 
   if(id == "with")
-    add_array_constraints_with(index_set, expr);
+    add_array_constraints_with(index_set, expr, first);
   else if(id == "if")
     add_array_constraints_if(index_set, expr);
   else if(id == "array_of")
@@ -191,12 +215,13 @@ void arrayst::add_array_constraints(const index_sett &index_set,
   }
 }
 
-void arrayst::add_array_constraints_with(const index_sett &index_set, const exprt &expr)
+void arrayst::add_array_constraints_with(const index_sett &index_set, const exprt &expr, bool first)
 {
   const exprt &old = expr.op0();
   const exprt &position = expr.op1();
   const exprt &value = expr.op2();
 
+  if(first)
   {
     const index_exprt read = array_read(expr, position);
     assert(read.type() == value.type());
@@ -258,13 +283,23 @@ void arrayst::add_array_Ackermann_constraints()
 {
   for(unsigned i = 0; i < arrays.size(); i++)
   {
+    if(ackermann_constrained.size() <= i)
+      ackermann_constrained.resize(i + 1);
     const index_sett index_set = class_indices(i);
+    // the pairs of two indices constrained before are in
+    if(ackermann_constrained[i].size() == index_set.size())
+      continue;
+    const index_sett done = ackermann_constrained[i];
     const exprt array = arrays[i];
 
     for(auto i1 = index_set.begin(); i1 != index_set.end(); i1++)
+    {
+      const bool old1 = done.find(*i1) != done.end();
       for(auto i2 = index_set.begin(); i2 != index_set.end(); i2++)
       {
         if(i1 == i2)
+          continue;
+        if(old1 && done.find(*i2) != done.end())
           continue;
         if(i1->is_constant() && i2->is_constant())
           continue;
@@ -282,5 +317,7 @@ void arrayst::add_array_Ackermann_constraints()
         clause[1] = convert(equality_exprt(array_read(array, *i1), array_read(array, *i2)));
         prop.lcnf(clause);
       }
+    }
+    ackermann_constrained[i] = index_set;
   }
 }

@@ -11,6 +11,11 @@
  "if" and "array_of", extensionality of the recorded equalities over
  the collected indices, and functional consistency of each array
  (equal indices give equal elements).
+
+ A solve adds only the constraints that earlier solves did not: those
+ of new terms, of new indices of a class, and of new equalities. The
+ first solve adds them in the order of one whole pass, so a decision
+ procedure used once is constrained as if nothing were remembered.
 \*******************************************************************/
 #ifndef ZANDRIC_FLATTENING_ARRAYS_H
 #define ZANDRIC_FLATTENING_ARRAYS_H
@@ -65,14 +70,27 @@ protected:
   void collect_arrays(const exprt &a);
   void build_index_map();
   void add_array_constraints();
-  void add_array_constraints(const index_sett &index_set, const exprt &expr);
-  void add_array_constraints_with(const index_sett &index_set, const exprt &expr);
+  // the constraints of expr at the indices of index_set (its class's
+  // indices that earlier solves did not constrain it at); first is set
+  // the first time the term is constrained
+  void add_array_constraints(const index_sett &index_set, const exprt &expr, bool first);
+  void add_array_constraints_with(const index_sett &index_set, const exprt &expr, bool first);
   void add_array_constraints_if(const index_sett &index_set, const exprt &expr);
   void add_array_constraints_array_of(const index_sett &index_set, const exprt &expr);
   void add_array_constraints(const index_sett &index_set, const array_equalityt &array_equality);
   void add_array_Ackermann_constraints();
 
 private:
+  // what earlier solves constrained: per array term, the indices of its
+  // update, choice or constant-array constraints and those of its
+  // Ackermann constraints; per recorded equality, its indices. Terms
+  // below constrained_terms have had their first constraints.
+  index_mapt term_constrained, ackermann_constrained, equality_constrained;
+  unsigned constrained_terms = 0;
+
+  // the indices of set that done does not hold
+  static index_sett new_indices(const index_sett &set, const index_sett &done);
+
   unsigned number_array(const exprt &a);
   void unite(const exprt &a, const exprt &b);
   // the indices of the class of a; empty when nothing reads it

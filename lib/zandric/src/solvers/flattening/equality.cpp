@@ -40,11 +40,11 @@ literalt equalityt::equality2(const exprt &e1, const exprt &e2)
 
 void equalityt::add_equality_constraints()
 {
-  for(const auto &entry : type_structs)
+  for(auto &entry : type_structs)
     add_equality_constraints(entry.second);
 }
 
-void equalityt::add_equality_constraints(const typestructt &typestruct)
+void equalityt::add_equality_constraints(typestructt &typestruct)
 {
   // b is the bit length of n itself, not of n-1
   const std::size_t n = typestruct.element_numbers.size();
@@ -52,14 +52,24 @@ void equalityt::add_equality_constraints(const typestructt &typestruct)
   for(std::size_t x = n; x != 0; x >>= 1)
     bits++;
 
-  std::vector<bvt> codes;
+  std::vector<bvt> &codes = typestruct.codes;
+  if(codes.empty() || codes.front().size() < bits)
+  {
+    // new codes for all terms, to which every literal is tied again
+    codes.clear();
+    typestruct.tied.clear();
+  }
+  else
+    bits = unsigned(codes.front().size());
   codes.reserve(n);
-  for(std::size_t i = 0; i < n; i++)
+  while(codes.size() < n)
     codes.push_back(prop.new_variables(bits));
 
   bv_utilst bv_utils(prop);
   for(const auto &entry : typestruct.pair_literals)
   {
+    if(!typestruct.tied.insert(entry.first).second)
+      continue;
     const literalt codes_equal =
       bv_utils.equal(codes[entry.first.first], codes[entry.first.second]);
     prop.set_equal(codes_equal, entry.second);

@@ -8,13 +8,20 @@
  Equal codes are an equivalence relation, so the equality literals are
  reflexive, symmetric and transitive in every model without any
  transitivity clause.
+
+ A later solve keeps the codes while they are wide enough for all the
+ terms: new terms get codes of that width and only new equality
+ literals are tied. Once the terms outgrow the width, all terms get
+ new, wider codes and every literal is tied to them too.
 \*******************************************************************/
 #ifndef ZANDRIC_FLATTENING_EQUALITY_H
 #define ZANDRIC_FLATTENING_EQUALITY_H
 
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <solvers/prop/prop_conv.h>
 
@@ -42,6 +49,10 @@ public:
 
     typedef std::map<std::pair<unsigned, unsigned>, literalt> pair_literalst;
     pair_literalst pair_literals;
+
+    // the codes of the numbered terms and the pairs tied to them
+    std::vector<bvt> codes;
+    std::set<std::pair<unsigned, unsigned>> tied;
   };
 
 protected:
@@ -49,7 +60,7 @@ protected:
   virtual literalt equality2(const exprt &e1, const exprt &e2);
 
   virtual void add_equality_constraints();
-  virtual void add_equality_constraints(const typestructt &typestruct);
+  virtual void add_equality_constraints(typestructt &typestruct);
 
   typedef std::unordered_map<typet, typestructt, irep_hash> type_structst;
   type_structst type_structs;

@@ -140,3 +140,66 @@ TEST(ArraysTest, MalformedArrayTerms)
   EXPECT_EQ(thrown([&] { s.conv.record_array_equality(equality_exprt(a, bad_with)); }),
             "collect_arrays got with without matching types");
 }
+
+// One decision procedure answers a sequence of questions as a fresh one
+// answers each: later solves add the constraints of what is new (terms,
+// indices of a class, equalities that merge classes, more terms than the
+// equality codes had room for) and nothing that earlier solves added
+// goes missing. Each question is asked under an assumption, so the
+// earlier questions' terms stay in the kept procedure unconstrained.
+TEST(ArraysTest, LaterSolvesAnswerAsAFreshProcedure)
+{
+  const exprt a = sym("a", unbounded()), b = sym("b", unbounded()), c = sym("c", unbounded()),
+              d = sym("d", unbounded()), e = sym("e", unbounded());
+  const exprt i = sym("i", sbv(32)), j = sym("j", sbv(32)), k = sym("k", sbv(32));
+  const exprt v = sym("v", ubv(8)), p = sym("p", bool_typet());
+  const exprt three = num(3, sbv(32));
+  const exprt w = with(a, three, v);
+  auto implies = [](const exprt &x, const exprt &y) { return op("=>", bool_typet(), {x, y}); };
+  auto both = [](const exprt &x, const exprt &y) { return op("and", bool_typet(), {x, y}); };
+  auto either = [](const exprt &x, const exprt &y) { return op("or", bool_typet(), {x, y}); };
+
+  struct questiont
+  {
+    exprt formula;
+    bool valid;
+  };
+  const std::vector<questiont> questions{
+    {implies(eq(i, j), eq(read(a, i), read(a, j))), true},
+    // a new update term over a class whose indices are known
+    {implies(ne(j, three), eq(read(w, j), read(a, j))), true},
+    {eq(read(w, j), read(a, j)), false},
+    // a new index of that class
+    {either(eq(read(w, k), read(a, k)), eq(k, three)), true},
+    {implies(eq(i, k), eq(read(w, i), read(w, k))), true},
+    // an equality that unites b's class with a's: b's index i and a's k
+    // are constrained over both
+    {implies(eq(a, b), eq(read(b, k), read(a, k))), true},
+    {implies(both(eq(a, b), ne(i, three)), eq(read(w, i), read(b, i))), true},
+    // a choice and a constant array, new terms of the same class
+    {implies(p, eq(read(if_exprt(p, b, c), j), read(b, j))), true},
+    {eq(read(array_of_exprt(num(0, ubv(8)), unbounded()), k), num(0, ubv(8))), true},
+    {eq(read(with(b, k, v), k), v), true},
+    // more terms in equalities than the first codes hold (2 bits for
+    // two terms, 3 from four on): transitivity over old and new pairs
+    {implies(both(eq(a, c), eq(c, d)), eq(a, d)), true},
+    {implies(both(eq(b, d), eq(d, e)), either(eq(b, e), eq(a, e))), true},
+    {implies(both(eq(a, b), both(eq(b, e), eq(e, d))), eq(read(d, i), read(a, i))), true},
+    {eq(a, e), false},
+    // five arrays pairwise different need codes of 3 bits
+    {op("not", bool_typet(),
+        {op("and", bool_typet(),
+            {ne(a, b), ne(a, c), ne(a, d), ne(a, e), ne(b, c), ne(b, d), ne(b, e), ne(c, d),
+             ne(c, e), ne(d, e)})}),
+     false}};
+
+  solvert<> kept;
+  for(std::size_t n = 0; n < questions.size(); n++)
+  {
+    const questiont &q = questions[n];
+    EXPECT_EQ(valid(q.formula), q.valid) << "question " << n;
+    const literalt holds = kept.conv.convert(q.formula);
+    kept.assumptions = {!holds};
+    EXPECT_EQ(!kept.solve(), q.valid) << "question " << n;
+  }
+}
