@@ -51,7 +51,8 @@
 # if(prob_flip(0.5)) c++; in a row with marlcc for each N of
 # VELMIRA_BENCH_FLIPS (default "500 1000 2000"), and the same with each
 # coin kept in a variable of its own declared in the block
-# (_Bool bI = prob_flip(0.5); if(bI) c++;): user seconds, peak memory and the
+# (_Bool bI = prob_flip(0.5); if(bI) c++;) for each N of
+# VELMIRA_BENCH_DECLARED (default "500 1000 2000 10000"): user seconds, peak memory and the
 # size of the binary; then velmira on the largest flips with a last
 # assertion assert(!prob_flip(0.25)) (exactly 0.25): the bound, seconds
 # and peak memory.
@@ -656,7 +657,9 @@ if table 5; then
   echo "| marlcc | N | user s | peak MB | binary KB |"
   echo "|---|---|---|---|---|"
   for shape in flips declared_flips; do
-    for n in ${VELMIRA_BENCH_FLIPS:-500 1000 2000}; do
+    sizes=${VELMIRA_BENCH_FLIPS:-500 1000 2000}
+    [ "$shape" = flips ] || sizes=${VELMIRA_BENCH_DECLARED:-500 1000 2000 10000}
+    for n in $sizes; do
       "$shape" "$n" > "$work/$shape$n.c"
       status=0
       /usr/bin/time -f "%U %M" -o "$work/mem" timeout "$limit" "$marlcc" "$work/$shape$n.c" \

@@ -448,3 +448,67 @@ TEST(marlcc, FailedWriteToADeviceKeepsTheDevice)
 }
 
 } // namespace
+
+// 2,000 variables declared in one block, each followed by a statement that
+// reads it: every instruction lists `c` and the variables declared up to
+// its statement (plus, on a declaration's own instructions, the temporary
+// of its call), and nothing declared later.
+TEST(marlcc, ManyDeclarationsInOneBlock)
+{
+  VELMIRA_REQUIRE_MARLCC();
+
+  const unsigned n = 2000;
+  std::string source = "_Bool prob_flip(double);\nint main(void)\n{\n  int c = 0;\n";
+  for(unsigned i = 0; i < n; i++)
+    source += "  _Bool b" + std::to_string(i) + " = prob_flip(0.5);\n  if(b" + std::to_string(i) +
+      ") c++;\n";
+  source += "  assert(c != 0);\n  return 0;\n}\n";
+
+  marlcc_programt p;
+  ASSERT_TRUE(p.compile(source)) << p.errors;
+
+  // the names carry the module's name: take them from the declaration of c
+  goto_programt &main = p.body("c::main");
+  std::string prefix;
+  for(const goto_programt::instructiont &i : main.instructions)
+  {
+    const std::string name =
+      i.code.get_statement() == "decl" ? i.code.op0().get_string("identifier") : "";
+    if(name.size() > 3 && name.compare(name.size() - 3, 3, "::c") == 0)
+      prefix = name.substr(0, name.size() - 1);
+  }
+  ASSERT_NE(prefix, "");
+  auto local = [&prefix](unsigned i) { return irep_idt(prefix + "b" + std::to_string(i)); };
+  const irep_idt c = prefix + "c";
+
+  // c is declared on line 4, b<i> on line 5 + 2 i; an instruction without
+  // a line belongs to the statement before it
+  unsigned declared = 0, checked = 0;
+  const goto_programt::local_variablest *last = nullptr;
+  for(const goto_programt::instructiont &i : main.instructions)
+  {
+    if(i.local_variables.empty())
+      continue; // the entry function's own instructions around the body
+    const std::string line = i.location.get_line().as_string();
+    if(!line.empty())
+      declared = std::min(n, std::stoul(line) < 5 ? 0u : (unsigned(std::stoul(line)) - 5) / 2 + 1);
+    checked++;
+    const std::size_t size = i.local_variables.size();
+    ASSERT_TRUE(size == declared + 1 || size == declared + 2) << "instruction " << checked;
+    ASSERT_EQ(i.local_variables.count(c), 1u) << "instruction " << checked;
+    if(declared > 0)
+      ASSERT_EQ(i.local_variables.count(local(declared - 1)), 1u) << "instruction " << checked;
+    ASSERT_EQ(i.local_variables.count(local(declared)), 0u) << "instruction " << checked;
+    last = &i.local_variables;
+  }
+  EXPECT_EQ(declared, n);
+  // at least a declaration, a call, an assignment and a branch per pair
+  EXPECT_GT(checked, 4 * n);
+
+  // the last instruction of the block: all of them, and only them
+  ASSERT_NE(last, nullptr);
+  goto_programt::local_variablest all{c};
+  for(unsigned i = 0; i < n; i++)
+    all.insert(local(i));
+  EXPECT_EQ(*last, all);
+}

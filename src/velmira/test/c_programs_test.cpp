@@ -32,6 +32,20 @@ const char *const function_pointer = "#include <assert.h>\n"
                                      "int main(void){ int (*f)(int) = prob_coin(0.3) ? inc : dbl;\n"
                                      "  assert(f(5) == 6); return 0; }\n";
 
+// 70 coins declared in an inner block (the binary lists them as changes to
+// the list before), then one more after it: all three of a0, a69 and z
+// with 0.5^3 = 0.125.
+const std::string many_locals = []
+{
+  std::string text = "_Bool prob_coin(double);\nvoid assert(int);\n"
+                     "int main(void){\n  int n = 0;\n  {\n";
+  for(int i = 0; i < 70; i++)
+    text += "    _Bool a" + std::to_string(i) + " = prob_coin(0.5);\n";
+  return text +
+    "    n = a0 + a69;\n  }\n  _Bool z = prob_coin(0.5);\n"
+    "  assert(!(n == 2 && z));\n  return 0;\n}\n";
+}();
+
 class CProgramsTest: public velmira_run_testt
 {
 };
@@ -47,6 +61,7 @@ TEST_F(CProgramsTest, ExactBounds)
     {byte_pointer, "[0.5,0.5]"},
     {table_index, "[0.375,0.375]"},
     {function_pointer, "[0.7,0.7]"},
+    {many_locals.c_str(), "[0.125,0.125]"},
   };
   for(const auto &c : cases)
   {

@@ -63,12 +63,6 @@ const codet &operand_code(const codet &code, unsigned n)
   return to_code(code.operands()[n]);
 }
 
-void add_local_variables(const std::list<irep_idt> &locals, goto_programt &program)
-{
-  for(goto_programt::instructiont &i : program.instructions)
-    i.local_variables.insert(locals.begin(), locals.end());
-}
-
 } // namespace
 
 void goto_convertt::generate_conditional_branch(const exprt &guard,
@@ -519,7 +513,11 @@ void goto_convertt::convert_non_deterministic_goto(const codet &code, goto_progr
 
 void goto_convertt::convert_block(const codet &code, goto_programt &dest)
 {
+  // the names in scope, in the order of declaration (for the destructors),
+  // and as the set that every statement's instructions get, built up one
+  // insertion per name so that the statements share its nodes
   std::list<irep_idt> locals;
+  goto_programt::local_variablest in_scope;
 
   for(const exprt &op : code.operands())
   {
@@ -532,7 +530,10 @@ void goto_convertt::convert_block(const codet &code, goto_programt &dest)
     {
       const symbolt &symbol = lookup(statement.op0().get("identifier"));
       if(!symbol.static_lifetime && symbol.type.id() != "code")
+      {
         locals.push_back(symbol.name);
+        in_scope.insert(symbol.name);
+      }
     }
 
     goto_programt tmp;
@@ -542,19 +543,20 @@ void goto_convertt::convert_block(const codet &code, goto_programt &dest)
     // to its end; only those with a destructor stay to the block's end,
     // where it runs. Listing every temporary up to the block's end would
     // make the lists of a block of n calls hold n^2 names.
-    std::list<irep_idt> temporaries;
+    goto_programt::local_variablest statement_names = in_scope;
     for(const irep_idt &name : tmp_symbols)
     {
       const symbolt *symbol;
       if(ns.lookup(name, symbol) || get_destructor(ns, symbol->type).is_not_nil())
+      {
         locals.push_back(name);
-      else
-        temporaries.push_back(name);
+        in_scope.insert(name);
+      }
+      statement_names.insert(name);
     }
     tmp_symbols.clear();
 
-    add_local_variables(locals, tmp);
-    add_local_variables(temporaries, tmp);
+    add_local_variables(tmp, statement_names);
 
     dest.destructive_append(tmp);
   }
@@ -577,7 +579,9 @@ void goto_convertt::convert_block(const codet &code, goto_programt &dest)
 
       goto_programt tmp;
       convert(destructor, tmp);
-      add_local_variables(locals, tmp);
+      goto_programt::local_variablest alive;
+      alive.insert(locals.begin(), locals.end());
+      add_local_variables(tmp, alive);
       dest.destructive_append(tmp);
     }
 

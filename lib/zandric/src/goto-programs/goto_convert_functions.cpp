@@ -111,11 +111,11 @@ void goto_convert_functionst::convert_function(const irep_idt &identifier)
   end->location = end_location;
   end->code.set("identifier", identifier);
 
+  goto_programt::local_variablest parameters;
+  parameters.insert(arguments.begin(), arguments.end());
+  add_local_variables(f.body, parameters);
   for(goto_programt::instructiont &i : f.body.instructions)
-  {
-    i.local_variables.insert(arguments.begin(), arguments.end());
     i.function = identifier;
-  }
 
   f.body.update();
 

@@ -245,8 +245,7 @@ void goto_inlinet::expand_function_call(goto_programt &dest, goto_programt::targ
     parameter_assignments(body.instructions.front().location, f.type, arguments, expanded);
     expanded.destructive_append(body);
 
-    for(goto_programt::instructiont &i : expanded.instructions)
-      i.local_variables.insert(target->local_variables.begin(), target->local_variables.end());
+    add_local_variables(expanded, target->local_variables);
 
     if(f.type.get_bool("#hide"))
     {

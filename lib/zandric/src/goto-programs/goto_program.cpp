@@ -129,3 +129,24 @@ std::ostream &goto_programt::output_instruction(const namespacet &ns, const irep
   out << "\n";
   return out;
 }
+
+void add_local_variables(goto_programt &program, const goto_programt::local_variablest &names)
+{
+  if(names.empty())
+    return;
+
+  goto_programt::local_variablest own, with_names;
+  bool first = true;
+  for(goto_programt::instructiont &i : program.instructions)
+  {
+    if(!first && i.local_variables.shares_root(own))
+    {
+      i.local_variables = with_names;
+      continue;
+    }
+    first = false;
+    own = i.local_variables;
+    i.local_variables.insert(names);
+    with_names = i.local_variables;
+  }
+}

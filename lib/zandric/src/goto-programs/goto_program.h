@@ -17,4 +17,9 @@ public:
   goto_programt() { }
 };
 
+// Adds `names` to the local variables of every instruction of `program`.
+// Runs of instructions that hold the same set (those of one statement)
+// get one shared union.
+void add_local_variables(goto_programt &program, const goto_programt::local_variablest &names);
+
 #endif

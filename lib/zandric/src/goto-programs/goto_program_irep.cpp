@@ -1,7 +1,9 @@
 #include "goto_program_irep.h"
 
 #include <iostream>
+#include <list>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <util/i2string.h>
@@ -33,27 +35,81 @@ bool parse_decimal(const std::string &text, unsigned max, unsigned &result)
 // is one tree shared by every list that holds it, and an instruction
 // whose list equals the one before it (the instructions of one statement)
 // shares that list's tree, which the writer then hashes and finds once.
+// A list of more than `flat_most` names that differs from one of the last
+// lists written in fewer names than it holds (the next statement of a
+// block) is written as that instruction's position and the names it adds,
+// under the id "extends", with the names it drops in its named child
+// "less", so that a block of n declarations takes about n names in the
+// file rather than n^2.
 class variable_treest
 {
 public:
-  const irept &list(const goto_programt::local_variablest &variables)
+  const irept &list(const goto_programt::local_variablest &variables, unsigned position)
   {
     if(previous == nullptr || *previous != variables)
     {
       previous_tree = irept();
+      const recentt *base = nullptr;
+      std::vector<irep_idt> added, dropped;
+      if(variables.size() > flat_most)
+        for(const recentt &r : recent)
+        {
+          std::vector<irep_idt> more = variables.difference(r.variables);
+          std::vector<irep_idt> less = r.variables.difference(variables);
+          const std::size_t changes = more.size() + less.size();
+          if(changes < variables.size() &&
+             (base == nullptr || changes < added.size() + dropped.size()))
+          {
+            base = &r;
+            added.swap(more);
+            dropped.swap(less);
+          }
+        }
+
       irept::subt &sub = previous_tree.get_sub();
-      sub.reserve(variables.size());
-      for(const irep_idt &v : variables)
-        sub.push_back(name_tree(v));
+      if(base != nullptr)
+      {
+        previous_tree.id("extends");
+        sub.reserve(added.size() + 1);
+        sub.push_back(irept(i2string(base->position)));
+        for(const irep_idt &v : added)
+          sub.push_back(name_tree(v));
+        if(!dropped.empty())
+        {
+          irept::subt &less = previous_tree.add("less").get_sub();
+          for(const irep_idt &v : dropped)
+            less.push_back(name_tree(v));
+        }
+      }
+      else
+      {
+        sub.reserve(variables.size());
+        for(const irep_idt &v : variables)
+          sub.push_back(name_tree(v));
+      }
+
+      if(recent.size() == recent_kept)
+        recent.pop_back();
+      recent.push_front(recentt{variables, position});
     }
     previous = &variables;
     return previous_tree;
   }
 
 private:
+  static constexpr std::size_t flat_most = 64;
+  static constexpr std::size_t recent_kept = 2;
+
+  struct recentt
+  {
+    goto_programt::local_variablest variables;
+    unsigned position;
+  };
+
   std::unordered_map<irep_idt, irept, dstring_hash> names;
   const goto_programt::local_variablest *previous = nullptr;
   irept previous_tree;
+  std::list<recentt> recent;
 
   const irept &name_tree(const irep_idt &name)
   {
@@ -65,7 +121,7 @@ private:
 };
 
 void convert_instruction(const goto_programt::instructiont &instruction, irept &irep,
-                         variable_treest &variable_trees)
+                         variable_treest &variable_trees, unsigned position)
 {
   irep.add("code") = instruction.code;
 
@@ -97,7 +153,7 @@ void convert_instruction(const goto_programt::instructiont &instruction, irept &
   }
 
   if(!instruction.local_variables.empty())
-    irep.add("variables") = variable_trees.list(instruction.local_variables);
+    irep.add("variables") = variable_trees.list(instruction.local_variables, position);
 }
 
 } // namespace
@@ -105,21 +161,91 @@ void convert_instruction(const goto_programt::instructiont &instruction, irept &
 void convert(const goto_programt::instructiont &instruction, irept &irep)
 {
   variable_treest variable_trees;
-  convert_instruction(instruction, irep, variable_trees);
+  convert_instruction(instruction, irep, variable_trees, 0);
 }
 
 void convert(const goto_programt &program, irept &irep)
 {
   irep.id("goto-program");
   variable_treest variable_trees;
+  unsigned position = 0;
   for(const goto_programt::instructiont &i : program.instructions)
   {
     irep.get_sub().push_back(irept());
-    convert_instruction(i, irep.get_sub().back(), variable_trees);
+    convert_instruction(i, irep.get_sub().back(), variable_trees, position++);
   }
 }
 
-void convert(const irept &irep, goto_programt::instructiont &instruction)
+namespace
+{
+
+// The sets of the local-variable lists read from one program. The writer
+// shares one list among the instructions of a statement, so a list node
+// read before gives its set again. A new flat list is most often a recent
+// one plus a name or two, and is then built from that set, sharing its
+// nodes, rather than from nothing; a list that "extends" an earlier
+// instruction's is that instruction's set less the names it drops, plus
+// the names it adds.
+class variable_setst
+{
+public:
+  // the sets of the instructions read so far, by position
+  std::vector<goto_programt::local_variablest> by_position;
+
+  const goto_programt::local_variablest &set(const irept &list)
+  {
+    auto known = by_node.find(&list.read());
+    if(known != by_node.end())
+      return known->second;
+
+    const irept::subt &sub = list.get_sub();
+    goto_programt::local_variablest result;
+    if(list.id() == "extends")
+    {
+      unsigned base;
+      if(!parse_decimal(sub.front().id_string(), ~0u, base) || base >= by_position.size())
+        throw "a variable list that extends no earlier instruction";
+      result = by_position[base];
+      for(const irept &v : list.find("less").get_sub())
+        result.erase(v.id());
+      for(auto v = sub.begin() + 1; v != sub.end(); ++v)
+        result.insert(v->id());
+    }
+    else
+    {
+      std::unordered_set<irep_idt, dstring_hash> names;
+      for(const irept &v : sub)
+        names.insert(v.id());
+
+      for(const goto_programt::local_variablest &candidate : recent)
+      {
+        std::size_t held = 0;
+        for(const irep_idt &name : names)
+          held += candidate.count(name);
+        if(held == candidate.size())
+        {
+          result = candidate;
+          break;
+        }
+      }
+      for(const irep_idt &name : names)
+        result.insert(name);
+    }
+
+    if(recent.size() == recent_kept)
+      recent.pop_back();
+    recent.push_front(result);
+    return by_node.emplace(&list.read(), result).first->second;
+  }
+
+private:
+  static constexpr std::size_t recent_kept = 2;
+  std::unordered_map<const irept::dt *, goto_programt::local_variablest> by_node;
+  std::list<goto_programt::local_variablest> recent;
+};
+
+void convert_instruction(const irept &irep, goto_programt::instructiont &instruction,
+                         variable_setst &variable_sets)
 {
   instruction.code = static_cast<const codet &>(irep.find("code"));
   instruction.function = irep.find("function").id();
@@ -139,8 +265,18 @@ void convert(const irept &irep, goto_programt::instructiont &instruction)
   for(const irept &l : irep.find("labels").get_sub())
     instruction.labels.push_back(l.id());
 
-  for(const irept &v : irep.find("variables").get_sub())
-    instruction.local_variables.insert(v.id());
+  const irept &variables = irep.find("variables");
+  if(!variables.get_sub().empty())
+    instruction.local_variables.insert(variable_sets.set(variables));
+  variable_sets.by_position.push_back(instruction.local_variables);
+}
+
+} // namespace
+
+void convert(const irept &irep, goto_programt::instructiont &instruction)
+{
+  variable_setst variable_sets;
+  convert_instruction(irep, instruction, variable_sets);
 }
 
 void convert(const irept &irep, goto_programt &program)
@@ -155,10 +291,11 @@ void convert(const irept &irep, goto_programt &program)
   std::list<std::list<unsigned>> numbers;
   const unsigned unresolvable = ~0u;
 
+  variable_setst variable_sets;
   for(const irept &child : irep.get_sub())
   {
     goto_programt::targett it = program.add_instruction();
-    convert(child, *it);
+    convert_instruction(child, *it, variable_sets);
     by_number.push_back(it);
 
     numbers.push_back(std::list<unsigned>());

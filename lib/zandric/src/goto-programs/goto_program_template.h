@@ -17,6 +17,7 @@
 #include <util/expr.h>
 #include <util/location.h>
 #include <util/namespace.h>
+#include <util/shared_id_set.h>
 #include <util/std_types.h>
 
 // stored as a 32-bit number, so that any value read from a file can be held
@@ -62,7 +63,9 @@ public:
 
   typedef std::set<targett, target_less> incoming_edgest;
   typedef std::list<irep_idt> labelst;
-  typedef std::set<irep_idt> local_variablest;
+  // the variables in scope at an instruction; the instructions of a block
+  // share the nodes of their sets
+  typedef shared_id_sett local_variablest;
 
   class instructiont
   {

@@ -198,8 +198,7 @@ void remove_function_pointerst::remove_function_pointer(value_setst &value_sets,
 
   finish_gotos();
 
-  for(goto_programt::instructiont &i : new_code.instructions)
-    i.local_variables.insert(target->local_variables.begin(), target->local_variables.end());
+  add_local_variables(new_code, target->local_variables);
 
   goto_programt::targett next = target;
   next++;

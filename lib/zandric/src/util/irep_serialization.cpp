@@ -5,6 +5,7 @@
 
 #include <iostream>
 #include <limits>
+#include <unordered_map>
 
 void write_long(std::ostream &out, unsigned u)
 {
@@ -338,6 +339,10 @@ void irep_serializationt::write_tree(std::ostream &out, const irept &irep, bool 
   // clearing them again for each of the many small trees that follow
   // (one per symbol) would cost that size every time.
   hash_memot hash_memo;
+  // the number each node of this tree was written or found under; a node
+  // met again (a name in every variable list of a body) is written by its
+  // number without hashing and comparing it again
+  std::unordered_map<const irept::dt *, unsigned> numbers;
 
   // one frame per body being written; the trees are held by the
   // caller and by trees_written, so the pointers stay valid
@@ -360,13 +365,24 @@ void irep_serializationt::write_tree(std::ostream &out, const irept &irep, bool 
   // the number of a tree written before, or a new number and the body
   auto reference = [&](const irept &tree)
   {
+    auto numbered = numbers.find(&tree.read());
+    if(numbered != numbers.end())
+    {
+      write_long(out, numbered->second);
+      return;
+    }
     std::size_t hash = irep_full_hash::hash(tree, hash_memo);
     long known = find_written(tree, hash);
     if(known >= 0)
+    {
       write_long(out, static_cast<unsigned>(known));
+      numbers.emplace(&tree.read(), static_cast<unsigned>(known));
+    }
     else
     {
-      write_long(out, insert_written(tree, hash));
+      unsigned number = insert_written(tree, hash);
+      write_long(out, number);
+      numbers.emplace(&tree.read(), number);
       open_body(tree);
     }
   };

@@ -663,3 +663,58 @@ TEST(GotoBinary, EmptyFieldsReadBackAsNil)
 }
 
 } // namespace
+
+// Long variable lists are written as the changes to a recent list and read
+// back as the same sets; short ones stay written in full.
+TEST(GotoBinary, LongVariableListsAsChanges)
+{
+  auto name = [](int i) { return irep_idt("c::main::1::v" + std::to_string(i)); };
+  goto_programt program;
+  goto_programt::local_variablest scope;
+  std::vector<goto_programt::local_variablest> expected;
+  // a block of 100 declarations, each statement with a temporary of its own
+  for(int i = 0; i < 100; i++)
+  {
+    scope.insert(name(i));
+    goto_programt::local_variablest with_temporary = scope;
+    with_temporary.insert(irep_idt("c::main::$tmp::t" + std::to_string(i)));
+    expected.push_back(with_temporary);
+    expected.push_back(scope);
+  }
+  // the block ends: an unrelated short list, then a long one again
+  expected.push_back({name(0), "c::main::1::w"});
+  expected.push_back(scope);
+  for(const goto_programt::local_variablest &s : expected)
+    program.add_instruction(SKIP)->local_variables = s;
+
+  irept tree;
+  convert(program, tree);
+  const irept::subt &instructions = tree.get_sub();
+  EXPECT_EQ(instructions[10].find("variables").id(), ""); // 7 names
+  EXPECT_EQ(instructions[150].find("variables").id(), "extends");
+  EXPECT_EQ(instructions[150].find("variables").get_sub().size(), 3u); // position and 2 names
+  EXPECT_EQ(instructions[151].find("variables").find("less").get_sub().size(), 1u);
+  EXPECT_EQ(instructions[200].find("variables").id(), "");
+  // the last list equals the one two before it
+  EXPECT_EQ(instructions[201].find("variables").id(), "extends");
+  ASSERT_EQ(instructions[201].find("variables").get_sub().size(), 1u);
+  EXPECT_EQ(instructions[201].find("variables").get_sub()[0].id(), "199");
+
+  goto_programt back;
+  convert(tree, back);
+  std::size_t n = 0;
+  for(const goto_programt::instructiont &i : back.instructions)
+  {
+    EXPECT_EQ(i.local_variables, expected[n]) << "instruction " << n;
+    n++;
+  }
+  EXPECT_EQ(n, expected.size());
+
+  // a list can only extend an earlier instruction's
+  irept bad = tree;
+  irept &first = bad.get_sub()[0].add("variables");
+  first.id("extends");
+  first.get_sub()[0].id("0");
+  goto_programt ignored;
+  EXPECT_THROW(convert(bad, ignored), const char *);
+}

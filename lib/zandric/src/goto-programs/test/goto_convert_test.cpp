@@ -337,9 +337,9 @@ TEST_F(ConvertTest, BlockLocals)
             "decl(l)\nl := 1\nSKIP\nCALL goto_convertt::return_value_f$1 := f()\n"
             "y := +(goto_convertt::return_value_f$1, 1)\nz := 2\n");
 
-  const std::set<irep_idt> l = {"l"};
-  const std::set<irep_idt> l_tmp = {"l", "goto_convertt::return_value_f$1"};
-  std::vector<std::set<irep_idt>> expected = {l, l, l, l_tmp, l_tmp, l};
+  const goto_programt::local_variablest l = {"l"};
+  const goto_programt::local_variablest l_tmp = {"l", "goto_convertt::return_value_f$1"};
+  std::vector<goto_programt::local_variablest> expected = {l, l, l, l_tmp, l_tmp, l};
   std::size_t n = 0;
   for(const auto &i : program.instructions)
     EXPECT_EQ(i.local_variables, expected[n++]) << "instruction " << n - 1;
