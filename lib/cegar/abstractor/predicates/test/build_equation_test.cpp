@@ -272,6 +272,8 @@ TEST_F(BuildEquationTest, PreconditionsOfArrayWritesKeepTheBounds)
   {
     equation.SSA_steps.clear();
     main_body().instructions.clear();
+    // the analysis keys its states by instruction: a new body needs new ones
+    model.value_set_analysis.clear();
     const exprt position = c.position < 0 ? i : num(c.position);
     goto_programt::const_targett t = add_assign(index(a, position), num(5));
     std::vector<exprt> from, to, wp;
