@@ -10,7 +10,7 @@
 #ifndef VELMIRA_TESTING_SMALL_STACK_H
 #define VELMIRA_TESTING_SMALL_STACK_H
 
-#include <pthread.h>
+#include <util/aborting_error.h>
 
 #include <cstddef>
 #include <exception>
@@ -18,40 +18,22 @@
 
 inline bool run_on_small_stack(std::size_t bytes, const std::function<void()> &body)
 {
-  struct runt
-  {
-    const std::function<void()> *body;
-    std::exception_ptr error;
-  } run{&body, nullptr};
-
-  pthread_attr_t attributes;
-  if(pthread_attr_init(&attributes) != 0)
-    return false;
-  pthread_t thread;
-  const bool started = pthread_attr_setstacksize(&attributes, bytes) == 0 &&
-    pthread_create(
-      &thread, &attributes,
-      [](void *argument) -> void *
-      {
-        runt &r = *static_cast<runt *>(argument);
-        try
-        {
-          (*r.body)();
-        }
-        catch(...)
-        {
-          r.error = std::current_exception();
-        }
-        return nullptr;
-      },
-      &run) == 0;
-  pthread_attr_destroy(&attributes);
-  if(!started)
-    return false;
-  pthread_join(thread, nullptr);
-  if(run.error)
-    std::rethrow_exception(run.error);
-  return true;
+  std::exception_ptr error;
+  const bool started = run_on_thread_with_stack(bytes,
+                                                [&]
+                                                {
+                                                  try
+                                                  {
+                                                    body();
+                                                  }
+                                                  catch(...)
+                                                  {
+                                                    error = std::current_exception();
+                                                  }
+                                                });
+  if(error)
+    std::rethrow_exception(error);
+  return started;
 }
 
 #endif

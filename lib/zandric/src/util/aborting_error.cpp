@@ -97,37 +97,35 @@ std::size_t run_stack_bytes()
   return large;
 }
 
-struct runt
-{
-  const std::function<int()> *body;
-  std::ostream *err;
-  int status;
-};
-
-void *run_thread(void *argument)
-{
-  runt &run = *static_cast<runt *>(argument);
-  run.status = run_here_reporting_errors(*run.body, *run.err);
-  return nullptr;
-}
 } // namespace
+
+bool run_on_thread_with_stack(std::size_t bytes, const std::function<void()> &body)
+{
+  pthread_attr_t attributes;
+  if(pthread_attr_init(&attributes) != 0)
+    return false;
+  pthread_t thread;
+  const bool started = pthread_attr_setstacksize(&attributes, bytes) == 0 &&
+    pthread_create(
+      &thread, &attributes,
+      [](void *argument) -> void *
+      {
+        (*static_cast<const std::function<void()> *>(argument))();
+        return nullptr;
+      },
+      const_cast<std::function<void()> *>(&body)) == 0;
+  pthread_attr_destroy(&attributes);
+  if(started)
+    pthread_join(thread, nullptr);
+  return started;
+}
 
 int run_reporting_errors(const std::function<int()> &body, std::ostream &err)
 {
-  runt run{&body, &err, 1};
-  pthread_attr_t attributes;
-  if(pthread_attr_init(&attributes) == 0)
-  {
-    pthread_t thread;
-    const bool started = pthread_attr_setstacksize(&attributes, run_stack_bytes()) == 0 &&
-      pthread_create(&thread, &attributes, run_thread, &run) == 0;
-    pthread_attr_destroy(&attributes);
-    if(started)
-    {
-      pthread_join(thread, nullptr);
-      return run.status;
-    }
-  }
+  int status = 1;
+  if(run_on_thread_with_stack(run_stack_bytes(),
+                              [&] { status = run_here_reporting_errors(body, err); }))
+    return status;
   // no such thread to be had (a limit on the address space): run here
   return run_here_reporting_errors(body, err);
 }

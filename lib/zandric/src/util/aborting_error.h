@@ -23,6 +23,7 @@
 #ifndef ZANDRIC_UTIL_ABORTING_ERROR_H
 #define ZANDRIC_UTIL_ABORTING_ERROR_H
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <iosfwd>
@@ -43,5 +44,10 @@ std::optional<std::string> aborting_error_text(std::exception_ptr error);
 // nested input does not exhaust the stack of main.
 int run_reporting_errors(const std::function<int()> &body);
 int run_reporting_errors(const std::function<int()> &body, std::ostream &err);
+
+// Runs `body` on a thread of its own with a stack of `bytes` and waits for
+// it. False, and `body` not run, when no such thread could be started. An
+// exception must not leave `body`.
+bool run_on_thread_with_stack(std::size_t bytes, const std::function<void()> &body);
 
 #endif
