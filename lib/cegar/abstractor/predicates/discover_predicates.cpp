@@ -132,6 +132,72 @@ void replace_every_if(const exprt &cond, bool branch, exprt &expr)
     stack.pop_back();
   }
 }
+// An expression compared with an integer constant by "=" (or "notequal",
+// or the negation of one of them) in cond: e and its value when cond has
+// the value branch makes e equal to it; nothing otherwise.
+std::optional<std::pair<exprt, mp_integer>> equated(const exprt &cond, bool branch)
+{
+  const exprt *c = &cond;
+  while(c->id() == "not" && c->operands().size() == 1)
+  {
+    branch = !branch;
+    c = &c->op0();
+  }
+  if(c->operands().size() != 2 || (c->id() == "=" ? !branch : c->id() != "notequal" || branch))
+    return std::nullopt;
+  const irep_idt &type = c->op0().type().id();
+  if(type != "signedbv" && type != "unsignedbv" && type != "c_enum")
+    return std::nullopt;
+  mp_integer value;
+  for(unsigned k = 0; k < 2; k++)
+  {
+    const exprt &constant = c->operands()[k];
+    const exprt &other = c->operands()[1 - k];
+    if(constant.is_constant() && !other.is_constant() && !to_integer(constant, value))
+      return std::make_pair(other, value);
+  }
+  return std::nullopt;
+}
+
+// The value that cond has wherever e equals value, when cond compares e
+// with another integer constant (i == 1 is false where i == 0); nothing
+// otherwise.
+std::optional<bool> decided_by(const exprt &cond, const exprt &e, const mp_integer &value)
+{
+  for(const bool branch : {true, false})
+  {
+    const auto other = equated(cond, branch);
+    if(other && other->first == e && other->second != value)
+      return !branch;
+  }
+  return std::nullopt;
+}
+
+// Under cond at the value branch, the conditionals of expr that it
+// decides: where cond makes e equal to one constant, every comparison of e
+// with another constant is false. A position compared with each cell's
+// index (i == 0 ? u : i == 1 ? v : ...) then takes one case per value
+// instead of each combination of cases, most of which no state has.
+void replace_decided_ifs(const exprt &cond, bool branch, exprt &expr)
+{
+  const auto fixed = equated(cond, branch);
+  if(!fixed)
+    return;
+  std::optional<bool> value;
+  while(const exprt *decided = find_node(expr,
+                                         [&](const exprt &e)
+                                         {
+                                           if(e.id() != "if" || e.operands().size() != 3)
+                                             return false;
+                                           value = decided_by(e.op0(), fixed->first, fixed->second);
+                                           return value.has_value();
+                                         }))
+  {
+    const exprt condition = decided->op0();
+    replace_every_if(condition, *value, expr);
+  }
+}
+
 // Tables larger than this are not split: their reads stay in the atoms.
 const std::size_t max_table_elements = 4096;
 
@@ -403,8 +469,12 @@ void lift_if(exprt &expr)
 
   exprt result("if", typet("bool"));
   result.copy_to_operands(cond, expr, expr);
-  replace_every_if(cond, true, result.op1());
-  replace_every_if(cond, false, result.op2());
+  for(const bool branch : {true, false})
+  {
+    exprt &copy = branch ? result.op1() : result.op2();
+    replace_every_if(cond, branch, copy);
+    replace_decided_ifs(cond, branch, copy);
+  }
   expr.swap(result);
 }
 

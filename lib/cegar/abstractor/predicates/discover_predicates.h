@@ -44,7 +44,10 @@ bool replace_if(const exprt &cond, bool branch, exprt &expr);
 // Lifts the first non-Boolean conditional out of the Boolean expr:
 // x = (c ? 1 : y) becomes c ? (x = 1) : (x = y). One call lifts one
 // condition, at every conditional that has it; nothing changes when there
-// is none.
+// is none. Where the condition makes an integer expression equal to a
+// constant, the conditionals that compare it with another constant are
+// decided too: x = (i == 0 ? u : i == 1 ? v : w) becomes
+// i == 0 ? (x = u) : (x = (i == 1 ? v : w)).
 void lift_if(exprt &expr);
 
 // An older form that lifts the first conditional of any type. Nothing in

@@ -206,6 +206,41 @@ TEST_F(DiscoverTest, LiftIfLiftsFirstNonBooleanConditional)
   EXPECT_EQ(cond, d);
 }
 
+// The cells of an array written at position i, read at 0 and at 1: once
+// i == 0 is taken, i == 1 is false (and where i != 0 is false, the same).
+// Each combination of cases would give x == u + u too, which no state has.
+TEST_F(DiscoverTest, LiftingDecidesOtherValuesOfTheSameExpression)
+{
+  const exprt x = sym("x"), i = sym("i"), u = sym("u"), a0 = sym("a0"), a1 = sym("a1");
+  auto plus = [](const exprt &l, const exprt &r) { return op("+", l.type(), {l, r}); };
+  const std::set<exprt> expected{eq(i, num(0)), eq(i, num(1)), eq(x, plus(u, a1)),
+                                 eq(x, plus(a0, u)), eq(x, plus(a0, a1))};
+  // the condition as lifted, and the atom discovery takes from it
+  const std::vector<std::pair<exprt, exprt>> conditions{{eq(i, num(0)), eq(i, num(0))},
+                                                        {lnot(ne(i, num(0))), ne(i, num(0))},
+                                                        {eq(num(0), i), eq(num(0), i)}};
+  for(const auto &[first, atom] : conditions)
+  {
+    SCOPED_TRACE(c_text(first));
+    std::set<exprt> found;
+    discover_predicates_rec(eq(x, plus(ite(first, u, a0), ite(eq(i, num(1)), u, a1))), found, true,
+                            ns);
+    ASSERT_EQ(found.erase(atom), 1u);
+    found.insert(eq(i, num(0)));
+    EXPECT_EQ(found, expected);
+  }
+
+  // what the condition does not decide stays: a comparison of another
+  // expression, or one that is no equality
+  for(const exprt &other : {eq(sym("j"), num(1)), lt(i, num(1))})
+  {
+    SCOPED_TRACE(c_text(other));
+    exprt e = eq(x, plus(ite(eq(i, num(0)), u, a0), ite(other, u, a1)));
+    lift_if(e);
+    EXPECT_EQ(e.op1(), eq(x, plus(u, ite(other, u, a1))));
+  }
+}
+
 TEST_F(DiscoverTest, OlderFamilyLiftsAnyConditional)
 {
   const exprt x = sym("x"), y = sym("y"), c = boolean("c");
