@@ -2,6 +2,7 @@
 // assignments: the image as an MTBDD, completed by the predicates whose
 // new values are known or unchanged.
 #include <cassert>
+#include <vector>
 
 #include <dd/dd_basics.h>
 #include <dd/dd_matrix.h>
@@ -88,6 +89,12 @@ void qabstractort::do_values(DdNode *&dd, game_variablest &vars, const exprmapt 
                              const predicate_flagst &locals_to)
 {
   DdManager *manager = driver.dd_manager;
+  // The predicates the assignment leaves unchanged keep their values: one
+  // product of their identities, built from the last predicate up (each
+  // step adds a few nodes above the rest), multiplies the image once.
+  // Multiplying the image by each identity in turn walked the image once
+  // per predicate.
+  std::vector<unsigned> unchanged;
   for(unsigned i = 0; i < abstract_model.predicates.size(); i++)
   {
     predicate_flagst::const_iterator locals_it = locals_to.find(i);
@@ -97,11 +104,7 @@ void qabstractort::do_values(DdNode *&dd, game_variablest &vars, const exprmapt 
 
     exprmapt::const_iterator value = values.find(i);
     if(value == values.end())
-    {
-      // unchanged
-      dd = DD_Apply(manager, APPLY_TIMES, dd,
-                    DD_Identity(manager, vars.predcvars + i, vars.predrvars + i, 1));
-    }
+      unchanged.push_back(i);
     else if(value->second.is_not_nil())
     {
       std::string text;
@@ -111,6 +114,11 @@ void qabstractort::do_values(DdNode *&dd, game_variablest &vars, const exprmapt 
         DD_Apply(manager, APPLY_TIMES, dd, DD_Apply(manager, APPLY_EQUALS, vars.predcvars[i], M));
     }
   }
+  DdNode *keep = DD_Constant(manager, 1);
+  for(auto i = unchanged.rbegin(); i != unchanged.rend(); ++i)
+    keep = DD_Apply(manager, APPLY_TIMES,
+                    DD_Identity(manager, vars.predcvars + *i, vars.predrvars + *i, 1), keep);
+  dd = DD_Apply(manager, APPLY_TIMES, dd, keep);
 }
 
 symbolic_normal_and_nondet_transitiont *qabstractort::make_symbolic_normal_or_nondet_transitions(

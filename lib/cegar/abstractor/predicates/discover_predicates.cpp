@@ -3,6 +3,7 @@
 #include <cassert>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -503,24 +504,124 @@ void discover_predicates(const exprt &expr, std::set<exprt> &dest, const namespa
   discover_predicates_rec(expr, dest, false, ns);
 }
 
+namespace
+{
+// How often each condition of an "if" occurs in an expression, over all
+// of its conditionals (Boolean ones too, as replace_every_if takes them).
+typedef std::map<exprt, std::size_t> condition_countst;
+
+// adds (or takes away) the conditions of the conditionals of expr
+void count_conditions(const exprt &expr, condition_countst &counts, bool add)
+{
+  std::vector<const exprt *> stack{&expr};
+  while(!stack.empty())
+  {
+    const exprt *e = stack.back();
+    stack.pop_back();
+    const exprt::operandst &ops = e->operands();
+    if(e->id() == "if" && ops.size() == 3)
+    {
+      if(add)
+        counts[ops[0]]++;
+      else
+      {
+        auto found = counts.find(ops[0]);
+        assert(found != counts.end());
+        if(--found->second == 0)
+          counts.erase(found);
+      }
+    }
+    for(const exprt &op : ops)
+      stack.push_back(&op);
+  }
+}
+
+// True when a has no more nodes than b; walks both side by side and stops
+// when one of them ends, so it costs the smaller size.
+bool no_larger(const exprt &a, const exprt &b)
+{
+  std::vector<const exprt *> left{&a}, right{&b};
+  auto step = [](std::vector<const exprt *> &stack)
+  {
+    const exprt *e = stack.back();
+    stack.pop_back();
+    for(const exprt &op : e->operands())
+      stack.push_back(&op);
+  };
+  while(!left.empty() && !right.empty())
+  {
+    step(left);
+    step(right);
+  }
+  return left.empty();
+}
+
+// The first non-Boolean "if" of expr in pre-order, with the positions of
+// the operands that lead to it from expr; null when there is none.
+const exprt *first_non_boolean_if(const exprt &expr, std::vector<std::size_t> &path)
+{
+  // each node with its depth and its position among its parent's operands
+  struct entryt
+  {
+    const exprt *e;
+    std::size_t depth, position;
+  };
+  std::vector<entryt> stack{{&expr, 0, 0}};
+  path.clear();
+  while(!stack.empty())
+  {
+    const entryt entry = stack.back();
+    stack.pop_back();
+    if(entry.depth > 0)
+    {
+      path.resize(entry.depth - 1);
+      path.push_back(entry.position);
+    }
+    if(is_non_boolean_if(*entry.e))
+      return entry.e;
+    const exprt::operandst &ops = entry.e->operands();
+    for(std::size_t k = ops.size(); k-- > 0;)
+      stack.push_back({&ops[k], entry.depth + 1, k});
+  }
+  path.clear();
+  return nullptr;
+}
+} // namespace
+
 void discover_predicates_rec(const exprt &expr, std::set<exprt> &dest, bool canonical,
                              const namespacet &ns)
 {
-  // the expressions still to take apart, with whether each is canonical
-  // already; a list of its own, so that deep expressions are safe
-  std::vector<std::pair<exprt, bool>> work;
-  work.emplace_back(expr, canonical);
-  auto push_all = [&work](const exprt::operandst &ops, bool is_canonical)
+  // The expressions still to take apart, with whether each is canonical
+  // already; a list of its own, so that deep expressions are safe. Of an
+  // expression that lifting made from an atom, the list also knows what
+  // holds for every part of that atom: that it reads no constant table
+  // (lifting only drops parts), and, where it was counted, how often each
+  // condition occurs in it. A condition that occurs once is then lifted
+  // where it stands, and a chain of conditionals c0 ? v0 : c1 ? v1 : ...
+  // is taken apart in time linear in its depth; walking the whole atom to
+  // lift each condition was quadratic.
+  struct itemt
+  {
+    exprt e;
+    bool canonical;
+    bool table_free;
+    std::unique_ptr<condition_countst> conditions;
+  };
+  std::vector<itemt> work;
+  work.push_back({expr, canonical, false, nullptr});
+  auto push_all = [&work](const exprt::operandst &ops, bool is_canonical, bool table_free)
   {
     for(auto it = ops.rbegin(); it != ops.rend(); ++it)
-      work.emplace_back(*it, is_canonical);
+      work.push_back({*it, is_canonical, table_free, nullptr});
   };
+  std::vector<std::size_t> path;
 
   while(!work.empty())
   {
-    const exprt e = std::move(work.back().first);
-    const bool is_canonical = work.back().second;
+    itemt item = std::move(work.back());
     work.pop_back();
+    const exprt &e = item.e;
+    const bool is_canonical = item.canonical;
 
     assert(e.type().id() == "bool");
 
@@ -529,7 +630,7 @@ void discover_predicates_rec(const exprt &expr, std::set<exprt> &dest, bool cano
 
     if(id == "and" || id == "or" || id == "not" || id == "=>")
     {
-      push_all(ops, is_canonical);
+      push_all(ops, is_canonical, item.table_free);
       continue;
     }
 
@@ -537,7 +638,7 @@ void discover_predicates_rec(const exprt &expr, std::set<exprt> &dest, bool cano
     {
       if(ops.size() == 2 && ops[0].type().id() == "bool" && ops[1].type().id() == "bool")
       {
-        push_all(ops, is_canonical);
+        push_all(ops, is_canonical, item.table_free);
         continue;
       }
     }
@@ -545,7 +646,7 @@ void discover_predicates_rec(const exprt &expr, std::set<exprt> &dest, bool cano
     {
       if(ops.size() == 3 && ops[0].type().id() == "bool")
       {
-        push_all(ops, is_canonical);
+        push_all(ops, is_canonical, item.table_free);
         continue;
       }
     }
@@ -557,34 +658,78 @@ void discover_predicates_rec(const exprt &expr, std::set<exprt> &dest, bool cano
       if(id == "AG")
       {
         assert(ops.size() == 1);
-        work.emplace_back(ops[0], is_canonical);
+        work.push_back({ops[0], is_canonical, false, nullptr});
         continue;
       }
     }
 
     // an atom
     exprt cases;
+    const exprt *found = nullptr;
     if(!is_canonical)
     {
       exprt tmp = e;
       bool negation;
       canonicalize(tmp, negation, ns);
-      work.emplace_back(std::move(tmp), true);
+      work.push_back({std::move(tmp), true, false, nullptr});
+      continue;
     }
-    else if(split_table_read(e, cases, ns))
+    const bool table_free = item.table_free || find_node(e, is_table_read) == nullptr;
+    if(!table_free && split_table_read(e, cases, ns))
     {
       // a table's contents are known: the atom speaks about the position
       // it is read at, and its values are cases over that position
       if(!cases.is_constant())
-        work.emplace_back(std::move(cases), false);
+        work.push_back({std::move(cases), false, false, nullptr});
     }
-    else if(has_non_boolean_if(e))
+    else if((item.conditions == nullptr || !item.conditions->empty()) &&
+            (found = first_non_boolean_if(e, path)) != nullptr)
     {
-      // the lifted form is a Boolean "if", split above into the condition
-      // and the two rewritten atoms
-      exprt tmp = e;
-      lift_if(tmp);
-      work.emplace_back(std::move(tmp), true);
+      // the condition and the atom under each of its values
+      const exprt cond = found->op0();
+      if(item.conditions == nullptr)
+      {
+        item.conditions = std::make_unique<condition_countst>();
+        count_conditions(e, *item.conditions, true);
+      }
+      if(item.conditions->at(cond) != 1)
+      {
+        // the lifted form is a Boolean "if", split above into the
+        // condition and the two rewritten atoms
+        exprt tmp = e;
+        lift_if(tmp);
+        work.push_back({std::move(tmp), true, table_free, nullptr});
+        continue;
+      }
+      // The one conditional with this condition is replaced by each of its
+      // branches where it stands, and the comparisons that the condition
+      // decides in a copy are decided there, as lift_if does. The counts of
+      // the conditions go with a copy in which nothing else was decided: the
+      // one whose dropped branch is the smaller, less that branch's.
+      const exprt on_true = found->op1(), on_false = found->op2();
+      exprt t = e, f = e;
+      exprt *at_t = &t, *at_f = &f;
+      for(std::size_t k : path)
+      {
+        at_t = &at_t->operands()[k];
+        at_f = &at_f->operands()[k];
+      }
+      *at_t = on_true;
+      *at_f = on_false;
+      const bool decides_true = equated(cond, true).has_value();
+      const bool decides_false = equated(cond, false).has_value();
+      replace_decided_ifs(cond, true, t);
+      replace_decided_ifs(cond, false, f);
+      const bool keep_false = decides_true || (!decides_false && no_larger(on_true, on_false));
+      std::unique_ptr<condition_countst> counts = std::move(item.conditions);
+      counts->erase(cond);
+      count_conditions(keep_false ? on_true : on_false, *counts, false);
+      std::unique_ptr<condition_countst> counts_t, counts_f;
+      if(!(keep_false ? decides_false : decides_true))
+        (keep_false ? counts_f : counts_t) = std::move(counts);
+      work.push_back({std::move(f), true, table_free, std::move(counts_f)});
+      work.push_back({std::move(t), true, table_free, std::move(counts_t)});
+      work.push_back({cond, true, table_free, nullptr});
     }
     else if(!has_prob_symbol(e) && !has_nondet_symbol(e) && !has_dynamic_symbol(e) &&
             has_nonconst_symbol(e))

@@ -175,6 +175,62 @@ TEST_F(DiscoverTest, OneConditionRepeatedIsLiftedOnce)
   EXPECT_EQ(found, (std::set<exprt>{cond, eq(x, on_true), eq(x, on_false)}));
 }
 
+// Chains of conditionals give their conditions and one atom per value,
+// whether the chain runs down the false or the true branches, beside
+// another chain, or meets a condition twice (which is lifted at both
+// places at once). The expected sets are the atoms written out by hand.
+TEST_F(DiscoverTest, ChainsOfConditionalsGiveTheirConditionsAndValues)
+{
+  const exprt x = sym("x"), y = sym("y");
+  const exprt c = boolean("c"), d = boolean("d"), e = boolean("e");
+  const exprt plus =
+    op("+", int_type(), {ite(c, num(1), ite(d, num(2), y)), ite(e, num(3), ite(c, num(4), x))});
+  struct caset
+  {
+    const char *name;
+    exprt input;
+    std::set<std::string> predicates;
+  };
+  const caset cases[] = {
+    {"down the false branches",
+     eq(x, ite(c, num(1), ite(d, num(2), ite(e, num(3), y)))),
+     {"c", "d", "e", "x == 1", "x == 2", "x == 3", "x == y"}},
+    {"down the true branches",
+     eq(x, ite(c, ite(d, ite(e, num(3), y), num(2)), num(1))),
+     {"c", "d", "e", "x == 1", "x == 2", "x == 3", "x == y"}},
+    {"a condition met twice",
+     eq(x, ite(c, num(1), ite(d, num(2), ite(c, num(3), y)))),
+     {"c", "d", "x == 1", "x == 2", "x == y"}},
+    // c ? 1 + (e ? 3 : 4) : (d ? 2 : y) + (e ? 3 : x)
+    {"two chains in a sum",
+     eq(y, plus),
+     {"c", "d", "e", "y == 1 + 3", "y == 1 + 4", "y == 2 + 3", "y == 2 + x", "y == y + 3",
+      "y == y + x"}},
+  };
+  for(const caset &k : cases)
+    EXPECT_EQ(discover(k.input), k.predicates) << k.name;
+}
+
+// x == (x == 0 ? 1 : x == 1 ? 2 : ... : y) 2,500 deep, as the precondition
+// of a deep ?: chain reads: the conditions x == k, the one value x == 2500
+// that no condition names, and x == y. Walking the rest of the chain to
+// lift each condition took some 20 s at this depth.
+TEST_F(DiscoverTest, DeepChainOfConditionalsIsTakenApartInOneWalk)
+{
+  const exprt x = sym("x");
+  const long depth = 2500;
+  exprt chain = sym("y");
+  for(long k = depth; k-- > 0;)
+    chain = ite(eq(x, num(k)), num(k + 1), chain);
+  std::set<exprt> found;
+  EXPECT_TRUE(
+    run_on_small_stack(256 * 1024, [&] { discover_predicates(eq(x, chain), found, ns); }));
+  EXPECT_EQ(found.size(), std::size_t(depth + 2));
+  for(long k : {0L, 1L, depth / 2, depth})
+    EXPECT_EQ(found.count(eq(x, num(k))), 1u) << k;
+  EXPECT_EQ(found.count(eq(x, sym("y"))), 1u);
+}
+
 TEST_F(DiscoverTest, LiftIfLiftsFirstNonBooleanConditional)
 {
   const exprt x = sym("x"), y = sym("y"), c = boolean("c"), d = boolean("d");
