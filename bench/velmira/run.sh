@@ -47,7 +47,10 @@
 # parser refuses; the README gives their user seconds and peak memory
 # before and after the chain's guards shared their player-1 codes:
 # 300 deep 9.2 s, 209 MB -> 4.5 s, 131 MB; 600 deep 41.1 s, 582 MB ->
-# 23.9 s, 358 MB; 2,496 deep over 300 s either way), and a fifth compiles N statements
+# 23.9 s, 358 MB; 2,496 deep over 300 s either way; and before and after
+# the seeding's linear discovery of the chain's atoms: 300 deep 4.4 s ->
+# 2.9 s, 600 deep 23.9 s -> 16.0 s, 2,496 deep out of decision-diagram
+# memory in the game either way, its seeding 60 s -> 7 s wall), and a fifth compiles N statements
 # if(prob_flip(0.5)) c++; in a row with marlcc for each N of
 # VELMIRA_BENCH_FLIPS (default "500 1000 2000"), and the same with each
 # coin kept in a variable of its own declared in the block
