@@ -8,7 +8,9 @@
 # zeroed_array; a uniform byte against a chosen bound, prob_byte), two
 # walks over heap lists (the v fields of three linked nodes summed,
 # heap_sum; a list built in a loop of mallocs, heap_list), two cells
-# allocated in a loop into an array of pointers and summed (heap_cells), token
+# allocated in a loop into an array of pointers and summed (heap_cells), a
+# walk over three nodes whose first link a nondet_int() chooses, under
+# -R normal -b min (env_link, the bound shown as "min: "), token
 # rings of three and four Boolean processes over two and three rounds
 # (ringP_R), and generated
 # programs of growing size (a retry loop of N attempts and a fair random
@@ -379,6 +381,30 @@ int main(void)
 C
 }
 
+# three heap nodes whose first link a nondet_int() chooses (to the second
+# node, else to the third), walked and counted: run with -R normal -b min,
+# where the environment links to the third node and the count is 2, 0
+env_link() {
+  cat <<C
+#include <stdlib.h>
+int nondet_int(void);
+void assert(int);
+struct N { int v; struct N *next; };
+int main(void)
+{
+  struct N *a = malloc(sizeof(struct N)), *b = malloc(sizeof(struct N)),
+           *c = malloc(sizeof(struct N));
+  c->next = 0; b->next = c;
+  if(nondet_int()) a->next = b; else a->next = c;
+  int n = 0;
+  struct N *p = a;
+  while(p != 0) { n++; p = p->next; }
+  assert(n == 3);
+  return 0;
+}
+C
+}
+
 # a uniform byte against a chosen y in 0..10: c + y > 250 for at most the
 # 15 bytes above 240, 15/256
 prob_byte() {
@@ -559,8 +585,9 @@ prob_byte > "$work/prob_byte.c"
 heap_sum > "$work/heap_sum.c"
 heap_list > "$work/heap_list.c"
 heap_cells > "$work/heap_cells.c"
+env_link > "$work/env_link.c"
 programs+=(nondet_less two_dice table_walk struct_pointers stay_walk zeroed_array prob_byte heap_sum heap_list
-  heap_cells)
+  heap_cells env_link)
 for pr in "3 2" "3 3" "4 3"; do
   name="ring${pr/ /_}"
   ring $pr > "$work/$name.c"
@@ -594,12 +621,14 @@ for name in "${programs[@]}"; do
   table 1 || break
   options=()
   [ "$name" = cost ] && options=(--cost --add-end-states)
+  [ "$name" = env_link ] && options=(-R normal -b min)
   for engine in sat mtbdd; do
     out="$work/$name.$engine.out"
     status=0
     /usr/bin/time -f "%M" -o "$work/mem" timeout "$limit" "$velmira" -A "$engine" "${options[@]}" \
       "$work/$name.gb" > "$out" 2>&1 < /dev/null || status=$?
     bound=$(field maximum_bound "$out")
+    [ -n "$bound" ] || bound=$(field minimum_bound "$out" | sed 's/^./min: &/')
     [ -n "$bound" ] || bound="exit $status"
     [ "$status" -ne 124 ] || bound="timeout ($limit s)"
     memory=$(( $(tail -1 "$work/mem") / 1024 ))

@@ -100,6 +100,15 @@ Cudd_ErrorType Cudd_ReadErrorCode(DdManager *dd);
 void Cudd_ClearErrorCode(DdManager *dd);
 long Cudd_ReadNodeCount(DdManager *dd);     /* live nodes, leaves included */
 long Cudd_ReadPeakNodeCount(DdManager *dd); /* most nodes ever held at once */
+/* No new inner node while more than maxLive nodes (leaves included) are live: the operation that asks
+ * for one fails with CUDD_TOO_MANY_NODES. */
+void Cudd_SetMaxLive(DdManager *dd, unsigned int maxLive);
+unsigned int Cudd_ReadMaxLive(DdManager *dd);
+/* An extension: a bound on the work of a computation that may not pay.  From now on, once `limit` inner
+ * nodes (0: no limit) have been asked of the unique table (found there or made), the next request fails
+ * with CUDD_TOO_MANY_NODES and the operation returns NULL, as when memory runs out; the limit stays
+ * reached until it is set again. */
+void Cudd_SetNodeRequestLimit(DdManager *dd, long limit);
 int Cudd_ReadGarbageCollections(DdManager *dd);
 unsigned int Cudd_ReadCacheSlots(DdManager *dd);
 double Cudd_ReadCacheUsedSlots(DdManager *dd);

@@ -148,7 +148,10 @@ struct DdManager {
   DdNode **blocks;
   int numBlocks;
   int capBlocks;
-  long allocated; /* nodes in all blocks */
+  long allocated;        /* nodes in all blocks */
+  long requests;         /* inner nodes asked of the unique table (found or made) so far */
+  long requestLimit;     /* no inner node is given once `requests` reaches it (0: none) */
+  unsigned long maxLive; /* no new inner node while more than this many are live */
 
   /* Computed table. */
   DdCacheEntry *cache;

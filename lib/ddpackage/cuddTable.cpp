@@ -269,6 +269,7 @@ DdManager *Cudd_Init(unsigned int numVars, unsigned int numVarsZ, unsigned int n
   dd->epsilon = 1e-12;
   dd->errorCode = CUDD_NO_ERROR;
   dd->maxmemHard = maxMemory ? maxMemory : kDefaultMaxMemory;
+  dd->maxLive = ~0UL;
   dd->memused = sizeof(DdManager);
   dd->initSlots = numSlots < kMinSubtable ? kMinSubtable : (1u << log2u(numSlots));
   if (dd->initSlots > 256) dd->initSlots = 256;
@@ -386,6 +387,14 @@ int Cudd_ReadSize(DdManager *dd) { return dd->size; }
 Cudd_ErrorType Cudd_ReadErrorCode(DdManager *dd) { return dd->errorCode; }
 void Cudd_ClearErrorCode(DdManager *dd) { dd->errorCode = CUDD_NO_ERROR; }
 long Cudd_ReadNodeCount(DdManager *dd) { return dd->keys - dd->dead; }
+void Cudd_SetMaxLive(DdManager *dd, unsigned int maxLive) { dd->maxLive = maxLive; }
+unsigned int Cudd_ReadMaxLive(DdManager *dd) {
+  return (unsigned int)(dd->maxLive > 0xFFFFFFFFUL ? 0xFFFFFFFFUL : dd->maxLive);
+}
+void Cudd_SetNodeRequestLimit(DdManager *dd, long limit) {
+  dd->requests = 0;
+  dd->requestLimit = limit;
+}
 long Cudd_ReadPeakNodeCount(DdManager *dd) { return dd->peakKeys; }
 int Cudd_ReadGarbageCollections(DdManager *dd) { return dd->garbageCollections; }
 
@@ -425,6 +434,10 @@ DdNode *Cudd_ReadMinusInfinity(DdManager *dd) { return dd->minusinfinity; }
 DdNode *cuddUniqueInter(DdManager *dd, int index, DdNode *T, DdNode *E) {
   if (T == E) return T;
   assert(index >= 0);
+  if (dd->requestLimit > 0 && ++dd->requests >= dd->requestLimit) {
+    dd->errorCode = CUDD_TOO_MANY_NODES;
+    return NULL;
+  }
   if (index >= dd->size && !cuddEnsureVariable(dd, index)) return NULL;
   assert(cuddI(dd, Cudd_Regular(T)->index) > index && cuddI(dd, Cudd_Regular(E)->index) > index);
   DdSubtable *sub = &dd->subtables[index];
@@ -440,6 +453,10 @@ DdNode *cuddUniqueInter(DdManager *dd, int index, DdNode *T, DdNode *E) {
    * gets it back alive rather than a node over a dead child. */
   if (cuddIsDead(Cudd_Regular(T))) cuddReclaim(dd, T);
   if (cuddIsDead(Cudd_Regular(E))) cuddReclaim(dd, E);
+  if ((unsigned long)(dd->keys - dd->dead) > dd->maxLive) {
+    dd->errorCode = CUDD_TOO_MANY_NODES;
+    return NULL;
+  }
   DdNode *n = allocNode(dd);
   if (!n) return NULL;
   if (sub->slots == 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <iostream>
 #include <stdexcept>
 
@@ -38,6 +39,9 @@ bdd_propt::bdd_propt(DdManager *_manager, std::map<DdNode *, std::string> &namin
 
 bdd_propt::~bdd_propt()
 {
+  // the limit is the manager's: it must not outlive this back end
+  if(work_bounded)
+    set_node_budget(0);
   clear();
 }
 
@@ -95,6 +99,14 @@ void bdd_propt::set_node_budget(long nodes)
 {
   node_budget = nodes;
   nodes_at_start = Cudd_ReadNodeCount(manager);
+  if(nodes > 0 && !work_bounded)
+    max_live_before = Cudd_ReadMaxLive(manager);
+  if(nodes > 0)
+    Cudd_SetMaxLive(manager, unsigned(std::min<long>(nodes_at_start + nodes, UINT_MAX)));
+  else if(work_bounded)
+    Cudd_SetMaxLive(manager, max_live_before);
+  work_bounded = nodes > 0;
+  Cudd_SetNodeRequestLimit(manager, work_bounded ? 64 * nodes : 0);
 }
 
 void bdd_propt::check_node_budget() const

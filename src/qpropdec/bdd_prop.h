@@ -101,6 +101,10 @@ public:
   // From now on, more than `nodes` live nodes in the manager beyond those
   // live now (0: no limit) make the next gate or constraint throw
   // mtbdd_budget_exceededt; every diagram made stays owned by the back end.
+  // Inside an operation the package refuses a node beyond the budget, and
+  // one once it has been asked for 64 times as many nodes (found or made:
+  // an operation may run for minutes over few live nodes); that operation
+  // then fails as if memory had run out.
   void set_node_budget(long nodes);
 
   // the constraint, with a reference the caller owns
@@ -159,6 +163,8 @@ protected:
   bool cleared;
   long node_budget = 0;
   long nodes_at_start = 0;
+  bool work_bounded = false;
+  unsigned max_live_before = 0;
 
   void check_node_budget() const;
 

@@ -418,6 +418,64 @@ TEST_F(dd_testt, MemoryLimitGivesNullAndMemoryOut) {
   Cudd_Quit(m);
 }
 
+/* Both bounds on an operation stop it with CUDD_TOO_MANY_NODES, leave nothing referenced, and hold only
+ * while set: the live nodes (Cudd_SetMaxLive) and the nodes asked of the unique table, found there or
+ * made, since the request limit was set. */
+TEST_F(dd_testt, LiveAndRequestLimitsStopAnOperation) {
+  /* the sum of x_i * (2^i + shift) over 12 variables: 4096 leaves, 4095 inner nodes; each case has a shift
+   * of its own, so that no result of the other stands in the computed table */
+  DdNode *x[12];
+  for (int i = 0; i < 12; i++) x[i] = var(i);
+  double shift = 0;
+  auto weighted_sum = [&]() -> DdNode * {
+    DdNode *f = Cudd_ReadZero(dd);
+    Cudd_Ref(f);
+    for (int i = 0; i < 12; i++) {
+      DdNode *c = Cudd_addConst(dd, double(1 << i) + shift);
+      if (!c) break;
+      Cudd_Ref(c);
+      DdNode *t = Cudd_addApply(dd, Cudd_addTimes, x[i], c);
+      if (t) Cudd_Ref(t);
+      Cudd_RecursiveDeref(dd, c);
+      DdNode *g = t ? Cudd_addApply(dd, Cudd_addPlus, f, t) : NULL;
+      if (g) Cudd_Ref(g);
+      if (t) Cudd_RecursiveDeref(dd, t);
+      Cudd_RecursiveDeref(dd, f);
+      if (!g) return NULL;
+      f = g;
+    }
+    return f;
+  };
+  const long held = dd_referenced_nodes(dd);
+  struct caset {
+    const char *name;
+    bool live;
+  } cases[] = {{"live", true}, {"requests", false}};
+  for (const caset &k : cases) {
+    SCOPED_TRACE(k.name);
+    shift = k.live ? 0 : 1.0 / 8192;
+    if (k.live)
+      Cudd_SetMaxLive(dd, (unsigned int)Cudd_ReadNodeCount(dd) + 1000);
+    else
+      Cudd_SetNodeRequestLimit(dd, 1000);
+    EXPECT_EQ(weighted_sum(), nullptr);
+    EXPECT_EQ(Cudd_ReadErrorCode(dd), CUDD_TOO_MANY_NODES);
+    Cudd_ClearErrorCode(dd);
+    EXPECT_EQ(dd_referenced_nodes(dd), held);
+    /* still refused while the bound stands; lifted, the sum is made */
+    EXPECT_EQ(weighted_sum(), nullptr);
+    Cudd_ClearErrorCode(dd);
+    if (k.live)
+      Cudd_SetMaxLive(dd, 0xFFFFFFFFu);
+    else
+      Cudd_SetNodeRequestLimit(dd, 0);
+    DdNode *f = weighted_sum();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(Cudd_DagSize(f), 4095 + 4096);
+    Cudd_RecursiveDeref(dd, f);
+  }
+}
+
 /* Dense check of Cudd_addMatrixMultiply: A over rows r and summation z,
  * B over z and columns c, variables interleaved r0 c0 z0 r1 c1 z1 ...,
  * with B not depending on z1 (the scaling) and many unrelated variables. */

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <vector>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include <dd/dd_abstr.h>
@@ -153,11 +154,21 @@ void mtbdd_imagert::compute_nondet_predicate_image(
     tie(from, from_sel, false);
     tie(to, to_sel, true);
   }
-  catch(const mtbdd_budget_exceededt &)
+  catch(const std::runtime_error &error)
   {
+    // An operation that the package stopped at the budget (or for its
+    // work) fails as one that runs out of memory: either way the diagrams
+    // do not fit, and their references are released here, so that the
+    // memory is free again for what is built instead.
+    const bool over_budget = node_budget > 0 &&
+      (dynamic_cast<const mtbdd_budget_exceededt *>(&error) != nullptr ||
+       std::string(error.what()).rfind("out of decision-diagram memory", 0) == 0);
+    prop.set_node_budget(0);
     for(DdNode *part : parts)
       Cudd_RecursiveDeref(dd, part);
     Cudd_RecursiveDeref(dd, R);
+    if(over_budget)
+      throw mtbdd_budget_exceededt();
     throw;
   }
   prop.set_node_budget(0);

@@ -72,15 +72,17 @@ bool qabstractort::pred_abstract_assign(targett it)
 
   if(driver.engine == "mtbdd")
   {
-    // An image whose diagrams would fill the decision-diagram memory (a
-    // predicate over pointers read through pointers, whose case splits
-    // compare whole pointer words) is enumerated instead; where that
-    // declines too (a choice of more than 8 bits), the diagrams are built
-    // without a bound.
+    // An image whose diagrams would fill the decision-diagram memory or
+    // take long to build (a predicate over pointers read through pointers,
+    // whose case splits compare whole pointer words) is enumerated
+    // instead, a non-deterministic choice of more than 8 bits by one value
+    // for each set of values that the predicates tell apart; where that
+    // declines too, the diagrams are built without a bound.
     if(!pred_abstract_assign_symbolic_quant(it, equation, from, to, from_predicates, to_predicates,
                                             true))
       return false;
-    if(!pred_abstract_assign_explicit_quant(it, equation, from, to, from_predicates, to_predicates))
+    if(!pred_abstract_assign_explicit_quant(it, equation, from, to, from_predicates, to_predicates,
+                                            &wp))
       return false;
     return pred_abstract_assign_symbolic_quant(it, equation, from, to, from_predicates,
                                                to_predicates);

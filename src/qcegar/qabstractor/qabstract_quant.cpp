@@ -1,6 +1,7 @@
 // Explicit transitions of probabilistic and non-deterministic
 // assignments: the concrete values of the choice, one SAT image over all
 // of them, and the player-1 choices with one update per outcome.
+#include <algorithm>
 #include <cassert>
 #include <iostream>
 #include <list>
@@ -12,7 +13,10 @@
 #include <util/context.h>
 #include <util/cube_functions.h>
 #include <util/std_expr.h>
+#include <util/rewrite_preorder.h>
 #include <util/symbol_finders.h>
+#include <solvers/flattening/bv_pointers.h>
+#include <solvers/sat/satcheck.h>
 
 #include "qabstractor.h"
 #include "qpredicate_image.h"
@@ -106,6 +110,120 @@ bool qabstractort::compute_quant_choices(targett it, std::vector<exprt> &choices
   return false;
 }
 
+namespace
+{
+// the conditions of a Boolean expression: what its connectives combine
+// (an "if" over Boolean values counts as one), each once
+void collect_conditions(const exprt &expr, std::vector<exprt> &conditions)
+{
+  std::vector<const exprt *> stack{&expr};
+  while(!stack.empty())
+  {
+    const exprt &e = *stack.back();
+    stack.pop_back();
+    const irep_idt &id = e.id();
+    const bool connective = id == "not" || id == "and" || id == "or" || id == "=>" || id == "xor" ||
+      ((id == "=" || id == "notequal" || id == "if") && e.type().id() == "bool" &&
+       e.has_operands() && e.operands().back().type().id() == "bool");
+    if(connective)
+      for(const exprt &op : e.operands())
+        stack.push_back(&op);
+    else if(!e.is_constant() &&
+            std::find(conditions.begin(), conditions.end(), e) == conditions.end())
+      conditions.push_back(e);
+  }
+}
+} // namespace
+
+bool qabstractort::compute_quant_witnesses(targett it, const std::vector<exprt> &wp,
+                                           const predicate_flagst &to_predicates,
+                                           std::vector<exprt> &choices)
+{
+  choices.clear();
+  const codet &code = assignment_of(it);
+  const typet type = ns.follow(code.op0().type());
+  if(code.op1().get("statement") != "nondet" ||
+     (type.id() != "unsignedbv" && type.id() != "signedbv"))
+    return true;
+
+  // the conditions over the choice in the new values of the to predicates
+  std::vector<exprt> conditions;
+  for(const auto &[nr, flag] : to_predicates)
+    if(flag)
+      collect_conditions(wp[nr], conditions);
+  exprt choice;
+  choice.make_nil();
+  std::vector<exprt> over_choice;
+  for(const exprt &c : conditions)
+  {
+    bool reads_choice = false, reads_state = false;
+    has_subexpr(c,
+                [&](const exprt &e)
+                {
+                  if(e.id() == "nondet_symbol")
+                  {
+                    if(choice.is_nil())
+                      choice = e;
+                    reads_state = reads_state || e != choice;
+                    reads_choice = true;
+                  }
+                  else
+                    reads_state = reads_state || e.id() == "symbol" || e.id() == "next_symbol" ||
+                      e.id() == "predicate_symbol" || e.id() == "address_of";
+                  return false;
+                });
+    if(!reads_choice)
+      continue;
+    if(reads_state)
+      return true;
+    over_choice.push_back(c);
+  }
+  if(over_choice.size() > 8 || (choice.is_not_nil() && ns.follow(choice.type()) != type))
+    return true;
+  if(choice.is_nil())
+  {
+    // no to predicate reads the choice: any value stands for all
+    choices.push_back(from_integer(0, type));
+    return false;
+  }
+
+  // all valuations of the conditions that some value has, each with one
+  // of its values: the conditions over a symbol for the choice, and each
+  // valuation found blocked
+  const symbol_exprt value("velmira::choice_witness", choice.type());
+  satcheck_no_simplifiert satcheck;
+  bv_pointerst solver(satcheck);
+  solver.set_namespace(ns);
+  bvt literals;
+  for(exprt c : over_choice)
+  {
+    rewrite_preorder(c,
+                     [&](exprt &e)
+                     {
+                       if(e != choice)
+                         return rewrite_stept::DESCEND;
+                       e = value;
+                       return rewrite_stept::REWRITTEN;
+                     });
+    literals.push_back(solver.convert(c));
+  }
+  while(solver.dec_solve() == decision_proceduret::D_SATISFIABLE)
+  {
+    exprt v = solver.get(value);
+    if(!v.is_constant())
+      return true;
+    v.type() = type;
+    choices.push_back(v);
+    bvt blocking;
+    for(literalt l : literals)
+      blocking.push_back(satcheck.l_get(l).is_true() ? !l : l);
+    if(blocking.empty())
+      break;
+    satcheck.lcnf(blocking);
+  }
+  return choices.empty();
+}
+
 void qabstractort::compute_quant_bias(targett it, double &bias)
 {
   bias = 0.5;
@@ -127,7 +245,8 @@ bool qabstractort::pred_abstract_assign_explicit_quant(targett it, symex_target_
                                                        const std::vector<exprt> &from,
                                                        const std::vector<exprt> &to,
                                                        const predicate_flagst &from_predicates,
-                                                       const predicate_flagst &to_predicates)
+                                                       const predicate_flagst &to_predicates,
+                                                       const std::vector<exprt> *wp)
 {
   check_quant_assignment(it);
 
@@ -136,7 +255,8 @@ bool qabstractort::pred_abstract_assign_explicit_quant(targett it, symex_target_
     return false;
 
   std::vector<exprt> choices;
-  if(compute_quant_choices(it, choices))
+  if(compute_quant_choices(it, choices) &&
+     (wp == nullptr || compute_quant_witnesses(it, *wp, to_predicates, choices)))
     return true;
 
   // one assignment of each choice after another, on one state

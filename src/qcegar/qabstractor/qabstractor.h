@@ -123,11 +123,15 @@ public:
   // Probabilistic and non-deterministic assignments, explicitly: the
   // concrete values of the choice enumerated (bool, bit-vectors up to 8
   // bits), one image over all of them. True when declined.
+  // With the preconditions wp of the predicates, a non-deterministic
+  // choice too wide for that is enumerated by one value of each set of
+  // values that the to predicates tell apart (compute_quant_witnesses).
   bool pred_abstract_assign_explicit_quant(targett it, symex_target_equationt &equation,
                                            const std::vector<exprt> &from,
                                            const std::vector<exprt> &to,
                                            const predicate_flagst &from_predicates,
-                                           const predicate_flagst &to_predicates);
+                                           const predicate_flagst &to_predicates,
+                                           const std::vector<exprt> *wp = nullptr);
   // The simple form: one player-1 choice whose outcomes are the
   // valuations of the to predicates the choice can produce. Only where
   // they depend on the new left-hand side alone and, for "prob", the
@@ -141,6 +145,13 @@ public:
   // the values the left-hand side can take, in order; true when its type
   // cannot be enumerated
   bool compute_quant_choices(targett it, std::vector<exprt> &choices);
+  // One value of a "nondet" choice for each valuation of the conditions
+  // over it that the preconditions of the to predicates hold (values with
+  // the same valuation give every predicate the same new value at every
+  // state); true when some condition also reads the state, or there are
+  // more than 8 of them.
+  bool compute_quant_witnesses(targett it, const std::vector<exprt> &wp,
+                               const predicate_flagst &to_predicates, std::vector<exprt> &choices);
   // the probability of true of a Boolean "prob" with an operand; else 0.5
   void compute_quant_bias(targett it, double &bias);
   explicit_quant_transitiont *

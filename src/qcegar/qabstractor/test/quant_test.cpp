@@ -1,7 +1,12 @@
 // Explicit transitions of probabilistic and non-deterministic
 // assignments: the concrete choices and the bias, the simple and the full
 // form and when each applies, the player-1 choices built from cubes.
+#include <set>
+
+#include <langapi/language_util.h>
 #include <testing/capture.h>
+#include <util/replace_expr.h>
+#include <util/simplify_expr.h>
 #include <util/std_types.h>
 
 #include "abstractor_fixture.h"
@@ -219,6 +224,69 @@ TEST_F(QuantTest, NondeterministicChoiceOfFewValues)
     (std::vector<std::vector<exprmapt>>{{mapt{{0, false_exprt()}}, mapt{{0, true_exprt()}}}}));
   EXPECT_EQ(t.concrete_choices.size(), 4u);
   EXPECT_EQ(t.num_ndvars2_required(), 1u);
+}
+
+TEST_F(QuantTest, WideNondeterministicChoiceByWhatThePredicatesTellApart)
+{
+  // x = nondet_int(): the preconditions of the to predicates name the
+  // choice n; one value stands for each valuation of the conditions over n
+  // alone that some value has, and a condition that also reads the state
+  // (n + y == 3), or more than 8 of them, decline
+  add_assign(x, nondet(int_type()));
+  build();
+  exprt n("nondet_symbol", int_type());
+  n.set("identifier", "symex::nondet1");
+  exprt other("nondet_symbol", int_type());
+  other.set("identifier", "symex::nondet2");
+  const exprt x_gt_5 = gt(n, num(5)), x_0 = eq(n, num(0));
+  struct caset
+  {
+    const char *name;
+    std::vector<exprt> wp;
+    bool declined;
+    // the valuations of these conditions that the values must cover, each once
+    std::vector<exprt> conditions;
+    std::size_t count;
+  } cases[] = {
+    {"two conditions, three valuations",
+     {x_gt_5, b("or", {x_0, gt(y, num(1))})},
+     false,
+     {x_gt_5, x_0},
+     3},
+    {"a condition that reads the state", {eq(b("+", {n, y}), num(3))}, true, {}, 0},
+    {"two choices", {b("and", {x_0, eq(other, num(1))})}, true, {}, 0},
+    {"no condition over the choice", {gt(y, num(1))}, false, {}, 1},
+    {"conditions that exclude each other",
+     {b("and", {x_0, eq(n, num(1))})},
+     false,
+     {x_0, eq(n, num(1))},
+     3},
+  };
+  for(const caset &k : cases)
+  {
+    SCOPED_TRACE(k.name);
+    std::map<unsigned int, bool> to;
+    for(unsigned i = 0; i < k.wp.size(); i++)
+      to[i] = true;
+    std::vector<exprt> choices;
+    EXPECT_EQ(abstractor->compute_quant_witnesses(abstract(0), k.wp, to, choices), k.declined);
+    ASSERT_EQ(choices.size(), k.count);
+    std::set<std::vector<bool>> seen;
+    for(const exprt &v : choices)
+    {
+      EXPECT_TRUE(v.is_constant());
+      EXPECT_EQ(v.type(), int_type());
+      std::vector<bool> valuation;
+      for(exprt c : k.conditions)
+      {
+        replace_expr(n, v, c);
+        simplify(c);
+        ASSERT_TRUE(c.is_true() || c.is_false()) << from_expr(ns, "", c);
+        valuation.push_back(c.is_true());
+      }
+      EXPECT_TRUE(seen.insert(valuation).second);
+    }
+  }
 }
 
 TEST_F(QuantTest, WideTypesGoSymbolic)
