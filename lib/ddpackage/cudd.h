@@ -95,6 +95,19 @@ unsigned long Cudd_ReadMaxMemory(DdManager *dd);
 unsigned long Cudd_ReadMemoryInUse(DdManager *dd);
 void Cudd_SetEpsilon(DdManager *dd, CUDD_VALUE_TYPE ep);
 CUDD_VALUE_TYPE Cudd_ReadEpsilon(DdManager *dd);
+/* The leaf rule under the epsilon eps.  Two values are one leaf when they
+ * lie within eps of each other and both are at least eps in magnitude, or,
+ * where one is smaller, within eps times the larger magnitude; so only zero
+ * is the zero leaf, and a probability of 1e-17 keeps its value.
+ * Cudd_LeafSum is a + b as the package's sums give it: 0 where two values
+ * of at least eps cancel to less than eps.  Explicit engines use both to
+ * compute what the diagrams compute. */
+int Cudd_LeafSame(CUDD_VALUE_TYPE a, CUDD_VALUE_TYPE b, CUDD_VALUE_TYPE eps);
+/* The leaf of exactly the value, made where only a leaf that the rule makes
+ * one with it exists: for the probabilities of a program's choices, which
+ * must stay what they are (1 - 2^-53 is not 1). */
+DdNode *Cudd_addConstExact(DdManager *dd, CUDD_VALUE_TYPE c);
+CUDD_VALUE_TYPE Cudd_LeafSum(CUDD_VALUE_TYPE a, CUDD_VALUE_TYPE b, CUDD_VALUE_TYPE eps);
 int Cudd_ReadSize(DdManager *dd);
 Cudd_ErrorType Cudd_ReadErrorCode(DdManager *dd);
 void Cudd_ClearErrorCode(DdManager *dd);

@@ -28,7 +28,7 @@ DdNode *Cudd_addPlus(DdManager *dd, DdNode **f, DdNode **g) {
   DdNode *F = *f, *G = *g;
   if (F == dd->zero) return G;
   if (G == dd->zero) return F;
-  if (cuddIsConstant(F) && cuddIsConstant(G)) return cuddUniqueConst(dd, cuddV(F) + cuddV(G));
+  if (cuddIsConstant(F) && cuddIsConstant(G)) return cuddUniqueConst(dd, Cudd_LeafSum(cuddV(F), cuddV(G), dd->epsilon));
   cuddOrderOperands(f, g);
   return NULL;
 }
@@ -38,7 +38,8 @@ DdNode *Cudd_addMinus(DdManager *dd, DdNode **f, DdNode **g) {
   if (F == G) return dd->zero;
   if (F == dd->zero) return cuddAddNegateRecur(dd, G);
   if (G == dd->zero) return F;
-  if (cuddIsConstant(F) && cuddIsConstant(G)) return cuddUniqueConst(dd, cuddV(F) - cuddV(G));
+  if (cuddIsConstant(F) && cuddIsConstant(G))
+    return cuddUniqueConst(dd, Cudd_LeafSum(cuddV(F), -cuddV(G), dd->epsilon));
   return NULL;
 }
 

@@ -192,9 +192,10 @@ struct DdManager {
  * NULL on memory-out (errorCode = CUDD_MEMORY_OUT).  T and E must lie below
  * index's level. */
 DdNode *cuddUniqueInter(DdManager *dd, int index, DdNode *T, DdNode *E);
-/* The unique leaf of a value: |value| < epsilon gives the zero leaf; an
- * existing leaf within epsilon is reused (the nearest; the first created stays
- * the representative); infinities and NaN have one leaf each. */
+/* The unique leaf of a value: only zero (and -0.0) gives the zero leaf; an
+ * existing leaf that is one with the value under the leaf rule
+ * (Cudd_LeafSame) is reused (the nearest; the first created stays the
+ * representative); infinities and NaN have one leaf each. */
 DdNode *cuddUniqueConst(DdManager *dd, CUDD_VALUE_TYPE value);
 /* Brings a dead node back to life (count 0, children referenced again). */
 void cuddReclaim(DdManager *dd, DdNode *n);

@@ -47,16 +47,17 @@ void *budgetCalloc(DdManager *dd, size_t count, size_t size) {
 }
 
 /* ---- leaves -------------------------------------------------------------
- * Leaves are hashed by a key derived from their value.  Where the value is
- * small against epsilon (|v| < 2^52 eps) the key is the cell floor(v / eps),
+ * Leaves are hashed by a key derived from their value.  Where the value lies
+ * between eps and 2^52 eps in magnitude the key is the cell floor(v / eps),
  * computed exactly, so every value within eps of v lies in v's cell or one of
- * its two neighbours.  Larger values are keyed by their bit pattern; there
- * the doubles within eps of v are at most a few ulps away and are probed one
- * by one. */
+ * its two neighbours.  Other values are keyed by their bit pattern; the
+ * values that are one with v under the leaf rule are then at most a few ulps
+ * away (eps relative to v below eps, eps absolute above 2^52 eps) and are
+ * probed one by one. */
 const double kGridCells = 4503599627370496.0; /* 2^52 */
 
 inline bool gridCell(double v, double eps, int64_t *cell) {
-  if (!(eps > 0.0) || !(fabs(v) < kGridCells * eps)) return false;
+  if (!(eps > 0.0) || !(fabs(v) < kGridCells * eps) || !(fabs(v) >= eps)) return false;
   double q = floor(v / eps);
   if (fma(-q, eps, v) < 0.0) {
     q -= 1.0;
@@ -86,14 +87,38 @@ inline unsigned int leafSlot(const DdLeafTable &t, uint64_t key) {
   return (unsigned int)((key * 0xFF51AFD7ED558CCDULL) >> t.shift);
 }
 
-/* Scans one bucket for the leaf nearest to v within eps. */
+/* How close two values must lie to be one leaf: eps where both are at least
+ * eps in magnitude, eps times the larger magnitude where one is smaller. */
+inline double leafTolerance(double a, double b, double eps) {
+  if (fabs(a) >= eps && fabs(b) >= eps) return eps;
+  return eps * fmax(fabs(a), fabs(b));
+}
+
+/* Scans one bucket for the leaf nearest to v that is one with it. */
 inline void scanLeafBucket(DdNode *n, double v, double eps, DdNode **best, double *bestDist) {
   for (; n; n = cuddNext(n)) {
     double d = fabs(n->type.value - v);
     if (n->type.value == v) d = -1.0;
-    if (d < eps && d < *bestDist) {
+    if (d < leafTolerance(n->type.value, v, eps) && d < *bestDist) {
       *best = n;
       *bestDist = d;
+    }
+  }
+}
+
+/* Scans the buckets of the doubles next to v, up to 16 each way while they
+ * can be one with v: all of them, or (onlyBits) those keyed by their bits. */
+inline void probeLeafNeighbours(const DdLeafTable &t, double v, double eps, bool onlyBits, DdNode **best,
+                                double *bestDist) {
+  for (int dir = -1; dir <= 1; dir += 2) {
+    double x = v;
+    for (int step = 0; step < 16; step++) {
+      x = nextafter(x, dir * HUGE_VAL);
+      if (!(fabs(x - v) < leafTolerance(x, v, eps))) break;
+      int64_t cell;
+      bool grid = gridCell(x, eps, &cell);
+      if (!onlyBits || !grid)
+        scanLeafBucket(t.nodelist[leafSlot(t, grid ? leafKeyGrid(cell) : leafKeyBits(x))], v, eps, best, bestDist);
     }
   }
 }
@@ -383,6 +408,16 @@ void Cudd_SetMaxMemory(DdManager *dd, unsigned long maxMemory) { dd->maxmemHard 
 unsigned long Cudd_ReadMaxMemory(DdManager *dd) { return dd->maxmemHard; }
 unsigned long Cudd_ReadMemoryInUse(DdManager *dd) { return dd->memused; }
 CUDD_VALUE_TYPE Cudd_ReadEpsilon(DdManager *dd) { return dd->epsilon; }
+
+int Cudd_LeafSame(CUDD_VALUE_TYPE a, CUDD_VALUE_TYPE b, CUDD_VALUE_TYPE eps) {
+  return a == b || fabs(a - b) < leafTolerance(a, b, eps);
+}
+
+CUDD_VALUE_TYPE Cudd_LeafSum(CUDD_VALUE_TYPE a, CUDD_VALUE_TYPE b, CUDD_VALUE_TYPE eps) {
+  CUDD_VALUE_TYPE s = a + b;
+  if (fabs(s) < eps && fabs(a) >= eps && fabs(b) >= eps) return 0.0;
+  return s;
+}
 int Cudd_ReadSize(DdManager *dd) { return dd->size; }
 Cudd_ErrorType Cudd_ReadErrorCode(DdManager *dd) { return dd->errorCode; }
 void Cudd_ClearErrorCode(DdManager *dd) { dd->errorCode = CUDD_NO_ERROR; }
@@ -497,7 +532,7 @@ DdNode *cuddUniqueConst(DdManager *dd, CUDD_VALUE_TYPE value) {
   if (value == HUGE_VAL) return dd->plusinfinity;
   if (value == -HUGE_VAL) return dd->minusinfinity;
   double eps = dd->epsilon;
-  if (fabs(value) < eps || value == 0.0) return dd->zero;
+  if (value == 0.0) return dd->zero;
 
   DdLeafTable &t = dd->constants;
   DdNode *best = NULL;
@@ -513,18 +548,10 @@ DdNode *cuddUniqueConst(DdManager *dd, CUDD_VALUE_TYPE value) {
     }
     for (int64_t c = cell - 1; c <= cell + 1; c++)
       scanLeafBucket(t.nodelist[leafSlot(t, leafKeyGrid(c))], value, eps, &best, &bestDist);
-    /* Near the top of the grid, neighbours may be keyed by their bits. */
-    if (fabs(value) + 2 * eps >= kGridCells * eps) {
-      for (int dir = -1; dir <= 1; dir += 2) {
-        double x = value;
-        for (int step = 0; step < 16; step++) {
-          x = nextafter(x, dir * HUGE_VAL);
-          if (!(fabs(x - value) < eps)) break;
-          if (!gridCell(x, eps, &cell))
-            scanLeafBucket(t.nodelist[leafSlot(t, leafKeyBits(x))], value, eps, &best, &bestDist);
-        }
-      }
-    }
+    /* Near the top of the grid, and just above eps, neighbours may be keyed
+     * by their bits. */
+    if (fabs(value) + 2 * eps >= kGridCells * eps || fabs(value) * (1 - 2 * eps) < eps)
+      probeLeafNeighbours(t, value, eps, true, &best, &bestDist);
   } else {
     for (DdNode *n = t.nodelist[leafSlot(t, leafKeyBits(value))]; n; n = cuddNext(n)) {
       if (n->type.value == value) {
@@ -532,20 +559,26 @@ DdNode *cuddUniqueConst(DdManager *dd, CUDD_VALUE_TYPE value) {
         return n;
       }
     }
-    if (eps > 0.0) {
-      for (int dir = -1; dir <= 1; dir += 2) {
-        double x = value;
-        for (int step = 0; step < 16; step++) {
-          x = nextafter(x, dir * HUGE_VAL);
-          if (!(fabs(x - value) < eps)) break;
-          scanLeafBucket(t.nodelist[leafSlot(t, leafKey(x, eps))], value, eps, &best, &bestDist);
-        }
-      }
-    }
+    if (eps > 0.0) probeLeafNeighbours(t, value, eps, false, &best, &bestDist);
   }
   if (best) {
     if (cuddIsDead(best)) cuddReclaim(dd, best);
     return best;
+  }
+  DdNode *n = newLeaf(dd, value);
+  if (!n) return NULL;
+  insertLeaf(dd, n);
+  return n;
+}
+
+DdNode *Cudd_addConstExact(DdManager *dd, CUDD_VALUE_TYPE value) {
+  if (value != value || value == 0.0 || value == HUGE_VAL || value == -HUGE_VAL) return cuddUniqueConst(dd, value);
+  DdLeafTable &t = dd->constants;
+  for (DdNode *n = t.nodelist[leafSlot(t, leafKey(value, dd->epsilon))]; n; n = cuddNext(n)) {
+    if (n->type.value == value) {
+      if (cuddIsDead(n)) cuddReclaim(dd, n);
+      return n;
+    }
   }
   DdNode *n = newLeaf(dd, value);
   if (!n) return NULL;

@@ -245,14 +245,15 @@ int Cudd_EqualSupNormRel(DdManager *dd, DdNode *f, DdNode *g, CUDD_VALUE_TYPE to
 // the exact result of the leaves they came from, for the test that a vector
 // bounds a fixed point from above.
 
-// A leaf of value at least r.  The package reuses an existing leaf within
-// epsilon of a new value, which may lie below it, and makes values below
-// epsilon zero; asked for r + 2 epsilon instead, any leaf it gives lies
-// above r.
+// A leaf of value at least r.  The package reuses an existing leaf that is
+// one with a new value under the leaf rule, which may lie below it (by less
+// than epsilon, or less than epsilon times the value below epsilon); asked
+// for r raised by twice that instead, any leaf it gives lies above r.
 static DdNode *leaf_at_least(DdManager *dd, double r) {
   DdNode *n = cuddUniqueConst(dd, r);
   if (n == nullptr || !(cuddV(n) < r)) return n;
-  return cuddUniqueConst(dd, r + 2 * dd->epsilon);
+  const double eps = dd->epsilon;
+  return cuddUniqueConst(dd, std::fabs(r) >= eps ? r + 2 * eps : r + 2 * eps * std::fabs(r));
 }
 
 double Cudd_SumUp(double a, double b) {
@@ -270,9 +271,18 @@ double Cudd_ProductUp(double a, double b) {
   double p = a * b;
   if (!std::isfinite(p)) return p;
   // Near the bottom of the range the product's rounding error need not be
-  // a double itself (nor the product nonzero): one step up is above it,
-  // and 0 is above a negative product that rounds to 0.
-  if (std::fabs(p) < 0x1p-960) return p == 0 && (a < 0) != (b < 0) ? 0.0 : std::nextafter(p, HUGE_VAL);
+  // a double itself (nor the product nonzero): the product of the
+  // mantissas, rounded upward, scaled by the exponents, and one step up
+  // where the scaling rounded it down (a factor 1 keeps 5e-324).
+  if (std::fabs(p) < 0x1p-960) {
+    int ea, eb;
+    const double ma = std::frexp(a, &ea), mb = std::frexp(b, &eb);
+    double m = ma * mb;
+    if (std::fma(ma, mb, -m) > 0) m = std::nextafter(m, HUGE_VAL);
+    double r = std::ldexp(m, ea + eb);
+    if (std::ldexp(r, -(ea + eb)) < m) r = std::nextafter(r, HUGE_VAL);
+    return r == 0 ? 0.0 : r;
+  }
   // the rounding error of the product, exactly
   if (std::fma(a, b, -p) > 0) p = std::nextafter(p, HUGE_VAL);
   return p;

@@ -17,6 +17,11 @@ DdNode *DD_Constant(DdManager *ddman, double value)
   return dd_take(ddman, Cudd_addConst(ddman, value), "DD_Constant", {});
 }
 
+DdNode *DD_ExactConstant(DdManager *ddman, double value)
+{
+  return dd_take(ddman, Cudd_addConstExact(ddman, value), "DD_ExactConstant", {});
+}
+
 DdNode *DD_PlusInfinity(DdManager *ddman)
 {
   return dd_take(ddman, Cudd_ReadPlusInfinity(ddman), "DD_PlusInfinity", {});

@@ -37,6 +37,9 @@
 // Constants and variables (nothing consumed).
 DdNode *DD_Create(DdManager *ddman);
 DdNode *DD_Constant(DdManager *ddman, double value);
+// The constant of exactly `value`, for a probability of the program: the
+// leaf rule would take 1 - 2^-53 for 1.
+DdNode *DD_ExactConstant(DdManager *ddman, double value);
 DdNode *DD_PlusInfinity(DdManager *ddman);
 DdNode *DD_MinusInfinity(DdManager *ddman);
 // The projection ADD of variable `var` (created if it does not exist yet);

@@ -13,6 +13,7 @@
 
 #include <dd/dd.h>
 #include <gamechecker/variables/expr2mtbdd.h>
+#include <goto-programs/prob_bias.h>
 #include <qcegar/qabstractor/transitions.h>
 
 namespace velmira
@@ -276,7 +277,7 @@ namespace
 double weight(const qabstract_transition_relationt &rel, std::size_t i, std::size_t n)
 {
   if(rel.concrete_choices.size() == 2)
-    return i == 0 ? 1 - rel.bias : rel.bias;
+    return i == 0 ? complement_bias(rel.bias) : rel.bias;
   return 1.0 / double(n);
 }
 
@@ -297,7 +298,7 @@ void model2mtbdd::build_prob_command(qabstract_modelt &model, targett it, const 
     assert(to_maps.size() > 0);
     DdNode *to = conjoin(ddman, build_update(model, it, next_locals, cube, to_maps[i], out),
                          next_pc_is(next->location_number));
-    add_to(ddman, sum, times(ddman, DD_Constant(ddman, weight(rel, i, to_maps.size())), to));
+    add_to(ddman, sum, times(ddman, DD_ExactConstant(ddman, weight(rel, i, to_maps.size())), to));
   }
   DdNode *choices = conjoin(ddman, choice1_is(choice), choice2_is(0));
   result = times(ddman, choices, times(ddman, build_guard(model, it, cube, out, false), sum));
@@ -502,7 +503,7 @@ void model2mtbdd::build_basic_explicit_prob_command(qabstract_modelt &model, tar
     assert(rel.concrete_choices.size() > 0);
     assert(to_maps.size() > 0);
     DdNode *to = build_basic_update(model, it, next_locals, cube, to_maps[i], nullptr, out);
-    add_to(ddman, sum, times(ddman, DD_Constant(ddman, weight(rel, i, to_maps.size())), to));
+    add_to(ddman, sum, times(ddman, DD_ExactConstant(ddman, weight(rel, i, to_maps.size())), to));
   }
   DdNode *choices = conjoin(ddman, choice1_is(choice), choice2_is(0));
   result = times(ddman, choices, times(ddman, build_basic_guard(model, it, cube, out), sum));

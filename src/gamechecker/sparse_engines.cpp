@@ -428,12 +428,9 @@ double sparse_operatort::combination(int b, const vectort &v) const
 {
   double sum = 0;
   for(int e = g.p2_entry[std::size_t(b)]; e < g.p2_entry[std::size_t(b) + 1]; e++)
-  {
-    const double product = g.value[std::size_t(e)] * v[std::size_t(g.column[std::size_t(e)])];
-    if(!(std::fabs(product) < epsilon))
-      sum += product;
-  }
-  return std::fabs(sum) < epsilon ? 0 : sum;
+    sum = Cudd_LeafSum(sum, g.value[std::size_t(e)] * v[std::size_t(g.column[std::size_t(e)])],
+                       epsilon);
+  return sum;
 }
 
 double sparse_operatort::combination_up(int b, const vectort &v) const
@@ -447,13 +444,13 @@ double sparse_operatort::combination_up(int b, const vectort &v) const
 
 double sparse_operatort::settled(double value, double previous) const
 {
-  return std::fabs(value - previous) < epsilon ? previous : value;
+  return Cudd_LeafSame(value, previous, epsilon) ? previous : value;
 }
 
 // values the leaf rule makes one
 static bool one_value(double a, double b, double epsilon)
 {
-  return a == b || std::fabs(a - b) < epsilon;
+  return Cudd_LeafSame(a, b, epsilon);
 }
 
 bool sparse_operatort::converged(const vectort &next, const vectort &previous, int term_crit,
@@ -481,14 +478,14 @@ bool sparse_operatort::same(const vectort &a, const vectort &b) const
 }
 
 // Up to a few units of the leaves' epsilon at the computed states, as the
-// MTBDD test allows (see tw_support.cpp).
+// MTBDD test allows (see tw_support.cpp): relative only below epsilon.
 bool sparse_operatort::at_most(const vectort &image, const vectort &candidate) const
 {
   const double margin = 4 * epsilon;
   for(std::size_t s = 0; s < image.size(); s++)
   {
     const double c = candidate[s];
-    if(image[s] > (computed[s] ? c + (c * margin + margin) : c))
+    if(image[s] > (computed[s] ? c + (c * margin + (c >= epsilon ? margin : 0)) : c))
       return false;
   }
   return true;
@@ -649,13 +646,9 @@ template<bool up> sparse_operatort::vectort sparse_reward_operatort::next(const 
     else if constexpr(up)
       out[s] = optimum<false>(state, [&](int b) { return Cudd_SumUp(combination_up(b, v), r); });
     else
-      out[s] = settled(optimum<true>(state,
-                                     [&](int b)
-                                     {
-                                       const double x = combination(b, v) + r;
-                                       return std::fabs(x) < epsilon ? 0 : x;
-                                     }),
-                       v[s]);
+      out[s] = settled(
+        optimum<true>(state, [&](int b) { return Cudd_LeafSum(combination(b, v), r, epsilon); }),
+        v[s]);
   }
   return out;
 }

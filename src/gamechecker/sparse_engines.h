@@ -12,12 +12,13 @@
 // interval narrower than the width: once the choices stop changing, that
 // is mostly a few steps where the iteration would take thousands.
 //
-// Values follow the decision-diagram package's leaf rule, whose epsilon
-// (`leaf_epsilon`, 1e-15 in the verifier) the caller passes: a product or
-// a combination's value below it is 0, a value that a step moves by less
-// than it stays as it was, and values that close are one value to the
-// convergence and comparison tests.  Steps rounded upward are exact upper
-// bounds of their arithmetic.
+// Values follow the decision-diagram package's leaf rule (Cudd_LeafSame,
+// Cudd_LeafSum), whose epsilon (`leaf_epsilon`, 1e-15 in the verifier) the
+// caller passes: a sum of values of at least it that cancel to less than it
+// is 0, a value that a step moves by less than it (by less than it times the
+// value below it) stays as it was, and values that close are one value to
+// the convergence and comparison tests; tiny products keep their values.
+// Steps rounded upward are exact upper bounds of their arithmetic.
 //
 // Sets are arrays of 0/1 per state.  A choice of player 1 exists where it
 // has a player-2 choice; every player-2 choice listed is available.

@@ -971,10 +971,9 @@ bool exact_gamet::tighten(std::vector<double> &lower, std::vector<double> &upper
   }
   // The upper ends given stay where one step rounded upward, without a
   // margin, confirms them (a state whose successors are confirmed).  The
-  // engines' test allows a margin, for end components, and so accepts a
-  // value below 1e-15 as 0, or the end of a slow chain a little below its
-  // value; where the given end is not confirmed and one is certified here,
-  // that one replaces it.
+  // engines' test allows a margin, for end components, and so accepts the
+  // end of a slow chain a little below its value; where the given end is
+  // not confirmed and one is certified here, that one replaces it.
   std::vector<double> given(base);
   for(int s = 0; s < n; s++)
     if(computed[std::size_t(s)])

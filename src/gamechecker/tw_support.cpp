@@ -259,11 +259,23 @@ static bool nowhere(DdManager *ddman, int op, DdNode *a, DdNode *b)
 // states (`loose`).  In an end component, or where the iteration from
 // above has almost stopped, a step maps a vector onto itself, and the
 // rounding of the leaf rule alone (up to 2 epsilon a step) would refuse
-// every vector.
+// every vector.  Below epsilon the leaf rule is relative, and so is the
+// margin: an absolute one would accept a candidate far below a value of
+// 1e-17.
 static bool at_most(DdManager *ddman, DdNode *image, DdNode *candidate, DdNode *loose)
 {
-  const double margin = 4 * Cudd_ReadEpsilon(ddman);
-  DdNode *with_margin = raised_at(ddman, candidate, loose, margin, margin);
+  const double epsilon = Cudd_ReadEpsilon(ddman);
+  const double margin = 4 * epsilon;
+  Cudd_Ref(candidate);
+  Cudd_Ref(candidate);
+  DdNode *by =
+    DD_Apply(ddman, APPLY_PLUS, DD_Apply(ddman, APPLY_TIMES, candidate, DD_Constant(ddman, margin)),
+             DD_Apply(ddman, APPLY_TIMES, DD_GreaterThanEquals(ddman, candidate, epsilon),
+                      DD_Constant(ddman, margin)));
+  Cudd_Ref(candidate);
+  Cudd_Ref(loose);
+  DdNode *with_margin =
+    DD_Apply(ddman, APPLY_PLUS, candidate, DD_Apply(ddman, APPLY_TIMES, by, loose));
   const bool below = nowhere(ddman, APPLY_GREATERTHAN, image, with_margin);
   Cudd_RecursiveDeref(ddman, with_margin);
   return below;

@@ -9,7 +9,6 @@
 #include <ansi-c/ansi_c_language.h>
 #include <goto-programs/goto_check.h>
 #include <goto-programs/goto_inline.h>
-#include <goto-programs/prob_bias.h>
 #include <goto-programs/read_goto_binary.h>
 #include <goto-programs/read_only_objects.h>
 #include <goto-programs/set_claims.h>
@@ -39,33 +38,6 @@ void register_c_language()
   if(!registered)
     register_language(new_ansi_c_language);
   registered = true;
-}
-
-// The games compute with probabilities that the decision diagrams keep
-// apart only by more than their leaves' epsilon: a bias closer than that
-// to 0 or 1 (but not 0 or 1) would be taken for it, and the bounds would
-// miss the exact value ([0,0] for a bias of 1e-17). Such a choice is
-// refused, with the location of its call.
-void refuse_biases_near_certain(const goto_programt &program, double epsilon)
-{
-  for(const goto_programt::instructiont &instruction : program.instructions)
-  {
-    if(!instruction.is_assign() || instruction.code.operands().size() != 2)
-      continue;
-    const exprt &rhs = instruction.code.op1();
-    double bias;
-    if(rhs.id() != "sideeffect" || rhs.get("statement") != "prob" || rhs.operands().size() != 1 ||
-       !bias_value(rhs.op0(), bias))
-      continue;
-    const bool near_zero = bias > 0 && bias < epsilon;
-    if(!near_zero && !(bias < 1 && 1 - bias < epsilon))
-      continue;
-    const std::string location = instruction.location.as_string();
-    throw std::runtime_error((location.empty() ? "" : location + ": ") + "the bias " +
-                             bias_text(bias) + " lies within " + bias_text(epsilon) + " of " +
-                             (near_zero ? "0" : "1") +
-                             ", closer than the game's probabilities are told apart from it");
-  }
 }
 
 // A claim is named by its function, ".", and its number within the
@@ -336,7 +308,6 @@ std::optional<int> velmirat::preprocess()
     return 0;
   }
 
-  refuse_biases_near_certain(body, Cudd_ReadEpsilon(dd_manager));
   return std::nullopt;
 }
 

@@ -46,7 +46,6 @@ TEST_F(dd_testt, ConjunctionByTwoRoutesIsOneNode) {
 
 TEST_F(dd_testt, LeavesAreUniqueUpToEpsilon) {
   EXPECT_EQ(Cudd_addConst(dd, 0.3), Cudd_addConst(dd, 0.3));
-  EXPECT_EQ(Cudd_addConst(dd, 1e-16), Cudd_ReadZero(dd));
   EXPECT_EQ(Cudd_addConst(dd, -0.0), Cudd_ReadZero(dd));
   DdNode *a = leaf(0.3);
   EXPECT_EQ(Cudd_addConst(dd, 0.3 + 5e-16), a);
@@ -75,8 +74,67 @@ TEST_F(dd_testt, LeavesAreUniqueUpToEpsilon) {
   /* Changing epsilon keeps the existing leaves findable. */
   Cudd_SetEpsilon(dd, 1e-3);
   EXPECT_EQ(Cudd_addConst(dd, 0.2996), a);
-  EXPECT_EQ(Cudd_addConst(dd, 0.0004), Cudd_ReadZero(dd));
+  EXPECT_EQ(Cudd_V(Cudd_addConst(dd, 0.0004)), 0.0004);
   Cudd_SetEpsilon(dd, 1e-15);
+}
+
+/* Below epsilon values are told apart relative to their size: a probability
+ * of 1e-17 (or 2^-60, or the least double) is a leaf of its own, not zero,
+ * and a product or sum of such leaves keeps its value. */
+TEST_F(dd_testt, TinyLeavesKeepTheirValues) {
+  const double eps = 1e-15, least = 5e-324, p60 = ldexp(1.0, -60);
+  const struct {
+    double a, b;
+    bool same;
+  } pairs[] = {
+      {1e-17, 0.0, false},
+      {least, 0.0, false},
+      {1e-17, 1e-17 * (1 + 5e-16), true},
+      {1e-17, 1e-17 * (1 + 3e-15), false},
+      {1e-17, 2e-17, false},
+      {5e-16, 1.2e-15, false},  /* one of them below epsilon: relative */
+      {1.2e-15, 2.1e-15, true}, /* both above: within epsilon */
+      {0.3, 0.3 + 5e-16, true},
+      {1e-15, nextafter(1e-15, 0.0), true},
+  };
+  for (const auto &p : pairs) {
+    EXPECT_EQ(Cudd_LeafSame(p.a, p.b, eps) != 0, p.same) << p.a << " " << p.b;
+    EXPECT_EQ(Cudd_LeafSame(p.b, p.a, eps) != 0, p.same) << p.a << " " << p.b;
+  }
+  for (double v : {1e-17, p60, least, -1e-17}) {
+    DdNode *n = Cudd_addConst(dd, v);
+    EXPECT_NE(n, Cudd_ReadZero(dd)) << v;
+    EXPECT_EQ(Cudd_V(n), v);
+  }
+  /* One leaf for values the rule makes one, found across key kinds (the
+   * value below epsilon is keyed by its bits, the one at epsilon by its
+   * cell). */
+  DdNode *tiny = leaf(1e-17);
+  EXPECT_EQ(Cudd_addConst(dd, 1e-17 * (1 + 5e-16)), tiny);
+  EXPECT_NE(Cudd_addConst(dd, 1e-17 * (1 + 3e-15)), tiny);
+  DdNode *below = leaf(nextafter(1e-15, 0.0));
+  EXPECT_EQ(Cudd_addConst(dd, 1e-15), below);
+  EXPECT_NE(Cudd_addConst(dd, 1.2e-15), leaf(5e-16));
+
+  /* Arithmetic: products and sums of tiny leaves, and a sum of values of at
+   * least epsilon that cancel to less than it, which is 0. */
+  DdNode *half = leaf(0.5);
+  EXPECT_EQ(Cudd_V(keep(Cudd_addApply(dd, Cudd_addTimes, tiny, half))), 5e-18);
+  EXPECT_EQ(Cudd_V(keep(Cudd_addApply(dd, Cudd_addPlus, tiny, tiny))), 2e-17);
+  EXPECT_EQ(Cudd_V(keep(Cudd_addApply(dd, Cudd_addMinus, tiny, keep(Cudd_addConst(dd, 4e-18))))), 1e-17 - 4e-18);
+  EXPECT_EQ(Cudd_LeafSum(0.5, -nextafter(0.5, 0.0), eps), 0.0);
+  EXPECT_EQ(Cudd_LeafSum(1e-17, -4e-18, eps), 1e-17 - 4e-18);
+  EXPECT_EQ(Cudd_LeafSum(1.5e-15, -5e-16, eps), 1.5e-15 - 5e-16);
+
+  /* Rounded upward, a product never lands on a lower leaf: 1e-17 * 0.3
+   * rounded up has a leaf just below it that the rule would give back. */
+  const double r = Cudd_ProductUp(1e-17, 0.3);
+  DdNode *lower = leaf(r * (1 - 4e-16));
+  ASSERT_LT(Cudd_V(lower), r);
+  ASSERT_EQ(Cudd_addConst(dd, r), lower);
+  DdNode *up = keep(Cudd_addApply(dd, Cudd_addTimesUp, tiny, leaf(0.3)));
+  EXPECT_GE(Cudd_V(up), r);
+  EXPECT_LT(Cudd_V(up), r * (1 + 1e-14));
 }
 
 TEST_F(dd_testt, ResultsAreUnreferencedAndDeadNodesComeBack) {

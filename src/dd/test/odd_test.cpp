@@ -18,7 +18,7 @@ TEST_F(odd_testt, VectorsOfTheMembersAndBack)
   // with another variable the set does not test
   auto v = vars({0, 2, 4});
   // members 1, 2, 5, 7 of 0..7 (indices 0..3); values at every encoding
-  // (1e-20, below the package's epsilon, is the leaf 0)
+  // (1e-20, far below the package's epsilon, keeps its value)
   const std::vector<double> set_values = {0, 1, 1, 0, 0, 1, 0, 1};
   const std::vector<double> values = {0, 0.25, 0.5, 0, 0, HUGE_VAL, 3, 1e-20};
   DdNode *set = hold(from_values(v, set_values));
@@ -27,7 +27,7 @@ TEST_F(odd_testt, VectorsOfTheMembersAndBack)
   EXPECT_EQ(odd_size(odd), 4);
 
   const std::vector<double> read = odd_vector(dd, f, v.data(), 3, odd);
-  EXPECT_EQ(read, (std::vector<double>{0.25, 0.5, HUGE_VAL, 0}));
+  EXPECT_EQ(read, (std::vector<double>{0.25, 0.5, HUGE_VAL, 1e-20}));
 
   // back: the values at the members, 0 elsewhere (3 at encoding 6 is gone)
   DdNode *back = hold(odd_vector_to_add(dd, read, v.data(), 3, odd));

@@ -8,6 +8,7 @@
 #include <cuddInt.h>
 #include <dd_check.h>
 
+#include <cmath>
 #include <algorithm>
 #include <limits>
 #include <random>
@@ -690,4 +691,12 @@ TEST_F(mm_testt, ProductRoundedUpwardIsNeverBelowTheExactOne)
   // a product below the smallest double is above 0 rounded upward
   EXPECT_GT(Cudd_ProductUp(1e-200, 1e-200), 0);
   EXPECT_EQ(-Cudd_ProductUp(-1e-200, 1e-200), 0);
+  // exact products down there stay as they are (the least double times 1),
+  // others go to the next double up: 5e-324 / 2 and 3 * 5e-324 / 2
+  const double least = 5e-324;
+  EXPECT_EQ(Cudd_ProductUp(least, 1), least);
+  EXPECT_EQ(Cudd_ProductUp(std::ldexp(1.0, -1000), std::ldexp(1.0, -60)), std::ldexp(1.0, -1060));
+  EXPECT_EQ(Cudd_ProductUp(least, 0.5), least);
+  EXPECT_EQ(Cudd_ProductUp(3 * least, 0.5), 2 * least);
+  EXPECT_EQ(-Cudd_ProductUp(-3 * least, 0.5), least);
 }

@@ -436,6 +436,59 @@ TEST_F(sparse_engines_testt, CertifiedIntervalsContainTheExactValues)
   }
 }
 
+// Values far below the leaves' epsilon of 1e-15: 0 reaches 1 with 1e-9, 1
+// reaches 2 with 1e-9 and goes back to 0 with 1/2, and 2 reaches the
+// target 3 with 2^-60; everything else falls into the sink 4.  So x2 =
+// 2^-60, x1 = 1e-9 x2 / (1 - 1e-9 / 2) and x0 = 1e-9 x1 (about 8.7e-28 and
+// 8.7e-37).  Both engines give the same intervals, each of them around the
+// value and narrow relative to it, also with the narrowing of the sparse
+// engine; an absolute leaf rule made the first two states 0.
+TEST_F(sparse_engines_testt, TinyValuesAreKeptByBothEngines)
+{
+  auto g = make_game(1, 1, 3, 0);
+  const double p = 1e-9, q = std::ldexp(1.0, -60);
+  const std::uint64_t goal = 3, lost = 4;
+  std::vector<movet> list = {{0, 0, 0, 1, p},       {0, 0, 0, lost, 1 - p},   {1, 0, 0, 2, p},
+                             {1, 0, 0, 0, 0.5},     {1, 0, 0, lost, 0.5 - p}, {2, 0, 0, goal, q},
+                             {2, 0, 0, lost, 1 - q}};
+  absorbing(*g, list, {goal, lost});
+  g->trans = moves(*g, list);
+  g->init = states(*g, {0});
+  g->state_rewards = states(*g, {0, 1, 2});
+  g->do_reachability();
+  const long double x2 = q, x1 = (long double)p * x2 / (1 - (long double)p / 2),
+                    x0 = (long double)p * x1;
+  const long double exact[] = {x0, x1, x2};
+
+  const sparse_gamet s = *sparse_game_of(*g, sparse_game_limit);
+  DdNode *yes = hold(states(*g, {goal}));
+  for(rolest roles : {rolest{false, false}, rolest{true, true}})
+  {
+    DdNode *sol = nullptr, *upper = nullptr;
+    ASSERT_GT(mtbdd_until(*g, yes, roles, sol, upper), 0);
+    const std::vector<double> mtbdd_low = at_states(*g, sol), mtbdd_up = at_states(*g, upper);
+    for(bool narrowing : {false, true})
+    {
+      std::vector<double> low, up;
+      ASSERT_GT(sparse_nondet_until(s, set_of(*g, yes), std::vector<char>(8, 1), roles.min1,
+                                    roles.min2, low, up, 1000000, 2, 1e-6, 1e-6, 1e-15, narrowing),
+                0);
+      for(std::size_t i = 0; i < 3; i++)
+      {
+        const std::string at = std::to_string(i) + " " + std::to_string(narrowing);
+        for(const auto &[lower_end, upper_end] :
+            {std::pair(low[i], up[i]), std::pair(mtbdd_low[i], mtbdd_up[i])})
+        {
+          EXPECT_LE(lower_end, exact[i] * (1 + 1e-14L)) << at;
+          EXPECT_GE(upper_end, exact[i] * (1 - 1e-14L)) << at;
+          EXPECT_LE(upper_end - lower_end, 1e-9L * exact[i]) << at;
+        }
+        EXPECT_NEAR(low[i], mtbdd_low[i], 1e-12 * exact[i]) << at;
+      }
+    }
+  }
+}
+
 TEST_F(sparse_engines_testt, NoIntervalWithinTooFewIterations)
 {
   auto g = chain(3);

@@ -9,6 +9,7 @@
 
 #include <dd/dd_abstr.h>
 #include <dd/dd_basics.h>
+#include <goto-programs/prob_bias.h>
 #include <goto-symex/slice.h>
 #include <mtbdd/mtbdd.h>
 #include <mtbdd/traverse.h>
@@ -504,8 +505,8 @@ bool mtbdd_imagert::compute_prob_predicate_image(
     Cudd_Ref(choice[0]);
     DdNode *one = DD_Apply(dd, APPLY_TIMES, relation, choice[0]);
     DdNode *zero = DD_Apply(dd, APPLY_TIMES, relation, DD_Not(dd, choice[0]));
-    prob = DD_Apply(dd, APPLY_PLUS, DD_Apply(dd, APPLY_TIMES, DD_Constant(dd, bias), one),
-                    DD_Apply(dd, APPLY_TIMES, DD_Constant(dd, 1 - bias), zero));
+    prob = DD_Apply(dd, APPLY_PLUS, DD_Apply(dd, APPLY_TIMES, DD_ExactConstant(dd, bias), one),
+                    DD_Apply(dd, APPLY_TIMES, DD_ExactConstant(dd, complement_bias(bias)), zero));
     prob = DD_SumAbstract(dd, prob, choice, 1);
   }
   else

@@ -7,6 +7,9 @@
 #include <qcegar/qrefiner/qrefiner.h>
 #include <velmira/base/velmira.h>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace
 {
 
@@ -499,6 +502,15 @@ const char *const two_unlikely_flips =
 // In each of two rounds the environment picks the coin that is tossed, by
 // a non-deterministic int (32 player-2 bits): 1 - 0.8 * 0.8 = 0.36 at
 // least.
+// One coin of a bias far below the leaves' epsilon of 1e-15 (or, for
+// 0.9999999999999999 = 1 - 2^-53, far above 1 - 1e-15): the assertion !h
+// fails with the bias, h with its complement 2^-53.
+std::string one_coin(const char *bias, const char *assertion)
+{
+  return std::string("_Bool prob_flip(double bias); int main(void) { _Bool h = prob_flip(") + bias +
+    "); assert(" + assertion + "); return 0; }";
+}
+
 const char *const two_chosen_coins =
   "void assert(_Bool); _Bool prob_coin(double); int nondet_int(void);\n"
   "int main(void){ int i; for(i = 0; i < 2; i++){\n"
@@ -566,8 +578,11 @@ void expect_same_runs(const temp_dirt &dir, const std::vector<solved_caset> &cas
       const std::string bound = report_value(*report, key);
       ASSERT_EQ(bound.front(), '[') << c.name << " " << bound;
       const std::size_t comma = bound.find(',');
-      EXPECT_LE(std::stod(bound.substr(1, comma - 1)), c.exact) << c.name << " " << bound;
-      EXPECT_GE(std::stod(bound.substr(comma + 1)), c.exact) << c.name << " " << bound;
+      // strtod: std::stod refuses the subnormal 4.94066e-324
+      EXPECT_LE(std::strtod(bound.substr(1, comma - 1).c_str(), nullptr), c.exact)
+        << c.name << " " << bound;
+      EXPECT_GE(std::strtod(bound.substr(comma + 1).c_str(), nullptr), c.exact)
+        << c.name << " " << bound;
     }
   }
 }
@@ -590,6 +605,22 @@ TEST_F(LoopTest, BothGameSolversGiveTheSameRuns)
                     {"walk4", walk(4), {}, 0.5},
                     {"unlikely", two_unlikely_flips, {}, 1e-14},
                     {"chosen", two_chosen_coins, {"-b", "min"}, 0.36}});
+}
+
+TEST_F(LoopTest, BothGameSolversAnswerTinyBiases)
+{
+  const double least = 5e-324, p60 = std::ldexp(1.0, -60), p53 = std::ldexp(1.0, -53);
+  std::vector<solved_caset> cases;
+  for(const char *player2 : {"max", "min"})
+  {
+    const std::vector<std::string> options{"-b", player2};
+    cases.push_back({"tiny", one_coin("1e-17", "!h"), options, 1e-17});
+    cases.push_back({"p60", one_coin("8.673617379884035e-19", "!h"), options, p60});
+    cases.push_back({"least", one_coin("5e-324", "!h"), options, least});
+    cases.push_back({"near_one", one_coin("0.9999999999999999", "!h"), options, 1 - p53});
+    cases.push_back({"near_one_false", one_coin("0.9999999999999999", "h"), options, p53});
+  }
+  expect_same_runs(dir, cases);
 }
 
 // The longer walks: the MTBDD engines take about 6 s and 60 s on them

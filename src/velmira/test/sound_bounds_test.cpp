@@ -115,36 +115,42 @@ TEST_F(SoundBoundsTest, IntervalsContainTheExactValue)
   }
 }
 
-// A bias closer to 0 or 1 than the decision diagrams' epsilon of 1e-15 (but
-// not 0 or 1) would be taken for 0 or 1 ([0,0] for 1e-17): it is refused,
-// naming its call, before anything is computed. 0.9999999999999999 is
-// 1 - 2^-53, 8.673617379884035e-19 is 2^-60, 5e-324 the least double.
-TEST_F(SoundBoundsTest, BiasesTooCloseToCertaintyAreRefused)
+// Biases far closer to 0 or 1 than the decision diagrams' epsilon of 1e-15
+// are answered, at most and at least: h = prob_flip(b) fails assert(!h)
+// with b and assert(h) with 1 - b, so the exact value is b itself, shown
+// to six digits rounded outward.  1e-17 is one double and shows as it is;
+// 2^-60 = 8.673617379884035e-19 lies between 8.67361e-19 and 8.67362e-19;
+// the least double 5e-324 (4.94066e-324) shows as itself;
+// 0.9999999999999999 = 1 - 2^-53 lies between 0.999999 and 1, and its
+// complement 2^-53 = 1.1102230246251565e-16 between 1.11022e-16 and
+// 1.11023e-16.  The complement of 1e-17 is no double (1 - 1e-17 rounds to
+// 1), but lies between 0.999999 and 1.
+TEST_F(SoundBoundsTest, BiasesCloseToCertaintyAreAnswered)
 {
   const struct
   {
-    const char *bias, *message;
+    const char *bias, *assertion, *printed;
   } cases[] = {
-    {"1e-17", "the bias 1e-17 lies within 1e-15 of 0"},
-    {"8.673617379884035e-19", "the bias 8.673617379884035e-19 lies within 1e-15 of 0"},
-    {"5e-324", "the bias 5e-324 lies within 1e-15 of 0"},
-    {"0.9999999999999999", "the bias 0.9999999999999999 lies within 1e-15 of 1"},
+    {"1e-17", "!h", "[1e-17,1e-17]"},
+    {"8.673617379884035e-19", "!h", "[8.67361e-19,8.67362e-19]"},
+    {"5e-324", "!h", "[4.94066e-324,4.94066e-324]"},
+    {"0.9999999999999999", "!h", "[0.999999,1]"},
+    {"0.9999999999999999", "h", "[1.11022e-16,1.11023e-16]"},
+    {"1e-17", "h", "[0.999999,1]"},
   };
   for(const auto &c : cases)
   {
-    const std::string body = std::string("_Bool h = prob_flip(") + c.bias + "); assert(!h);";
+    const std::string body =
+      std::string("_Bool h = prob_flip(") + c.bias + "); assert(" + c.assertion + ");";
+    static std::map<std::string, std::string> sources;
+    const std::string source = header + "int main(void){\n" + body + " return 0; }\n";
+    compile(dir, "prog.gb", sources.emplace(source, source).first->second.c_str());
     for(const char *player2 : {"max", "min"})
     {
-      static std::map<std::string, std::string> sources;
-      const std::string source = header + "int main(void){\n" + body + " return 0; }\n";
-      compile(dir, "prog.gb", sources.emplace(source, source).first->second.c_str());
-      run_resultt r = run_velmira(dir, {"-b", player2, "prog.gb"});
-      EXPECT_EQ(r.status, 1) << body;
-      EXPECT_EQ(r.err,
-                std::string("error: file main.c line 4 function main: ") + c.message +
-                  ", closer than the game's probabilities are told apart from it\n")
-        << body;
-      EXPECT_EQ(report_lines(r.out), std::vector<std::string>{}) << body;
+      run_resultt r = run_velmira(dir, {"-v", "4", "-b", player2, "prog.gb"});
+      EXPECT_EQ(r.status, 0) << body << "\n" << r.err;
+      EXPECT_EQ(report_value(r.out, std::string(player2) + "imum_bound"), c.printed)
+        << body << " -b " << player2;
     }
   }
 }

@@ -8,6 +8,12 @@
 #include <util/simplify_expr.h>
 #include <util/std_types.h>
 
+double complement_bias(double bias)
+{
+  const double complement = 1 - bias;
+  return complement == 1 && bias > 0 ? std::nextafter(1.0, 0.0) : complement;
+}
+
 bool bias_value(const exprt &operand, double &bias)
 {
   if(!operand.is_constant())

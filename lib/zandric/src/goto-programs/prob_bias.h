@@ -24,6 +24,12 @@ bool bias_value(const exprt &operand, double &bias);
 // Any other operand is returned as it is.
 exprt folded_bias(const exprt &operand, const namespacet &ns);
 
+// The probability that a choice of the bias is false: 1 - bias, rounded
+// to nearest, but below 1 for every bias above 0 (1 - 1e-17 rounds to 1,
+// which would make the choice's probabilities add up to more than 1 and
+// its false side certain).
+double complement_bias(double bias);
+
 // whether a bias is a probability: within [0,1] (NaN is not)
 bool is_probability(double bias);
 

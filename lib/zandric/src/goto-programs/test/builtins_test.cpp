@@ -225,6 +225,30 @@ TEST_F(BuiltinTest, Choices)
             "error: function `c::prob_value' type mismatch: expected code");
 }
 
+// The probability of the false side of a choice: 1 - bias to nearest, but
+// below 1 for every bias above 0, so that the two sides never weigh more
+// than 1 together (1 - 1e-17 and 1 - 2^-54 round to 1).
+TEST(ComplementBias, StaysBelowOneForEveryPositiveBias)
+{
+  const double below_one = std::nextafter(1.0, 0.0);
+  const struct
+  {
+    double bias, complement;
+  } cases[] = {
+    {0.0, 1.0},
+    {1.0, 0.0},
+    {0.25, 0.75},
+    {0.2, 1 - 0.2},
+    {std::ldexp(1.0, -53), below_one},
+    {std::ldexp(1.0, -54), below_one},
+    {1e-17, below_one},
+    {5e-324, below_one},
+    {below_one, std::ldexp(1.0, -53)},
+  };
+  for(const auto &c : cases)
+    EXPECT_EQ(complement_bias(c.bias), c.complement) << c.bias;
+}
+
 TEST_F(BuiltinTest, LibraryFunctions)
 {
   const typet pointer = pointer_typet(int_type());
