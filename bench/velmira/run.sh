@@ -10,7 +10,9 @@
 # heap_sum; a list built in a loop of mallocs, heap_list), two cells
 # allocated in a loop into an array of pointers and summed (heap_cells), a
 # walk over three nodes whose first link a nondet_int() chooses, under
-# -R normal -b min (env_link, the bound shown as "min: "), token
+# -R normal -b min (env_link, the bound shown as "min: "), walks over
+# lists of two and three nodes on the stack that sum or count their coins
+# (stack_sum2, stack_sum3, stack_count3), token
 # rings of three and four Boolean processes over two and three rounds
 # (ringP_R), and generated
 # programs of growing size (a retry loop of N attempts and a fair random
@@ -355,6 +357,35 @@ int main(void)
 C
 }
 
+# a walk over N nodes on the stack (N = 2 or 3), each v a fair coin,
+# linked before the loop; with "sum" the walk adds the v fields, with
+# "count" it counts the nodes whose v is set: N when all N coins are 1,
+# 1/4 or 1/8
+stack_list() {
+  local n=$1 step=$2 i
+  echo "_Bool prob_flip(double);"
+  echo "void assert(int);"
+  echo "struct node { int v; struct node *next; };"
+  echo "int main(void)"
+  echo "{"
+  echo -n "  struct node n1"
+  for((i = 2; i <= n; i++)); do echo -n ", n$i"; done
+  echo ";"
+  for((i = 1; i < n; i++)); do echo "  n$i.next = &n$((i + 1));"; done
+  echo "  n$n.next = 0;"
+  for((i = 1; i <= n; i++)); do echo "  n$i.v = prob_flip(0.5);"; done
+  echo "  int s = 0;"
+  echo "  struct node *p = &n1;"
+  if [ "$step" = sum ]; then
+    echo "  while(p) { s += p->v; p = p->next; }"
+  else
+    echo "  while(p) { if(p->v) s++; p = p->next; }"
+  fi
+  echo "  assert(s != $n);"
+  echo "  return 0;"
+  echo "}"
+}
+
 # a list of three nodes built in a loop of mallocs, each v a fair coin,
 # walked back: the sum is 3 when all three coins are 1, 1/8
 heap_list() {
@@ -588,6 +619,11 @@ heap_cells > "$work/heap_cells.c"
 env_link > "$work/env_link.c"
 programs+=(nondet_less two_dice table_walk struct_pointers stay_walk zeroed_array prob_byte heap_sum heap_list
   heap_cells env_link)
+for ns in "2 sum" "3 sum" "3 count"; do
+  name="stack_${ns#* }${ns% *}"
+  stack_list $ns > "$work/$name.c"
+  programs+=("$name")
+done
 for pr in "3 2" "3 3" "4 3"; do
   name="ring${pr/ /_}"
   ring $pr > "$work/$name.c"

@@ -9,12 +9,15 @@
 #include <utility>
 
 #include <langapi/language_util.h>
+#include <pointer-analysis/distinct_objects.h>
+#include <pointer-analysis/goto_program_dereference.h>
 #include <cegar/abstractor/predicates/build_equation.h>
 #include <cegar/abstractor/predicates/discover_predicates.h>
 #include <util/arith_tools.h>
 #include <util/expr_util.h>
 #include <util/i2string.h>
 #include <util/replace_expr.h>
+#include <util/rewrite_preorder.h>
 #include <util/simplify_expr.h>
 #include <util/std_expr.h>
 #include <util/symbol_finders.h>
@@ -304,9 +307,201 @@ void qrefinert::register_predicates(qabstract_modelt &model, const exprt &e, F a
     add(register_predicate(model, predicate));
 }
 
+namespace
+{
+bool is_dereference(const exprt &e)
+{
+  return e.id() == "dereference" && e.operands().size() == 1;
+}
+
+// Whether a read through the pointer just before target can be read over
+// variables alone: the value sets let it point into variables (at least
+// one), perhaps nowhere (NULL), and, in a program that allocates nothing,
+// anywhere (where it can only name a variable).
+bool reads_variables_only(value_setst &value_sets, goto_programt::const_targett target,
+                          const exprt &pointer, bool heap)
+{
+  const std::set<exprt> roots = pointed_roots(value_sets, target, pointer);
+  bool variable = false;
+  for(const exprt &root : roots)
+  {
+    if(root.id() == "symbol")
+      variable = true;
+    else if(root.id() != "NULL-object" && (heap || root != anywhere_root()))
+      return false;
+  }
+  return variable;
+}
+
+// The case split of a dereference without its heap alternative, the
+// innermost one (a program that allocates nothing has no heap).
+void drop_heap_alternative(exprt &split)
+{
+  exprt *e = &split;
+  while(e->id() == "if" && e->operands().size() == 3)
+  {
+    if(is_dereference(e->op2()))
+    {
+      exprt object = e->op1();
+      e->swap(object);
+      return;
+    }
+    e = &e->op2();
+  }
+}
+
+bool allocates(const exprt &e)
+{
+  return e.id() == "sideeffect" &&
+    (e.get("statement") == "malloc" || e.get("statement") == "cpp_new" ||
+     e.get("statement") == "cpp_new[]");
+}
+} // namespace
+
+bool qrefinert::has_heap() const
+{
+  if(heap_known)
+    return heap;
+  heap_known = true;
+  heap = false;
+  for(const auto &[name, function] : concrete_model.goto_functions.function_map)
+    for(const auto &instruction : function.body.instructions)
+      if(has_subexpr(instruction.code, allocates) || has_subexpr(instruction.guard, allocates))
+        heap = true;
+  return heap;
+}
+
+namespace
+{
+// the address of a variable or of a part of it (type casts aside), or a
+// null pointer constant: a pointer whose object is the same in every state
+bool is_constant_address(const exprt &e)
+{
+  const exprt *a = &e;
+  while(a->id() == "typecast" && a->operands().size() == 1)
+    a = &a->op0();
+  if(a->id() == "constant")
+    return a->get("value") == "NULL";
+  if(a->id() != "address_of" || a->operands().size() != 1)
+    return false;
+  const exprt *object = &a->op0();
+  while((object->id() == "member" || object->id() == "index") && object->has_operands())
+    object = &object->op0();
+  return object->id() == "symbol" && !object->type().get_bool("#dynamic");
+}
+
+// A test whether two constant addresses name one object, which the
+// simplifier leaves for addresses of different variables: different
+// variables are different objects.
+bool decided_comparison(value_setst &value_sets, goto_programt::const_targett target,
+                        const exprt &e, bool &value)
+{
+  if(e.id() != "same-object" || e.operands().size() != 2 || !is_constant_address(e.op0()) ||
+     !is_constant_address(e.op1()))
+    return false;
+  const std::set<exprt> a = pointed_roots(value_sets, target, e.op0());
+  const std::set<exprt> b = pointed_roots(value_sets, target, e.op1());
+  if(a.size() != 1 || b.size() != 1 || a.count(anywhere_root()) != 0 ||
+     b.count(anywhere_root()) != 0)
+    return false;
+  value = a == b;
+  return true;
+}
+
+// The atom reads through a pointer that may only be NULL just before
+// target: a read that the program never makes there, of nothing.
+bool reads_through_null(value_setst &value_sets, goto_programt::const_targett target,
+                        const exprt &atom)
+{
+  return has_subexpr(atom,
+                     [&](const exprt &x)
+                     {
+                       if(!is_dereference(x))
+                         return false;
+                       const std::set<exprt> roots = pointed_roots(value_sets, target, x.op0());
+                       return roots.size() == 1 && roots.begin()->id() == "NULL-object";
+                     });
+}
+} // namespace
+
+exprt qrefinert::resolved_at(locationt location, const exprt &atom) const
+{
+  // The abstraction reads a dereference in a predicate as a heap cell of
+  // its own, named by its pointer: a variable read through a pointer is
+  // another cell to it than the variable. A read through a pointer that
+  // points only into variables here (a link of a list on the stack,
+  // n1.next->v where n1.next is &n2) is read as the program reads it, over
+  // those variables (n2.v), innermost reads first; a read whose pointer is
+  // itself read through the heap stays a cell.
+  //
+  // A test whether two addresses of variables name one object, which the
+  // simplifier leaves, is decided.
+  const goto_programt::const_targett target = location->code.concrete_pc;
+  exprt result = atom;
+  visit_postorder(
+    result,
+    [&](exprt &x)
+    {
+      bool value;
+      if(decided_comparison(concrete_model.value_set_analysis, target, x, value))
+      {
+        x = value ? exprt(true_exprt()) : exprt(false_exprt());
+        return;
+      }
+      if(!is_dereference(x) || has_subexpr(x.op0(), is_dereference) ||
+         !reads_variables_only(concrete_model.value_set_analysis, target, x.op0(), has_heap()))
+        return;
+      exprt read = x;
+      dereference(target, read, ns, concrete_model.value_set_analysis);
+      drop_heap_alternative(read);
+      if(has_subexpr(
+           read, [](const exprt &y) { return y.get_bool("#invalid_object") || is_dereference(y); }))
+        return;
+      x.swap(read);
+    });
+  if(result != atom)
+    simplify(result, ns);
+  return result;
+}
+
+const std::vector<exprt> &qrefinert::located_atoms(locationt location, const exprt &e) const
+{
+  const goto_programt::const_targett target = location->code.concrete_pc;
+  auto found = located_cache.find({&*target, e});
+  if(found != located_cache.end())
+    return found->second;
+
+  // the comparisons that decide between the case splits of e go first,
+  // so that the atoms of a decided alternative are not taken
+  const std::vector<exprt> &whole = atoms_of(resolved_at(location, e));
+  std::vector<exprt> result;
+  std::set<exprt> seen;
+  std::vector<exprt> work(whole.rbegin(), whole.rend());
+  while(!work.empty())
+  {
+    const exprt atom = std::move(work.back());
+    work.pop_back();
+    if(!seen.insert(atom).second ||
+       reads_through_null(concrete_model.value_set_analysis, target, atom))
+      continue;
+    const exprt resolved = resolved_at(location, atom);
+    if(resolved == atom)
+    {
+      result.push_back(atom);
+      continue;
+    }
+    // the case splits over the variables give atoms of their own
+    const std::vector<exprt> &parts = atoms_of(resolved);
+    for(auto it = parts.rbegin(); it != parts.rend(); ++it)
+      work.push_back(*it);
+  }
+  return located_cache.emplace(std::make_pair(&*target, e), std::move(result)).first->second;
+}
+
 void qrefinert::no_propagation(qabstract_modelt &model, locationt location, const exprt &e)
 {
-  register_predicates(model, e, [&](unsigned nr) { add_predicate_locally(model, location, nr); });
+  for(const exprt &predicate : located_atoms(location, e))
+    add_predicate_locally(model, location, register_predicate(model, predicate));
 }
 
 void qrefinert::global_propagation(qabstract_modelt &model, const exprt &e)
@@ -532,7 +727,7 @@ void qrefinert::predecessor_propagation(qabstract_modelt &model, locationt locat
 bool qrefinert::adds_predicates(const qabstract_modelt &model, locationt l, const exprt &e) const
 {
   const local_predicatest &locals = locals_of(l);
-  for(const exprt &predicate : atoms_of(e))
+  for(const exprt &predicate : located_atoms(l, e))
   {
     unsigned nr;
     if(!model.predicates.find(predicate, nr))
@@ -565,7 +760,7 @@ void qrefinert::number_along_walk(qabstract_modelt &model, const walkt &walk)
   std::set<std::pair<std::size_t, exprt>> linked;
   for(std::size_t i = 0; i < walk.size(); i++)
   {
-    atoms[i] = atoms_of(walk[i].e);
+    atoms[i] = located_atoms(walk[i].location, walk[i].e);
     if(i == 0)
       continue;
     const std::size_t from = walk[i].from;
@@ -584,7 +779,7 @@ void qrefinert::number_along_walk(qabstract_modelt &model, const walkt &walk)
       const std::vector<exprt> sources =
         d->type != ASSIGN || (!assigned.empty() && symbols_of(a).count(assigned) == 0)
         ? std::vector<exprt>{a}
-        : atoms_of(wp(d->code.concrete_pc, a));
+        : located_atoms(d, wp(d->code.concrete_pc, a));
       for(const exprt &b : sources)
         if(here.count(b) != 0 && linked.insert({i, b}).second)
           children[{from, a}].push_back({i, b});

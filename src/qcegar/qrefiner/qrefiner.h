@@ -157,6 +157,16 @@ protected:
   const std::vector<exprt> &atoms_of(const exprt &e) const;
   mutable std::unordered_map<exprt, std::vector<exprt>, irep_hash> atoms_cache;
   mutable std::map<std::pair<const void *, exprt>, exprt> wp_cache;
+  // the atom as read at the location: its reads through pointers that
+  // point only into variables there become the case splits over them
+  exprt resolved_at(locationt location, const exprt &atom) const;
+  // the atoms of e (atoms_of) as predicates at the location: each atom
+  // resolved there, and the resolved ones taken apart again
+  const std::vector<exprt> &located_atoms(locationt location, const exprt &e) const;
+  mutable std::map<std::pair<const void *, exprt>, std::vector<exprt>> located_cache;
+  // the program allocates (has a heap), found once
+  bool has_heap() const;
+  mutable bool heap_known = false, heap = false;
   // The same, simplified; over a probabilistic or non-deterministic choice
   // of a Boolean the preconditions over its two values (one when they are
   // equal), so that the predicates of e that read the chosen value become
