@@ -1,5 +1,7 @@
 #include "qrefiner.h"
 
+#include "counters.h"
+
 #include <algorithm>
 #include <cassert>
 #include <iostream>
@@ -96,6 +98,8 @@ void qrefinert::add_predicate_locally(qabstract_modelt &model, locationt locatio
   entry->second = true;
   progress = true;
   refined_locations.push_back(location);
+  if(recorded != nullptr)
+    recorded->insert(i);
 
   // the abstraction of the location changes, and with it that of the
   // instructions that lead there and of those it leads to
@@ -573,12 +577,32 @@ exprt qrefinert::wp(goto_programt::const_targett instruction, const exprt &e, bo
   return result;
 }
 
+void qrefinert::find_counters_once() const
+{
+  if(counters_found)
+    return;
+  auto main = concrete_model.goto_functions.function_map.find("main");
+  if(main != concrete_model.goto_functions.function_map.end())
+  {
+    counters = find_counters(main->second.body, ns);
+    cell_positions = boolean_cell_positions(main->second.body, ns);
+  }
+  counters_found = true;
+}
+
 const std::vector<exprt> &qrefinert::atoms_of(const exprt &e) const
 {
   auto found = atoms_cache.find(e);
-  if(found == atoms_cache.end())
-    found = atoms_cache.emplace(e, predicates_of(e, ns)).first;
-  return found->second;
+  if(found != atoms_cache.end())
+    return found->second;
+  find_counters_once();
+  // an atom over a counter alone comes with all the counter's values
+  std::vector<exprt> atoms = predicates_of(e, ns);
+  for(std::size_t k = 0, n = atoms.size(); k < n; k++)
+    for(exprt &value : counter_values(atoms[k], counters, ns))
+      if(std::find(atoms.begin(), atoms.end(), value) == atoms.end())
+        atoms.push_back(std::move(value));
+  return atoms_cache.emplace(e, std::move(atoms)).first->second;
 }
 
 std::vector<exprt> qrefinert::wp_per_choice(goto_programt::const_targett instruction,
@@ -909,6 +933,99 @@ void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, loc
 
     default: break;
     }
+  }
+}
+
+bool qrefinert::keeps(locationt l, const exprt &predicate) const
+{
+  const goto_programt::instructiont &c = *l->code.concrete_pc;
+  if(c.is_assign())
+  {
+    // (the precondition comes simplified)
+    exprt simplified = predicate;
+    simplify(simplified, ns);
+    return wp(l->code.concrete_pc, predicate) == simplified;
+  }
+  if(c.is_other() && to_code(c.code).get_statement() == "decl" && c.code.has_operands())
+    return !share_symbol(symbols_of(c.code.op0()), symbols_of(predicate));
+  // a branch, an assumption or an assertion changes no variable
+  return !c.is_end_function();
+}
+
+bool qrefinert::fills_gaps(const exprt &predicate) const
+{
+  std::vector<exprt> booleans;
+  if(boolean_symbols(predicate, ns, booleans) && !booleans.empty())
+    return true;
+  if(predicate.id() != "=" || predicate.operands().size() != 2 ||
+     predicate.op0().id() != "symbol" || !predicate.op1().is_constant())
+    return false;
+  const irep_idt &id = predicate.op0().get("identifier");
+  find_counters_once();
+  return counters.count(id) != 0 || cell_positions.count(id) != 0;
+}
+
+void qrefinert::fill_gaps(qabstract_modelt &model, const std::set<unsigned> &numbers)
+{
+  std::vector<locationt> locations;
+  for(locationt l = model.goto_program.instructions.begin();
+      l != model.goto_program.instructions.end(); ++l)
+    locations.push_back(l);
+  const bool all = driver.cmdline.isset("refine-unreachable");
+  auto reachable = [&](locationt l)
+  { return all || l->code.transition_relation.reach != false_exprt(); };
+
+  for(unsigned nr : numbers)
+  {
+    const exprt &predicate = model.predicates[nr];
+    if(!fills_gaps(predicate))
+      continue;
+    std::set<locationt, lt_targett> tracked, kept, forward, backward;
+    auto keeps_here = [&](locationt l)
+    {
+      if(kept.count(l) != 0)
+        return true;
+      if(!keeps(l, predicate))
+        return false;
+      kept.insert(l);
+      return true;
+    };
+    for(const locationt &l : locations)
+    {
+      auto entry = locals_of(l).find(nr);
+      if(entry != locals_of(l).end() && entry->second)
+        tracked.insert(l);
+    }
+    if(tracked.size() < 2)
+      continue;
+
+    // forward from the tracking locations over those that keep the
+    // predicate, and backward from them over the same
+    std::vector<locationt> stack;
+    for(const locationt &l : tracked)
+      if(keeps_here(l))
+        stack.push_back(l);
+    while(!stack.empty())
+    {
+      const locationt n = stack.back();
+      stack.pop_back();
+      locationt s = n;
+      for(bool more = first_succ(n, s); more; more = next_succ(n, s))
+        if(tracked.count(s) == 0 && reachable(s) && keeps_here(s) && forward.insert(s).second)
+          stack.push_back(s);
+    }
+    for(const locationt &l : tracked)
+      stack.push_back(l);
+    while(!stack.empty())
+    {
+      const locationt n = stack.back();
+      stack.pop_back();
+      for(const locationt &d : n->incoming_edges)
+        if(tracked.count(d) == 0 && forward.count(d) != 0 && backward.insert(d).second)
+          stack.push_back(d);
+    }
+    for(const locationt &l : backward)
+      add_predicate_locally(model, l, nr);
   }
 }
 

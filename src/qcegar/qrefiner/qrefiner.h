@@ -27,6 +27,7 @@
 #include <vector>
 
 #include <qcegar/qabstractor/qabstract_model.h>
+#include <qcegar/qrefiner/counters.h>
 #include <qcegar/qmodelchecker/qabstract_counterexample.h>
 #include <qcegar/qsimulator/qsimulator.h>
 #include <velmira/base/loop_component.h>
@@ -89,6 +90,18 @@ public:
   // precondition of every assignment on the way.
   virtual void predecessor_propagation(qabstract_modelt &model, locationt location, const exprt &e);
 
+  // Closes the gaps of the locations of the predicates with the numbers: a
+  // predicate tracked at two locations becomes tracked at every location of
+  // the paths from one to the other on which nothing changes it (those the
+  // last game did not reach aside, unless --refine-unreachable). The walk
+  // back from a spurious path's failure reaches the locations of that path
+  // alone; a loop that keeps a predicate (the cells that a loop over other
+  // cells reads) would otherwise get it one spurious path at a time.
+  void fill_gaps(qabstract_modelt &model, const std::set<unsigned> &numbers);
+
+  // while set, the numbers of the predicates made local somewhere go here
+  std::set<unsigned> *recorded = nullptr;
+
   // ends the iteration: no progress, no refined locations; flags stay
   virtual void clean_up();
 
@@ -141,6 +154,18 @@ protected:
   // atom followed by those of its preconditions
   void number_along_walk(qabstract_modelt &model, const walkt &walk);
 
+  // Whether fill_gaps closes the gaps of the predicate: one over Boolean
+  // variables and cells, or a value of a counter or of a position of
+  // Boolean cells (which cell a loop is at). Those are decided by what the
+  // program does step by step; predicates over integers computed from
+  // other values (sums of cells) spread their preconditions wherever they
+  // are tracked, and tracked along whole loops they make the refinement
+  // take other ways.
+  bool fills_gaps(const exprt &predicate) const;
+
+  // the instruction at l leaves the predicate's value as it is
+  bool keeps(locationt l, const exprt &predicate) const;
+
   // the number of the predicate, a new one entered with its entries
   unsigned register_predicate(qabstract_modelt &model, const exprt &predicate);
 
@@ -167,6 +192,13 @@ protected:
   // the program allocates (has a heap), found once
   bool has_heap() const;
   mutable bool heap_known = false, heap = false;
+  // the counters of the concrete program (see counters.h), found at the
+  // first atoms asked for
+  mutable std::map<irep_idt, counter_ranget> counters;
+  // the variables that position Boolean cells (see boolean_cell_positions)
+  mutable find_symbols_sett cell_positions;
+  mutable bool counters_found = false;
+  void find_counters_once() const;
   // The same, simplified; over a probabilistic or non-deterministic choice
   // of a Boolean the preconditions over its two values (one when they are
   // equal), so that the predicates of e that read the chosen value become

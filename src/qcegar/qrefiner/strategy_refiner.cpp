@@ -44,6 +44,14 @@ strategy_refinert::~strategy_refinert()
 
 void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &results)
 {
+  std::set<unsigned> failures;
+  refinement_passes(model, results, failures);
+  fill_gaps(model, failures);
+}
+
+void strategy_refinert::refinement_passes(qabstract_modelt &model, qresultst &results,
+                                          std::set<unsigned> &failures)
+{
   const bool no_simulation = driver.cmdline.isset("no-simulation");
   const bool mix = driver.cmdline.isset("mix");
 
@@ -120,6 +128,9 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
         assert(fail_info.steps.size() <= counterexample->steps.size());
         step = std::next(counterexample->steps.begin(), long(fail_info.steps.size()) - 1);
 
+        // (what the failure adds has its gaps closed at the end)
+        recorded = &failures;
+
         for(const exprt &predicate : predicates_of(fail_info.guard, ns))
         {
           if(predicate.is_nil() || predicate.is_true())
@@ -135,6 +146,7 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
             trace_propagation(model, *counterexample, step, predicate, false);
             failing.insert(predicate);
           }
+        recorded = nullptr;
 
         // A spurious path whose failure every location on it already
         // tracks says nothing new: while the refinement has added nothing,

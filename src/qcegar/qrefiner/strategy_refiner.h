@@ -153,6 +153,10 @@ protected:
   void path_facts(const qabstract_modelt &model, const qabstract_counterexamplet &counterexample,
                   stept last, const candidatest &found, candidatest &candidates) const;
 
+  // the passes of do_refinement, before the gaps of the predicates that
+  // spurious paths' failures added (their numbers go to failures) are closed
+  void refinement_passes(qabstract_modelt &model, qresultst &results, std::set<unsigned> &failures);
+
   // the chosen state as the cube of the predicates tracked at its
   // location, and the location
   std::string describe_chosen_state(const qabstract_modelt &model, locationt instruction,

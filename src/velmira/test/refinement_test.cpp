@@ -286,3 +286,30 @@ TEST_F(RefinementTest, ChoicesOfBooleansOnTheWayToTheRefinableState)
       << c.program << (c.options.empty() ? "" : " " + c.options[1]);
   }
 }
+
+// The ring of three Boolean processes in an array, over one round: from
+// all equal each process takes a coin (0.7 for true), and the ring stays
+// all equal when the three coins agree, 0.7^3 + 0.3^3 = 0.37; a ring of
+// three that is not all equal has exactly one process equal to its
+// predecessor, so t == 1 fails with 0.37 exactly. The loops over the cells
+// keep the cells they do not write: each spurious path once carried a
+// cell into a few more locations of such a loop (21 iterations), and the
+// values of the counters came one precondition at a time.
+TEST_F(RefinementTest, RingInAnArrayOverOneRound)
+{
+  static const char *const ring =
+    "_Bool prob_flip(double); void assert(int);\n"
+    "int main(void){ _Bool x[3] = {1, 1, 1}; _Bool n[3]; int r, i, t = 0;\n"
+    "  for (r = 0; r < 1; r++) {\n"
+    "    for (i = 0; i < 3; i++) { int l = (i + 2) % 3;\n"
+    "      if (x[i] == x[l]) n[i] = prob_flip(0.7); else n[i] = x[l]; }\n"
+    "    for (i = 0; i < 3; i++) x[i] = n[i]; }\n"
+    "  for (i = 0; i < 3; i++) if (x[i] == x[(i + 2) % 3]) t++;\n"
+    "  assert(t == 1); return 0; }\n";
+  for(const char *bound : {"max", "min"})
+  {
+    const run_resultt r = run(ring, {"-b", bound, "-t", "16"});
+    EXPECT_EQ(report_value(r.out, std::string(bound) + "imum_bound"), "[0.369999,0.370001]")
+      << bound;
+  }
+}

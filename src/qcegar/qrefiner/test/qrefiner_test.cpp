@@ -2,11 +2,13 @@
 // re-abstraction marks, the propagation modes of -P, the walks backwards
 // along a counterexample and over predecessors under -R, and the
 // post-processing of the model.
+#include <map>
 #include <set>
 #include <sstream>
 
 #include <testing/capture.h>
 
+#include <qcegar/qrefiner/counters.h>
 #include <qcegar/qrefiner/qrefiner.h>
 #include <qcegar/qsimulator/qsimulator_symex.h>
 #include <qcegar/qsimulator/test/abstract_fixture.h>
@@ -512,7 +514,100 @@ TEST_F(RefinerTest, TembixGapsAreFilledWhereNothingChangesThePredicate)
   EXPECT_EQ(where(1), std::vector<unsigned>{1});
 }
 
+TEST_F(RefinerTest, GapsAreClosedOnThePathsThatKeepThePredicate)
+{
+  // 0: x = 0; 1: if(!(i < n)) goto 6; 2: y = y + 1; 3: c = y > 3;
+  // 4: i = i + 1; 5: goto 1; 6: assert(y > 0); 7: end
+  assign(x, num(0));
+  jump(lnot(lt(i, n)), 6);
+  assign(y, plus(y, num(1)));
+  assign(c, gt(y, num(3)));
+  assign(i, plus(i, num(1)));
+  jump(true_exprt(), 1);
+  add(ASSERT, gt(y, num(0)));
+  finish();
+  // d, which nothing assigns, at 1 and 4: the loop keeps it, so 2, 3 and 5
+  // get it; the exit to the assertion leads to no location that tracks
+  // it. c at 1 and 4: 3 sets it, so only the way back, 5, gets it. x > 0
+  // is over an integer, whose gaps stay.
+  const exprt d = sym("d", bool_typet());
+  const unsigned ds = make_local(d, {1, 4});
+  const unsigned cs = make_local(c, {1, 4});
+  const unsigned xs = make_local(gt(x, num(0)), {1, 4});
+  test_refinert &r = make();
+  r.fill_gaps(model, {ds, cs, xs});
+  EXPECT_EQ(where(ds), (std::vector<unsigned>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(where(cs), (std::vector<unsigned>{1, 4, 5}));
+  EXPECT_EQ(where(xs), (std::vector<unsigned>{1, 4}));
+  EXPECT_EQ(refined(), (std::vector<unsigned>{2, 3, 5, 5}));
+}
+
 } // namespace
+
+TEST_F(RefinerTest, CountersAreSteppedByConstantsAndComparedWithThem)
+{
+  // i: set to 0, stepped by 1, compared i < 3: 0 to 3. k: stepped by 2
+  // against k <= 5 and 7 > k: 0 to 7 (the borders 5, 6 and 6, 7). y: a
+  // step by a variable. n: never stepped. w: its address is taken. d: 0
+  // and 20 are too far apart. b positions a Boolean cell, e an int cell.
+  const exprt k = sym("k"), w = sym("w"), d = sym("d"), b = sym("b"), e = sym("e");
+  for(const exprt &v : {b, e})
+  {
+    assign(v, num(0));
+    jump(lt(v, num(2)), 0);
+    assign(v, plus(v, num(1)));
+  }
+  assign(c, index(sym("bits", array_of(bool_typet(), 2)), b));
+  assign(x, index(sym("ints", array_of(int_type(), 2)), e));
+  assign(i, num(0));
+  assign(k, num(0));
+  assign(w, num(0));
+  assign(d, num(0));
+  assign(n, num(1));
+  jump(lnot(lt(i, num(3))), 0);
+  jump(bin("<=", k, num(5), bool_typet()), 0);
+  jump(gt(num(7), k), 0);
+  jump(lt(w, num(3)), 0);
+  jump(lt(d, num(20)), 0);
+  jump(lt(y, num(3)), 0);
+  jump(lt(n, num(3)), 0);
+  assign(i, plus(i, num(1)));
+  assign(k, plus(num(2), k));
+  assign(w, plus(w, num(1)));
+  assign(d, plus(d, num(1)));
+  assign(y, plus(y, x));
+  assign(sym("p", pointer_typet(int_type())), address(w));
+  finish();
+
+  const velmira::counterst counters = velmira::find_counters(program, ns);
+  std::map<std::string, std::pair<long, long>> found;
+  for(const auto &[id, range] : counters)
+    found[id.as_string()] = {range.lower.to_long(), range.upper.to_long()};
+  const std::map<std::string, std::pair<long, long>> expected = {
+    {i.get("identifier").as_string(), {0, 3}},
+    {k.get("identifier").as_string(), {0, 7}},
+    {b.get("identifier").as_string(), {0, 2}}};
+  EXPECT_EQ(found, expected);
+
+  // an atom over a counter alone gives the counter's values; over two
+  // variables or another variable, nothing
+  const struct
+  {
+    exprt atom;
+    std::vector<std::string> values;
+  } cases[] = {
+    {lt(plus(i, num(1)), num(3)), {"i == 0", "i == 1", "i == 2", "i == 3"}},
+    {lt(i, x), {}},
+    {gt(y, num(0)), {}},
+  };
+  for(const auto &c : cases)
+  {
+    std::vector<std::string> values;
+    for(const exprt &v : velmira::counter_values(c.atom, counters, ns))
+      values.push_back(c_text(v));
+    EXPECT_EQ(values, c.values) << c_text(c.atom);
+  }
+}
 
 TEST_F(RefinerTest, ReadsOfSmallArraysAtVariablePositionsAreTakenApartIntoCells)
 {
