@@ -59,9 +59,16 @@
 # VELMIRA_BENCH_FLIPS (default "500 1000 2000"), and the same with each
 # coin kept in a variable of its own declared in the block
 # (_Bool bI = prob_flip(0.5); if(bI) c++;) for each N of
-# VELMIRA_BENCH_DECLARED (default "500 1000 2000 10000"): user seconds, peak memory and the
-# size of the binary; then velmira on the largest flips with a last
-# assertion assert(!prob_flip(0.25)) (exactly 0.25): the bound, seconds
+# VELMIRA_BENCH_DECLARED (default "500 1000 2000 10000"), and N such
+# declarations in main's block with N more in a block inside it
+# (nested_flips) for each N of VELMIRA_BENCH_NESTED (default "1000 2000
+# 4000"): user seconds, peak memory and the size of the binary; then
+# velmira on the largest flips with a last assertion
+# assert(!prob_flip(0.25)) (exactly 0.25): the bound, seconds and peak
+# memory; and velmira on N declared coins and assert(!(b0 && bN-1))
+# (exactly 0.25) for each N of VELMIRA_BENCH_DECLARED_RUNS (default
+# "1000 2000 4000"): the bound, the preprocessing's seconds (the pointer
+# and invariant analyses walk every instruction's locals), user seconds
 # and peak memory.
 #
 # A sixth runs velmira on a sum s = x + 1 + ... + 1 with assert(s != 1)
@@ -576,7 +583,16 @@ flips() {
 declared_flips() {
   printf '_Bool prob_flip(double);\nint main(void)\n{\n  int c = 0;\n'
   for ((i = 0; i < $1; i++)); do printf '  _Bool b%d = prob_flip(0.5);\n  if(b%d) c++;\n' $i $i; done
-  printf '  assert(c != 0);\n  return 0;\n}\n'
+  printf '  assert(%s);\n  return 0;\n}\n' "${2:-c != 0}"
+}
+
+# n declared coins in main's block and n more in a block inside it
+nested_flips() {
+  printf '_Bool prob_flip(double);\nint main(void)\n{\n  int c = 0;\n'
+  for ((i = 0; i < $1; i++)); do printf '  _Bool a%d = prob_flip(0.5);\n  if(a%d) c++;\n' $i $i; done
+  printf '  {\n'
+  for ((i = 0; i < $1; i++)); do printf '    _Bool b%d = prob_flip(0.5);\n    if(b%d) c++;\n' $i $i; done
+  printf '  }\n  assert(c != 0);\n  return 0;\n}\n'
 }
 
 # x = nondet_int() and a left-nested chain of n terms: a sum into s with
@@ -724,9 +740,10 @@ if table 5; then
   echo
   echo "| marlcc | N | user s | peak MB | binary KB |"
   echo "|---|---|---|---|---|"
-  for shape in flips declared_flips; do
+  for shape in flips declared_flips nested_flips; do
     sizes=${VELMIRA_BENCH_FLIPS:-500 1000 2000}
-    [ "$shape" = flips ] || sizes=${VELMIRA_BENCH_DECLARED:-500 1000 2000 10000}
+    [ "$shape" != declared_flips ] || sizes=${VELMIRA_BENCH_DECLARED:-500 1000 2000 10000}
+    [ "$shape" != nested_flips ] || sizes=${VELMIRA_BENCH_NESTED:-1000 2000 4000}
     for n in $sizes; do
       "$shape" "$n" > "$work/$shape$n.c"
       status=0
@@ -746,6 +763,23 @@ if table 5; then
   echo "| velmira | flips | bound | loop s | game construction s | peak MB |"
   echo "|---|---|---|---|---|---|"
   echo "| flips, then assert(!prob_flip(0.25)) | $largest | $(run flips_last) |"
+  echo
+  echo "| velmira, declared coins | N | bound | preprocessing s | user s | peak MB |"
+  echo "|---|---|---|---|---|---|"
+  for n in ${VELMIRA_BENCH_DECLARED_RUNS:-1000 2000 4000}; do
+    # the coins without the counter: the assertion reads two of them
+    declared_flips "$n" "!(b0 && b$((n - 1)))" | grep -v 'c++' > "$work/declared_run$n.c"
+    "$marlcc" "$work/declared_run$n.c" -o "$work/declared_run$n.gb"
+    status=0
+    /usr/bin/time -f "%U %M" -o "$work/mem" timeout "$limit" "$velmira" -v 8 \
+      "$work/declared_run$n.gb" > "$work/declared_run$n.out" 2>&1 < /dev/null || status=$?
+    read -r seconds kb < <(tail -1 "$work/mem")
+    bound=$(field maximum_bound "$work/declared_run$n.out")
+    [ -n "$bound" ] || bound="exit $status"
+    [ "$status" -ne 124 ] || bound="timeout ($limit s)"
+    echo "| declared | $n | $bound |" \
+      "$(field total_preprocessing_time "$work/declared_run$n.out") | $seconds | $((kb / 1024)) |"
+  done
 fi
 
 if table 6; then

@@ -46,6 +46,20 @@ const std::string many_locals = []
     "  assert(!(n == 2 && z));\n  return 0;\n}\n";
 }();
 
+// 100 coins declared in main's block and 300 in a block inside it, so
+// that the lists of the inner instructions hold both: a0, b0 and b299 all
+// with 0.5^3 = 0.125 (three independent fair coins).
+const std::string nested_locals = []
+{
+  std::string text = "_Bool prob_coin(double);\nvoid assert(int);\nint main(void){\n";
+  for(int i = 0; i < 100; i++)
+    text += "  _Bool a" + std::to_string(i) + " = prob_coin(0.5);\n";
+  text += "  {\n";
+  for(int i = 0; i < 300; i++)
+    text += "    _Bool b" + std::to_string(i) + " = prob_coin(0.5);\n";
+  return text + "    assert(!(a0 && b0 && b299));\n  }\n  return 0;\n}\n";
+}();
+
 class CProgramsTest: public velmira_run_testt
 {
 };
@@ -62,6 +76,7 @@ TEST_F(CProgramsTest, ExactBounds)
     {table_index, "[0.375,0.375]"},
     {function_pointer, "[0.7,0.7]"},
     {many_locals.c_str(), "[0.125,0.125]"},
+    {nested_locals.c_str(), "[0.125,0.125]"},
   };
   for(const auto &c : cases)
   {

@@ -3,6 +3,7 @@
 \*******************************************************************/
 #include "goto_program.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <ostream>
 
@@ -135,6 +136,14 @@ void add_local_variables(goto_programt &program, const goto_programt::local_vari
   if(names.empty())
     return;
 
+  // Consecutive sets that differ in a few names (those of the statements
+  // of a block, one declaration after another) get the union of the set
+  // before changed by the same names, rather than a union of their own:
+  // a block of n declarations inside a block of m locals would take about
+  // n * min(n, m) insertions. A name that leaves the set stays in the
+  // union when `names` holds it. Small unions are cheaper made whole.
+  const std::size_t small = 32;
+
   goto_programt::local_variablest own, with_names;
   bool first = true;
   for(goto_programt::instructiont &i : program.instructions)
@@ -144,9 +153,51 @@ void add_local_variables(goto_programt &program, const goto_programt::local_vari
       i.local_variables = with_names;
       continue;
     }
+
+    if(!first && std::min(i.local_variables.size(), names.size()) > small)
+    {
+      const std::vector<irep_idt> added = i.local_variables.difference(own);
+      const std::vector<irep_idt> removed = own.difference(i.local_variables);
+      if(added.size() + removed.size() < std::min(i.local_variables.size(), names.size()))
+      {
+        own = i.local_variables;
+        for(const irep_idt &name : removed)
+          if(names.count(name) == 0)
+            with_names.erase(name);
+        with_names.insert(added.begin(), added.end());
+        i.local_variables = with_names;
+        continue;
+      }
+    }
+
     first = false;
     own = i.local_variables;
     i.local_variables.insert(names);
     with_names = i.local_variables;
   }
+}
+
+void local_variable_changest::next(const sett &locals)
+{
+  added_names.clear();
+  if(locals.shares_root(last))
+    return;
+
+  added_names = locals.difference(last);
+  for(const irep_idt &name : last.difference(locals))
+    selected_names.erase(name);
+  for(const irep_idt &name : added_names)
+    if(is_selected(name))
+      selected_names.insert(name);
+  last = locals;
+}
+
+bool local_variable_changest::is_selected(const irep_idt &name)
+{
+  if(!select)
+    return false;
+  auto found = accepted.find(name);
+  if(found == accepted.end())
+    found = accepted.emplace(name, select(name)).first;
+  return found->second;
 }

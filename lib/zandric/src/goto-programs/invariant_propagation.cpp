@@ -177,16 +177,23 @@ void invariant_propagationt::add_objects(const goto_programt &goto_program)
     get_globals(globals);
   }
 
+  // the locals in the order a walk of every instruction's set meets them
+  // first: each one is new where it enters a set, so only the names an
+  // instruction adds to the set before it are looked at
   std::map<irep_idt, object_listt> locals;
+  local_variable_changest changes;
 
   for(const goto_programt::instructiont &i : goto_program.instructions)
-    for(const irep_idt &name : i.local_variables)
+  {
+    changes.next(i.local_variables);
+    for(const irep_idt &name : changes.added())
     {
       if(locals.count(name) != 0)
         continue;
       const symbolt &symbol = ns.lookup(name);
       get_objects(symbol, locals[name]);
     }
+  }
 }
 
 void invariant_propagationt::add_objects(const goto_functionst &goto_functions)

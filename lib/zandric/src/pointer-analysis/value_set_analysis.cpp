@@ -130,55 +130,58 @@ void value_set_analysist::get_globals(entriest &dest)
       get_entries(s.second, dest);
 }
 
-void value_set_analysist::add_vars(const goto_programt &goto_program)
+// Every instruction's value set gets an entry for each place of the
+// globals and of its local variables. Most locals have no place (no
+// pointer in them), so only the locals that have one are walked, kept
+// from one instruction to the next by the changes between their sets.
+namespace
 {
-  entriest globals;
-  get_globals(globals);
-
-  // the entries of a local, computed once for all its instructions
-  std::unordered_map<irep_idt, entriest, dstring_hash> entry_cache;
-
-  for(locationt l = goto_program.instructions.begin(); l != goto_program.instructions.end(); l++)
+class seedert
+{
+public:
+  explicit seedert(value_set_analysist &_analysis, const namespacet &ns): analysis(_analysis)
   {
-    value_sett &value_set = (*this)[l].value_set;
-    value_set.add_vars(globals);
-
-    for(const irep_idt &local : l->local_variables)
-    {
-      auto cached = entry_cache.find(local);
-      if(cached == entry_cache.end())
+    analysis.get_globals(globals);
+    locals = local_variable_changest(
+      [this, &ns](const irep_idt &local)
       {
-        const symbolt &symbol = ns.lookup(local);
-        cached = entry_cache.emplace(local, entriest()).first;
-        get_entries(symbol, cached->second);
-      }
-      value_set.add_vars(cached->second);
+        value_sett::entriest &entries = entries_of[local];
+        analysis.get_entries(ns.lookup(local), entries);
+        return !entries.empty();
+      });
+  }
+
+  void operator()(const goto_programt &goto_program)
+  {
+    for(auto l = goto_program.instructions.begin(); l != goto_program.instructions.end(); l++)
+    {
+      value_sett &value_set = analysis[l].value_set;
+      value_set.add_vars(globals);
+
+      locals.next(l->local_variables);
+      for(const irep_idt &local : locals.selected())
+        value_set.add_vars(entries_of[local]);
     }
   }
+
+private:
+  value_set_analysist &analysis;
+  value_sett::entriest globals;
+  std::unordered_map<irep_idt, value_sett::entriest, dstring_hash> entries_of;
+  local_variable_changest locals;
+};
+} // namespace
+
+void value_set_analysist::add_vars(const goto_programt &goto_program)
+{
+  seedert(*this, ns)(goto_program);
 }
 
 void value_set_analysist::add_vars(const goto_functionst &goto_functions)
 {
-  entriest globals;
-  get_globals(globals);
-
+  seedert seed(*this, ns);
   for(const auto &f : goto_functions.function_map)
-  {
-    const goto_programt &body = f.second.body;
-    for(locationt l = body.instructions.begin(); l != body.instructions.end(); l++)
-    {
-      value_sett &value_set = (*this)[l].value_set;
-      value_set.add_vars(globals);
-
-      for(const irep_idt &local : l->local_variables)
-      {
-        const symbolt &symbol = ns.lookup(local);
-        entriest entries;
-        get_entries(symbol, entries);
-        value_set.add_vars(entries);
-      }
-    }
-  }
+    seed(f.second.body);
 }
 
 void value_set_analysist::convert(const goto_programt &goto_program, const irep_idt &,

@@ -136,53 +136,46 @@ public:
   }
 
   // the entries of the globals and of the locals of every instruction;
-  // a local's entries are computed once
+  // one value set serves all instructions, so each instruction adds the
+  // locals that the one before did not hold (the others are in already),
+  // in the order that a walk of every set in full would add them
   void add_vars(const goto_programt &goto_program)
   {
     entriest globals;
     get_globals(globals);
-
-    std::unordered_map<irep_idt, entriest, dstring_hash> cache;
-    value_sett &value_set = this->state.value_set;
-
-    for(const auto &i : goto_program.instructions)
-    {
-      value_set.add_vars(globals);
-      for(const irep_idt &local : i.local_variables)
-      {
-        auto cached = cache.find(local);
-        if(cached == cache.end())
-        {
-          const symbolt &symbol = this->ns.lookup(local);
-          cached = cache.emplace(local, entriest()).first;
-          get_entries(symbol, cached->second);
-        }
-        value_set.add_vars(cached->second);
-      }
-    }
+    local_variable_changest locals;
+    add_vars(goto_program, globals, locals);
   }
 
   void add_vars(const goto_functionst &goto_functions)
   {
     entriest globals;
     get_globals(globals);
-    value_sett &value_set = this->state.value_set;
-
+    local_variable_changest locals;
     for(const auto &f : goto_functions.function_map)
-      for(const auto &i : f.second.body.instructions)
-      {
-        value_set.add_vars(globals);
-        for(const irep_idt &local : i.local_variables)
-        {
-          entriest entries;
-          get_entries(this->ns.lookup(local), entries);
-          value_set.add_vars(entries);
-        }
-      }
+      add_vars(f.second.body, globals, locals);
   }
 
 protected:
   int tracking_mode;
+
+  void add_vars(const goto_programt &goto_program, const entriest &globals,
+                local_variable_changest &locals)
+  {
+    value_sett &value_set = this->state.value_set;
+
+    for(const auto &i : goto_program.instructions)
+    {
+      value_set.add_vars(globals);
+      locals.next(i.local_variables);
+      for(const irep_idt &local : locals.added())
+      {
+        entriest entries;
+        get_entries(this->ns.lookup(local), entries);
+        value_set.add_vars(entries);
+      }
+    }
+  }
 };
 
 #endif

@@ -255,6 +255,24 @@ std::vector<irep_idt> shared_id_sett::difference(const shared_id_sett &other) co
   return out;
 }
 
+void shared_id_sett::collect_nodes(std::unordered_set<const void *> &seen) const
+{
+  // a subtree met before holds no node that is new
+  std::vector<const nodet *> pending;
+  if(root)
+    pending.push_back(root.get());
+  while(!pending.empty())
+  {
+    const nodet *n = pending.back();
+    pending.pop_back();
+    if(!seen.insert(n).second)
+      continue;
+    for(const nodet *child : {n->left.get(), n->right.get()})
+      if(child != nullptr)
+        pending.push_back(child);
+  }
+}
+
 bool shared_id_sett::operator==(const shared_id_sett &other) const
 {
   if(root == other.root)

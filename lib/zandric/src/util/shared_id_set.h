@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "dstring.h"
@@ -97,6 +98,10 @@ public:
   // was made from the other by a few insertions are compared in about
   // (insertions * log size) steps
   std::vector<irep_idt> difference(const shared_id_sett &other) const;
+
+  // adds the nodes of this set to `seen`: over many sets, the number of
+  // nodes they hold together (what they take in memory)
+  void collect_nodes(std::unordered_set<const void *> &seen) const;
 
   bool operator==(const shared_id_sett &other) const;
   bool operator!=(const shared_id_sett &other) const { return !(*this == other); }

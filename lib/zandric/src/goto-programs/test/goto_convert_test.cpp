@@ -2,6 +2,7 @@
 // break and continue, switch, labels and gotos, blocks with their local
 // variables and destructors, and the errors of misplaced jumps.
 #include <set>
+#include <unordered_set>
 
 #include <goto-programs/destructor.h>
 #include <goto-programs/goto_convert.h>
@@ -349,6 +350,47 @@ TEST_F(ConvertTest, BlockLocals)
 
   // an empty block yields one SKIP
   EXPECT_EQ(convert(block({})), "SKIP\n");
+}
+
+// A block of n declarations inside a block of n: each instruction lists
+// the outer names and the inner ones declared up to it. The inner sets
+// extend one another by a name each, and so do their unions with the
+// outer names: a union made for each inner set on its own holds at least
+// its k inner names in new nodes, n^2 / 2 = 45,000 nodes in all.
+TEST_F(ConvertTest, NestedBlocksWithManyLocals)
+{
+  const int n = 300;
+  std::vector<std::string> outer, inner;
+  for(int i = 0; i < n; i++)
+  {
+    outer.push_back("o" + std::to_string(i));
+    inner.push_back("i" + std::to_string(i));
+    variable(outer.back(), int_type());
+    variable(inner.back(), int_type());
+  }
+  std::vector<exprt> outer_block, inner_block;
+  for(int i = 0; i < n; i++)
+  {
+    outer_block.push_back(decl(outer[i].c_str()));
+    inner_block.push_back(decl(inner[i].c_str()));
+  }
+  outer_block.push_back(block(inner_block));
+
+  goto_programt program;
+  converter.convert(block(outer_block), program);
+  ASSERT_EQ(program.instructions.size(), std::size_t(2 * n));
+
+  goto_programt::local_variablest expected;
+  std::unordered_set<const void *> nodes;
+  int k = 0;
+  for(const auto &i : program.instructions)
+  {
+    expected.insert(k < n ? outer[k] : inner[k - n]);
+    ASSERT_EQ(i.local_variables, expected) << "instruction " << k;
+    i.local_variables.collect_nodes(nodes);
+    k++;
+  }
+  EXPECT_LT(nodes.size(), 20000u);
 }
 
 TEST_F(ConvertTest, Destructors)

@@ -1,7 +1,11 @@
 // The goto-program model: successors, incoming edges, numbering, editing,
-// copying, the program text and an instance with a payload of its own.
+// copying, the program text, an instance with a payload of its own, and
+// the local-variable sets of instructions.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include <util/context.h>
@@ -312,6 +316,98 @@ TEST(GotoFunctions, TableHoldsEmptyBodies)
   EXPECT_EQ(text,
             "////\n//// Function: c::main\n////\n\n"
             "        // 0 no location\n        END_FUNCTION\n");
+}
+
+// Adding names to the sets of a program that grow, shrink, repeat and
+// jump to unrelated sets, small and large (the large ones are followed by
+// their changes): every instruction gets its own set and the names.
+// Names that leave an instruction's set and that `names` holds stay.
+TEST(LocalVariables, AddedNamesAndTheChangesBetweenSets)
+{
+  std::vector<irep_idt> pool;
+  for(int i = 0; i < 200; i++)
+    pool.push_back("local_variables_test::" + std::to_string((i * 37) % 200));
+
+  std::mt19937 random(11);
+  for(const std::size_t names_size : {3, 40, 150})
+  {
+    goto_programt::local_variablest names;
+    for(std::size_t i = 0; i < names_size; i++)
+      names.insert(pool[(i * 3) % pool.size()]);
+
+    goto_programt program;
+    std::vector<std::set<irep_idt>> own;
+    goto_programt::local_variablest set;
+    for(int step = 0; step < 400; step++)
+    {
+      switch(random() % 6)
+      {
+      case 0: // an unrelated set
+        set.clear();
+        for(unsigned k = random() % 80; k > 0; k--)
+          set.insert(pool[random() % pool.size()]);
+        break;
+      case 1: // names leave, some of them in `names`
+        for(unsigned k = 1 + random() % 3; k > 0 && !set.empty(); k--)
+          set.erase(pool[random() % pool.size()]);
+        break;
+      case 2: break; // the same set again
+      default:
+        for(unsigned k = 1 + random() % 2; k > 0; k--)
+          set.insert(pool[random() % pool.size()]);
+      }
+      program.add_instruction(SKIP)->local_variables = set;
+      own.emplace_back(set.begin(), set.end());
+    }
+
+    add_local_variables(program, names);
+
+    std::size_t n = 0;
+    for(const auto &i : program.instructions)
+    {
+      std::set<irep_idt> expected = own[n];
+      expected.insert(names.begin(), names.end());
+      ASSERT_EQ(std::set<irep_idt>(i.local_variables.begin(), i.local_variables.end()), expected)
+        << "instruction " << n << ", " << names_size << " names";
+      n++;
+    }
+  }
+}
+
+// The changes from set to set, and the names of each set that a test
+// selects (asked once per name), over sets that grow, shrink and jump.
+TEST(LocalVariables, ChangesAndSelectedNames)
+{
+  std::map<irep_idt, int> asked;
+  local_variable_changest changes(
+    [&](const irep_idt &name)
+    {
+      asked[name]++;
+      return name.as_string().front() == 'p';
+    });
+
+  const std::vector<std::vector<const char *>> sets = {
+    {"p1", "x"}, {"p1", "x", "p2"}, {"p1", "x", "p2"}, {"x", "p2"}, {}, {"q", "p1"}, {"p3"}};
+  const std::vector<std::vector<const char *>> added = {{"p1", "x"}, {"p2"},      {},    {},
+                                                        {},          {"q", "p1"}, {"p3"}};
+  const std::vector<std::vector<const char *>> selected = {
+    {"p1"}, {"p1", "p2"}, {"p1", "p2"}, {"p2"}, {}, {"p1"}, {"p3"}};
+  for(std::size_t k = 0; k < sets.size(); k++)
+  {
+    goto_programt::local_variablest set;
+    for(const char *name : sets[k])
+      set.insert(name);
+    changes.next(set);
+    // the sets order names by their interned numbers
+    std::set<irep_idt> got(changes.added().begin(), changes.added().end());
+    EXPECT_EQ(changes.added().size(), got.size());
+    EXPECT_EQ(got, std::set<irep_idt>(added[k].begin(), added[k].end())) << "set " << k;
+    EXPECT_EQ(std::set<irep_idt>(changes.selected().begin(), changes.selected().end()),
+              std::set<irep_idt>(selected[k].begin(), selected[k].end()))
+      << "set " << k;
+  }
+  for(const auto &a : asked)
+    EXPECT_EQ(a.second, 1) << a.first;
 }
 
 } // namespace

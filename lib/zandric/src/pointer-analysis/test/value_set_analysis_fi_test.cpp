@@ -397,6 +397,25 @@ TYPED_TEST(FiAnalysisTest, TrackingModes)
   }
 }
 
+// The one value set holds the pointers of every instruction's set: one
+// that only a later instruction lists, after a set without it, too.
+TYPED_TEST(FiAnalysisTest, LocalsOfEveryInstruction)
+{
+  this->symbol("fl", this->int_ptr);
+  this->symbol("fm", this->int_ptr);
+  this->symbol("fi", int_type());
+  goto_programt &main = this->body("fa_main");
+  const std::vector<std::vector<const char *>> sets = {{"fl", "fi"}, {"fi"}, {}, {"fi", "fm"}};
+  for(const auto &set : sets)
+  {
+    targett t = this->assign(main, var("a"), var("b"));
+    for(const char *name : set)
+      t->local_variables.insert(name);
+  }
+  this->run();
+  EXPECT_EQ(this->keys(), (std::set<std::string>{"p", "q", "fl", "fm"}));
+}
+
 TYPED_TEST(FiAnalysisTest, AssignmentsAlongAProgram)
 {
   exprt p = var("p", this->int_ptr);

@@ -130,6 +130,41 @@ TEST_F(AnalysisTest, SeedingOfGlobalsAndLiveLocals)
   EXPECT_EQ(values(std::next(second), var("l", int_ptr)), "unknown");
 }
 
+// Locals that enter, leave and enter again the sets of the instructions,
+// among locals without a place (an int): each instruction is seeded with
+// the pointers in its own set.
+TEST_F(AnalysisTest, SeedingFollowsTheSetsOfTheInstructions)
+{
+  symbol("l", int_ptr);
+  symbol("m", int_ptr);
+  symbol("i", int_type());
+
+  goto_programt &main = main_body();
+  const std::vector<std::vector<const char *>> sets = {{"l", "i"}, {"l", "i", "m"}, {"i"}, {"m"},
+                                                       {},         {"l", "m", "i"}};
+  const std::vector<std::vector<std::string>> locals = {{"l"}, {"l", "m"}, {},
+                                                        {"m"}, {},         {"l", "m"}};
+  std::vector<targett> instructions;
+  for(const auto &set : sets)
+  {
+    instructions.push_back(assign(main, var("a"), var("b")));
+    for(const char *name : set)
+      instructions.back()->local_variables.insert(name);
+  }
+  finish();
+  analysis(main);
+
+  for(std::size_t k = 0; k < sets.size(); k++)
+  {
+    std::vector<std::string> expected = {"p", "q", "r"};
+    expected.insert(expected.end(), locals[k].begin(), locals[k].end());
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> got = keys(analysis[instructions[k]].value_set);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected) << "instruction " << k;
+  }
+}
+
 TEST_F(AnalysisTest, AddressesHeldByIntegers)
 {
   // u = (unsigned)&a; v = u; p = (int *)v; c = (unsigned char)&b; q = (int *)c;
