@@ -470,8 +470,9 @@ TEST_F(sparse_engines_testt, TinyValuesAreKeptByBothEngines)
     for(bool narrowing : {false, true})
     {
       std::vector<double> low, up;
-      ASSERT_GT(sparse_nondet_until(s, set_of(*g, yes), std::vector<char>(8, 1), roles.min1,
-                                    roles.min2, low, up, 1000000, 2, 1e-6, 1e-6, 1e-15, narrowing),
+      ASSERT_GT(sparse_nondet_until(s, set_of(*g, yes), std::vector<char>(s.num_states, 1),
+                                    roles.min1, roles.min2, low, up, 1000000, 2, 1e-6, 1e-6, 1e-15,
+                                    narrowing),
                 0);
       for(std::size_t i = 0; i < 3; i++)
       {
