@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include <ansi-c/ansi_c_language.h>
+#include <goto-programs/fresh_allocations.h>
 #include <goto-programs/goto_check.h>
 #include <goto-programs/goto_inline.h>
 #include <goto-programs/read_goto_binary.h>
@@ -240,6 +241,10 @@ std::optional<int> velmirat::preprocess()
   main.type = goto_functions.function_map["main"].type;
 
   goto_check(ns, options, body);
+
+  // what a new object holds before the program sets it is the
+  // environment's choice, as for a local declared without a value
+  write_fresh_allocations(ns, body);
 
   body.number_locations();
   message_handler.print(8, "program_locations: " + i2string(unsigned(body.instructions.size())));

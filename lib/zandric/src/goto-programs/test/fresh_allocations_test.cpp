@@ -1,0 +1,98 @@
+// The non-deterministic contents written into new objects: which cells of
+// an allocation get a value of the environment's choosing, on C compiled by
+// marlcc and inlined into one main as the verifier does it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <goto-programs/fresh_allocations.h>
+#include <goto-programs/goto_inline.h>
+#include <util/message.h>
+
+#include <testing/marlcc_program.h>
+
+namespace
+{
+
+class FreshAllocationsTest: public ::testing::Test
+{
+protected:
+  // the assignments of choices that the pass writes into main
+  std::vector<std::string> fresh_writes(const std::string &body)
+  {
+    marlcc_programt p;
+    EXPECT_TRUE(p.compile("#include <stdlib.h>\n_Bool prob_flip(double); void assert(int);\n"
+                          "struct S { int a; int b; int *q; };\n"
+                          "struct T { char c[3]; double d; };\n"
+                          "int main(void) { " +
+                          body + " return 0; }\n"))
+      << p.errors;
+    namespacet ns(p.context);
+    null_message_handlert handler;
+    goto_programt main;
+    goto_inline(p.functions, ns, main, handler);
+    const unsigned inserted = write_fresh_allocations(ns, main);
+    std::vector<std::string> writes;
+    for(auto it = main.instructions.begin(); it != main.instructions.end(); ++it)
+    {
+      std::ostringstream out;
+      main.output_instruction(ns, "", out, it);
+      // the instruction's line: "   N:   lhs = NONDET(type);"
+      std::istringstream lines(out.str());
+      for(std::string line; std::getline(lines, line);)
+        if(line.find("NONDET") != std::string::npos)
+        {
+          const std::size_t start = line.find_first_not_of(' ', line.find(':') + 1);
+          writes.push_back(line.substr(start, line.rfind(';') - start));
+        }
+    }
+    EXPECT_EQ(inserted, writes.size());
+    return writes;
+  }
+};
+
+TEST_F(FreshAllocationsTest, CellsThatMayBeReadBeforeTheyAreSet)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  struct casest
+  {
+    const char *body;
+    std::vector<std::string> writes;
+  };
+  const casest cases[] = {
+    // set on one side of a branch only
+    {"int *p = malloc(sizeof(int)); if (prob_flip(0.5)) *p = 1; assert(*p != 1);",
+     {"*((int *)return_value_malloc$1) = NONDET(int)"}},
+    // set before anything reads or branches: nothing to choose
+    {"int *p = malloc(sizeof(int)); *p = 1; if (prob_flip(0.5)) *p = 2; assert(*p != 1);", {}},
+    // set through a copy of the pointer into an array at a variable
+    // position, then the position moves on
+    {"int *a[2]; int i = 0; a[i] = malloc(sizeof(int)); *a[i] = 3; i++; assert(*a[0] == 3);", {}},
+    {"int *a[2]; int i = 0; a[i] = malloc(sizeof(int)); i++; *a[i] = 3; assert(*a[0] == 3);",
+     {"*((int *)return_value_malloc$1) = NONDET(int)"}},
+    // a struct: the members set first need no choice; pointers and floating
+    // point keep their contents open
+    {"struct S *s = malloc(sizeof(struct S)); s->a = 0; if (prob_flip(0.5)) s->b = 1;"
+     " assert(s->a + s->b == 0);",
+     {"((struct S *)return_value_malloc$1)->b = NONDET(int)"}},
+    {"struct T *t = malloc(sizeof(struct T)); assert(t->c[1] == 0);",
+     {"((struct T *)return_value_malloc$1)->c[0] = NONDET(signed char)",
+      "((struct T *)return_value_malloc$1)->c[1] = NONDET(signed char)",
+      "((struct T *)return_value_malloc$1)->c[2] = NONDET(signed char)"}},
+    // an array of two: the second cell is read first
+    {"int *a = malloc(2 * sizeof(int)); a[0] = 1; assert(a[1] == 1);",
+     {"*((int *)return_value_malloc$1 + 1) = NONDET(int)"}},
+    // a read of any dereference ends what is known to be written
+    {"int x = 0; int *q = &x; int *p = malloc(sizeof(int)); x = *q; *p = x; assert(*p == 0);",
+     {"*((int *)return_value_malloc$1) = NONDET(int)"}},
+    // too many cells, or a size that is not a constant: left open
+    {"int *a = malloc(17 * sizeof(int)); assert(a[16] == 0);", {}},
+    {"int n = prob_flip(0.5) + 1; int *a = malloc(n * sizeof(int)); assert(a[0] == 0);", {}},
+  };
+  for(const casest &c : cases)
+    EXPECT_EQ(fresh_writes(c.body), c.writes) << c.body;
+}
+
+} // namespace
