@@ -3,6 +3,8 @@
 \*******************************************************************/
 #include "fresh_allocations.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,10 +109,12 @@ const exprt &skip_typecasts(const exprt &expr)
 class written_firstt
 {
 public:
-  written_firstt(const namespacet &_ns, const std::set<irep_idt> &_address_taken,
-                 const typet &_element):
+  written_firstt(
+    const namespacet &_ns, const std::set<irep_idt> &_address_taken,
+    const std::set<goto_programt::const_targett, goto_programt::target_less> &_jump_targets,
+    const typet &_element):
       ns(_ns),
-      address_taken(_address_taken), element(ns.follow(_element))
+      address_taken(_address_taken), jump_targets(_jump_targets), element(ns.follow(_element))
   {
   }
 
@@ -119,49 +123,23 @@ public:
                                    const std::vector<cellt> &cells)
   {
     aliases.push_back(pointer);
-    std::set<std::string> unwritten;
     for(const cellt &c : cells)
       unwritten.insert(c.key);
 
-    unsigned steps = 0;
-    for(goto_programt::const_targett it = from; it != end && !unwritten.empty(); ++it)
+    for(goto_programt::const_targett it = from; it != end && !unwritten.empty();)
     {
       if(++steps > 1000)
         break;
-
-      if(it->is_other())
+      if(it->is_goto())
       {
-        const irep_idt &statement = it->code.get("statement");
-        if(statement == "decl" && it->code.operands().size() == 1)
-          kill_written(it->code.op0(), false);
-        else if(statement != "expression" || has_dereference(it->code))
+        // a loop that fills the cells one position after the other
+        if(!filling_loop(it))
           break;
         continue;
       }
-      if(it->is_skip() || it->is_location())
-        continue;
-      if(it->is_assume() || it->is_assert())
-      {
-        if(has_dereference(it->guard))
-          break;
-        continue;
-      }
-      if(!it->is_assign() || it->code.operands().size() != 2)
+      if(!step(*it))
         break;
-
-      const exprt &lhs = it->code.op0();
-      const exprt &rhs = it->code.op1();
-      if(has_dereference(rhs))
-        break;
-      std::string key;
-      bool through_pointer = false;
-      if(!designator(lhs, key, through_pointer))
-        break;
-      if(!key.empty())
-        erase_covered(unwritten, key);
-      kill_written(lhs, through_pointer);
-      if(is_alias(rhs) && !through_pointer)
-        aliases.push_back(lhs);
+      ++it;
     }
     return unwritten;
   }
@@ -169,8 +147,162 @@ public:
 private:
   const namespacet &ns;
   const std::set<irep_idt> &address_taken;
+  const std::set<goto_programt::const_targett, goto_programt::target_less> &jump_targets;
   const typet element;
   std::vector<exprt> aliases;
+  std::set<std::string> unwritten;
+  unsigned steps = 0;
+  // the variables that hold a known constant on the walk
+  std::map<irep_idt, mp_integer> constants;
+  // inside a filling loop: its counter, and the designators below the
+  // element that a write at the counter's position covers
+  irep_idt counter;
+  std::set<std::string> counter_writes;
+
+  // Takes one instruction that runs in a row with the next. Returns
+  // false where the walk has to stop: a read through a pointer, or an
+  // instruction it does not follow.
+  bool step(const goto_programt::instructiont &i)
+  {
+    if(i.is_other())
+    {
+      const irep_idt &statement = i.code.get("statement");
+      if(statement == "decl" && i.code.operands().size() == 1)
+        kill_written(i.code.op0(), false);
+      else if(statement != "expression" || has_dereference(i.code))
+        return false;
+      return true;
+    }
+    if(i.is_skip() || i.is_location())
+      return true;
+    if(i.is_assume() || i.is_assert())
+      return !has_dereference(i.guard);
+    if(!i.is_assign() || i.code.operands().size() != 2)
+      return false;
+
+    const exprt &lhs = i.code.op0();
+    const exprt &rhs = i.code.op1();
+    if(has_dereference(rhs))
+      return false;
+    std::string key;
+    bool through_pointer = false;
+    if(!designator(lhs, key, through_pointer))
+      return false;
+    if(!key.empty() && key[0] == '#')
+      counter_writes.insert(key.substr(1));
+    else if(!key.empty())
+      erase_covered(unwritten, key);
+    kill_written(lhs, through_pointer);
+    if(is_alias(rhs) && !through_pointer)
+      aliases.push_back(lhs);
+    mp_integer value;
+    if(lhs.id() == "symbol" && !to_integer(skip_typecasts(rhs), value))
+      constants[lhs.get("identifier")] = value;
+    return true;
+  }
+
+  // The loop whose head is the branch at it, when it has the form of
+  // "for(i = c; i < n; i++) { ... *(p + i) = ...; ... }" over an alias p
+  // of the new object: its body runs in a row without reading through a
+  // pointer, changes neither i (but for the step at its end) nor p, and
+  // writes the element at position i. It then covers the positions c to
+  // n - 1. Moves it to the loop's exit and returns true for such a loop.
+  bool filling_loop(goto_programt::const_targett &it)
+  {
+    if(it->targets.size() != 1 || !counter.empty())
+      return false;
+    const goto_programt::const_targett exit = it->targets.front();
+    // the exit lies after the head, and the instruction before it jumps
+    // back to the head
+    unsigned distance = 0;
+    for(goto_programt::const_targett b = it; b != exit; ++b, ++distance)
+      if(b->is_end_function() || distance > 1000)
+        return false;
+    const goto_programt::const_targett back = std::prev(exit);
+    if(back == it || !back->is_goto() || !back->guard.is_true() || back->targets.size() != 1 ||
+       back->targets.front() != it)
+      return false;
+    const goto_programt::const_targett increment = std::prev(back);
+
+    // the head leaves the loop once i reaches n
+    irep_idt i;
+    mp_integer n;
+    if(!exit_condition(it->guard, i, n) || address_taken.count(i) != 0 || constants.count(i) == 0)
+      return false;
+    const mp_integer first = constants[i];
+
+    // the step at the body's end: i = i + 1
+    if(increment == it || !increment->is_assign() || increment->code.operands().size() != 2 ||
+       increment->code.op0().id() != "symbol" || increment->code.op0().get("identifier") != i)
+      return false;
+    const exprt &sum = skip_typecasts(increment->code.op1());
+    mp_integer one;
+    if(sum.id() != "+" || sum.operands().size() != 2 ||
+       skip_typecasts(sum.op0()).id() != "symbol" ||
+       skip_typecasts(sum.op0()).get("identifier") != i ||
+       to_integer(skip_typecasts(sum.op1()), one) || one != 1)
+      return false;
+
+    const std::vector<exprt> before = aliases;
+    counter = i;
+    counter_writes.clear();
+    bool followed = true;
+    for(goto_programt::const_targett b = std::next(it); b != increment && followed; ++b)
+    {
+      // nothing jumps into the body, and nothing in it assigns i
+      followed = ++steps <= 1000 && jump_targets.count(b) == 0 && !b->is_goto() &&
+        !(b->is_assign() && b->code.op0().id() == "symbol" &&
+          b->code.op0().get("identifier") == i) &&
+        step(*b);
+    }
+    counter.clear();
+    if(!followed || jump_targets.count(increment) != 0 || jump_targets.count(back) != 0)
+      return false;
+    // every alias that does not read i still holds the new object
+    for(const exprt &a : before)
+    {
+      find_symbols_sett read;
+      find_symbols(a, read);
+      if(read.count(i) == 0 && std::find(aliases.begin(), aliases.end(), a) == aliases.end())
+        return false;
+    }
+
+    for(mp_integer k = first; k < n; k = k + 1)
+      for(const std::string &below : counter_writes)
+        erase_covered(unwritten, integer2string(k) + below);
+    kill_written(increment->code.op0(), false);
+    constants.erase(i);
+    it = exit;
+    return true;
+  }
+
+  // Reads "!(i < n)", "!(i <= m)", "i >= n" or "i > m" as the exit
+  // condition of a loop over the variable i up to n - 1.
+  static bool exit_condition(const exprt &guard, irep_idt &i, mp_integer &n)
+  {
+    const exprt *relation = &guard;
+    bool negated = false;
+    if(guard.id() == "not" && guard.operands().size() == 1)
+    {
+      relation = &guard.op0();
+      negated = true;
+    }
+    const irep_idt &id = relation->id();
+    if(relation->operands().size() != 2)
+      return false;
+    const exprt &variable = skip_typecasts(relation->op0());
+    if(variable.id() != "symbol" || to_integer(skip_typecasts(relation->op1()), n))
+      return false;
+    i = variable.get("identifier");
+    if(negated && id == "<")
+      return true;
+    if((negated && id == "<=") || (!negated && id == ">"))
+    {
+      n = n + 1;
+      return true;
+    }
+    return !negated && id == ">=";
+  }
 
   bool is_alias(const exprt &expr) const
   {
@@ -227,11 +359,16 @@ private:
             address.op0().type().id() == "pointer" &&
             ns.follow(address.op0().type().subtype()) == element)
     {
-      // a step in elements: the k-th element
+      // a step in elements: the k-th element, or inside a filling loop
+      // the element at its counter's position
       mp_integer n;
-      if(to_integer(address.op1(), n))
+      const exprt &offset = skip_typecasts(address.op1());
+      if(!counter.empty() && offset.id() == "symbol" && offset.get("identifier") == counter)
+        k = "#";
+      else if(to_integer(address.op1(), n))
         return true;
-      k = integer2string(n);
+      else
+        k = integer2string(n);
     }
     else
       return true;
@@ -282,6 +419,12 @@ private:
           changed = true;
       it = changed ? aliases.erase(it) : std::next(it);
     }
+    for(auto it = constants.begin(); it != constants.end();)
+    {
+      const bool changed =
+        written.count(it->first) != 0 || (through_pointer && address_taken.count(it->first) != 0);
+      it = changed ? constants.erase(it) : std::next(it);
+    }
   }
 };
 
@@ -319,6 +462,7 @@ std::set<irep_idt> address_taken_symbols(const goto_programt &program)
 unsigned write_fresh_allocations(const namespacet &ns, goto_programt &program)
 {
   std::set<irep_idt> address_taken;
+  std::set<goto_programt::const_targett, goto_programt::target_less> jump_targets;
   bool address_taken_known = false;
   unsigned inserted = 0;
   for(goto_programt::targett it = program.instructions.begin(); it != program.instructions.end();
@@ -366,10 +510,14 @@ unsigned write_fresh_allocations(const namespacet &ns, goto_programt &program)
     if(!address_taken_known)
     {
       address_taken = address_taken_symbols(program);
+      for(const auto &i : program.instructions)
+        for(goto_programt::const_targett t : i.targets)
+          jump_targets.insert(t);
       address_taken_known = true;
     }
-    const std::set<std::string> unwritten = written_firstt(ns, address_taken, element)(
-      std::next(it), program.instructions.end(), lhs, cells);
+    const std::set<std::string> unwritten =
+      written_firstt(ns, address_taken, jump_targets,
+                     element)(std::next(it), program.instructions.end(), lhs, cells);
 
     goto_programt::targett at = it;
     for(const cellt &cell : cells)

@@ -87,6 +87,23 @@ TEST_F(FreshAllocationsTest, CellsThatMayBeReadBeforeTheyAreSet)
     // a read of any dereference ends what is known to be written
     {"int x = 0; int *q = &x; int *p = malloc(sizeof(int)); x = *q; *p = x; assert(*p == 0);",
      {"*((int *)return_value_malloc$1) = NONDET(int)"}},
+    // a loop that fills the positions one after the other, from its start
+    // up to its bound; one that reads through a pointer fills nothing
+    {"int *a = malloc(3 * sizeof(int)); int i; for (i = 0; i < 3; i++) a[i] = prob_flip(0.5);"
+     " assert(a[0] + a[1] + a[2] != 3);",
+     {}},
+    {"int *a = malloc(3 * sizeof(int)); int i; for (i = 1; i <= 2; i++) a[i] = 0; assert(a[0] == "
+     "0);",
+     {"*((int *)return_value_malloc$1) = NONDET(int)"}},
+    {"int *a = malloc(2 * sizeof(int)); int i, s = 0; for (i = 0; i < 2; i++) { a[i] = 1; s += "
+     "a[0]; }"
+     " assert(s == 2);",
+     {"*((int *)return_value_malloc$1) = NONDET(int)",
+      "*((int *)return_value_malloc$1 + 1) = NONDET(int)"}},
+    {"struct S *p = malloc(2 * sizeof(struct S)); int i; for (i = 0; i < 2; i++) { p[i].a = 0;"
+     " p[i].q = 0; } assert(p[1].a + p[0].b == 0);",
+     {"((struct S *)return_value_malloc$1)->b = NONDET(int)",
+      "((struct S *)return_value_malloc$1 + 1)->b = NONDET(int)"}},
     // too many cells, or a size that is not a constant: left open
     {"int *a = malloc(17 * sizeof(int)); assert(a[16] == 0);", {}},
     {"int n = prob_flip(0.5) + 1; int *a = malloc(n * sizeof(int)); assert(a[0] == 0);", {}},
