@@ -1,9 +1,13 @@
 #include "counters.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 #include <util/arith_tools.h>
 #include <util/expr.h>
+#include <util/replace_expr.h>
+#include <util/simplify_expr.h>
 #include <util/std_code.h>
 #include <util/std_expr.h>
 #include <util/symbol_finders.h>
@@ -16,12 +20,25 @@ namespace velmira
 namespace
 {
 
+std::string path_of(const exprt &e, const namespacet &ns, bool constant = false);
+
 const exprt &without_casts(const exprt &e)
 {
   const exprt *x = &e;
   while(x->id() == "typecast" && x->operands().size() == 1)
     x = &x->op0();
   return *x;
+}
+
+// the code of an assignment or of a declaration with a value (left and
+// right-hand side its operands), or null
+const codet *value_written(const goto_programt::instructiont &i)
+{
+  if(!i.is_assign() && !i.is_other())
+    return nullptr;
+  const codet &code = to_code(i.code);
+  const bool write = i.is_assign() || code.get_statement() == "decl";
+  return write && code.operands().size() == 2 ? &code : nullptr;
 }
 
 bool is_integer(const typet &type, const namespacet &ns)
@@ -41,19 +58,17 @@ struct uset
 class counter_findert
 {
 public:
-  explicit counter_findert(const namespacet &_ns): ns(_ns) { }
+  counter_findert(const namespacet &_ns, const few_valuedt &_few_valued):
+      ns(_ns), few_valued(_few_valued)
+  {
+  }
 
   void instruction(const goto_programt::instructiont &i)
   {
     expression(i.guard);
     expression(i.code);
-    if(!i.is_assign() && !i.is_other())
-      return;
-    const codet &code = to_code(i.code);
-    const bool write =
-      i.is_assign() || (code.get_statement() == "decl" && code.operands().size() == 2);
-    if(write && code.operands().size() == 2)
-      assignment(code.op0(), code.op1());
+    if(const codet *code = value_written(i))
+      assignment(code->op0(), code->op1());
   }
 
   counterst counters() const
@@ -73,6 +88,7 @@ public:
 
 private:
   const namespacet &ns;
+  const few_valuedt &few_valued;
   std::map<irep_idt, uset> uses;
   find_symbols_sett addressed;
   // the variables in the positions of array reads and writes
@@ -120,7 +136,8 @@ private:
                   if(x.id() == "address_of" && x.operands().size() == 1)
                     find_any_nonconst_symbols(x.op0(), addressed);
                   else if(x.id() == "index" && x.operands().size() == 2 &&
-                          ns.follow(x.type()).id() != "bool")
+                          ns.follow(x.type()).id() != "bool" &&
+                          few_valued.count(path_of(x, ns)) == 0)
                     find_any_nonconst_symbols(x.op1(), positions);
                   else
                     comparison(x);
@@ -161,9 +178,10 @@ private:
 
 } // namespace
 
-counterst find_counters(const goto_programt &program, const namespacet &ns)
+counterst find_counters(const goto_programt &program, const namespacet &ns,
+                        const few_valuedt &few_valued)
 {
-  counter_findert finder(ns);
+  counter_findert finder(ns, few_valued);
   for(const auto &i : program.instructions)
     finder.instruction(i);
   return finder.counters();
@@ -184,6 +202,311 @@ find_symbols_sett boolean_cell_positions(const goto_programt &program, const nam
     has_subexpr(i.code, collect);
   }
   return result;
+}
+
+namespace
+{
+
+// The path of a variable or of a part of it (a, a[], n.v, u|m for a
+// member of a union; positions left out), or "" for any other expression.
+// With constant set, "" also for a path with a position that is not a
+// constant.
+std::string path_of(const exprt &e, const namespacet &ns, bool constant)
+{
+  if(e.id() == "symbol")
+    return e.get("identifier").as_string();
+  if(e.id() == "index" && e.operands().size() == 2)
+  {
+    if(constant && !e.op1().is_constant())
+      return "";
+    const std::string array = path_of(e.op0(), ns, constant);
+    return array.empty() ? "" : array + "[]";
+  }
+  if(e.id() == "member" && e.operands().size() == 1)
+  {
+    const std::string object = path_of(e.op0(), ns, constant);
+    const char *select = ns.follow(e.op0().type()).id() == "union" ? "|" : ".";
+    return object.empty() ? "" : object + select + e.get("component_name").as_string();
+  }
+  return "";
+}
+
+// where the parts of a path begin
+const char *const path_separators = "[.|";
+
+// the variable a path starts with
+std::string root_of(const std::string &path)
+{
+  return path.substr(0, path.find_first_of(path_separators));
+}
+
+bool is_number(const typet &type, const namespacet &ns)
+{
+  const irep_idt &id = ns.follow(type).id();
+  return id == "signedbv" || id == "unsignedbv" || id == "c_enum";
+}
+
+// what the writes of the program give the variables of each path
+class value_findert
+{
+public:
+  explicit value_findert(const namespacet &_ns): ns(_ns) { }
+
+  void instruction(const goto_programt::instructiont &i)
+  {
+    auto addresses = [&](const exprt &x)
+    {
+      if(x.id() == "address_of" && x.operands().size() == 1)
+      {
+        find_symbols_sett found;
+        find_any_nonconst_symbols(x.op0(), found);
+        for(const irep_idt &id : found)
+          addressed.insert(id.as_string());
+      }
+      return false;
+    };
+    has_subexpr(i.guard, addresses);
+    has_subexpr(i.code, addresses);
+    if(i.is_function_call())
+    {
+      const code_function_callt &call = to_code_function_call(to_code(i.code));
+      if(call.lhs().is_not_nil())
+        write(call.lhs(), exprt());
+      return;
+    }
+    if(const codet *code = value_written(i))
+      write(code->op0(), code->op1());
+  }
+
+  few_valuedt result() const
+  {
+    few_valuedt found;
+    for(const auto &[path, values] : constants)
+    {
+      // (a scalar variable is left to its atoms: its values would
+      // only spell out comparisons with the others, i < n as i < 1 and
+      // i < 3, one more each round of a loop over i)
+      if(path.find_first_of(path_separators) == std::string::npos)
+        continue;
+      std::set<mp_integer> all;
+      std::set<std::string> visited;
+      if(values_of(path, all, visited))
+        found.emplace(path, std::move(all));
+    }
+    return found;
+  }
+
+private:
+  const namespacet &ns;
+  // the constants written into each path, and the paths copied into it
+  std::map<std::string, std::set<mp_integer>> constants;
+  std::map<std::string, std::set<std::string>> copies;
+  // the paths (and everything under them) given an unknown value
+  std::set<std::string> unknown;
+  std::set<std::string> addressed;
+  bool pointer_writes = false;
+
+  // the values of the path, false when they are unknown or too many
+  bool values_of(const std::string &path, std::set<mp_integer> &values,
+                 std::set<std::string> &visited) const
+  {
+    if(!visited.insert(path).second)
+      return true;
+    if(pointer_writes && addressed.count(root_of(path)) != 0)
+      return false;
+    for(std::size_t end = path.find_first_of(path_separators);;
+        end = path.find_first_of(path_separators, end + 1))
+    {
+      if(unknown.count(path.substr(0, end)) != 0)
+        return false;
+      if(end == std::string::npos)
+        break;
+    }
+    auto written = constants.find(path);
+    if(written == constants.end())
+      return false;
+    values.insert(written->second.begin(), written->second.end());
+    auto copied = copies.find(path);
+    if(copied != copies.end())
+      for(const std::string &from : copied->second)
+        if(!values_of(from, values, visited))
+          return false;
+    return values.size() <= max_term_values;
+  }
+
+  // the value (nil: unknown) written into lhs
+  void write(const exprt &lhs, const exprt &value)
+  {
+    const std::string path = path_of(lhs, ns);
+    if(path.empty())
+    {
+      // a write through a pointer may reach any variable whose address
+      // is taken
+      pointer_writes = true;
+      return;
+    }
+    const std::size_t member = path.find('|');
+    if(member != std::string::npos)
+    {
+      // the members of a union share their bytes
+      unknown.insert(path.substr(0, member));
+      return;
+    }
+    const typet &type = ns.follow(lhs.type());
+    if(value.is_nil())
+    {
+      unknown.insert(path);
+      return;
+    }
+    if(type.id() == "array" && value.id() == "array_of" && value.operands().size() == 1)
+      return write(index_exprt(lhs, exprt(), type.subtype()), value.op0());
+    if(type.id() == "array" && value.id() == "array")
+    {
+      for(const exprt &cell : value.operands())
+        write(index_exprt(lhs, exprt(), type.subtype()), cell);
+      return;
+    }
+    if(type.id() == "struct" && value.id() == "struct" &&
+       value.operands().size() == to_struct_type(type).components().size())
+    {
+      const auto &components = to_struct_type(type).components();
+      for(std::size_t k = 0; k < components.size(); k++)
+        write(member_exprt(lhs, components[k].get_name(), components[k].type()),
+              value.operands()[k]);
+      return;
+    }
+    if(!is_number(type, ns))
+    {
+      // (a Boolean is tracked as itself, a pointer or a copy of a whole
+      // structure or array is none of these)
+      if(type.id() != "bool" && type.id() != "pointer")
+        unknown.insert(path);
+      return;
+    }
+    scalar(path, value);
+  }
+
+  void scalar(const std::string &path, const exprt &value)
+  {
+    const exprt &v = without_casts(value);
+    mp_integer c;
+    if(ns.follow(v.type()).id() == "bool")
+    {
+      constants[path].insert({mp_integer(0), mp_integer(1)});
+      return;
+    }
+    if(v.is_constant() && !to_integer(v, c))
+    {
+      constants[path].insert(c);
+      return;
+    }
+    if(v.id() == "if" && v.operands().size() == 3)
+    {
+      scalar(path, v.op1());
+      scalar(path, v.op2());
+      return;
+    }
+    const std::string from = path_of(v, ns);
+    if(!from.empty() && is_number(v.type(), ns))
+    {
+      constants[path];
+      copies[path].insert(from);
+      return;
+    }
+    unknown.insert(path);
+  }
+};
+
+} // namespace
+
+few_valuedt find_few_valued(const goto_programt &program, const namespacet &ns)
+{
+  value_findert finder(ns);
+  for(const auto &i : program.instructions)
+    finder.instruction(i);
+  return finder.result();
+}
+
+std::vector<exprt> few_value_atoms(const exprt &atom, const few_valuedt &few_valued,
+                                   const namespacet &ns)
+{
+  // the few-valued variables of the atom, each with its values
+  std::vector<std::pair<exprt, const std::set<mp_integer> *>> terms;
+  std::vector<const exprt *> stack{&atom};
+  while(!stack.empty())
+  {
+    const exprt &x = *stack.back();
+    stack.pop_back();
+    // (an address names a variable, it does not read it)
+    if(x.id() == "address_of")
+      continue;
+    const std::string path = path_of(x, ns, true);
+    if(!path.empty())
+    {
+      auto found = few_valued.find(path);
+      if(found != few_valued.end() && is_number(x.type(), ns) &&
+         std::find_if(terms.begin(), terms.end(), [&](const auto &t) { return t.first == x; }) ==
+           terms.end())
+        terms.emplace_back(x, &found->second);
+      continue;
+    }
+    for(const exprt &op : x.operands())
+      stack.push_back(&op);
+  }
+  if(terms.empty())
+    return {};
+  std::size_t combinations = 1;
+  for(const auto &term : terms)
+  {
+    combinations *= term.second->size();
+    if(combinations > max_value_combinations)
+      return {};
+  }
+
+  // an atom that is one of the values keeps its place before the others
+  std::vector<exprt> result;
+  if(terms.size() == 1 && atom.id() == "=" && atom.op0() == terms.front().first &&
+     atom.op1().is_constant())
+    result.push_back(atom);
+  auto add = [&](const exprt &e)
+  {
+    for(const exprt &p : predicates_of(e, ns))
+      if(std::find(result.begin(), result.end(), p) == result.end())
+        result.push_back(p);
+  };
+  for(const auto &[term, values] : terms)
+    for(const mp_integer &v : *values)
+    {
+      const exprt value = from_integer(v, term.type());
+      if(value.is_nil())
+        return {};
+      add(equality_exprt(term, value));
+    }
+  // every combination, counted in mixed radix over the terms' values
+  for(std::size_t n = 0; n < combinations; n++)
+  {
+    replace_mapt values;
+    std::size_t rest = n;
+    for(const auto &[term, term_values] : terms)
+    {
+      auto v = term_values->begin();
+      std::advance(v, long(rest % term_values->size()));
+      rest /= term_values->size();
+      values.emplace(term, from_integer(*v, term.type()));
+    }
+    exprt instance = atom;
+    replace_expr(values, instance);
+    simplify(instance, ns);
+    if(!instance.is_constant())
+      add(instance);
+  }
+  return result;
+}
+
+bool is_value_atom(const exprt &predicate, const few_valuedt &few_valued, const namespacet &ns)
+{
+  return predicate.id() == "=" && predicate.operands().size() == 2 &&
+    predicate.op1().is_constant() && few_valued.count(path_of(predicate.op0(), ns, true)) != 0;
 }
 
 std::vector<exprt> counter_values(const exprt &atom, const counterst &counters,

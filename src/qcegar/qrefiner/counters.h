@@ -9,6 +9,8 @@
 #define VELMIRA_QCEGAR_QREFINER_COUNTERS_H
 
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <goto-programs/goto_program.h>
@@ -30,19 +32,39 @@ typedef std::map<irep_idt, counter_ranget> counterst;
 // Counters have at most this many values.
 const unsigned max_counter_values = 16;
 
+// Few-valued cells of a program: cells of integer arrays and integer
+// members of structures, named by their path (a[], n.v), that every write
+// of the program sets to a constant, a Boolean or the value of a variable
+// that only such writes set, so that they take at most max_term_values
+// values, all known. The cells of an array share their path and values (a
+// write at a variable position may set any of them). A cell read before
+// the program sets it holds other values too: the values are a guess that
+// makes predicates, as a counter's range is.
+typedef std::map<std::string, std::set<mp_integer>> few_valuedt;
+
+// Few-valued cells have at most this many values.
+const unsigned max_term_values = 8;
+
+// The few-valued cells of the program: of no variable whose address is
+// taken, where the program writes through a pointer.
+few_valuedt find_few_valued(const goto_programt &program, const namespacet &ns);
+
 // The counters of the program: variables of integer type whose address is
 // never taken, that every assignment sets to a constant or to itself plus
 // or minus a constant (at least one of them a step), and that some
 // condition compares with a constant. A variable that positions a read or
-// write of an array of non-Boolean cells is none: the atoms over such
-// cells at its positions (sums of cells, a[0] + a[1] + s == 0, ...) would
-// follow its values around its loop, one combination per value, where the
-// cells' own split gives the positions' values already. The range spans the constants
-// assigned and, of each comparison, the values on both sides of its
-// border (r < 6: 5 and 6); a range of more than max_counter_values values
-// is no counter. (The range is a guess that makes predicates, not a fact:
-// the abstraction stays sound whatever predicates it is given.)
-counterst find_counters(const goto_programt &program, const namespacet &ns);
+// write of an array of non-Boolean cells that are not few-valued is none:
+// the atoms over such cells at its positions (sums of cells, a[0] + a[1] +
+// s == 0, ...) would follow its values around its loop, one combination
+// per value, where the cells' own split gives the positions' values
+// already. (The atoms over few-valued cells are their values.) The range
+// spans the constants assigned and, of each comparison, the values on both
+// sides of its border (r < 6: 5 and 6); a range of more than
+// max_counter_values values is no counter. (The range is a guess that
+// makes predicates, not a fact: the abstraction stays sound whatever
+// predicates it is given.)
+counterst find_counters(const goto_programt &program, const namespacet &ns,
+                        const few_valuedt &few_valued = {});
 
 // The variables in the positions of the program's reads and writes of
 // arrays of Boolean cells.
@@ -53,6 +75,24 @@ find_symbols_sett boolean_cell_positions(const goto_programt &program, const nam
 // refiner's atoms are); nothing otherwise.
 std::vector<exprt> counter_values(const exprt &atom, const counterst &counters,
                                   const namespacet &ns);
+
+// An atom over few-valued cells (at constant positions) is a function of
+// their values: its predicates are the cells' equalities with each
+// of their values, and the atoms of the atom with each combination of the
+// values put in for them (s + a[0] == 6, a[0] being 0 or 2, gives a[0] ==
+// 0, a[0] == 2, s == 6 and s == 4; a[0] + a[1] == 1 the cells' values
+// alone), where the atom itself would give the sums over every subset of
+// the cells through the preconditions of the writes into them. Nothing
+// for an atom without such cells or with more than
+// max_value_combinations combinations.
+std::vector<exprt> few_value_atoms(const exprt &atom, const few_valuedt &few_valued,
+                                   const namespacet &ns);
+
+// The predicate is an equality of a few-valued cell with a constant.
+bool is_value_atom(const exprt &predicate, const few_valuedt &few_valued, const namespacet &ns);
+
+// Atoms are taken apart into the values of at most this many combinations.
+const unsigned max_value_combinations = 256;
 
 }
 

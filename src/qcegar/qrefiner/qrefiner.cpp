@@ -584,7 +584,8 @@ void qrefinert::find_counters_once() const
   auto main = concrete_model.goto_functions.function_map.find("main");
   if(main != concrete_model.goto_functions.function_map.end())
   {
-    counters = find_counters(main->second.body, ns);
+    few_valued = find_few_valued(main->second.body, ns);
+    counters = find_counters(main->second.body, ns, few_valued);
     cell_positions = boolean_cell_positions(main->second.body, ns);
   }
   counters_found = true;
@@ -596,8 +597,19 @@ const std::vector<exprt> &qrefinert::atoms_of(const exprt &e) const
   if(found != atoms_cache.end())
     return found->second;
   find_counters_once();
-  // an atom over a counter alone comes with all the counter's values
-  std::vector<exprt> atoms = predicates_of(e, ns);
+  // an atom over few-valued cells is the cells' values and its instances
+  // over them; one over a counter alone comes with all the counter's
+  // values
+  std::vector<exprt> atoms;
+  for(const exprt &atom : predicates_of(e, ns))
+  {
+    std::vector<exprt> parts = few_value_atoms(atom, few_valued, ns);
+    if(parts.empty())
+      parts.push_back(atom);
+    for(exprt &p : parts)
+      if(std::find(atoms.begin(), atoms.end(), p) == atoms.end())
+        atoms.push_back(std::move(p));
+  }
   for(std::size_t k = 0, n = atoms.size(); k < n; k++)
     for(exprt &value : counter_values(atoms[k], counters, ns))
       if(std::find(atoms.begin(), atoms.end(), value) == atoms.end())
@@ -957,11 +969,13 @@ bool qrefinert::fills_gaps(const exprt &predicate) const
   std::vector<exprt> booleans;
   if(boolean_symbols(predicate, ns, booleans) && !booleans.empty())
     return true;
+  find_counters_once();
+  if(is_value_atom(predicate, few_valued, ns))
+    return true;
   if(predicate.id() != "=" || predicate.operands().size() != 2 ||
      predicate.op0().id() != "symbol" || !predicate.op1().is_constant())
     return false;
   const irep_idt &id = predicate.op0().get("identifier");
-  find_counters_once();
   return counters.count(id) != 0 || cell_positions.count(id) != 0;
 }
 

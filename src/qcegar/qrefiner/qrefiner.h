@@ -155,12 +155,12 @@ protected:
   void number_along_walk(qabstract_modelt &model, const walkt &walk);
 
   // Whether fill_gaps closes the gaps of the predicate: one over Boolean
-  // variables and cells, or a value of a counter or of a position of
-  // Boolean cells (which cell a loop is at). Those are decided by what the
-  // program does step by step; predicates over integers computed from
-  // other values (sums of cells) spread their preconditions wherever they
-  // are tracked, and tracked along whole loops they make the refinement
-  // take other ways.
+  // variables and cells, or a value of a counter, of a position of
+  // Boolean cells (which cell a loop is at) or of a few-valued cell (see
+  // counters.h). Those are decided by what the program does step by step;
+  // predicates over integers computed from other values (sums of cells)
+  // spread their preconditions wherever they are tracked, and tracked
+  // along whole loops they make the refinement take other ways.
   bool fills_gaps(const exprt &predicate) const;
 
   // the instruction at l leaves the predicate's value as it is
@@ -197,6 +197,8 @@ protected:
   mutable std::map<irep_idt, counter_ranget> counters;
   // the variables that position Boolean cells (see boolean_cell_positions)
   mutable find_symbols_sett cell_positions;
+  // the few-valued variables of the concrete program (see counters.h)
+  mutable few_valuedt few_valued;
   mutable bool counters_found = false;
   void find_counters_once() const;
   // The same, simplified; over a probabilistic or non-deterministic choice

@@ -29,6 +29,13 @@ const table_programt programs[] = {
          " n1.v = prob_flip(0.5); n2.v = 3; n3.v = prob_flip(0.5); int c = 0;"
          " struct node *p = &n1; while (p) { if (p->v == 1) c++; p = p->next; } assert(c != 2);",
    "[0.25,0.25]", "[0.25,0.25]"},
+  // both coins 1: 1/4 (each v takes the values 0 and 1, which the
+  // refinement tracks rather than the sums of the nodes' fields)
+  {"two nodes summed",
+   NODES "struct node n1, n2; n1.next = &n2; n2.next = 0; n1.v = prob_flip(0.5);"
+         " n2.v = prob_flip(0.5); int s = 0; struct node *p = &n1;"
+         " while (p) { s += p->v; p = p->next; } assert(s != 2);",
+   "[0.25,0.25]", "-"},
   // all three coins 1: 1/8
   {"three nodes counted",
    NODES "struct node n1, n2, n3; n1.next = &n2; n2.next = &n3; n3.next = 0;"

@@ -609,6 +609,71 @@ TEST_F(RefinerTest, CountersAreSteppedByConstantsAndComparedWithThem)
   }
 }
 
+TEST_F(RefinerTest, FewValuedCellsGiveTheirValuesAndTheAtomsOverThem)
+{
+  // a: zeroed, then coins at a variable position: 0 and 1 in every cell.
+  // r.f: 2 or a copy of x, which is 1 or 3 (a scalar, tracked by its
+  // atoms). r.g: a sum. w.f: 0, but w has its address taken and the
+  // program writes through a pointer. r.d: nine values.
+  const exprt a = sym("a", array_of(int_type(), 3));
+  struct_typet record;
+  for(const char *name : {"f", "g", "d"})
+    record.components().push_back(struct_typet::componentt(name, int_type()));
+  const exprt r = sym("r", record), f = member(r, "f", int_type());
+  const exprt g = member(r, "g", int_type()), d = member(r, "d", int_type());
+  const exprt w = sym("w", record), p = sym("p", pointer_typet(record));
+  exprt zeroes("array_of", a.type());
+  zeroes.copy_to_operands(num(0));
+  assign(a, zeroes);
+  assign(index(a, i), typecast_exprt(c, int_type()));
+  assign(x, num(1));
+  assign(x, num(3));
+  assign(f, num(2));
+  assign(f, x);
+  assign(g, plus(g, x));
+  assign(member(w, "f", int_type()), num(0));
+  assign(p, address(w));
+  assign(deref(p), w);
+  for(long v = 0; v < 9; v++)
+    assign(d, num(v));
+  finish();
+
+  const velmira::few_valuedt few_valued = velmira::find_few_valued(program, ns);
+  std::map<std::string, std::set<long>> found;
+  for(const auto &[path, values] : few_valued)
+    for(const mp_integer &v : values)
+      found[path].insert(v.to_long());
+  const std::map<std::string, std::set<long>> expected = {
+    {a.get("identifier").as_string() + "[]", {0, 1}},
+    {r.get("identifier").as_string() + ".f", {1, 2, 3}}};
+  EXPECT_EQ(found, expected);
+
+  // the values of the few-valued cells, and the atom over the others
+  // with each combination of them put in; nothing without one
+  const struct
+  {
+    exprt atom;
+    std::set<std::string> atoms;
+  } cases[] = {
+    {equality_exprt(plus(y, index(a, num(0))), num(6)),
+     {"a[0] == 0", "a[0] == 1", "y == 6", "y == 5"}},
+    {equality_exprt(plus(index(a, num(0)), index(a, num(2))), num(1)),
+     {"a[0] == 0", "a[0] == 1", "a[2] == 0", "a[2] == 1"}},
+    {lt(x, f),
+     {c_text(f) + " == 1", c_text(f) + " == 2", c_text(f) + " == 3", "x < 1", "x < 2", "x < 3"}},
+    {lt(y, d), {}},
+    {equality_exprt(x, num(1)), {}},
+    {equality_exprt(index(a, i), num(1)), {}},
+  };
+  for(const auto &c : cases)
+  {
+    std::set<std::string> atoms;
+    for(const exprt &e : velmira::few_value_atoms(c.atom, few_valued, ns))
+      atoms.insert(c_text(e));
+    EXPECT_EQ(atoms, c.atoms) << c_text(c.atom);
+  }
+}
+
 TEST_F(RefinerTest, ReadsOfSmallArraysAtVariablePositionsAreTakenApartIntoCells)
 {
   // A read at a variable position of an array of at most 16 scalar cells
