@@ -96,16 +96,18 @@ const exprt &skip_typecasts(const exprt &expr)
   return *e;
 }
 
-// The scalar cells of a new object that may be read before the program
-// writes them: all but those written on the one path from the
-// allocation before anything may read the object. The walk follows the
-// instructions after the allocation while they run in a row (it gives up
-// at a branch, a call or the end), and it gives up at the first read of
-// any dereference: only a dereference can read the new object. Along the
-// way it keeps the expressions known to hold the new object's address
-// (the allocation's left-hand side, and the variables and cells that get
-// it copied), and counts a write through one of them as a write of the
-// cells that its designator covers.
+// The scalar cells of a new object that the program may read before it
+// writes them. A forward analysis from the allocation keeps, at each
+// instruction, the cells that may still be unset there, the expressions
+// that surely hold the new object's address (the allocation's left-hand
+// side, and the variables and cells that get it copied) and the variables
+// that surely hold a constant. A write through one of those expressions
+// sets the cells its designator covers; a read of any dereference, or an
+// instruction the analysis does not follow, may read the object, so the
+// cells still unset there are the result's. A loop that fills the object
+// position by position counts as one step. Where the program comes round
+// to the allocation again, a later instruction may read the cells of the
+// earlier object, so they count too.
 class written_firstt
 {
 public:
@@ -118,30 +120,72 @@ public:
   {
   }
 
-  std::set<std::string> operator()(goto_programt::const_targett from,
+  std::set<std::string> operator()(goto_programt::const_targett allocation,
                                    goto_programt::const_targett end, const exprt &pointer,
                                    const std::vector<cellt> &cells)
   {
-    aliases.push_back(pointer);
+    std::set<std::string> all;
     for(const cellt &c : cells)
-      unwritten.insert(c.key);
+      all.insert(c.key);
+    statet start;
+    start.aliases.push_back(pointer);
+    start.unwritten = all;
 
-    for(goto_programt::const_targett it = from; it != end && !unwritten.empty();)
+    std::map<goto_programt::const_targett, statet, goto_programt::target_less> states;
+    std::vector<goto_programt::const_targett> work;
+    auto propagate = [&](goto_programt::const_targett t, const statet &s)
     {
-      if(++steps > 1000)
-        break;
-      if(it->is_goto())
+      if(t == end || s.unwritten.empty())
+        return;
+      auto [at, inserted] = states.emplace(t, s);
+      if(inserted || join(at->second, s))
+        work.push_back(t);
+    };
+    propagate(std::next(allocation), start);
+
+    while(!work.empty())
+    {
+      if(++steps > step_limit)
+        return all;
+      const goto_programt::const_targett t = work.back();
+      work.pop_back();
+      state = states[t];
+      for(const std::string &k : read)
+        state.unwritten.erase(k);
+      if(state.unwritten.empty() || t->is_end_function())
+        continue;
+      if(t == allocation)
       {
-        // a loop that fills the cells one position after the other
-        if(!filling_loop(it))
-          break;
+        may_be_read();
         continue;
       }
-      if(!step(*it))
-        break;
-      ++it;
+      if(t->is_goto())
+      {
+        if(has_dereference(t->guard) || t->targets.size() != 1)
+        {
+          may_be_read();
+          continue;
+        }
+        goto_programt::const_targett exit;
+        if(filling_loop(t, exit))
+        {
+          propagate(exit, state);
+          continue;
+        }
+        state = states[t];
+        propagate(t->targets.front(), state);
+        if(!t->guard.is_true())
+          propagate(std::next(t), state);
+        continue;
+      }
+      if(!step(*t))
+      {
+        may_be_read();
+        continue;
+      }
+      propagate(std::next(t), state);
     }
-    return unwritten;
+    return read;
   }
 
 private:
@@ -149,15 +193,50 @@ private:
   const std::set<irep_idt> &address_taken;
   const std::set<goto_programt::const_targett, goto_programt::target_less> &jump_targets;
   const typet element;
-  std::vector<exprt> aliases;
-  std::set<std::string> unwritten;
+  // what the analysis knows at one instruction
+  struct statet
+  {
+    std::set<std::string> unwritten;
+    std::vector<exprt> aliases;
+    std::map<irep_idt, mp_integer> constants;
+  };
+  statet state;
+  // the cells that some instruction may read while they are unset
+  std::set<std::string> read;
   unsigned steps = 0;
-  // the variables that hold a known constant on the walk
-  std::map<irep_idt, mp_integer> constants;
+  static constexpr unsigned step_limit = 20000;
   // inside a filling loop: its counter, and the designators below the
   // element that a write at the counter's position covers
   irep_idt counter;
   std::set<std::string> counter_writes;
+
+  void may_be_read() { read.insert(state.unwritten.begin(), state.unwritten.end()); }
+
+  // Joins s into into: the cells unset on either, the aliases and
+  // constants of both. Returns whether into changed.
+  static bool join(statet &into, const statet &s)
+  {
+    bool changed = false;
+    for(const std::string &k : s.unwritten)
+      changed = into.unwritten.insert(k).second || changed;
+    const std::size_t aliases = into.aliases.size();
+    into.aliases.erase(std::remove_if(into.aliases.begin(), into.aliases.end(),
+                                      [&s](const exprt &a) {
+                                        return std::find(s.aliases.begin(), s.aliases.end(), a) ==
+                                          s.aliases.end();
+                                      }),
+                       into.aliases.end());
+    changed = changed || into.aliases.size() != aliases;
+    for(auto it = into.constants.begin(); it != into.constants.end();)
+    {
+      auto other = s.constants.find(it->first);
+      const bool keep = other != s.constants.end() && other->second == it->second;
+      if(!keep)
+        changed = true;
+      it = keep ? std::next(it) : into.constants.erase(it);
+    }
+    return changed;
+  }
 
   // Takes one instruction that runs in a row with the next. Returns
   // false where the walk has to stop: a read through a pointer, or an
@@ -191,13 +270,13 @@ private:
     if(!key.empty() && key[0] == '#')
       counter_writes.insert(key.substr(1));
     else if(!key.empty())
-      erase_covered(unwritten, key);
+      erase_covered(state.unwritten, key);
     kill_written(lhs, through_pointer);
     if(is_alias(rhs) && !through_pointer)
-      aliases.push_back(lhs);
+      state.aliases.push_back(lhs);
     mp_integer value;
     if(lhs.id() == "symbol" && !to_integer(skip_typecasts(rhs), value))
-      constants[lhs.get("identifier")] = value;
+      state.constants[lhs.get("identifier")] = value;
     return true;
   }
 
@@ -207,11 +286,11 @@ private:
   // pointer, changes neither i (but for the step at its end) nor p, and
   // writes the element at position i. It then covers the positions c to
   // n - 1. Moves it to the loop's exit and returns true for such a loop.
-  bool filling_loop(goto_programt::const_targett &it)
+  bool filling_loop(goto_programt::const_targett it, goto_programt::const_targett &exit)
   {
     if(it->targets.size() != 1 || !counter.empty())
       return false;
-    const goto_programt::const_targett exit = it->targets.front();
+    exit = it->targets.front();
     // the exit lies after the head, and the instruction before it jumps
     // back to the head
     unsigned distance = 0;
@@ -227,9 +306,10 @@ private:
     // the head leaves the loop once i reaches n
     irep_idt i;
     mp_integer n;
-    if(!exit_condition(it->guard, i, n) || address_taken.count(i) != 0 || constants.count(i) == 0)
+    if(!exit_condition(it->guard, i, n) || address_taken.count(i) != 0 ||
+       state.constants.count(i) == 0)
       return false;
-    const mp_integer first = constants[i];
+    const mp_integer first = state.constants[i];
 
     // the step at the body's end: i = i + 1
     if(increment == it || !increment->is_assign() || increment->code.operands().size() != 2 ||
@@ -243,14 +323,14 @@ private:
        to_integer(skip_typecasts(sum.op1()), one) || one != 1)
       return false;
 
-    const std::vector<exprt> before = aliases;
+    const std::vector<exprt> before = state.aliases;
     counter = i;
     counter_writes.clear();
     bool followed = true;
     for(goto_programt::const_targett b = std::next(it); b != increment && followed; ++b)
     {
       // nothing jumps into the body, and nothing in it assigns i
-      followed = ++steps <= 1000 && jump_targets.count(b) == 0 && !b->is_goto() &&
+      followed = ++steps <= step_limit && jump_targets.count(b) == 0 && !b->is_goto() &&
         !(b->is_assign() && b->code.op0().id() == "symbol" &&
           b->code.op0().get("identifier") == i) &&
         step(*b);
@@ -261,18 +341,18 @@ private:
     // every alias that does not read i still holds the new object
     for(const exprt &a : before)
     {
-      find_symbols_sett read;
-      find_symbols(a, read);
-      if(read.count(i) == 0 && std::find(aliases.begin(), aliases.end(), a) == aliases.end())
+      find_symbols_sett uses;
+      find_symbols(a, uses);
+      if(uses.count(i) == 0 &&
+         std::find(state.aliases.begin(), state.aliases.end(), a) == state.aliases.end())
         return false;
     }
 
     for(mp_integer k = first; k < n; k = k + 1)
       for(const std::string &below : counter_writes)
-        erase_covered(unwritten, integer2string(k) + below);
+        erase_covered(state.unwritten, integer2string(k) + below);
     kill_written(increment->code.op0(), false);
-    constants.erase(i);
-    it = exit;
+    state.constants.erase(i);
     return true;
   }
 
@@ -307,7 +387,7 @@ private:
   bool is_alias(const exprt &expr) const
   {
     const exprt &e = skip_typecasts(expr);
-    for(const exprt &a : aliases)
+    for(const exprt &a : state.aliases)
       if(a == e)
         return true;
     return false;
@@ -409,21 +489,21 @@ private:
       if(root->id() == "symbol")
         written.insert(root->get("identifier"));
     }
-    for(auto it = aliases.begin(); it != aliases.end();)
+    for(auto it = state.aliases.begin(); it != state.aliases.end();)
     {
-      find_symbols_sett read;
-      find_symbols(*it, read);
+      find_symbols_sett uses;
+      find_symbols(*it, uses);
       bool changed = false;
-      for(const irep_idt &id : read)
+      for(const irep_idt &id : uses)
         if(written.count(id) != 0 || (through_pointer && address_taken.count(id) != 0))
           changed = true;
-      it = changed ? aliases.erase(it) : std::next(it);
+      it = changed ? state.aliases.erase(it) : std::next(it);
     }
-    for(auto it = constants.begin(); it != constants.end();)
+    for(auto it = state.constants.begin(); it != state.constants.end();)
     {
       const bool changed =
         written.count(it->first) != 0 || (through_pointer && address_taken.count(it->first) != 0);
-      it = changed ? constants.erase(it) : std::next(it);
+      it = changed ? state.constants.erase(it) : std::next(it);
     }
   }
 };
@@ -515,9 +595,8 @@ unsigned write_fresh_allocations(const namespacet &ns, goto_programt &program)
           jump_targets.insert(t);
       address_taken_known = true;
     }
-    const std::set<std::string> unwritten =
-      written_firstt(ns, address_taken, jump_targets,
-                     element)(std::next(it), program.instructions.end(), lhs, cells);
+    const std::set<std::string> unwritten = written_firstt(
+      ns, address_taken, jump_targets, element)(it, program.instructions.end(), lhs, cells);
 
     goto_programt::targett at = it;
     for(const cellt &cell : cells)

@@ -23,7 +23,9 @@ constexpr unsigned fresh_allocation_cells = 16;
 // After every assignment "p = MALLOC(T, n)" inserts assignments
 // "*((T *)p + k) = NONDET" for each scalar cell of the n elements of type
 // T (members of structs and elements of arrays of constant size taken
-// apart). Pointer cells are left alone (an unset pointer is not followed
+// apart) that the program may read before it sets it; a cell that every
+// path from the allocation writes first needs none. Pointer cells are left
+// alone (an unset pointer is not followed
 // by the pointer analysis either), and so are floating-point cells, whose
 // values nothing constrains anyway. Returns the number of assignments
 // inserted.

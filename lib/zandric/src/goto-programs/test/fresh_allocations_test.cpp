@@ -65,6 +65,15 @@ TEST_F(FreshAllocationsTest, CellsThatMayBeReadBeforeTheyAreSet)
     // set on one side of a branch only
     {"int *p = malloc(sizeof(int)); if (prob_flip(0.5)) *p = 1; assert(*p != 1);",
      {"*((int *)return_value_malloc$1) = NONDET(int)"}},
+    // set on both sides of a branch, or before a loop that comes round to
+    // the allocation again: nothing to choose
+    {"int *p = malloc(sizeof(int)); if (prob_flip(0.5)) *p = 1; else *p = 2; assert(*p != 1);", {}},
+    {"int *a[2]; int i; for (i = 0; i < 2; i++) { a[i] = malloc(sizeof(int));"
+     " if (prob_flip(0.5)) *a[i] = 1; else *a[i] = 0; } assert(*a[0] + *a[1] != 2);",
+     {}},
+    {"int *a[2]; int i; for (i = 0; i < 2; i++) { a[i] = malloc(sizeof(int));"
+     " if (prob_flip(0.5)) *a[i] = 1; } assert(*a[0] + *a[1] != 2);",
+     {"*((int *)return_value_malloc$1) = NONDET(int)"}},
     // set before anything reads or branches: nothing to choose
     {"int *p = malloc(sizeof(int)); *p = 1; if (prob_flip(0.5)) *p = 2; assert(*p != 1);", {}},
     // set through a copy of the pointer into an array at a variable
