@@ -325,7 +325,9 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
     message_handler.print(
       8, "predicates per location is on average " + double_text(average_local_predicates(model)));
 
-    if(!refiner.progress)
+    if(!refiner.progress && refiner.take_atoms_whole())
+      status(6, "no predicate from the values of few-valued cells: their atoms are taken whole");
+    else if(!refiner.progress)
     {
       // the message names what the refiner tried, where it says
       message_handler.print(0,

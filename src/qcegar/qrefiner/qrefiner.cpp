@@ -591,6 +591,17 @@ void qrefinert::find_counters_once() const
   counters_found = true;
 }
 
+bool qrefinert::take_atoms_whole()
+{
+  if(!atoms_split)
+    return false;
+  atoms_split = false;
+  few_valued.clear();
+  atoms_cache.clear();
+  located_cache.clear();
+  return true;
+}
+
 const std::vector<exprt> &qrefinert::atoms_of(const exprt &e) const
 {
   auto found = atoms_cache.find(e);
@@ -606,6 +617,8 @@ const std::vector<exprt> &qrefinert::atoms_of(const exprt &e) const
     std::vector<exprt> parts = few_value_atoms(atom, few_valued, ns);
     if(parts.empty())
       parts.push_back(atom);
+    else
+      atoms_split = true;
     for(exprt &p : parts)
       if(std::find(atoms.begin(), atoms.end(), p) == atoms.end())
         atoms.push_back(std::move(p));

@@ -115,6 +115,12 @@ public:
   bool local_predicate_influence(const qabstract_modelt &model, locationt location, const exprt &e,
                                  bool flag) const;
 
+  // Atoms over few-valued cells stand for the cells' values (see
+  // counters.h), a guess that a cell read before the program sets it does
+  // not keep to. After a refinement that found nothing to add, the atoms
+  // are taken whole from then on: returns whether that changes anything.
+  bool take_atoms_whole();
+
   // a predicate became local somewhere since the last clean_up
   bool progress;
   // one entry per predicate made local since the last clean_up, in order
@@ -199,6 +205,8 @@ protected:
   mutable find_symbols_sett cell_positions;
   // the few-valued variables of the concrete program (see counters.h)
   mutable few_valuedt few_valued;
+  // some atom stood for the values of few-valued cells
+  mutable bool atoms_split = false;
   mutable bool counters_found = false;
   void find_counters_once() const;
   // The same, simplified; over a probabilistic or non-deterministic choice

@@ -33,6 +33,13 @@ const table_programt programs[] = {
    " r.c = prob_flip(0.5); r.d = prob_flip(0.5); int s = 0; if (r.a) s = s + 2; s = s + r.b;"
    " s = s + r.c; s = s + r.d; assert(s != 3);",
    "[0.25,0.25]", "-"},
+  // cells of a local array that a coin may leave unset: at most the
+  // environment's values fail (1), at least only the two coins do (1/4);
+  // the cells' values, 1 alone, are not all they can hold
+  {"cells of a local array set on coins or left unset, summed",
+   "int a[2]; int i; for (i = 0; i < 2; i++) if (prob_flip(0.5)) a[i] = 1;"
+   " assert(a[0] + a[1] != 2);",
+   "[1,1]", "[0.25,0.25]"},
 };
 
 class CellSumsTest: public velmira_run_testt
