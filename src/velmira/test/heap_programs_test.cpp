@@ -185,6 +185,38 @@ const table_programt programs[] = {
    "[0.25,0.25]", "[0.25,0.25]"},
 };
 
+// Heap cells read at an index that a choice gives: the predicate after
+// the choice reads a cell through a pointer that the choice moves, whose
+// value before the choice names another cell.
+const table_programt chosen_index_programs[] = {
+  // a[k] is a[1] == 2 when the coin gives k = 1: 0.5
+  {"heap cell at an index a coin chooses",
+   "int *a = (int *)malloc(2 * sizeof(int)); a[0] = 1; a[1] = 2; int k = prob_flip(0.5);"
+   " assert(a[k] == 1);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // k = 0, 1, 2 with 1/4, 1/2, 1/4; only a[1] is 2: 0.5
+  {"heap cell at an index two coins sum",
+   "int *a = (int *)malloc(3 * sizeof(int)); a[0] = 1; a[1] = 2; a[2] = 1;"
+   " int k = prob_flip(0.5) + prob_flip(0.5); assert(a[k] == 1);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // p[1].a is 2, chosen when the coin gives k = 1: 0.5
+  {"member of a heap struct at an index a coin chooses",
+   "struct S *p = (struct S *)malloc(2 * sizeof(struct S)); p[0].a = 1; p[1].a = 2;"
+   " int k = prob_flip(0.5); assert(p[k].a == 1);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // q = a + k names a[1] == 2 when the coin gives k = 1: 0.5
+  {"heap cell through a pointer a coin moves",
+   "int *a = (int *)malloc(2 * sizeof(int)); a[0] = 1; a[1] = 2; int k = prob_flip(0.5);"
+   " int *q = a + k; assert(*q == 1);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // the environment's k is 0 (a[0] == 1 holds) or, for any other value, 1
+  // (a[1] == 2 fails): at most 1, at least 0
+  {"heap cell at an index the environment chooses",
+   "int *a = (int *)malloc(2 * sizeof(int)); a[0] = 1; a[1] = 2; int k = nondet_int();"
+   " if (k != 0) k = 1; assert(a[k] == 1);",
+   "[1,1]", "[0,0]"},
+};
+
 class HeapProgramsTest: public velmira_run_testt
 {
 };
@@ -194,6 +226,11 @@ class HeapProgramsTest: public velmira_run_testt
 TEST_F(HeapProgramsTest, ExactBounds)
 {
   expect_exact_bounds(dir, programs);
+}
+
+TEST_F(HeapProgramsTest, CellsAtAChosenIndex)
+{
+  expect_exact_bounds(dir, chosen_index_programs);
 }
 
 // A coin links a to b (three nodes, never fails) or to c (two nodes,

@@ -11,6 +11,7 @@
 #include <util/base_type.h>
 #include <util/context.h>
 #include <util/expr_util.h>
+#include <util/replace_expr.h>
 #include <util/find_symbols.h>
 #include <util/rewrite_preorder.h>
 #include <util/simplify_expr.h>
@@ -124,6 +125,16 @@ bool is_deterministic_assignment(goto_programt::const_targett target)
   return statement != "nondet" && statement != "prob" && statement != "malloc";
 }
 
+// a probabilistic or non-deterministic choice assigned
+bool is_choice_assignment(goto_programt::const_targett target)
+{
+  const irep_idt statement = assigned_side_effect(target);
+  return statement == "nondet" || statement == "prob";
+}
+
+// the symbol that stands for the value a choice assigns
+const irep_idt choice_value_identifier = "tembix::choice_value";
+
 // an allocation into a variable (not into a cell read through a pointer)
 bool is_allocation_into_variable(goto_programt::const_targett target)
 {
@@ -211,6 +222,42 @@ void bound_updated_reads(exprt &expr, const namespacet &ns)
 }
 
 // wp[i] := the simplified weakest precondition of exprs[i] over the
+// steps, which end in state; with facts, what leaving out the writes that
+// the value sets rule out relied on is appended to them.
+void preconditions_over(const namespacet &ns, const std::vector<exprt> &exprs,
+                        concrete_modelt &model, goto_programt::const_targett location,
+                        const symex_target_equationt &steps, const goto_symex_statet &state,
+                        std::vector<exprt> &wp, std::vector<exprt> *facts)
+{
+  wp.resize(exprs.size());
+  for(std::size_t i = 0; i < exprs.size(); i++)
+  {
+    wp[i] = exprs[i];
+    if(facts == nullptr)
+      precondition(ns, model.value_set_analysis, location, steps, state, wp[i]);
+    else
+      precondition(ns, model.value_set_analysis, location, steps, state, wp[i], *facts);
+    bound_updated_reads(wp[i], ns);
+    simplify(wp[i]);
+  }
+}
+
+// The same over code, the statement of target or one that stands for it,
+// executed with the cells as they are on a state of its own.
+void preconditions_of_code(const namespacet &ns, const std::vector<exprt> &exprs,
+                           concrete_modelt &model, const codet &code,
+                           goto_programt::const_targett target,
+                           goto_programt::const_targett location, std::vector<exprt> &wp,
+                           std::vector<exprt> *facts)
+{
+  symex_target_equationt heap_equation(ns);
+  goto_symex_statet heap_state;
+  start_state(heap_state, target);
+  basic_symex(code, ns, heap_equation, heap_state);
+  preconditions_over(ns, exprs, model, location, heap_equation, heap_state, wp, facts);
+}
+
+// wp[i] := the simplified weakest precondition of exprs[i] over the
 // instruction (the expression as it is, dereferences included). The
 // equation's abstract dynamic objects stand for heap cells in this
 // instruction only, so code that reads or writes the heap is executed
@@ -225,28 +272,10 @@ void weakest_preconditions(const namespacet &ns, const std::vector<exprt> &exprs
                            std::vector<exprt> *facts = nullptr)
 {
   const codet &code = to_code(target->code);
-  symex_target_equationt heap_equation(ns);
-  goto_symex_statet heap_state;
-  const bool over_heap = own_run || has_dereference(code);
-  if(over_heap)
-  {
-    start_state(heap_state, target);
-    basic_symex(code, ns, heap_equation, heap_state);
-  }
-  const symex_target_equationt &steps = over_heap ? heap_equation : equation;
-  const goto_symex_statet &steps_state = over_heap ? heap_state : state;
-
-  wp.resize(exprs.size());
-  for(std::size_t i = 0; i < exprs.size(); i++)
-  {
-    wp[i] = exprs[i];
-    if(facts == nullptr)
-      precondition(ns, model.value_set_analysis, location, steps, steps_state, wp[i]);
-    else
-      precondition(ns, model.value_set_analysis, location, steps, steps_state, wp[i], *facts);
-    bound_updated_reads(wp[i], ns);
-    simplify(wp[i]);
-  }
+  if(own_run || has_dereference(code))
+    preconditions_of_code(ns, exprs, model, code, target, location, wp, facts);
+  else
+    preconditions_over(ns, exprs, model, location, equation, state, wp, facts);
 }
 
 std::vector<exprt> predicate_list(const predicatest &predicates)
@@ -371,6 +400,27 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
     wp.resize(n);
     after.clear();
   }
+
+  // A choice that goes into a pointer a predicate reads through (*(a + k)
+  // after k = nondet) moves that pointer onto another cell, which the
+  // abstract object of the same pointer expression before does not stand
+  // for. The predicates after it, and the facts after it, are then taken
+  // over by precondition through an assignment of a symbol that names the
+  // left-hand side after the choice once the code has run.
+  const bool choice_moves = !by_precondition && is_choice_assignment(target) &&
+    moves_dereferenced_pointer(target, predicates);
+  const symbol_exprt chosen(choice_value_identifier, target->code.op0().type());
+  std::vector<exprt> over_choice;
+  if(choice_moves)
+  {
+    std::vector<exprt> exprs = predicate_list(predicates);
+    const std::size_t n = exprs.size();
+    exprs.insert(exprs.end(), after.begin(), after.end());
+    preconditions_of_code(ns, exprs, model, code_assignt(target->code.op0(), chosen), target,
+                          location, over_choice, &before);
+    after.assign(over_choice.begin() + std::ptrdiff_t(n), over_choice.end());
+    over_choice.resize(n);
+  }
   distinct_facts(before);
   distinct_facts(after);
 
@@ -380,6 +430,8 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
   if(by_precondition)
     for(const exprt &w : wp)
       objects.collect(w);
+  for(const exprt &w : over_choice)
+    objects.collect(w);
   for(const std::vector<exprt> *facts : {&before, &after})
     for(const exprt &fact : *facts)
       objects.collect(fact);
@@ -407,6 +459,17 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
     }
     rename_and_simplify(to, 0, to.size(), state, ns);
   }
+  exprt chosen_before = chosen;
+  if(choice_moves)
+  {
+    to = over_choice;
+    for(exprt &copy : to)
+      objects.replace(copy);
+    rename_and_simplify(to, 0, to.size(), state, ns);
+    // renamed now, they keep their names when renamed after the code
+    rename_and_simplify(after, 0, after.size(), state, ns);
+    state.rename(chosen_before, ns);
+  }
 
   // the preconditions' own run of the allocation made the object of the
   // next number: the image allocates that one again
@@ -414,6 +477,20 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
     basic_symext::dynamic_counter = first_object;
   symex.symex(state, code);
   define_pointers(symex, state, objects);
+  exprt chosen_after = target->code.op0();
+  if(choice_moves)
+  {
+    // the case splits before compare the pointers with the one over the
+    // chosen value too
+    state.rename(chosen_after, ns);
+    for(std::vector<exprt> *copies : {&from, &to, &before, &after})
+      for(exprt &copy : *copies)
+      {
+        replace_expr(chosen_before, chosen_after, copy);
+        simplify(copy);
+      }
+    replace_expr(chosen_before, chosen_after, extra_before);
+  }
   rename_and_simplify(after, 0, after.size(), state, ns);
   for(const std::vector<exprt> *facts : {&before, &after})
     for(const exprt &fact : *facts)
@@ -421,10 +498,13 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
 
   if(!by_precondition)
   {
-    rename_and_simplify(to, 0, to.size(), state, ns);
+    if(!choice_moves)
+      rename_and_simplify(to, 0, to.size(), state, ns);
     weakest_preconditions(ns, predicates, model, target, location, equation, state, wp);
   }
   state.rename(extra_after, ns);
+  if(choice_moves)
+    replace_expr(chosen_before, chosen_after, extra_after);
 }
 
 void qbuild_explicit_quant_equation(const namespacet &ns, const predicatest &predicates,
@@ -443,12 +523,39 @@ void qbuild_explicit_quant_equation(const namespacet &ns, const predicatest &pre
   std::vector<exprt> facts_before = value_set_facts(model, target, predicates), facts_after;
   if(location != target)
     facts_after = value_set_facts(model, location, predicates);
+
+  // An abstract object stands for the cell its pointer expression names
+  // in one state: where the choice goes into a pointer that a predicate
+  // reads through (*(a + k) after k = prob), the cells read through the
+  // same expression before and after each value differ, and the objects
+  // would not relate them (*(a + k) after k = 0 with *a before). Each
+  // value's predicates, and the facts after it, are then taken over by
+  // precondition, as the state before reads them.
+  const std::size_t n = predicates.size();
+  assert(target->code.operands().size() == 2);
+  const bool by_precondition = moves_dereferenced_pointer(target, predicates);
+  std::vector<std::vector<exprt>> preconditions(by_precondition ? choices.size() : 0);
+  for(std::size_t j = 0; j < preconditions.size(); j++)
+  {
+    std::vector<exprt> exprs = predicate_list(predicates);
+    exprs.insert(exprs.end(), facts_after.begin(), facts_after.end());
+    std::vector<exprt> &wp = preconditions[j];
+    preconditions_of_code(ns, exprs, model, code_assignt(target->code.op0(), choices[j]), target,
+                          location, wp, &facts_before);
+    facts_before.insert(facts_before.end(), wp.begin() + std::ptrdiff_t(n), wp.end());
+    wp.resize(n);
+  }
+  if(by_precondition)
+    facts_after.clear();
   distinct_facts(facts_before);
   distinct_facts(facts_after);
 
   abstract_dynamic_objectst objects;
   codet code = collected_code(target, objects);
   collect_predicates(predicates, objects);
+  for(const std::vector<exprt> &wp : preconditions)
+    for(const exprt &w : wp)
+      objects.collect(w);
   for(const std::vector<exprt> *facts : {&facts_before, &facts_after})
     for(const exprt &fact : *facts)
       objects.collect(fact);
@@ -460,25 +567,33 @@ void qbuild_explicit_quant_equation(const namespacet &ns, const predicatest &pre
       objects.replace(fact);
 
   // one block of copies per choice
-  const std::size_t n = predicates.size();
   to.resize(n * choices.size());
   for(std::size_t j = 0; j < choices.size(); j++)
-    std::copy(after.begin(), after.end(), to.begin() + std::ptrdiff_t(j * n));
+    if(by_precondition)
+      for(std::size_t i = 0; i < n; i++)
+      {
+        to[j * n + i] = preconditions[j][i];
+        objects.replace(to[j * n + i]);
+      }
+    else
+      std::copy(after.begin(), after.end(), to.begin() + std::ptrdiff_t(j * n));
 
   start_state(state, target);
   define_pointers(symex, state, objects);
   rename_and_simplify(from, 0, n, state, ns);
   rename_and_simplify(facts_before, 0, facts_before.size(), state, ns);
+  if(by_precondition)
+    rename_and_simplify(to, 0, to.size(), state, ns);
   for(const exprt &fact : facts_before)
     equation.assumption(guardt(), fact, state.source);
 
-  assert(code.operands().size() == 2);
   for(std::size_t j = 0; j < choices.size(); j++)
   {
     code_assignt assignment(code.op0(), choices[j]);
     symex.symex(state, assignment);
     define_pointers(symex, state, objects);
-    rename_and_simplify(to, j * n, j * n + n, state, ns);
+    if(!by_precondition)
+      rename_and_simplify(to, j * n, j * n + n, state, ns);
     std::vector<exprt> facts = facts_after;
     rename_and_simplify(facts, 0, facts.size(), state, ns);
     for(const exprt &fact : facts)

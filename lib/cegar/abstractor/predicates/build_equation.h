@@ -5,6 +5,10 @@
 // it) and, where asked, its wp copy (its weakest precondition over the
 // recorded steps, over program names). A from copy and a to copy differ
 // only where the instruction assigns a variable; the equation links them.
+// Where a choice (a probabilistic or non-deterministic value) goes into a
+// variable of a pointer that a predicate reads through, the to copies are
+// the predicates' preconditions over the state before, with the chosen
+// value read as the left-hand side after the code.
 //
 // The copy vectors are indexed by predicate number and resized to the
 // number of predicates. Dereferences in the code and in the from and to
@@ -67,6 +71,9 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
 // copies per choice: position j*n + i is predicate i after choice j. No wp
 // copies; the caller's executor records the steps into equation, which
 // also assumes the value-set facts before the choice and after each value.
+// Where the left-hand side is a variable of a pointer that a predicate
+// reads through, each value's copies are the predicates' preconditions
+// through it, over the state before.
 void qbuild_explicit_quant_equation(const namespacet &ns, const predicatest &predicates,
                                     concrete_modelt &model, goto_programt::const_targett target,
                                     const std::vector<exprt> &choices,
