@@ -187,12 +187,13 @@ counterst find_counters(const goto_programt &program, const namespacet &ns,
   return finder.counters();
 }
 
-find_symbols_sett boolean_cell_positions(const goto_programt &program, const namespacet &ns)
+find_symbols_sett cell_positions(const goto_programt &program, const namespacet &ns, bool boolean)
 {
   find_symbols_sett result;
   auto collect = [&](const exprt &x)
   {
-    if(x.id() == "index" && x.operands().size() == 2 && ns.follow(x.type()).id() == "bool")
+    if(x.id() == "index" && x.operands().size() == 2 &&
+       (ns.follow(x.type()).id() == "bool") == boolean)
       find_any_nonconst_symbols(x.op1(), result);
     return false;
   };

@@ -67,8 +67,8 @@ counterst find_counters(const goto_programt &program, const namespacet &ns,
                         const few_valuedt &few_valued = {});
 
 // The variables in the positions of the program's reads and writes of
-// arrays of Boolean cells.
-find_symbols_sett boolean_cell_positions(const goto_programt &program, const namespacet &ns);
+// arrays of Boolean cells (boolean), or of arrays of other cells.
+find_symbols_sett cell_positions(const goto_programt &program, const namespacet &ns, bool boolean);
 
 // For an atom whose only variable is a counter, the counter's equalities
 // with each value of its range (simplified and canonicalised as the

@@ -491,7 +491,9 @@ const std::vector<exprt> &qrefinert::located_atoms(locationt location, const exp
     const exprt resolved = resolved_at(location, atom);
     if(resolved == atom)
     {
-      result.push_back(atom);
+      for(exprt &predicate : value_atoms(location, atom))
+        if(std::find(result.begin(), result.end(), predicate) == result.end())
+          result.push_back(std::move(predicate));
       continue;
     }
     // the case splits over the variables give atoms of their own
@@ -500,6 +502,59 @@ const std::vector<exprt> &qrefinert::located_atoms(locationt location, const exp
       work.push_back(*it);
   }
   return located_cache.emplace(std::make_pair(&*target, e), std::move(result)).first->second;
+}
+
+namespace
+{
+// An atom that compares sums and differences of variables and constants
+// (type casts aside).
+bool is_sum(const exprt &atom)
+{
+  return !has_subexpr(atom,
+                      [](const exprt &x)
+                      {
+                        const irep_idt &id = x.id();
+                        return !x.is_constant() && id != "symbol" && id != "+" && id != "-" &&
+                          id != "unary-" && id != "typecast" && id != "=" && id != "notequal" &&
+                          id != "<" && id != "<=" && id != ">" && id != ">=";
+                      });
+}
+} // namespace
+
+std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom) const
+{
+  find_counters_once();
+  const goto_programt::const_targett target = location->code.concrete_pc;
+  // the variables as the atom reads them
+  std::vector<exprt> booleans, integers;
+  has_subexpr(atom,
+              [&](const exprt &x)
+              {
+                if(x.id() != "symbol")
+                  return false;
+                std::vector<exprt> &kind = ns.follow(x.type()).id() == "bool" ? booleans : integers;
+                if(std::find(kind.begin(), kind.end(), x) == kind.end())
+                  kind.push_back(x);
+                return false;
+              });
+  if(integers.empty() || is_sum(atom))
+    return {atom};
+  std::vector<exprt> result;
+  std::size_t count = 0;
+  for(const exprt &integer : integers)
+  {
+    const irep_idt &id = integer.get("identifier");
+    const std::set<exprt> *values = few_values.values(target, id);
+    if(values == nullptr || (count += values->size()) > few_valuest::max_values ||
+       integer_positions.count(id) != 0)
+      return {atom};
+    for(const exprt &value : *values)
+      for(const exprt &p : predicates_of(equality_exprt(integer, value), ns))
+        result.push_back(p);
+  }
+  for(const exprt &boolean : booleans)
+    result.push_back(boolean);
+  return result;
 }
 
 void qrefinert::no_propagation(qabstract_modelt &model, locationt location, const exprt &e)
@@ -586,7 +641,9 @@ void qrefinert::find_counters_once() const
   {
     few_valued = find_few_valued(main->second.body, ns);
     counters = find_counters(main->second.body, ns, few_valued);
-    cell_positions = boolean_cell_positions(main->second.body, ns);
+    boolean_positions = cell_positions(main->second.body, ns, true);
+    integer_positions = cell_positions(main->second.body, ns, false);
+    few_values = few_valuest(main->second.body, ns, counters);
   }
   counters_found = true;
 }
@@ -989,7 +1046,8 @@ bool qrefinert::fills_gaps(const exprt &predicate) const
      predicate.op0().id() != "symbol" || !predicate.op1().is_constant())
     return false;
   const irep_idt &id = predicate.op0().get("identifier");
-  return counters.count(id) != 0 || cell_positions.count(id) != 0;
+  find_counters_once();
+  return counters.count(id) != 0 || boolean_positions.count(id) != 0;
 }
 
 void qrefinert::fill_gaps(qabstract_modelt &model, const std::set<unsigned> &numbers)

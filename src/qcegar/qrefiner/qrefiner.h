@@ -28,6 +28,7 @@
 
 #include <qcegar/qabstractor/qabstract_model.h>
 #include <qcegar/qrefiner/counters.h>
+#include <qcegar/qrefiner/few_values.h>
 #include <qcegar/qmodelchecker/qabstract_counterexample.h>
 #include <qcegar/qsimulator/qsimulator.h>
 #include <velmira/base/loop_component.h>
@@ -201,14 +202,35 @@ protected:
   // the counters of the concrete program (see counters.h), found at the
   // first atoms asked for
   mutable std::map<irep_idt, counter_ranget> counters;
-  // the variables that position Boolean cells (see boolean_cell_positions)
-  mutable find_symbols_sett cell_positions;
-  // the few-valued variables of the concrete program (see counters.h)
+  // the variables that position Boolean cells, and other cells (see
+  // cell_positions)
+  mutable find_symbols_sett boolean_positions, integer_positions;
+  // the few-valued cells of the concrete program (see counters.h)
   mutable few_valuedt few_valued;
   // some atom stood for the values of few-valued cells
   mutable bool atoms_split = false;
+  // the values of the concrete program's variables where they are few
+  // (see few_values.h), found with the counters
+  mutable few_valuest few_values;
   mutable bool counters_found = false;
   void find_counters_once() const;
+  // The atom as predicates at the location: where every variable it reads
+  // is a Boolean or an integer with few values there (one at least), the
+  // Booleans and the equalities of the integers with each of their values,
+  // at most few_valuest::max_values of them; otherwise the atom. The atom
+  // is a function of those predicates there, and their preconditions over
+  // any assignment are atoms over the variables again, so a loop over them
+  // closes where the atom's own preconditions grow with every round (the
+  // remainders of 2 * x + 1, 2 * (2 * x + 1), ..., which wrap-around keeps
+  // apart). An atom over sums alone (x + 1 < n, a + b == 7) stays as it
+  // is: its preconditions over steps are such sums again, one border each,
+  // which the refinement and the counters' values take as they come, where
+  // the values would add a predicate for each value. (A multiple, 2 * x +
+  // 1 == 13, is no sum: wrap-around gives it two solutions, and its
+  // preconditions double with each round.) So does one over a position of integer
+  // cells: as with counters, its values would carry the sums of cells
+  // around a loop over them, one combination per value.
+  std::vector<exprt> value_atoms(locationt location, const exprt &atom) const;
   // The same, simplified; over a probabilistic or non-deterministic choice
   // of a Boolean the preconditions over its two values (one when they are
   // equal), so that the predicates of e that read the chosen value become

@@ -1,0 +1,413 @@
+#include "few_values.h"
+
+#include <iterator>
+#include <vector>
+
+#include <util/arith_tools.h>
+#include <util/expr.h>
+#include <util/replace_expr.h>
+#include <util/rewrite_preorder.h>
+#include <util/simplify_expr.h>
+#include <util/std_code.h>
+#include <util/std_expr.h>
+
+namespace velmira
+{
+
+namespace
+{
+
+// the values of the variables followed in one state; one that is not
+// there may have any value
+typedef std::map<irep_idt, std::set<exprt>> envt;
+// the states before one instruction, by the values of the counters (nil
+// where a counter has none or many, or one outside its range)
+typedef std::map<std::vector<exprt>, envt> statest;
+
+// An instruction with more states than this makes the analysis give
+// nothing at all.
+const std::size_t max_states = 256;
+// An expression is evaluated over at most this many combinations of the
+// values of what it reads; over more its values are not known.
+const std::size_t max_combinations = 4096;
+
+// Joins the state from into into; true on change.
+bool join(envt &into, const envt &from)
+{
+  bool changed = false;
+  for(auto it = into.begin(); it != into.end();)
+  {
+    auto found = from.find(it->first);
+    const std::size_t before = it->second.size();
+    if(found != from.end())
+      it->second.insert(found->second.begin(), found->second.end());
+    if(found == from.end() || it->second.size() > few_valuest::max_values)
+    {
+      it = into.erase(it);
+      changed = true;
+      continue;
+    }
+    changed |= it->second.size() != before;
+    ++it;
+  }
+  return changed;
+}
+
+// What an expression reads: a followed variable or a Boolean (a variable
+// or a choice), with its values.
+struct leaft
+{
+  exprt expr;
+  std::vector<exprt> values;
+};
+
+class analysist
+{
+public:
+  analysist(const goto_programt &_program, const namespacet &_ns, const counterst &_counters):
+      program(_program), ns(_ns), counters(_counters.begin(), _counters.end())
+  {
+    for(const auto &i : program.instructions)
+      for(const exprt *e : {&i.guard, static_cast<const exprt *>(&i.code)})
+        has_subexpr(*e,
+                    [&](const exprt &x)
+                    {
+                      if(x.id() == "address_of" && x.operands().size() == 1)
+                        for(const exprt *root = &x.op0();; root = &root->op0())
+                        {
+                          if(root->id() == "symbol")
+                            addressed.insert(root->get("identifier"));
+                          if(!root->has_operands())
+                            break;
+                        }
+                      return false;
+                    });
+  }
+
+  // false when an instruction got too many states
+  bool run()
+  {
+    if(program.instructions.empty())
+      return true;
+    std::size_t n = 0;
+    for(auto i = program.instructions.begin(); i != program.instructions.end(); ++i, n++)
+    {
+      order.push_back(i);
+      index[&*i] = n;
+    }
+    flow(order.front(), envt());
+    while(!work.empty() && !failed)
+    {
+      const std::size_t k = *work.begin();
+      work.erase(work.begin());
+      // (a copy: a step may flow into the instruction itself)
+      const statest current = states[&*order[k]];
+      for(const auto &[key, env] : current)
+        step(order[k], env);
+    }
+    return !failed;
+  }
+
+  std::map<const goto_programt::instructiont *, statest> states;
+
+private:
+  const goto_programt &program;
+  const namespacet &ns;
+  const std::vector<std::pair<irep_idt, counter_ranget>> counters;
+  std::set<irep_idt> addressed;
+  std::vector<goto_programt::const_targett> order;
+  std::map<const goto_programt::instructiont *, std::size_t> index;
+  std::set<std::size_t> work;
+  bool failed = false;
+
+  bool followed(const exprt &symbol) const
+  {
+    const irep_idt &id = ns.follow(symbol.type()).id();
+    return (id == "signedbv" || id == "unsignedbv") &&
+      addressed.count(symbol.get("identifier")) == 0;
+  }
+
+  std::vector<exprt> key(const envt &env) const
+  {
+    std::vector<exprt> result;
+    for(const auto &[id, range] : counters)
+    {
+      auto found = env.find(id);
+      mp_integer v;
+      if(found != env.end() && found->second.size() == 1 &&
+         !to_integer(*found->second.begin(), v) && v >= range.lower && v <= range.upper)
+        result.push_back(*found->second.begin());
+      else
+        result.push_back(static_cast<const exprt &>(get_nil_irep()));
+    }
+    return result;
+  }
+
+  void flow(goto_programt::const_targett to, const envt &env)
+  {
+    if(to == program.instructions.end())
+      return;
+    statest &here = states[&*to];
+    auto [entry, inserted] = here.emplace(key(env), env);
+    if(inserted && here.size() > max_states)
+      failed = true;
+    if(inserted || join(entry->second, env))
+      work.insert(index[&*to]);
+  }
+
+  // Calls each(value, combination) for the value of e under every
+  // combination of the values of what it reads (the positions of the
+  // leaves' values); false when its values are not known: it reads
+  // something else, its value under a combination is no constant, or it
+  // reads too many combinations.
+  template<typename F> bool evaluate(const exprt &e, const envt &env, F each) const
+  {
+    exprt copy = e;
+    std::vector<leaft> leaves;
+    bool known = true;
+    auto add = [&](const exprt &x, std::vector<exprt> values)
+    {
+      for(const leaft &leaf : leaves)
+        if(leaf.expr == x)
+          return;
+      leaves.push_back({x, std::move(values)});
+    };
+    const std::vector<exprt> booleans{false_exprt(), true_exprt()};
+    rewrite_preorder(copy,
+                     [&](exprt &x)
+                     {
+                       if(!known)
+                         return rewrite_stept::SKIP;
+                       const bool boolean = ns.follow(x.type()).id() == "bool";
+                       if(x.id() == "symbol")
+                       {
+                         auto found = env.find(x.get("identifier"));
+                         if(boolean)
+                           add(x, booleans);
+                         else if(found != env.end() && followed(x))
+                           add(x, std::vector<exprt>(found->second.begin(), found->second.end()));
+                         else
+                           known = false;
+                         return rewrite_stept::SKIP;
+                       }
+                       if(x.id() == "sideeffect")
+                       {
+                         const irep_idt &statement = x.get("statement");
+                         if(!boolean || (statement != "prob" && statement != "nondet"))
+                         {
+                           known = false;
+                           return rewrite_stept::SKIP;
+                         }
+                         // each choice is one of its own
+                         x = symbol_exprt("few_values::choice" + std::to_string(leaves.size()),
+                                          bool_typet());
+                         leaves.push_back({x, booleans});
+                         return rewrite_stept::REWRITTEN;
+                       }
+                       return rewrite_stept::DESCEND;
+                     });
+    std::size_t combinations = 1;
+    for(const leaft &leaf : leaves)
+    {
+      combinations *= leaf.values.size();
+      if(combinations > max_combinations)
+        return false;
+    }
+    if(!known || combinations == 0)
+      return false;
+
+    std::vector<std::size_t> combination(leaves.size(), 0);
+    while(true)
+    {
+      replace_mapt values;
+      for(std::size_t k = 0; k < leaves.size(); k++)
+        values[leaves[k].expr] = leaves[k].values[combination[k]];
+      exprt value = copy;
+      replace_expr(values, value);
+      simplify(value, ns);
+      if(!value.is_constant())
+        return false;
+      each(value, leaves, combination);
+      std::size_t k = 0;
+      for(; k < leaves.size(); k++)
+      {
+        if(++combination[k] < leaves[k].values.size())
+          break;
+        combination[k] = 0;
+      }
+      if(k == leaves.size())
+        return true;
+    }
+  }
+
+  void assign(envt &env, const exprt &lhs, const exprt &rhs) const
+  {
+    if(lhs.id() != "symbol")
+    {
+      // a write to a part of a variable (or through a pointer, which
+      // reaches no followed variable) leaves the followed ones
+      const exprt *root = &lhs;
+      while(root->has_operands() && root->id() != "dereference")
+        root = &root->op0();
+      if(root->id() == "symbol")
+        env.erase(root->get("identifier"));
+      return;
+    }
+    const irep_idt &id = lhs.get("identifier");
+    if(!followed(lhs))
+      return;
+    std::set<exprt> values;
+    const bool known =
+      evaluate(rhs, env,
+               [&](exprt value, const std::vector<leaft> &, const std::vector<std::size_t> &)
+               {
+                 if(value.type() != lhs.type())
+                 {
+                   value = typecast_exprt(value, lhs.type());
+                   simplify(value, ns);
+                 }
+                 values.insert(value);
+               });
+    bool constants = true;
+    for(const exprt &v : values)
+      constants &= v.is_constant();
+    if(known && constants && values.size() <= few_valuest::max_values)
+      env[id] = std::move(values);
+    else
+      env.erase(id);
+  }
+
+  // env with the variables the condition reads restricted to the values
+  // under which it has the value wanted; false when it has it under none
+  bool restrict(const exprt &condition, bool wanted, envt &env) const
+  {
+    if(condition.is_true() || condition.is_false())
+      return condition.is_true() == wanted;
+    std::vector<std::set<exprt>> kept;
+    std::vector<exprt> read;
+    bool some = false;
+    const bool known = evaluate(condition, env,
+                                [&](const exprt &value, const std::vector<leaft> &leaves,
+                                    const std::vector<std::size_t> &combination)
+                                {
+                                  if(read.empty())
+                                  {
+                                    kept.resize(leaves.size());
+                                    for(const leaft &leaf : leaves)
+                                      read.push_back(leaf.expr);
+                                  }
+                                  if(value.is_true() != wanted)
+                                    return;
+                                  some = true;
+                                  for(std::size_t k = 0; k < leaves.size(); k++)
+                                    kept[k].insert(leaves[k].values[combination[k]]);
+                                });
+    if(!known)
+      return true;
+    if(!some)
+      return false;
+    for(std::size_t k = 0; k < read.size(); k++)
+      if(read[k].id() == "symbol" && env.count(read[k].get("identifier")) != 0)
+        env[read[k].get("identifier")] = kept[k];
+    return true;
+  }
+
+  void step(goto_programt::const_targett i, const envt &env)
+  {
+    const goto_programt::const_targett next = std::next(i);
+    switch(i->type)
+    {
+    case ASSIGN:
+    {
+      envt out = env;
+      const codet &code = to_code(i->code);
+      if(code.operands().size() == 2)
+        assign(out, code.op0(), code.op1());
+      else
+        out.clear();
+      flow(next, out);
+      return;
+    }
+    case OTHER:
+    {
+      envt out = env;
+      const codet &code = to_code(i->code);
+      if(code.get_statement() == "decl" && code.operands().size() >= 1)
+      {
+        if(code.operands().size() == 2)
+          assign(out, code.op0(), code.op1());
+        else if(code.op0().id() == "symbol")
+          out.erase(code.op0().get("identifier"));
+      }
+      else if(has_subexpr(code, [](const exprt &x) { return x.id() == "sideeffect"; }))
+        out.clear();
+      flow(next, out);
+      return;
+    }
+    case GOTO:
+    {
+      if(i->targets.size() != 1)
+      {
+        for(const auto &target : i->targets)
+          flow(target, env);
+        flow(next, env);
+        return;
+      }
+      envt taken = env, passed = env;
+      if(restrict(i->guard, true, taken))
+        flow(i->targets.front(), taken);
+      if(restrict(i->guard, false, passed))
+        flow(next, passed);
+      return;
+    }
+    case ASSUME:
+    {
+      envt out = env;
+      if(restrict(i->guard, true, out))
+        flow(next, out);
+      return;
+    }
+    case ASSERT:
+    case SKIP:
+    case LOCATION:
+    case ATOMIC_BEGIN:
+    case ATOMIC_END: flow(next, env); return;
+    case END_FUNCTION: return;
+    default:
+      // a call, or anything else, may change anything
+      flow(next, envt());
+      return;
+    }
+  }
+};
+
+} // namespace
+
+few_valuest::few_valuest(const goto_programt &program, const namespacet &ns,
+                         const counterst &counters)
+{
+  analysist analysis(program, ns, counters);
+  if(!analysis.run())
+    return;
+  for(const auto &[instruction, states] : analysis.states)
+  {
+    if(states.empty())
+      continue;
+    envt all = states.begin()->second;
+    for(auto it = std::next(states.begin()); it != states.end(); ++it)
+      join(all, it->second);
+    at.emplace(instruction, std::move(all));
+  }
+}
+
+const std::set<exprt> *few_valuest::values(goto_programt::const_targett instruction,
+                                           const irep_idt &variable) const
+{
+  auto found = at.find(&*instruction);
+  if(found == at.end())
+    return nullptr;
+  auto value = found->second.find(variable);
+  return value != found->second.end() ? &value->second : nullptr;
+}
+
+}
