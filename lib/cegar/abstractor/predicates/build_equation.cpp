@@ -132,8 +132,10 @@ bool is_choice_assignment(goto_programt::const_targett target)
   return statement == "nondet" || statement == "prob";
 }
 
-// the symbol that stands for the value a choice assigns
-const irep_idt choice_value_identifier = "tembix::choice_value";
+// the name of the symbol that stands for the value a choice assigns (made
+// where it is needed: a name made at start-up would renumber every name
+// after it, and with them the order of sets of names)
+const char *const choice_value_identifier = "tembix::choice_value";
 
 // an allocation into a variable (not into a cell read through a pointer)
 bool is_allocation_into_variable(goto_programt::const_targett target)
@@ -409,7 +411,9 @@ void qbuild_equation(const namespacet &ns, const predicatest &predicates, const 
   // left-hand side after the choice once the code has run.
   const bool choice_moves = !by_precondition && is_choice_assignment(target) &&
     moves_dereferenced_pointer(target, predicates);
-  const symbol_exprt chosen(choice_value_identifier, target->code.op0().type());
+  const symbol_exprt chosen = choice_moves
+    ? symbol_exprt(choice_value_identifier, target->code.op0().type())
+    : symbol_exprt();
   std::vector<exprt> over_choice;
   if(choice_moves)
   {
