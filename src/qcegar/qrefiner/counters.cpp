@@ -6,6 +6,7 @@
 
 #include <util/arith_tools.h>
 #include <util/expr.h>
+#include <util/expr_util.h>
 #include <util/replace_expr.h>
 #include <util/simplify_expr.h>
 #include <util/std_code.h>
@@ -21,14 +22,6 @@ namespace
 {
 
 std::string path_of(const exprt &e, const namespacet &ns, bool constant = false);
-
-const exprt &without_casts(const exprt &e)
-{
-  const exprt *x = &e;
-  while(x->id() == "typecast" && x->operands().size() == 1)
-    x = &x->op0();
-  return *x;
-}
 
 // the code of an assignment or of a declaration with a value (left and
 // right-hand side its operands), or null
@@ -97,7 +90,7 @@ private:
   // the integer variable e is, or empty
   irep_idt variable(const exprt &e) const
   {
-    const exprt &x = without_casts(e);
+    const exprt &x = skip_typecasts(e);
     return x.id() == "symbol" && is_integer(x.type(), ns) ? x.get("identifier") : irep_idt();
   }
 
@@ -107,7 +100,7 @@ private:
       return;
     const irep_idt &id = lhs.get("identifier");
     uset &u = uses[id];
-    const exprt &value = without_casts(rhs);
+    const exprt &value = skip_typecasts(rhs);
     mp_integer c;
     if(value.is_constant() && !to_integer(value, c))
     {
@@ -116,7 +109,7 @@ private:
     }
     if((value.id() == "+" || value.id() == "-") && value.operands().size() == 2)
     {
-      const exprt &a = without_casts(value.op0()), &b = without_casts(value.op1());
+      const exprt &a = skip_typecasts(value.op0()), &b = skip_typecasts(value.op1());
       if((variable(a) == id && b.is_constant() && !to_integer(b, c)) ||
          (value.id() == "+" && variable(b) == id && a.is_constant() && !to_integer(a, c)))
       {
@@ -151,7 +144,7 @@ private:
     if(x.operands().size() != 2 ||
        (op != "<" && op != "<=" && op != ">" && op != ">=" && op != "=" && op != "notequal"))
       return;
-    const exprt &a = without_casts(x.op0()), &b = without_casts(x.op1());
+    const exprt &a = skip_typecasts(x.op0()), &b = skip_typecasts(x.op1());
     mp_integer c;
     irep_idt id = variable(a);
     // the variable on the left: v < c, v <= c, ...
@@ -389,7 +382,7 @@ private:
 
   void scalar(const std::string &path, const exprt &value)
   {
-    const exprt &v = without_casts(value);
+    const exprt &v = skip_typecasts(value);
     mp_integer c;
     if(ns.follow(v.type()).id() == "bool")
     {

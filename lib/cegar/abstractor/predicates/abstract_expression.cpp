@@ -180,13 +180,6 @@ irep_idt abstract_dynamic_object_identifier(unsigned k)
   return "tembix::dynamic_object" + std::to_string(k);
 }
 
-bool has_dereference(const exprt &expr)
-{
-  return has_subexpr(expr,
-                     [](const exprt &e)
-                     { return e.id() == "dereference" || e.id() == "implicit_dereference"; });
-}
-
 irep_idt abstract_pointer_identifier(unsigned k)
 {
   return "tembix::pointer" + std::to_string(k);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <util/expr.h>
+#include <util/expr_util.h>
 #include <util/namespace.h>
 
 #include "predicates.h"
@@ -34,9 +35,6 @@ void qabstract_expression(const predicatest &predicates, exprt &expr, const name
 
 // make_it_a_predicate under the quantitative abstractor's name
 void qmake_predicate(const predicatest &predicates, exprt &expr, const namespacet &ns);
-
-// expr reads through a pointer
-bool has_dereference(const exprt &expr);
 
 // The identifier of abstract object k: "tembix::dynamic_object" and k.
 irep_idt abstract_dynamic_object_identifier(unsigned k);

@@ -11,6 +11,7 @@
 
 #include <ansi-c/c_types.h>
 #include <util/arith_tools.h>
+#include <util/expr_util.h>
 #include <util/find_symbols.h>
 #include <util/std_code.h>
 #include <util/std_expr.h>
@@ -71,29 +72,6 @@ bool scalar_cells(const namespacet &ns, const cellt &object, std::vector<cellt> 
     // pointers, floating point and unions keep their contents open
   }
   return false;
-}
-
-bool has_dereference(const exprt &expr)
-{
-  std::vector<const exprt *> stack{&expr};
-  while(!stack.empty())
-  {
-    const exprt &e = *stack.back();
-    stack.pop_back();
-    if(e.id() == "dereference" || e.id() == "implicit_dereference")
-      return true;
-    for(const exprt &op : e.operands())
-      stack.push_back(&op);
-  }
-  return false;
-}
-
-const exprt &skip_typecasts(const exprt &expr)
-{
-  const exprt *e = &expr;
-  while(e->id() == "typecast" && e->operands().size() == 1)
-    e = &e->op0();
-  return *e;
 }
 
 // The scalar cells of a new object that the program may read before it

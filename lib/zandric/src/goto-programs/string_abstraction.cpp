@@ -18,15 +18,6 @@ namespace
 const char constant_prefix[] = "string_abstraction::";
 const char constant_base[] = "string_constant_str_";
 
-// every outer typecast removed
-const exprt &strip_typecasts(const exprt &expr)
-{
-  const exprt *e = &expr;
-  while(e->id() == "typecast" && e->operands().size() == 1)
-    e = &e->op0();
-  return *e;
-}
-
 // moves the instructions of tmp right after target
 void insert_after(goto_programt &dest, goto_programt::targett target, goto_programt &tmp)
 {
@@ -480,7 +471,7 @@ void string_abstractiont::abstract_pointer_assign(goto_programt &dest, targett i
 {
   const code_assignt &assign = to_code_assign(it->code);
 
-  if(!is_char_type(strip_typecasts(assign.rhs()).type().subtype()))
+  if(!is_char_type(skip_typecasts(assign.rhs()).type().subtype()))
     return;
 
   goto_programt tmp;
@@ -514,7 +505,7 @@ string_abstractiont::targett string_abstractiont::abstract_function_call(goto_pr
       throw "function call: not enough arguments";
     }
 
-    const typet &type = strip_typecasts(*actual).type();
+    const typet &type = skip_typecasts(*actual).type();
     if(type.id() == "pointer" && is_char_type(type.subtype()) && !formal.get_identifier().empty())
     {
       const symbol_exprt parameter(formal.get_identifier(), formal.type());

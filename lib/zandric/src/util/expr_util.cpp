@@ -248,3 +248,18 @@ void make_next_state(exprt &expr)
         work.push_back(&op);
   }
 }
+
+const exprt &skip_typecasts(const exprt &expr)
+{
+  const exprt *e = &expr;
+  while(e->id() == "typecast" && e->operands().size() == 1)
+    e = &e->op0();
+  return *e;
+}
+
+bool has_dereference(const exprt &expr)
+{
+  return has_subexpr(expr,
+                     [](const exprt &e)
+                     { return e.id() == "dereference" || e.id() == "implicit_dereference"; });
+}

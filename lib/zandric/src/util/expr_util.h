@@ -46,4 +46,10 @@ void gen_or(exprt &expr);
 // turns every symbol into a next-state symbol
 void make_next_state(exprt &expr);
 
+// expr without its outer typecasts
+const exprt &skip_typecasts(const exprt &expr);
+
+// expr reads through a pointer
+bool has_dereference(const exprt &expr);
+
 #endif
