@@ -1046,7 +1046,6 @@ bool qrefinert::fills_gaps(const exprt &predicate) const
      predicate.op0().id() != "symbol" || !predicate.op1().is_constant())
     return false;
   const irep_idt &id = predicate.op0().get("identifier");
-  find_counters_once();
   return counters.count(id) != 0 || boolean_positions.count(id) != 0;
 }
 
