@@ -496,6 +496,19 @@ float gamecheckert::get_bound(approximationt a)
   return float(m);
 }
 
+DdNode *gamecheckert::bounds_at(approximationt a, unsigned pc)
+{
+  DdNode *const bound = a == lower ? lb : ub;
+  if(bound == nullptr)
+    return nullptr;
+  const game_variablest &v = game_ptr->vars;
+  DdNode *here = DD_SetVectorElement(ddman, DD_Constant(ddman, 0), v.pcrvars, v.num_pcvars, pc, 1);
+  DdNode *b = DD_Apply(ddman, APPLY_TIMES, referenced(bound), here);
+  // only the states of pc are left: the sum over the location bits is theirs
+  b = DD_SumAbstract(ddman, b, v.pcrvars, v.num_pcvars);
+  return DD_SwapVariables(ddman, b, v.predrvars, v.predcvars, v.num_predvars);
+}
+
 float gamecheckert::get_bound(const unsigned &state, approximationt a)
 {
   const game_variablest &v = game_ptr->vars;

@@ -88,6 +88,7 @@ public:
   virtual game_variablest &get_variables() override;
   virtual void get_adversary(approximationt a, DdNode *&choice) override;
   virtual void get_refinable_state(DdNode *&state) override;
+  virtual DdNode *bounds_at(approximationt a, unsigned pc) override;
   // releases the game and the results of the pass; the counterexample, the
   // abstract model and the numbers of the refinable states stay
   virtual void clean_up();

@@ -81,6 +81,10 @@ public:
   virtual void get_adversary(approximationt a, DdNode *&choice) = 0;
   // the chosen state over the row variables, referenced for the caller
   virtual void get_refinable_state(DdNode *&state) = 0;
+  // the bound at the states of location pc as an MTBDD over the column
+  // predicate variables (the values of a transition's successors there),
+  // referenced for the caller; nullptr where the bounds are not kept
+  virtual DdNode *bounds_at(approximationt, unsigned) { return nullptr; }
   // the numbers of the refinable states
   virtual std::set<unsigned> states() = 0;
   // the location number and predicate values of a state by its number

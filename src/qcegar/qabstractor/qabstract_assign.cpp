@@ -194,6 +194,18 @@ void qabstractort::resolve_from_predicates(goto_programt::const_targett pc,
     if(is_to)
       relating_symbols(predicates[p], symbols);
 
+  // A choice overwrites its variable: what the predicates before it say of
+  // the old value (those a choice's location tracks, as it tracks the
+  // predicates after it) constrains no successor, and its combinations
+  // with the other predicates would only leave states without one.
+  irep_idt chosen;
+  const irep_idt &statement = rhs_statement(pc);
+  if((statement == "nondet" || statement == "prob") && pc->code.op0().id() == "symbol")
+  {
+    chosen = pc->code.op0().get("identifier");
+    symbols.erase(chosen);
+  }
+
   for(std::size_t before = symbols.size();; before = symbols.size())
   {
     for(unsigned p = 0; p < predicates.size(); p++)
@@ -206,7 +218,7 @@ void qabstractort::resolve_from_predicates(goto_programt::const_targett pc,
         continue;
       find_symbols_sett theirs;
       relating_symbols(predicates[p], theirs);
-      if(!shares_symbol(theirs, symbols))
+      if(!shares_symbol(theirs, symbols) || (!chosen.empty() && theirs.count(chosen) != 0))
         continue;
       is_from->second = true;
       symbols.insert(theirs.begin(), theirs.end());

@@ -18,6 +18,7 @@
 #include <util/arith_tools.h>
 #include <util/expr_util.h>
 #include <util/i2string.h>
+#include <util/pointer_offset_size.h>
 #include <util/replace_expr.h>
 #include <util/rewrite_preorder.h>
 #include <util/simplify_expr.h>
@@ -427,6 +428,74 @@ bool reads_through_null(value_setst &value_sets, goto_programt::const_targett ta
                      });
 }
 } // namespace
+
+mp_integer qrefinert::allocation_size(const mp_integer &location_number) const
+{
+  auto found = allocation_sizes.find(location_number);
+  if(found != allocation_sizes.end())
+    return found->second;
+  mp_integer size = -1;
+  for(const auto &[name, function] : concrete_model.goto_functions.function_map)
+    for(const auto &instruction : function.body.instructions)
+      if(instruction.location_number == location_number && instruction.is_assign() &&
+         instruction.code.operands().size() == 2 && allocates(instruction.code.op1()) &&
+         instruction.code.op1().operands().size() == 1)
+      {
+        // the argument of malloc is the size in bytes
+        exprt bytes = instruction.code.op1().op0();
+        simplify(bytes, ns);
+        mp_integer n;
+        if(!to_integer(bytes, n) && n >= 0)
+          size = n;
+      }
+  allocation_sizes[location_number] = size;
+  return size;
+}
+
+bool qrefinert::reads_out_of_bounds(goto_programt::const_targett target, const exprt &e) const
+{
+  return has_subexpr(e,
+                     [&](const exprt &x)
+                     {
+                       if(!is_dereference(x))
+                         return false;
+                       const mp_integer read = pointer_offset_size(x.type(), ns);
+                       value_setst::valuest objects;
+                       try
+                       {
+                         concrete_model.value_set_analysis.get_values(target, x.op0(), objects);
+                       }
+                       catch(...)
+                       {
+                         return false;
+                       }
+                       if(objects.empty() || read <= 0)
+                         return false;
+                       for(const exprt &o : objects)
+                       {
+                         if(o.id() != "object_descriptor" || o.operands().size() != 2)
+                           return false;
+                         const exprt &object = o.op0();
+                         mp_integer offset, size;
+                         if(to_integer(o.op1(), offset))
+                           return false;
+                         if(object.id() == "dynamic_object" && object.operands().size() == 2)
+                         {
+                           mp_integer instance;
+                           if(to_integer(object.op0(), instance))
+                             return false;
+                           size = allocation_size(instance);
+                         }
+                         else if(object.id() == "symbol")
+                           size = pointer_offset_size(object.type(), ns);
+                         else
+                           return false;
+                         if(size <= 0 || (offset >= 0 && offset + read <= size))
+                           return false;
+                       }
+                       return true;
+                     });
+}
 
 exprt qrefinert::resolved_at(locationt location, const exprt &atom) const
 {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include <qcegar/qabstractor/qabstract_model.h>
+#include <util/mp_arith.h>
 #include <qcegar/qrefiner/counters.h>
 #include <qcegar/qrefiner/few_values.h>
 #include <qcegar/qmodelchecker/qabstract_counterexample.h>
@@ -196,6 +197,15 @@ protected:
   // resolved there, and the resolved ones taken apart again
   const std::vector<exprt> &located_atoms(locationt location, const exprt &e) const;
   mutable std::map<std::pair<const void *, exprt>, std::vector<exprt>> located_cache;
+  // Whether e reads through a pointer that, just before target, points
+  // only outside the objects it may name: at a constant offset before an
+  // object's start or past its end (the cell a wide choice's value names
+  // as an index, which a later range test keeps the program from reading).
+  bool reads_out_of_bounds(goto_programt::const_targett target, const exprt &e) const;
+  // the size in bytes of the object an allocation at a location number of
+  // the concrete program makes, -1 where it is not a constant
+  mp_integer allocation_size(const mp_integer &location_number) const;
+  mutable std::map<mp_integer, mp_integer> allocation_sizes;
   // the program allocates (has a heap), found once
   bool has_heap() const;
   mutable bool heap_known = false, heap = false;

@@ -59,6 +59,17 @@ void strategy_refinert::refinement_passes(qabstract_modelt &model, qresultst &re
   stall.spurious = false;
   const unsigned passes = std::max(refinements_per_abstraction, escalation.states);
 
+  // the candidates set aside as out of bounds (the first pass's that has
+  // any), with the path and the instruction they were found at
+  struct set_asidet
+  {
+    candidatest candidates;
+    locationt instruction;
+    std::unique_ptr<qabstract_counterexamplet> counterexample;
+    stept step;
+  } aside;
+  out_of_bounds.clear();
+
   unsigned i = 0;
   // the refinable states whose passes added nothing, for the message of a
   // refinement that ends without progress
@@ -73,7 +84,15 @@ void strategy_refinert::refinement_passes(qabstract_modelt &model, qresultst &re
                                                                             : qresultst::nearest);
     path_generation_timer.stop();
     if(chosen != 0)
+    {
+      // no refinable state is left: what was set aside is all there is
+      if(!progress && !aside.candidates.empty())
+      {
+        print(6, "taking the candidates set aside");
+        propagate(model, aside.instruction, *aside.counterexample, aside.step, aside.candidates);
+      }
       return;
+    }
 
     std::unique_ptr<qabstract_counterexamplet> counterexample = results.get_counterexample();
     assert(counterexample != nullptr && !counterexample->steps.empty());
@@ -222,6 +241,13 @@ void strategy_refinert::refinement_passes(qabstract_modelt &model, qresultst &re
     if(!progress)
       for(const exprt &predicate : failing)
         predecessor_propagation(model, step->pc, predicate);
+
+    if(!out_of_bounds.empty())
+    {
+      if(aside.candidates.empty())
+        aside = {std::move(out_of_bounds), instr_it, std::move(counterexample), step};
+      out_of_bounds.clear();
+    }
 
     // While the refinement has added nothing, a pass does not count: the
     // next refinable state is tried, until one adds a predicate or none is

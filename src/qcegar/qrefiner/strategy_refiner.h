@@ -113,6 +113,17 @@ public:
   // bound the other variables of the precondition and with them the
   // values that matter
   bool split_values = false;
+  // The candidates of a probabilistic or non-deterministic assignment that
+  // read a cell out of every object's bounds (see reads_out_of_bounds): the
+  // value that tells the strategies apart names a cell no execution reads
+  // (a wide index that a later range test sends away), and each refinement
+  // would add the cell of another value. They are set aside while another
+  // refinable state gives something; a refinement that finds nothing else
+  // takes them.
+  candidatest out_of_bounds;
+  // the candidate of a choice, into candidates or out_of_bounds
+  void insert_choice_candidate(goto_programt::const_targett concrete, const exprt &candidate,
+                               candidatest &candidates);
   static constexpr unsigned max_stalled_states = 64;
   struct escalationt
   {

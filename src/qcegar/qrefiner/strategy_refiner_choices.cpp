@@ -13,6 +13,7 @@
 #include <dd/dd_abstr.h>
 #include <dd/dd_basics.h>
 #include <dd/dd_matrix.h>
+#include <dd/dd_term.h>
 #include <gamechecker/qresults.h>
 #include <gamechecker/variables/game_variables.h>
 #include <goto-symex/basic_symex.h>
@@ -246,6 +247,70 @@ exprt state_cube(const qabstract_modelt &model, const qabstract_transition_relat
       cube.add(literal(model, unsigned(k), !bits.at(vars.predrvars[k])));
   }
   return cube.expr;
+}
+
+// The player-2 values (a 0/1 diagram over the player-2 variables) under
+// which the successors that L and U give (0/1 over the column predicate
+// and player-2 variables, each strategy's choice taken; consumed) both
+// exist and differ in a bound. Under the other values that both take the
+// two successors' predicates may differ, but not in a way that changes a
+// bound here: a predicate that tells them apart refines nothing that
+// matters (the content of a cell a wide choice reads out of range, where a
+// later branch sends the path away anyway). nullptr where the game keeps
+// no bounds.
+DdNode *values_where_bounds_differ(qresultst &results, const game_variablest &vars,
+                                   const qabstract_transition_relationt &next_relation,
+                                   unsigned next_pc, DdNode *L, DdNode *U)
+{
+  DdManager *ddman = vars.ddman;
+  DdNode *lower_bounds = results.bounds_at(qresultst::lower, next_pc);
+  DdNode *upper_bounds = results.bounds_at(qresultst::upper, next_pc);
+  if(lower_bounds == nullptr || upper_bounds == nullptr)
+  {
+    for(DdNode *dd : {lower_bounds, upper_bounds, L, U})
+      if(dd != nullptr)
+        Cudd_RecursiveDeref(ddman, dd);
+    return nullptr;
+  }
+
+  // the game sets the predicates the successor's location does not track
+  // to false
+  DdNode *tracked = DD_Constant(ddman, 1);
+  for(int k = 0; k < vars.num_predvars; k++)
+  {
+    auto local = next_relation.local_predicates.find(unsigned(k));
+    if(local == next_relation.local_predicates.end() || !local->second)
+    {
+      Cudd_Ref(vars.predcvars[k]);
+      tracked = DD_And(ddman, tracked, DD_Not(ddman, vars.predcvars[k]));
+    }
+  }
+  Cudd_Ref(tracked);
+  L = DD_And(ddman, L, tracked);
+  U = DD_And(ddman, U, tracked);
+
+  auto exists = [&](DdNode *dd)
+  {
+    Cudd_Ref(dd);
+    return DD_ThereExists(ddman, dd, vars.predcvars, vars.num_predvars);
+  };
+  DdNode *differ = DD_Constant(ddman, 0);
+  for(DdNode *bounds : {lower_bounds, upper_bounds})
+  {
+    auto value = [&](DdNode *successors)
+    {
+      Cudd_Ref(successors);
+      Cudd_Ref(bounds);
+      return product_over(ddman, successors, bounds, vars.predcvars, vars.num_predvars);
+    };
+    DdNode *difference = DD_Apply(ddman, APPLY_MINUS, value(L), value(U));
+    differ = DD_Or(ddman, differ, DD_Not(ddman, DD_Interval(ddman, difference, -1e-9, 1e-9)));
+    Cudd_RecursiveDeref(ddman, bounds);
+  }
+  DdNode *result = DD_And(ddman, differ, DD_And(ddman, exists(L), exists(U)));
+  Cudd_RecursiveDeref(ddman, L);
+  Cudd_RecursiveDeref(ddman, U);
+  return result;
 }
 
 } // namespace
@@ -489,7 +554,19 @@ void strategy_refinert::refine_explicit_bool_quant(qabstract_modelt &model, loca
   std::cout << "taking wp: " << from_expr(ns, "", code) << std::endl;
   wp_stept wp(ns, concrete_model.value_set_analysis, concrete, code);
   wp(pred);
-  candidates.insert(pred);
+  insert_choice_candidate(concrete, pred, candidates);
+}
+
+void strategy_refinert::insert_choice_candidate(goto_programt::const_targett concrete,
+                                                const exprt &candidate, candidatest &candidates)
+{
+  if(reads_out_of_bounds(concrete, candidate))
+  {
+    print(6, "the candidate reads out of bounds: set aside");
+    out_of_bounds.insert(candidate);
+  }
+  else
+    candidates.insert(candidate);
 }
 
 void strategy_refinert::refine_quant_symbolic_assign(qabstract_modelt &model,
@@ -560,6 +637,24 @@ void strategy_refinert::refine_quant_symbolic_assign(qabstract_modelt &model,
   Cudd_Ref(U);
   DdNode *d = DD_And(ddman, DD_Not(ddman, DD_And(ddman, L, U)), DD_Or(ddman, L, U));
   d = DD_ThereExists(ddman, d, vars.predcvars, vars.num_predvars);
+
+  // of those, the values under which the successors' bounds differ, where
+  // there are any
+  {
+    const locationt next = std::next(instruction);
+    Cudd_Ref(L);
+    Cudd_Ref(U);
+    DdNode *relevant = values_where_bounds_differ(results, vars, next->code.transition_relation,
+                                                  next->location_number, L, U);
+    if(relevant != nullptr)
+    {
+      Cudd_Ref(d);
+      relevant = DD_And(ddman, d, relevant);
+      if(relevant != Cudd_ReadZero(ddman))
+        std::swap(d, relevant);
+      Cudd_RecursiveDeref(ddman, relevant);
+    }
+  }
 
   // Prefer the values under which both strategies have successors; a value
   // that only one of them can take leaves that one's successor alone to
@@ -670,7 +765,7 @@ void strategy_refinert::refine_quant_symbolic_assign(qabstract_modelt &model,
   std::cout << "before: " << from_expr(ns, "", result) << std::endl;
   wp(result);
   std::cout << "after: " << from_expr(ns, "", result) << std::endl;
-  candidates.insert(result);
+  insert_choice_candidate(concrete, result, candidates);
 }
 
 }

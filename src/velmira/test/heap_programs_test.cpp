@@ -216,6 +216,23 @@ const table_programt chosen_index_programs[] = {
    "int *a = (int *)malloc(2 * sizeof(int)); a[0] = 1; a[1] = 2; int k = nondet_int();"
    " if (k != 0) k = 1; assert(a[k] == 1);",
    "[1,1]", "-"},
+  // k in range reads a[0] == 1 (holds) or a[1] == 2 (fails); any other k
+  // returns: at most 1, at least 0. The values out of range name cells
+  // outside the object, whose contents tell the strategies apart but
+  // change no bound once the range test is tracked.
+  {"heap cell at a wide index that a range test bounds",
+   "int *a = (int *)malloc(2 * sizeof(int)); a[0] = 1; a[1] = 2; int k = nondet_int();"
+   " if (k < 0 || k > 1) return 0; assert(a[k] == 1);",
+   "[1,1]", "[0,0]"},
+  {"heap cell of three at a wide index that a range test bounds",
+   "int *a = (int *)malloc(3 * sizeof(int)); a[0] = 1; a[1] = 1; a[2] = 2; int k = nondet_int();"
+   " if (k < 0 || k >= 3) return 0; assert(a[k] == 1);",
+   "[1,1]", "[0,0]"},
+  // the Boolean is 0 (a[0] == 1 holds) or 1 (a[1] == 2 fails)
+  {"heap cell at an index a chosen Boolean gives",
+   "int *a = (int *)malloc(2 * sizeof(int)); a[0] = 1; a[1] = 2; _Bool c = nondet_int();"
+   " int k = (int)c; assert(a[k] == 1);",
+   "[1,1]", "[0,0]"},
 };
 
 class HeapProgramsTest: public velmira_run_testt

@@ -205,10 +205,10 @@ TEST_F(SymbolicTest, KnownAndUnchangedPredicatesComplete)
 
 TEST_F(SymbolicTest, OverwrittenWordLeavesPlayerOneNothing)
 {
-  // x = nondet under x == 0 .. x == n-1: x's old bits only tie the
-  // predicates before, so they are no player-1 choice; a state is
-  // consistent when at most one of them holds, and then every value of the
-  // choice leads to its own predicate (or to none)
+  // x = nondet under x == 0 .. x == n-1: what the predicates before say
+  // of x's old value constrains nothing after, so they are no player-1
+  // choice and tie no state: from each, every value of the choice leads to
+  // its own predicate (or to none)
   const unsigned n = 24;
   std::vector<exprt> preds;
   for(unsigned i = 0; i < n; i++)
@@ -223,9 +223,9 @@ TEST_F(SymbolicTest, OverwrittenWordLeavesPlayerOneNothing)
   EXPECT_EQ(at(t.dd, {cur[1], next[0]}), 1.0);
   EXPECT_EQ(at(t.dd, {cur[1], bit[5]}), 1.0);
   EXPECT_EQ(at(t.dd, {cur[1], next[3], bit[1]}), 0.0);
-  // from none of them the same; from two of them nothing
+  // from none of them the same, and from two of them
   EXPECT_EQ(at(t.dd, {next[2], bit[1]}), 1.0);
-  EXPECT_EQ(at(t.dd, {cur[1], cur[7], next[2], bit[1]}), 0.0);
+  EXPECT_EQ(at(t.dd, {cur[1], cur[7], next[2], bit[1]}), 1.0);
   // below the choice bits n + 1 outcomes, each a chain over the 2n
   // predicate variables (1,948 nodes); with x's old bits kept as player 1's
   // every outcome stood under each of their n + 1 classes (27,690 nodes)
