@@ -260,6 +260,9 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
   const bool terminate = cmdline.isset('t');
   const bool all = cmdline.isset("all");
   bool no_progress = false;
+  // every image was taken again over all states after a refinement that
+  // found nothing to add, and none has added a predicate since
+  bool reach_dropped = false;
 
   while(true)
   {
@@ -325,8 +328,26 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
     message_handler.print(
       8, "predicates per location is on average " + double_text(average_local_predicates(model)));
 
+    if(refiner.progress)
+      reach_dropped = false;
     if(!refiner.progress && refiner.take_atoms_whole())
       status(6, "no predicate from the values of few-valued cells: their atoms are taken whole");
+    else if(!refiner.progress && !reach_dropped && !cmdline.isset("no-opt4"))
+    {
+      // An image is taken over the abstract states that the last game
+      // reached at its location. A state the game reaches now outside
+      // them, where the image of a choice leaves a strategy without a
+      // successor under some value, is refinable although no predicate
+      // mends it. Every image is then taken again over all states (once
+      // until a refinement adds a predicate again).
+      status(6, "no predicate to add: every image is taken again over all states");
+      for(auto &instruction : model.goto_program.instructions)
+      {
+        instruction.code.transition_relation.reach = true_exprt();
+        instruction.code.reabstract = true;
+      }
+      reach_dropped = true;
+    }
     else if(!refiner.progress)
     {
       // the message names what the refiner tried, where it says

@@ -251,6 +251,25 @@ TEST_F(HeapProgramsTest, CellsAtAChosenIndex)
   expect_exact_bounds(dir, chosen_index_programs);
 }
 
+// Under -A mtbdd the image of the coin, taken over the states the game
+// before reached there, left the lower strategy without a successor under
+// one value at a state the game now reaches, and no predicate mended it
+// ("no progress"): the images are then taken again over all states. q
+// names a[1] == 2 when the coin gives k = 1: 0.5.
+TEST_F(HeapProgramsTest, CoinMovedPointerUnderTheDiagramEngine)
+{
+  static const table_programt moved = chosen_index_programs[3];
+  ASSERT_STREQ(moved.name, "heap cell through a pointer a coin moves");
+  static const std::string source = table_source(moved);
+  compile(dir, "prog.gb", source.c_str());
+  for(const auto &[option, key] : {std::pair{"max", "maximum_bound"}, {"min", "minimum_bound"}})
+  {
+    run_resultt r = run_velmira(dir, {"-A", "mtbdd", "-b", option, "prog.gb"});
+    EXPECT_EQ(r.status, 0) << option << "\n" << r.out;
+    EXPECT_EQ(report_value(r.out, key), "[0.5,0.5]") << option << "\n" << r.out;
+  }
+}
+
 // A coin links a to b (three nodes, never fails) or to c (two nodes,
 // fails): 0.5, also when predicates spread without the path's conditions.
 // Under -R normal the predicates c == a and c == NULL became tracked just

@@ -434,8 +434,9 @@ TEST_F(LoopTest, ARefinementWithoutProgressFailsWithoutReport)
     status = driver.run();
   }
   EXPECT_EQ(status, 1);
-  // the seeding counts as the progress of the first iteration
-  EXPECT_EQ(read_file(report), "[2] error: no progress\n");
+  // the seeding counts as the progress of the first iteration; after the
+  // second, which adds nothing, every image is taken again over all states
+  EXPECT_EQ(read_file(report), "[3] error: no progress\n");
 
   // what the refiner tried follows the message
   {
@@ -444,7 +445,7 @@ TEST_F(LoopTest, ARefinementWithoutProgressFailsWithoutReport)
   }
   EXPECT_EQ(status, 1);
   EXPECT_EQ(read_file(report),
-            "[2] error: no progress: no predicate to add for the refinable state x > 0 of "
+            "[3] error: no progress: no predicate to add for the refinable state x > 0 of "
             "location 3\n");
 }
 
