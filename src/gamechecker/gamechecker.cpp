@@ -450,9 +450,14 @@ double gamecheckert::get_max_init_diff()
 
 DdNode *gamecheckert::at_pc(const instructiont &instruction)
 {
+  return at_pc(instruction->location_number);
+}
+
+DdNode *gamecheckert::at_pc(unsigned location_number)
+{
   const game_variablest &v = game_ptr->vars;
-  return DD_SetVectorElement(ddman, DD_Constant(ddman, 0), v.pcrvars, v.num_pcvars,
-                             instruction->location_number, 1);
+  return DD_SetVectorElement(ddman, DD_Constant(ddman, 0), v.pcrvars, v.num_pcvars, location_number,
+                             1);
 }
 
 double gamecheckert::get_max_pc_diff(const instructiont &instruction)
@@ -502,8 +507,7 @@ DdNode *gamecheckert::bounds_at(approximationt a, unsigned pc)
   if(bound == nullptr)
     return nullptr;
   const game_variablest &v = game_ptr->vars;
-  DdNode *here = DD_SetVectorElement(ddman, DD_Constant(ddman, 0), v.pcrvars, v.num_pcvars, pc, 1);
-  DdNode *b = DD_Apply(ddman, APPLY_TIMES, referenced(bound), here);
+  DdNode *b = DD_Apply(ddman, APPLY_TIMES, referenced(bound), at_pc(pc));
   // only the states of pc are left: the sum over the location bits is theirs
   b = DD_SumAbstract(ddman, b, v.pcrvars, v.num_pcvars);
   return DD_SwapVariables(ddman, b, v.predrvars, v.predcvars, v.num_predvars);

@@ -240,6 +240,8 @@ protected:
   DdNode *at_init(DdNode *bound, DdNode *other);
   // the 0/1 MTBDD of the instruction's location over the location row bits
   DdNode *at_pc(const instructiont &instruction);
+  // the same of a location by its number
+  DdNode *at_pc(unsigned location_number);
   // The lower and the upper choice among the kinds (an MTBDD over the
   // player-1 choice variables, consumed) of the choices at one state. The
   // choices are searched in the MTBDD, never enumerated: without the

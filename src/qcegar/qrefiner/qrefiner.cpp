@@ -452,8 +452,28 @@ mp_integer qrefinert::allocation_size(const mp_integer &location_number) const
   return size;
 }
 
+mp_integer qrefinert::object_size(const exprt &object) const
+{
+  if(object.id() == "symbol")
+    return pointer_offset_size(object.type(), ns);
+  mp_integer instance;
+  if(object.id() == "dynamic_object" && object.operands().size() == 2 &&
+     !to_integer(object.op0(), instance))
+    return allocation_size(instance);
+  return -1;
+}
+
 bool qrefinert::reads_out_of_bounds(goto_programt::const_targett target, const exprt &e) const
 {
+  // a value the pointer may have that names a place inside its object
+  auto inside = [&](const exprt &o, const mp_integer &read)
+  {
+    mp_integer offset;
+    if(o.id() != "object_descriptor" || o.operands().size() != 2 || to_integer(o.op1(), offset))
+      return true;
+    const mp_integer size = object_size(o.op0());
+    return size <= 0 || (offset >= 0 && offset + read <= size);
+  };
   return has_subexpr(e,
                      [&](const exprt &x)
                      {
@@ -469,31 +489,9 @@ bool qrefinert::reads_out_of_bounds(goto_programt::const_targett target, const e
                        {
                          return false;
                        }
-                       if(objects.empty() || read <= 0)
-                         return false;
-                       for(const exprt &o : objects)
-                       {
-                         if(o.id() != "object_descriptor" || o.operands().size() != 2)
-                           return false;
-                         const exprt &object = o.op0();
-                         mp_integer offset, size;
-                         if(to_integer(o.op1(), offset))
-                           return false;
-                         if(object.id() == "dynamic_object" && object.operands().size() == 2)
-                         {
-                           mp_integer instance;
-                           if(to_integer(object.op0(), instance))
-                             return false;
-                           size = allocation_size(instance);
-                         }
-                         else if(object.id() == "symbol")
-                           size = pointer_offset_size(object.type(), ns);
-                         else
-                           return false;
-                         if(size <= 0 || (offset >= 0 && offset + read <= size))
-                           return false;
-                       }
-                       return true;
+                       return read > 0 && !objects.empty() &&
+                         std::none_of(objects.begin(), objects.end(),
+                                      [&](const exprt &o) { return inside(o, read); });
                      });
 }
 

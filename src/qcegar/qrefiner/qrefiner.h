@@ -27,11 +27,11 @@
 #include <vector>
 
 #include <qcegar/qabstractor/qabstract_model.h>
-#include <util/mp_arith.h>
 #include <qcegar/qrefiner/counters.h>
 #include <qcegar/qrefiner/few_values.h>
 #include <qcegar/qmodelchecker/qabstract_counterexample.h>
 #include <qcegar/qsimulator/qsimulator.h>
+#include <util/mp_arith.h>
 #include <velmira/base/loop_component.h>
 
 namespace velmira
@@ -205,6 +205,9 @@ protected:
   // the size in bytes of the object an allocation at a location number of
   // the concrete program makes, -1 where it is not a constant
   mp_integer allocation_size(const mp_integer &location_number) const;
+  // the size in bytes of an object a value set names (a variable or an
+  // allocation), -1 where it is not known
+  mp_integer object_size(const exprt &object) const;
   mutable std::map<mp_integer, mp_integer> allocation_sizes;
   // the program allocates (has a heap), found once
   bool has_heap() const;
