@@ -426,27 +426,19 @@ std::vector<exprt> few_value_atoms(const exprt &atom, const few_valuedt &few_val
 {
   // the few-valued variables of the atom, each with its values
   std::vector<std::pair<exprt, const std::set<mp_integer> *>> terms;
-  std::vector<const exprt *> stack{&atom};
-  while(!stack.empty())
-  {
-    const exprt &x = *stack.back();
-    stack.pop_back();
-    // (an address names a variable, it does not read it)
-    if(x.id() == "address_of")
-      continue;
-    const std::string path = path_of(x, ns, true);
-    if(!path.empty())
-    {
-      auto found = few_valued.find(path);
-      if(found != few_valued.end() && is_number(x.type(), ns) &&
-         std::find_if(terms.begin(), terms.end(), [&](const auto &t) { return t.first == x; }) ==
-           terms.end())
-        terms.emplace_back(x, &found->second);
-      continue;
-    }
-    for(const exprt &op : x.operands())
-      stack.push_back(&op);
-  }
+  visit_reads(atom,
+              [&](const exprt &x)
+              {
+                const std::string path = path_of(x, ns, true);
+                if(path.empty())
+                  return true;
+                auto found = few_valued.find(path);
+                if(found != few_valued.end() && is_number(x.type(), ns) &&
+                   std::find_if(terms.begin(), terms.end(),
+                                [&](const auto &t) { return t.first == x; }) == terms.end())
+                  terms.emplace_back(x, &found->second);
+                return false;
+              });
   if(terms.empty())
     return {};
   std::size_t combinations = 1;

@@ -49,6 +49,23 @@ const unsigned max_term_values = 8;
 // taken, where the program writes through a pointer.
 few_valuedt find_few_valued(const goto_programt &program, const namespacet &ns);
 
+// Calls visit for e and, where it returns true, for the operands of each
+// node it is called for, in preorder; an address names a variable, it
+// does not read it, and is not visited.
+template<typename F> void visit_reads(const exprt &e, F visit)
+{
+  std::vector<const exprt *> stack{&e};
+  while(!stack.empty())
+  {
+    const exprt &x = *stack.back();
+    stack.pop_back();
+    if(x.id() == "address_of" || !visit(x))
+      continue;
+    for(auto op = x.operands().rbegin(); op != x.operands().rend(); ++op)
+      stack.push_back(&*op);
+  }
+}
+
 // The counters of the program: variables of integer type whose address is
 // never taken, that every assignment sets to a constant or to itself plus
 // or minus a constant (at least one of them a step), and that some

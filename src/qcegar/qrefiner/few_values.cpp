@@ -53,6 +53,84 @@ bool join(envt &into, const envt &from)
   return changed;
 }
 
+// The address of a part of a variable at a constant position, moved by
+// a constant number of elements: &a[2], &s.f, &a[0] + 3.
+bool is_constant_address(const exprt &e)
+{
+  if(e.id() == "-" && e.type().id() == "pointer" && e.operands().size() == 2)
+    return is_constant_address(e.op0()) && e.op1().is_constant();
+  if(e.id() == "+" && e.type().id() == "pointer")
+  {
+    std::size_t pointers = 0;
+    for(const exprt &op : e.operands())
+    {
+      if(op.type().id() == "pointer")
+      {
+        if(++pointers > 1 || !is_constant_address(op))
+          return false;
+      }
+      else if(!op.is_constant())
+        return false;
+    }
+    return pointers == 1;
+  }
+  if(e.id() != "address_of" || e.operands().size() != 1)
+    return false;
+  for(const exprt *designator = &e.op0();; designator = &designator->op0())
+  {
+    if(designator->id() == "symbol")
+      return true;
+    if(designator->id() == "index" && designator->operands().size() == 2 &&
+       designator->op1().is_constant())
+      continue;
+    if(designator->id() != "member" || designator->operands().size() != 1)
+      return false;
+  }
+}
+
+// A constant address as its base address moved by one number of elements:
+// (&a[0] + 3) - 1 is &a[0] + 2, so that each place has one name.
+exprt normal_address(const exprt &e)
+{
+  mp_integer moved = 0;
+  typet type;
+  const exprt *base = &e;
+  while(base->id() == "+" || base->id() == "-")
+  {
+    const exprt *pointer = nullptr;
+    for(const exprt &op : base->operands())
+    {
+      mp_integer v;
+      if(op.type().id() == "pointer")
+        pointer = &op;
+      else if(!to_integer(op, v))
+      {
+        moved += base->id() == "-" ? -v : v;
+        type = op.type();
+      }
+      else
+        return e;
+    }
+    if(pointer == nullptr)
+      return e;
+    base = pointer;
+  }
+  if(moved == 0)
+    return *base;
+  const exprt number = from_integer(moved, type);
+  if(number.is_nil())
+    return e;
+  exprt sum("+", e.type());
+  sum.copy_to_operands(*base, number);
+  return sum;
+}
+
+// A value the analysis keeps: a constant, or a pointer to a fixed place.
+bool is_value(const exprt &e)
+{
+  return e.is_constant() || is_constant_address(e);
+}
+
 // What an expression reads: a followed variable or a Boolean (a variable
 // or a choice), with its values.
 struct leaft
@@ -123,7 +201,7 @@ private:
   bool followed(const exprt &symbol) const
   {
     const irep_idt &id = ns.follow(symbol.type()).id();
-    return (id == "signedbv" || id == "unsignedbv") &&
+    return (id == "signedbv" || id == "unsignedbv" || id == "pointer") &&
       addressed.count(symbol.get("identifier")) == 0;
   }
 
@@ -178,6 +256,9 @@ private:
                      {
                        if(!known)
                          return rewrite_stept::SKIP;
+                       // (a fixed address reads nothing)
+                       if(is_constant_address(x))
+                         return rewrite_stept::SKIP;
                        const bool boolean = ns.follow(x.type()).id() == "bool";
                        if(x.id() == "symbol")
                        {
@@ -225,7 +306,7 @@ private:
       exprt value = copy;
       replace_expr(values, value);
       simplify(value, ns);
-      if(!value.is_constant())
+      if(!is_value(value))
         return false;
       each(value, leaves, combination);
       std::size_t k = 0;
@@ -266,11 +347,11 @@ private:
                    value = typecast_exprt(value, lhs.type());
                    simplify(value, ns);
                  }
-                 values.insert(value);
+                 values.insert(is_constant_address(value) ? normal_address(value) : value);
                });
     bool constants = true;
     for(const exprt &v : values)
-      constants &= v.is_constant();
+      constants &= is_value(v);
     if(known && constants && values.size() <= few_valuest::max_values)
       env[id] = std::move(values);
     else

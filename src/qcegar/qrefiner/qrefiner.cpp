@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <iostream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -558,6 +557,15 @@ const std::vector<exprt> &qrefinert::located_atoms(locationt location, const exp
     const exprt resolved = resolved_at(location, atom);
     if(resolved == atom)
     {
+      const std::vector<exprt> instances = pointer_instances(location, atom);
+      for(auto it = instances.rbegin(); it != instances.rend(); ++it)
+      {
+        const std::vector<exprt> &parts = atoms_of(*it);
+        for(auto part = parts.rbegin(); part != parts.rend(); ++part)
+          work.push_back(*part);
+      }
+      if(!instances.empty())
+        continue;
       for(exprt &predicate : value_atoms(location, atom))
         if(std::find(result.begin(), result.end(), predicate) == result.end())
           result.push_back(std::move(predicate));
@@ -586,24 +594,90 @@ bool is_sum(const exprt &atom)
                           id != "<" && id != "<=" && id != ">" && id != ">=";
                       });
 }
+// The variables an atom reads, in the order it reads them (Booleans and
+// the others, pointers among them also on their own), and whether it
+// reads a cell.
+struct atom_readst
+{
+  std::vector<exprt> booleans, others, pointers;
+  bool cell = false;
+
+  atom_readst(const exprt &atom, const namespacet &ns)
+  {
+    auto add = [](std::vector<exprt> &to, const exprt &x)
+    {
+      if(std::find(to.begin(), to.end(), x) == to.end())
+        to.push_back(x);
+    };
+    visit_reads(atom,
+                [&](const exprt &x)
+                {
+                  cell |= x.id() == "index" || x.id() == "dereference";
+                  if(x.id() != "symbol")
+                    return true;
+                  const irep_idt &type = ns.follow(x.type()).id();
+                  add(type == "bool" ? booleans : others, x);
+                  if(type == "pointer")
+                    add(pointers, x);
+                  return false;
+                });
+  }
+};
 } // namespace
+
+std::vector<exprt> qrefinert::pointer_instances(locationt location, const exprt &atom) const
+{
+  find_counters_once();
+  const goto_programt::const_targett target = location->code.concrete_pc;
+  // the pointers the atom reads, where it reads a cell
+  const atom_readst reads(atom, ns);
+  const std::vector<exprt> &pointers = reads.pointers;
+  if(!reads.cell || pointers.empty())
+    return {};
+  std::vector<std::vector<exprt>> values;
+  std::size_t combinations = 1;
+  for(const exprt &pointer : pointers)
+  {
+    const std::set<exprt> *v = few_values.values(target, pointer.get("identifier"));
+    if(v == nullptr || v->empty() || (combinations *= v->size()) > few_valuest::max_values)
+      return {};
+    values.emplace_back(v->begin(), v->end());
+  }
+  std::vector<exprt> result;
+  auto add = [&](exprt e)
+  {
+    simplify(e, ns);
+    if(!e.is_constant() && std::find(result.begin(), result.end(), e) == result.end())
+      result.push_back(std::move(e));
+  };
+  for(std::size_t k = 0; k < pointers.size(); k++)
+    for(const exprt &value : values[k])
+      add(equality_exprt(pointers[k], value));
+  // every combination, counted in mixed radix over the pointers' values
+  for(std::size_t n = 0; n < combinations; n++)
+  {
+    replace_mapt substitution;
+    std::size_t rest = n;
+    for(std::size_t k = 0; k < pointers.size(); k++)
+    {
+      substitution.emplace(pointers[k], values[k][rest % values[k].size()]);
+      rest /= values[k].size();
+    }
+    exprt instance = atom;
+    replace_expr(substitution, instance);
+    add(instance);
+  }
+  return result;
+}
 
 std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom) const
 {
   find_counters_once();
   const goto_programt::const_targett target = location->code.concrete_pc;
-  // the variables as the atom reads them
-  std::vector<exprt> booleans, integers;
-  has_subexpr(atom,
-              [&](const exprt &x)
-              {
-                if(x.id() != "symbol")
-                  return false;
-                std::vector<exprt> &kind = ns.follow(x.type()).id() == "bool" ? booleans : integers;
-                if(std::find(kind.begin(), kind.end(), x) == kind.end())
-                  kind.push_back(x);
-                return false;
-              });
+  // the variables as the atom reads them, and whether it reads a cell
+  const atom_readst reads(atom, ns);
+  const std::vector<exprt> &booleans = reads.booleans, &integers = reads.others;
+  const bool reads_cell = reads.cell;
   if(integers.empty() || is_sum(atom))
     return {atom};
   std::vector<exprt> result;
@@ -612,8 +686,12 @@ std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom)
   {
     const irep_idt &id = integer.get("identifier");
     const std::set<exprt> *values = few_values.values(target, id);
-    if(values == nullptr || (count += values->size()) > few_valuest::max_values ||
-       integer_positions.count(id) != 0)
+    // the values of a position would stand for an atom over its cells
+    // without the cells; a pointer compared with addresses (p < &a[0] + 4)
+    // is its values
+    const bool position = integer_positions.count(id) != 0 &&
+      (reads_cell || ns.follow(integer.type()).id() != "pointer");
+    if(values == nullptr || (count += values->size()) > few_valuest::max_values || position)
       return {atom};
     for(const exprt &value : *values)
       for(const exprt &p : predicates_of(equality_exprt(integer, value), ns))

@@ -244,6 +244,12 @@ protected:
   // cells: as with counters, its values would carry the sums of cells
   // around a loop over them, one combination per value.
   std::vector<exprt> value_atoms(locationt location, const exprt &atom) const;
+  // An atom that reads a cell through pointers that hold few fixed
+  // addresses at the location (p in &a[0] .. &a[0] + 4 over a loop that
+  // walks the array) as the pointers' equalities with those addresses
+  // and the atom's instances over them (a[1] + s == 2); empty where
+  // there are none such.
+  std::vector<exprt> pointer_instances(locationt location, const exprt &atom) const;
   // The same, simplified; over a probabilistic or non-deterministic choice
   // of a Boolean the preconditions over its two values (one when they are
   // equal), so that the predicates of e that read the chosen value become

@@ -40,6 +40,34 @@ const table_programt programs[] = {
    "int a[2]; int i; for (i = 0; i < 2; i++) if (prob_flip(0.5)) a[i] = 1;"
    " assert(a[0] + a[1] != 2);",
    "[1,1]", "[0.25,0.25]"},
+
+  // cells read and written through pointers that walk the array: the
+  // pointers take few addresses at each place, and the refinement tracks
+  // the cells at those addresses. Two heads among four fair coins: 3/8
+  {"cells set on coins, summed through a pointer that walks the array",
+   "int a[4]; int *p; int i, s = 0; for (i = 0; i < 4; i++) a[i] = prob_flip(0.5);"
+   " for (p = a; p < a + 4; p++) s += *p; assert(s != 2);",
+   "[0.375,0.375]", "-"},
+  // reversed, a[0] is the third coin and a[1] the second: 1/4
+  {"cells set on coins, reversed by two pointers that meet",
+   "int a[3]; int i; for (i = 0; i < 3; i++) a[i] = prob_flip(0.5); int *l = a, *r = a + 2;"
+   " while (l < r) { int t = *l; *l = *r; *r = t; l++; r--; }"
+   " assert(!(a[0] == 1 && a[1] == 0));",
+   "[0.25,0.25]", "-"},
+  // each struct adds its coin and 1: the sum is 3 with one head in two
+  // coins, 1/2
+  {"members of structs set on coins, summed through a pointer that walks them",
+   "struct S pts[2]; struct S *q; int s = 0;"
+   " for (q = pts; q < pts + 2; q++) { q->a = prob_flip(0.5); q->b = 1; }"
+   " for (q = pts; q < pts + 2; q++) s += q->a + q->b; assert(s != 3);",
+   "[0.5,0.5]", "-"},
+  // the environment moves p on (up to a[2]) before each coin: two heads
+  // on two cells fail, 1/4 at most; keeping p still never fails
+  {"cells set on coins through a pointer the environment moves",
+   "int a[3] = {0, 0, 0}; int *p = a; int k; for (k = 0; k < 2; k++) {"
+   " if (nondet_int() && p < a + 2) p++; if (prob_flip(0.5)) *p = 1; }"
+   " assert(a[0] + a[1] + a[2] != 2);",
+   "[0.25,0.25]", "[0,0]"},
 };
 
 class CellSumsTest: public velmira_run_testt

@@ -86,6 +86,7 @@ public:
   bool simplify_dereference(exprt &expr);
   bool simplify_address_of(exprt &expr);
   bool simplify_pointer_offset(exprt &expr);
+  bool simplify_pointer_relation(exprt &expr);
   bool simplify_object(exprt &expr);
   bool simplify_pointer_object(exprt &expr);
   bool simplify_is_dynamic_object(exprt &expr);

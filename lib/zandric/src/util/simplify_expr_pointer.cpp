@@ -10,6 +10,7 @@
 #include "arith_tools.h"
 #include "base_type.h"
 #include "expr_util.h"
+#include "namespace.h"
 #include "pointer_offset_size.h"
 #include "threeval.h"
 #include "rewrite_preorder.h"
@@ -262,7 +263,7 @@ exprt simplify_exprt::pointer_offset(const exprt &expr, const typet &type)
     if(base.is_nil())
       return base;
 
-    const typet &array_type = expr.op0().type();
+    const typet &array_type = ns != nullptr ? ns->follow(expr.op0().type()) : expr.op0().type();
     if(array_type.id() != "array")
       return static_cast<const exprt &>(get_nil_irep());
 

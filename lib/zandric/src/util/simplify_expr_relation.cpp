@@ -6,10 +6,13 @@
 #include <cassert>
 
 #include "arith_tools.h"
+#include "config.h"
 #include "expr_util.h"
 #include "fixedbv.h"
 #include "ieee_float.h"
 #include "mp_arith.h"
+#include "std_types.h"
+#include "threeval.h"
 
 namespace
 {
@@ -72,9 +75,56 @@ bool simplify_exprt::simplify_relation(exprt &expr, modet mode)
   }
 
   if(id == "=" || id == "notequal" || id == ">=" || id == "<=" || id == ">" || id == "<")
+  {
+    if(!simplify_pointer_relation(expr))
+      return false;
     return simplify_inequality(expr, mode);
+  }
 
   return true;
+}
+
+bool simplify_exprt::simplify_pointer_relation(exprt &expr)
+{
+  // Two pointers into one object compare as their offsets do (the decision
+  // procedure orders pointers by object, then by offset). Where both offsets
+  // are known, as for `&a[0] + 1 >= &a[0] + 4`, the comparison is a constant.
+  const exprt &c = expr;
+  if(c.operands().size() != 2 || c.op0().type().id() != "pointer" ||
+     c.op1().type().id() != "pointer")
+    return true;
+
+  // the pointer that a sum or difference with integers moves
+  auto object_of = [this](exprt e)
+  {
+    while(true)
+    {
+      simplify_object(e);
+      if(e.id() != "-" || e.operands().size() != 2 || e.op0().type().id() != "pointer" ||
+         e.op1().type().id() == "pointer")
+        return e;
+      exprt moved = e.op0();
+      e.swap(moved);
+    }
+  };
+  if(!objects_equal(object_of(c.op0()), object_of(c.op1())).is_true())
+    return true;
+
+  const typet offset_type = signedbv_typet(config.ansi_c.pointer_width);
+  mp_integer offsets[2];
+  for(unsigned i = 0; i < 2; i++)
+  {
+    exprt offset("pointer_offset", offset_type);
+    offset.copy_to_operands(c.operands()[i]);
+    simplify_rec(offset, VALUE_MODE);
+    // a negative offset is a large one in the unsigned order of the
+    // decision procedure: such comparisons stay as they are
+    if(to_integer(offset, offsets[i]) || offsets[i] < 0)
+      return true;
+  }
+
+  expr.make_bool(compare(c.id(), offsets[0], offsets[1]));
+  return false;
 }
 
 bool simplify_exprt::simplify_inequality(exprt &expr, modet mode)
