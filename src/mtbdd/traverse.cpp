@@ -1,5 +1,7 @@
 #include "traverse.h"
 
+#include <algorithm>
+
 #include "mtbdd.h"
 
 #include <dd/dd_abstr.h>
@@ -189,25 +191,29 @@ ndvar1_optimisert::ndvar1_optimisert(DdManager *ddman, const mtbdd_var_sett &var
 {
 }
 
-std::set<DdNode *> ndvar1_optimisert::evaluate_leaf(DdNode *node)
+std::vector<DdNode *> ndvar1_optimisert::evaluate_leaf(DdNode *node)
 {
   return {node};
 }
 
-std::set<DdNode *> ndvar1_optimisert::evaluate_node(DdNode *node, std::set<DdNode *> &then_value,
-                                                    std::set<DdNode *> &else_value)
+std::vector<DdNode *> ndvar1_optimisert::evaluate_node(DdNode *node,
+                                                       std::vector<DdNode *> &then_value,
+                                                       std::vector<DdNode *> &else_value)
 {
   if(vars.find(node) == vars.end())
     return {node};
-  then_value.merge(else_value);
+  // the then side's choices, then those of the else side not among them
+  const std::set<DdNode *> known(then_value.begin(), then_value.end());
+  for(DdNode *choice : else_value)
+    if(known.count(choice) == 0)
+      then_value.push_back(choice);
   return std::move(then_value);
 }
 
 void ndvar1_optimisert::optimise(DdNode *&f, game_variablest &vars)
 {
   // The distinct sub-MTBDDs below the player-1 variables: one per choice.
-  const std::set<DdNode *> choices = traverse_mtbdd(ddman, f, *this);
-  encode(std::vector<DdNode *>(choices.begin(), choices.end()), f, vars);
+  encode(traverse_mtbdd(ddman, f, *this), f, vars);
 }
 
 void ndvar1_optimisert::optimise_by_outcomes(DdNode *&f, DdNode *offers, game_variablest &vars)
@@ -215,8 +221,10 @@ void ndvar1_optimisert::optimise_by_outcomes(DdNode *&f, DdNode *offers, game_va
   // One player-1 valuation leading to each offer: the first path that
   // reaches it, player-1 variables off the path 0. Each inner node is
   // entered once.
-  std::map<DdNode *, std::map<DdNode *, bool, lt_mtbdd_vart>> representative;
-  std::set<DdNode *> entered;
+  // (in the order the walk meets the offers: an order by node address
+  // would change from run to run)
+  std::vector<std::pair<DdNode *, std::map<DdNode *, bool, lt_mtbdd_vart>>> representative;
+  std::set<DdNode *> represented, entered;
   std::map<DdNode *, bool, lt_mtbdd_vart> path;
   // (node, its then child still to enter)
   std::vector<std::pair<DdNode *, bool>> stack;
@@ -224,7 +232,8 @@ void ndvar1_optimisert::optimise_by_outcomes(DdNode *&f, DdNode *offers, game_va
   {
     if(Cudd_IsConstant(node) || this->vars.find(node) == this->vars.end())
     {
-      representative.emplace(node, path);
+      if(represented.insert(node).second)
+        representative.emplace_back(node, path);
       return false;
     }
     return entered.insert(node).second;
@@ -277,6 +286,9 @@ void ndvar1_optimisert::optimise_by_outcomes(DdNode *&f, DdNode *offers, game_va
   }
   Cudd_RecursiveDeref(ddman, offers);
 
+  // the choices numbered from the offer the walk meets last to the one it
+  // meets first: like the walk, an order fixed by the function alone
+  std::reverse(behaviours.begin(), behaviours.end());
   encode(behaviours, f, vars);
   for(DdNode *b : behaviours)
     Cudd_RecursiveDeref(ddman, b);

@@ -134,16 +134,19 @@ protected:
 
 // Re-encodes the player-1 choices of an MTBDD (whose player-1 variables come
 // first in the variable order) with ceil(log2 k) variables for its k distinct
-// choices.
-class ndvar1_optimisert: public mtbdd_bottom_up_evaluatort<std::set<DdNode *>>
+// choices. The choices are numbered in the order a walk of the MTBDD meets
+// them (then before else), which depends on the function alone: an order by
+// node address would change from run to run, and with it the strategies
+// the game's ties give.
+class ndvar1_optimisert: public mtbdd_bottom_up_evaluatort<std::vector<DdNode *>>
 {
 public:
   ndvar1_optimisert(DdManager *ddman, DdNode **nd1vars, unsigned n);
   ndvar1_optimisert(DdManager *ddman, const mtbdd_var_sett &var_set);
 
-  std::set<DdNode *> evaluate_node(DdNode *node, std::set<DdNode *> &then_value,
-                                   std::set<DdNode *> &else_value) override;
-  std::set<DdNode *> evaluate_leaf(DdNode *node) override;
+  std::vector<DdNode *> evaluate_node(DdNode *node, std::vector<DdNode *> &then_value,
+                                      std::vector<DdNode *> &else_value) override;
+  std::vector<DdNode *> evaluate_leaf(DdNode *node) override;
 
   // Replaces `f` (consumed) by the re-encoded MTBDD and `vars`' player-1
   // variables by the first ones it still needs.

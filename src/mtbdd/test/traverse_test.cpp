@@ -166,8 +166,11 @@ TEST_F(ndvar1_testt, ThreeDistinctChoicesNeedTwoBits)
   EXPECT_EQ(g.ndvars[2], g.ndvars2[0]);
   EXPECT_EQ(dropped->ref, dropped_refs - 1);
 
-  // Each of A, B, C once over choices 0..2; choice 3 leads nowhere.
-  std::set<DdNode *> seen;
+  // Each of A, B, C once over choices 0..2, numbered as a walk of f meets
+  // them (then before else: choice 7, B, first; then 6, A; then 5, C), so
+  // that the numbering does not hang on where the nodes lie in memory;
+  // choice 3 leads nowhere.
+  std::vector<DdNode *> seen;
   for(std::int64_t i = 0; i < 4; i++)
   {
     DdNode *code = DD_SetVectorElement(dd, DD_Constant(dd, 0), g.ndvars1, 2, i, 1);
@@ -175,10 +178,10 @@ TEST_F(ndvar1_testt, ThreeDistinctChoicesNeedTwoBits)
     if(i == 3)
       EXPECT_EQ(sub, Cudd_ReadZero(dd));
     else
-      seen.insert(sub);
+      seen.push_back(sub);
     release(sub);
   }
-  EXPECT_EQ(seen, (std::set<DdNode *>{A, B, C}));
+  EXPECT_EQ(seen, (std::vector<DdNode *>{B, A, C}));
   for(DdNode *n : {A, B, C, f})
     release(n);
 }

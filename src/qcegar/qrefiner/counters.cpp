@@ -354,13 +354,16 @@ private:
     }
     if(type.id() == "array" && value.id() == "array_of" && value.operands().size() == 1)
       return write(index_exprt(lhs, exprt(), type.subtype()), value.op0());
-    if(type.id() == "array" && value.id() == "array")
+    // (an initialiser folded to a constant keeps its elements or members
+    // as operands)
+    const bool aggregate = value.id() == "constant" && value.has_operands();
+    if(type.id() == "array" && (value.id() == "array" || aggregate))
     {
       for(const exprt &cell : value.operands())
         write(index_exprt(lhs, exprt(), type.subtype()), cell);
       return;
     }
-    if(type.id() == "struct" && value.id() == "struct" &&
+    if(type.id() == "struct" && (value.id() == "struct" || aggregate) &&
        value.operands().size() == to_struct_type(type).components().size())
     {
       const auto &components = to_struct_type(type).components();
@@ -426,19 +429,35 @@ std::vector<exprt> few_value_atoms(const exprt &atom, const few_valuedt &few_val
 {
   // the few-valued variables of the atom, each with its values
   std::vector<std::pair<exprt, const std::set<mp_integer> *>> terms;
-  visit_reads(atom,
-              [&](const exprt &x)
-              {
-                const std::string path = path_of(x, ns, true);
-                if(path.empty())
-                  return true;
-                auto found = few_valued.find(path);
-                if(found != few_valued.end() && is_number(x.type(), ns) &&
-                   std::find_if(terms.begin(), terms.end(),
-                                [&](const auto &t) { return t.first == x; }) == terms.end())
-                  terms.emplace_back(x, &found->second);
-                return false;
-              });
+  static const std::set<mp_integer> bits{mp_integer(0), mp_integer(1)};
+  visit_reads(
+    atom,
+    [&](const exprt &x)
+    {
+      // a Boolean cell counted as a number is 0 or 1
+      if(x.id() == "typecast" && x.operands().size() == 1 && is_number(x.type(), ns) &&
+         ns.follow(x.op0().type()).id() == "bool")
+      {
+        const std::string cell = path_of(x.op0(), ns, true);
+        if(cell.find_first_of(path_separators) != std::string::npos)
+        {
+          if(std::find_if(terms.begin(), terms.end(),
+                          [&](const auto &t) { return t.first == x; }) == terms.end())
+            terms.emplace_back(x, &bits);
+          return false;
+        }
+      }
+      const std::string path = path_of(x, ns, true);
+      if(path.empty())
+        return true;
+      auto found = few_valued.find(path);
+      if(found != few_valued.end() && is_number(x.type(), ns) &&
+         std::find_if(terms.begin(), terms.end(), [&](const auto &t) { return t.first == x; }) ==
+           terms.end())
+        terms.emplace_back(x, &found->second);
+      return false;
+    },
+    true);
   if(terms.empty())
     return {};
   std::size_t combinations = 1;

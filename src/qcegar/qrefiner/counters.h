@@ -50,9 +50,10 @@ const unsigned max_term_values = 8;
 few_valuedt find_few_valued(const goto_programt &program, const namespacet &ns);
 
 // Calls visit for e and, where it returns true, for the operands of each
-// node it is called for, in preorder; an address names a variable, it
-// does not read it, and is not visited.
-template<typename F> void visit_reads(const exprt &e, F visit)
+// node it is called for, in preorder (with last_first, the operands of
+// each node from the last); an address names a variable, it does not read
+// it, and is not visited.
+template<typename F> void visit_reads(const exprt &e, F visit, bool last_first = false)
 {
   std::vector<const exprt *> stack{&e};
   while(!stack.empty())
@@ -61,8 +62,9 @@ template<typename F> void visit_reads(const exprt &e, F visit)
     stack.pop_back();
     if(x.id() == "address_of" || !visit(x))
       continue;
-    for(auto op = x.operands().rbegin(); op != x.operands().rend(); ++op)
-      stack.push_back(&*op);
+    const std::size_t n = x.operands().size();
+    for(std::size_t k = 0; k < n; k++)
+      stack.push_back(&x.operands()[last_first ? k : n - 1 - k]);
   }
 }
 

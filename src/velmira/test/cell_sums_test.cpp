@@ -40,6 +40,20 @@ const table_programt programs[] = {
    "int a[2]; int i; for (i = 0; i < 2; i++) if (prob_flip(0.5)) a[i] = 1;"
    " assert(a[0] + a[1] != 2);",
    "[1,1]", "[0.25,0.25]"},
+  // three throws of a fair four-sided die (two coins) mark their cells:
+  // three different cells with 4 * 3 * 2 of 64 outcomes, 3/8; the
+  // initialiser of a local array gives its cells their first values, and
+  // a Boolean cell counted as a number is 0 or 1
+  {"cells of a local array with an initialiser, marked at positions coins give, counted",
+   "int seen[4] = {0, 0, 0, 0}; int k, n = 0, i;"
+   " for (k = 0; k < 3; k++) seen[prob_flip(0.5) + 2 * prob_flip(0.5)] = 1;"
+   " for (i = 0; i < 4; i++) n += seen[i]; assert(n != 3);",
+   "[0.375,0.375]", "-"},
+  {"Boolean cells marked at positions coins give, counted",
+   "_Bool seen[4] = {0, 0, 0, 0}; int k, n = 0, i;"
+   " for (k = 0; k < 3; k++) seen[prob_flip(0.5) + 2 * prob_flip(0.5)] = 1;"
+   " for (i = 0; i < 4; i++) n += seen[i]; assert(n != 3);",
+   "[0.375,0.375]", "-"},
 
   // cells read and written through pointers that walk the array: the
   // pointers take few addresses at each place, and the refinement tracks

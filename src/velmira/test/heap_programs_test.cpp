@@ -270,6 +270,34 @@ TEST_F(HeapProgramsTest, CoinMovedPointerUnderTheDiagramEngine)
   }
 }
 
+// The choices of player 1 in the image of a wide choice were numbered by
+// where their diagrams lay in memory, which changes from run to run: the
+// ties of the game broke otherwise, and the same run took 4 or 5
+// iterations, or ran out of memory. Each run here must give the same
+// answer in as many iterations. a[k] is 1 for k = 0 whatever the coin
+// gives: 0 at least.
+TEST_F(HeapProgramsTest, WideChoiceAnswersAlikeInEveryRun)
+{
+  static const table_programt coin_cell = {
+    "coin-set cell read at a chosen index",
+    "int *a = (int *)malloc(2 * sizeof(int)); a[0] = 1; a[1] = prob_flip(0.5) ? 1 : 2;"
+    " int k = nondet_int(); if (k < 0 || k > 1) return 0; assert(a[k] == 1);",
+    "-", "[0,0]"};
+  static const std::string source = table_source(coin_cell);
+  compile(dir, "prog.gb", source.c_str());
+  std::string first;
+  for(int run = 0; run < 4; run++)
+  {
+    const run_resultt r = run_velmira(dir, {"-b", "min", "prog.gb"});
+    EXPECT_EQ(r.status, 0) << run << "\n" << r.out;
+    EXPECT_EQ(report_value(r.out, "minimum_bound"), coin_cell.minimum) << run << "\n" << r.out;
+    const std::string iterations = report_value(r.out, "velmira_cegar_iterations");
+    if(run == 0)
+      first = iterations;
+    EXPECT_EQ(iterations, first) << run << "\n" << r.out;
+  }
+}
+
 // A coin links a to b (three nodes, never fails) or to c (two nodes,
 // fails): 0.5, also when predicates spread without the path's conditions.
 // Under -R normal the predicates c == a and c == NULL became tracked just
