@@ -107,7 +107,10 @@ bool simplify_exprt::simplify_pointer_relation(exprt &expr)
       e.swap(moved);
     }
   };
-  if(!objects_equal(object_of(c.op0()), object_of(c.op1())).is_true())
+  // (only addresses of variables have offsets that can be known)
+  const exprt object0 = object_of(c.op0()), object1 = object_of(c.op1());
+  if(object0.id() != "address_of" || object1.id() != "address_of" ||
+     !objects_equal(object0, object1).is_true())
     return true;
 
   const typet offset_type = signedbv_typet(config.ansi_c.pointer_width);
