@@ -53,68 +53,70 @@ bool join(envt &into, const envt &from)
   return changed;
 }
 
-// The address of a part of a variable at a constant position, moved by
-// a constant number of elements: &a[2], &s.f, &a[0] + 3.
-bool is_constant_address(const exprt &e)
+// The address of a part of a variable at a constant position (&a[2],
+// &s.f) that a constant address moves, and by how many elements it moves
+// it: &a[0] moved by 2 for (&a[0] + 3) - 1; null for any other expression.
+const exprt *address_base(const exprt &e, mp_integer &moved, typet &type)
 {
-  if(e.id() == "-" && e.type().id() == "pointer" && e.operands().size() == 2)
-    return is_constant_address(e.op0()) && e.op1().is_constant();
-  if(e.id() == "+" && e.type().id() == "pointer")
-  {
-    std::size_t pointers = 0;
-    for(const exprt &op : e.operands())
-    {
-      if(op.type().id() == "pointer")
-      {
-        if(++pointers > 1 || !is_constant_address(op))
-          return false;
-      }
-      else if(!op.is_constant())
-        return false;
-    }
-    return pointers == 1;
-  }
-  if(e.id() != "address_of" || e.operands().size() != 1)
-    return false;
-  for(const exprt *designator = &e.op0();; designator = &designator->op0())
-  {
-    if(designator->id() == "symbol")
-      return true;
-    if(designator->id() == "index" && designator->operands().size() == 2 &&
-       designator->op1().is_constant())
-      continue;
-    if(designator->id() != "member" || designator->operands().size() != 1)
-      return false;
-  }
-}
-
-// A constant address as its base address moved by one number of elements:
-// (&a[0] + 3) - 1 is &a[0] + 2, so that each place has one name.
-exprt normal_address(const exprt &e)
-{
-  mp_integer moved = 0;
-  typet type;
+  moved = 0;
   const exprt *base = &e;
-  while(base->id() == "+" || base->id() == "-")
+  while((base->id() == "+" || base->id() == "-") && base->type().id() == "pointer")
   {
+    const bool minus = base->id() == "-";
+    if(minus && base->operands().size() != 2)
+      return nullptr;
     const exprt *pointer = nullptr;
     for(const exprt &op : base->operands())
     {
       mp_integer v;
       if(op.type().id() == "pointer")
+      {
+        if(pointer != nullptr)
+          return nullptr;
         pointer = &op;
+      }
       else if(!to_integer(op, v))
       {
-        moved += base->id() == "-" ? -v : v;
+        moved += minus ? -v : v;
         type = op.type();
       }
       else
-        return e;
+        return nullptr;
     }
-    if(pointer == nullptr)
-      return e;
+    if(pointer == nullptr || (minus && pointer != &base->op0()))
+      return nullptr;
     base = pointer;
   }
+  if(base->id() != "address_of" || base->operands().size() != 1)
+    return nullptr;
+  for(const exprt *designator = &base->op0();; designator = &designator->op0())
+  {
+    if(designator->id() == "symbol")
+      return base;
+    if(designator->id() == "index" && designator->operands().size() == 2 &&
+       designator->op1().is_constant())
+      continue;
+    if(designator->id() != "member" || designator->operands().size() != 1)
+      return nullptr;
+  }
+}
+
+bool is_constant_address(const exprt &e)
+{
+  mp_integer moved;
+  typet type;
+  return address_base(e, moved, type) != nullptr;
+}
+
+// A constant address as its base address moved by one number of elements,
+// so that each place has one name: (&a[0] + 3) - 1 is &a[0] + 2.
+exprt normal_address(const exprt &e)
+{
+  mp_integer moved;
+  typet type;
+  const exprt *base = address_base(e, moved, type);
+  if(base == nullptr)
+    return e;
   if(moved == 0)
     return *base;
   const exprt number = from_integer(moved, type);
@@ -347,7 +349,7 @@ private:
                    value = typecast_exprt(value, lhs.type());
                    simplify(value, ns);
                  }
-                 values.insert(is_constant_address(value) ? normal_address(value) : value);
+                 values.insert(normal_address(value));
                });
     bool constants = true;
     for(const exprt &v : values)
