@@ -234,7 +234,7 @@ std::optional<int> velmirat::preprocess()
   goto_programt &body = main.body;
 
   status(6, "inlining function calls");
-  recursion_skipped = goto_inline(goto_functions, ns, body, message_handler) > 0;
+  recursion_cuts = goto_inline_unrolled(goto_functions, ns, context, body, message_handler);
   end_program_at_thread_end(body);
   add_failed_symbols(context);
   main.body_available = true;

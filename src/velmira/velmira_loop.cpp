@@ -371,8 +371,33 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
       return 1;
   }
 
+  if(recursion_cuts > 0 && recursion_too_deep(model, gamechecker))
+    return 1;
+
   report(abstractor, gamechecker, refiner);
   return 0;
+}
+
+bool velmirat::recursion_too_deep(qabstract_modelt &model, gamecheckert &gamechecker)
+{
+  // The game over-approximates the program's runs: where it reaches none
+  // of the calls below the unrolled recursion, no run makes them, and the
+  // unrolled program's bounds are the program's. Otherwise they are not.
+  for(qabstract_programt::targett a = model.goto_program.instructions.begin();
+      a != model.goto_program.instructions.end(); ++a)
+  {
+    const locationt &location = a->code.concrete_pc->location;
+    if(a->is_assert() && location.get("property") == "recursion depth" &&
+       gamechecker.get_num_pc_states(a) > 0)
+    {
+      message_handler.print(0,
+                            "error: the program may recurse deeper than velmira unrolls it (" +
+                              location.get("comment").as_string() + ", " + location.as_string() +
+                              ")");
+      return true;
+    }
+  }
+  return false;
 }
 
 void velmirat::output_games(gamecheckert &gamechecker, bool numbered)
@@ -446,11 +471,6 @@ void velmirat::report(qabstractort &abstractor, gamecheckert &gamechecker, qrefi
     else
       out << "[end] minimum_bound: [" << outward_text(gamechecker.get_min_init_lb(), false) << ","
           << outward_text(gamechecker.get_min_init_ub(), true) << "]" << std::endl;
-    // the bounds hold for another program than the one given
-    if(recursion_skipped)
-      out << "[end] warning: recursive calls were skipped; the bounds are those of the program "
-             "without them"
-          << std::endl;
   }
 
   if(cmdline.isset('e'))

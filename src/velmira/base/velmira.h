@@ -193,8 +193,9 @@ public:
   std::string experiment_command;
   // the abstraction engine of -A: "sat" or "mtbdd"
   std::string engine;
-  // the inliner skipped a recursive call: the report says so
-  bool recursion_skipped = false;
+  // the calls below the unrolled recursion, each an assertion of false
+  // that the final game must not reach
+  unsigned recursion_cuts = 0;
   contextt context;
   namespacet ns;
   qmessage_handlert message_handler;
@@ -240,6 +241,8 @@ protected:
   int abstraction_refinement(qabstractort &abstractor, gamecheckert &gamechecker,
                              qrefinert &refiner);
 
+  // the final game reaches a call below the unrolled recursion (reported)
+  bool recursion_too_deep(qabstract_modelt &model, gamecheckert &gamechecker);
   // the game and its two strategy graphs as the options ask, with the
   // iteration in the file names when numbered
   void output_games(gamecheckert &gamechecker, bool numbered);

@@ -64,52 +64,80 @@ class CProgramsTest: public velmira_run_testt
 {
 };
 
+struct program_boundt
+{
+  const char *program, *bound;
+};
+
+// compiles each program in dir and checks its maximum bound
+template<std::size_t n>
+void expect_maximum_bounds(const temp_dirt &dir, const program_boundt (&cases)[n])
+{
+  for(const program_boundt &c : cases)
+  {
+    compile(dir, "prog.gb", c.program);
+    run_resultt r = run_velmira(dir, {"prog.gb"});
+    EXPECT_EQ(r.status, 0) << c.program << r.out << r.err;
+    EXPECT_EQ(report_value(r.out, "maximum_bound"), c.bound) << c.program << r.out;
+  }
+}
+
 } // namespace
 
 TEST_F(CProgramsTest, ExactBounds)
 {
-  const struct
-  {
-    const char *program, *bound;
-  } cases[] = {
+  const program_boundt cases[] = {
     {byte_pointer, "[0.5,0.5]"},
     {table_index, "[0.375,0.375]"},
     {function_pointer, "[0.7,0.7]"},
     {many_locals.c_str(), "[0.125,0.125]"},
     {nested_locals.c_str(), "[0.125,0.125]"},
   };
-  for(const auto &c : cases)
-  {
-    compile(dir, "prog.gb", c.program);
-    run_resultt r = run_velmira(dir, {"prog.gb"});
-    EXPECT_EQ(r.status, 0) << c.program << r.err;
-    EXPECT_EQ(report_value(r.out, "maximum_bound"), c.bound) << c.program << r.out;
-  }
+  expect_maximum_bounds(dir, cases);
 }
 
-// A recursive call is skipped, so the bounds are those of another program
-// (here [1,1], where f(3) == 3 with 1/8): the report says so at level 4,
-// and only for a program with such a call.
-TEST_F(CProgramsTest, SkippedRecursionIsReported)
+// Recursion is unrolled, each level with locals of its own. f(3) == 3
+// takes three heads (1/8); even(k) fails for k == 4 (0.3); walk goes one
+// level deeper on each head while d < 3, so calls == x + 1 always and x >= 2
+// takes two heads (1/4), through a pointer to the caller's local and a
+// static local that every level shares.
+TEST_F(CProgramsTest, RecursionIsUnrolled)
 {
-  const char *const recursive =
-    "_Bool prob_flip(double); void assert(int);\n"
-    "int f(int n) { if (n <= 0) return 0; if (prob_flip(0.5)) return 1 + f(n - 1);\n"
-    "  return f(n - 1); }\n"
-    "int main(void) { assert(f(3) != 3); return 0; }\n";
-  const std::string line =
-    "[end] warning: recursive calls were skipped; the bounds are those of the program without them";
-  compile(dir, "prog.gb", recursive);
-  run_resultt r = run_velmira(dir, {"-v", "4", "prog.gb"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(has_line(r.out, line)) << r.out;
-  r = run_velmira(dir, {"-v", "3", "prog.gb"});
-  EXPECT_FALSE(has_text(r.out, "[end] warning")) << r.out;
+  const program_boundt cases[] = {
+    {"_Bool prob_flip(double); void assert(int);\n"
+     "int f(int n) { int r; if (n <= 0) return 0;\n"
+     "  if (prob_flip(0.5)) { r = f(n - 1); return 1 + r; } return f(n - 1); }\n"
+     "int main(void) { assert(f(3) != 3); return 0; }\n",
+     "[0.125,0.125]"},
+    {"_Bool prob_flip(double); void assert(int);\n"
+     "int odd(int n);\n"
+     "int even(int n) { if (n == 0) return 1; return odd(n - 1); }\n"
+     "int odd(int n) { if (n == 0) return 0; return even(n - 1); }\n"
+     "int main(void) { int k = 3; if (prob_flip(0.3)) k = 4; assert(!even(k)); return 0; }\n",
+     "[0.3,0.3]"},
+    {"_Bool prob_flip(double); void assert(int);\n"
+     "int calls;\n"
+     "void walk(int *x, int d) { static int deepest; calls++; if (d > deepest) deepest = d;\n"
+     "  if (d < 3 && prob_flip(0.5)) { (*x)++; walk(x, d + 1); } }\n"
+     "int main(void) { int x = 0; walk(&x, 0); assert(x != calls - 1 || x < 2); return 0; }\n",
+     "[0.25,0.25]"},
+  };
+  expect_maximum_bounds(dir, cases);
+}
 
-  compile(dir, "plain.gb", function_pointer);
-  r = run_velmira(dir, {"-v", "4", "plain.gb"});
-  EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0.7,0.7]") << r.out;
-  EXPECT_FALSE(has_text(r.out, "[end] warning")) << r.out;
+// A recursion on a coin has no depth that every run keeps to: the run
+// ends with an error rather than the bounds of the unrolled program.
+TEST_F(CProgramsTest, RecursionDeeperThanTheUnrollingIsRefused)
+{
+  compile(dir, "prog.gb",
+          "_Bool prob_flip(double); void assert(int);\n"
+          "int g(void) { if (prob_flip(0.5)) return 1 + g(); return 0; }\n"
+          "int main(void) { assert(g() < 3); return 0; }\n");
+  const run_resultt r = run_velmira(dir, {"prog.gb"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(has_text(r.out, "error: the program may recurse deeper than velmira unrolls it"))
+    << r.out;
+  EXPECT_EQ(report_value(r.out, "maximum_bound"), "<none>") << r.out;
 }
 
 // The C library's models of mutexes and locks take and release them in
@@ -163,10 +191,7 @@ TEST_F(CProgramsTest, ThreadLibraryModels)
 // in bench/velmira/run.sh.)
 TEST_F(CProgramsTest, WordsAgainstANondeterministicInt)
 {
-  const struct
-  {
-    const char *program, *bound;
-  } cases[] = {
+  const program_boundt cases[] = {
     {"_Bool prob_flip(double); int nondet_int(void); void assert(int);\n"
      "int main(void) { int x = nondet_int(); int y = nondet_int();\n"
      "  if (prob_flip(0.5)) y = x; assert(x < y || y < x); return 0; }\n",
@@ -176,13 +201,7 @@ TEST_F(CProgramsTest, WordsAgainstANondeterministicInt)
      "  int z = y + nondet_int(); if (prob_flip(0.3)) z = 5; assert(z != 7); return 0; }\n",
      "[0.7,0.7]"},
   };
-  for(const auto &c : cases)
-  {
-    compile(dir, "prog.gb", c.program);
-    run_resultt r = run_velmira(dir, {"prog.gb"});
-    EXPECT_EQ(r.status, 0) << c.program << r.out << r.err;
-    EXPECT_EQ(report_value(r.out, "maximum_bound"), c.bound) << c.program << r.out;
-  }
+  expect_maximum_bounds(dir, cases);
 }
 
 // Sums that alternate a term with its negation, x - x + x - ...: the

@@ -5,6 +5,8 @@
 #include <langapi/language_util.h>
 #include <util/base_type.h>
 #include <util/expr_util.h>
+#include <util/find_symbols.h>
+#include <util/replace_symbol.h>
 #include <util/std_expr.h>
 
 #include "remove_skip.h"
@@ -188,7 +190,9 @@ void goto_inlinet::expand_function_call(goto_programt &dest, goto_programt::targ
 
   const irep_idt identifier = function.get("identifier");
 
-  if(functions_being_expanded.count(identifier))
+  const auto active = functions_being_expanded.find(identifier);
+  const unsigned level = active == functions_being_expanded.end() ? 0 : active->second;
+  if(level > 0 && (!full_inlining || unroll_context == nullptr))
   {
     if(full_inlining)
     {
@@ -197,6 +201,25 @@ void goto_inlinet::expand_function_call(goto_programt &dest, goto_programt::targ
       target->make_skip();
       recursive_calls_skipped++;
     }
+    target++;
+    return;
+  }
+  // an active function was found in the table, and has a body
+  if(level > 0 &&
+     unrolled_size + goto_functions.function_map.at(identifier).body.instructions.size() >
+       recursion_size)
+    unroll_overflow = true;
+  if(level > 0 && (level >= recursion_depth || unroll_overflow))
+  {
+    // below the last unrolled level: a run that gets here is not one of
+    // the unrolled program's, and the caller decides what that means
+    locationt location = target->location;
+    location.set("property", "recursion depth");
+    location.set("comment",
+                 "recursion deeper than the unrolling of `" + identifier.as_string() + "'");
+    target->make_assertion(false_exprt());
+    target->location = location;
+    recursion_cuts++;
     target++;
     return;
   }
@@ -232,17 +255,25 @@ void goto_inlinet::expand_function_call(goto_programt &dest, goto_programt::targ
       throw "body of function `" + identifier.as_string() + "' does not end with END_FUNCTION";
     }
 
-    functions_being_expanded.insert(identifier);
+    functions_being_expanded[identifier]++;
 
     goto_programt body;
     body.copy_from(f.body);
     // the end stays as the marker that the returns jump to
     body.instructions.back().type = LOCATION;
 
+    code_typet code_type = f.type;
+    if(level > 0)
+    {
+      // the callers' levels are still live: this level gets locals of its own
+      rename_locals(body, code_type, level);
+      unrolled_size += unsigned(body.instructions.size());
+    }
+
     replace_return(body, lhs, constraint);
 
     goto_programt expanded;
-    parameter_assignments(body.instructions.front().location, f.type, arguments, expanded);
+    parameter_assignments(body.instructions.front().location, code_type, arguments, expanded);
     expanded.destructive_append(body);
 
     add_local_variables(expanded, target->local_variables);
@@ -265,7 +296,8 @@ void goto_inlinet::expand_function_call(goto_programt &dest, goto_programt::targ
 
     replace_call(dest, target, expanded);
 
-    functions_being_expanded.erase(identifier);
+    if(--functions_being_expanded[identifier] == 0)
+      functions_being_expanded.erase(identifier);
     return;
   }
 
@@ -296,6 +328,62 @@ void goto_inlinet::expand_function_call(goto_programt &dest, goto_programt::targ
   }
 
   replace_call(dest, target, replacement);
+}
+
+void goto_inlinet::rename_locals(goto_programt &body, code_typet &code_type, unsigned level)
+{
+  const std::string suffix = "$" + std::to_string(level);
+  find_symbols_sett names;
+  for(const goto_programt::instructiont &i : body.instructions)
+  {
+    find_symbols(i.code, names);
+    find_symbols(i.guard, names);
+    names.insert(i.local_variables.begin(), i.local_variables.end());
+  }
+  for(const code_typet::argumentt &parameter : code_type.arguments())
+    names.insert(parameter.get_identifier());
+
+  // the locals are the symbols of the table that live only while the
+  // function runs: statics and functions stay shared
+  replace_symbolt replace;
+  std::unordered_map<irep_idt, irep_idt, dstring_hash> renamed;
+  for(const irep_idt &name : names)
+  {
+    const symbolt *symbol;
+    if(name.empty() || ns.lookup(name, symbol) || symbol->static_lifetime || symbol->is_type ||
+       symbol->type.id() == "code")
+      continue;
+    symbolt copy = *symbol;
+    copy.name = name.as_string() + suffix;
+    copy.base_name = symbol->base_name.as_string() + suffix;
+    if(!copy.pretty_name.empty())
+      copy.pretty_name = symbol->pretty_name.as_string() + suffix;
+    // a level met again (a second call at the same depth) reuses its copy
+    unroll_context->add(copy);
+    renamed[name] = copy.name;
+    replace.expr_map[name] = symbol_expr(copy);
+  }
+  if(renamed.empty())
+    return;
+
+  for(goto_programt::instructiont &i : body.instructions)
+  {
+    replace.replace(i.code);
+    replace.replace(i.guard);
+    goto_programt::local_variablest variables;
+    for(const irep_idt &name : i.local_variables)
+    {
+      const auto r = renamed.find(name);
+      variables.insert(r == renamed.end() ? name : r->second);
+    }
+    i.local_variables = variables;
+  }
+  for(code_typet::argumentt &parameter : code_type.arguments())
+  {
+    const auto r = renamed.find(parameter.get_identifier());
+    if(r != renamed.end())
+      parameter.set_identifier(r->second);
+  }
 }
 
 bool goto_inlinet::inline_instruction(goto_programt &dest, bool full_inlining,
@@ -384,17 +472,19 @@ template<class stept> void guarded(goto_inlinet &inliner, stept step)
 
 } // namespace
 
-unsigned goto_inline(const goto_functionst &goto_functions, const namespacet &ns,
-                     goto_programt &dest, message_handlert &message_handler)
+namespace
 {
-  goto_inlinet inliner(goto_functions, ns, message_handler);
 
+// inlines into dest the body of the table's "main" (dest is empty when
+// there is none)
+void inline_main(goto_inlinet &inliner, const goto_functionst &goto_functions, goto_programt &dest)
+{
   goto_functionst::function_mapt::const_iterator m = goto_functions.function_map.find("main");
 
   if(m == goto_functions.function_map.end())
   {
     dest.clear();
-    return 0;
+    return;
   }
 
   guarded(inliner,
@@ -403,7 +493,43 @@ unsigned goto_inline(const goto_functionst &goto_functions, const namespacet &ns
             dest.copy_from(m->second.body);
             inliner.goto_inline(dest);
           });
+}
+
+} // namespace
+
+unsigned goto_inline(const goto_functionst &goto_functions, const namespacet &ns,
+                     goto_programt &dest, message_handlert &message_handler)
+{
+  goto_inlinet inliner(goto_functions, ns, message_handler);
+  inline_main(inliner, goto_functions, dest);
   return inliner.recursive_calls_skipped;
+}
+
+unsigned goto_inline_unrolled(const goto_functionst &goto_functions, const namespacet &ns,
+                              contextt &context, goto_programt &dest,
+                              message_handlert &message_handler, unsigned max_depth,
+                              unsigned max_size)
+{
+  // Deeper unrollings are tried until one outgrows max_size; the one
+  // before it is kept. Only the first reports its warnings.
+  null_message_handlert quiet;
+  unsigned cuts = 0;
+  for(unsigned depth = 1; depth <= max_depth; depth++)
+  {
+    goto_inlinet inliner(goto_functions, ns, depth == 1 ? message_handler : quiet);
+    inliner.unroll_context = &context;
+    inliner.recursion_depth = depth;
+    inliner.recursion_size = max_size;
+    goto_programt attempt;
+    inline_main(inliner, goto_functions, attempt);
+    if(depth > 1 && inliner.unroll_overflow)
+      break;
+    dest.swap(attempt);
+    cuts = inliner.recursion_cuts;
+    if(cuts == 0)
+      break;
+  }
+  return cuts;
 }
 
 void goto_inline(goto_functionst &goto_functions, const namespacet &ns,

@@ -1,8 +1,11 @@
 /*******************************************************************\
  Function inlining: calls are replaced by copies of the callee bodies,
  so that later stages work on one flat program. Recursive calls are
- dropped, and calls of functions without body become the evaluation of
- their arguments and a non-deterministic result.
+ dropped, or, where the caller gives a symbol table to extend, unrolled
+ up to a depth with the locals of each level renamed and the call below
+ the last level replaced by a failing assertion. Calls of functions
+ without body become the evaluation of their arguments and a
+ non-deterministic result.
 
  The entry points report an error through the message handler and then
  throw the integer 0; the caller has nothing more to print.
@@ -10,8 +13,11 @@
 #ifndef ZANDRIC_GOTO_PROGRAMS_GOTO_INLINE_H
 #define ZANDRIC_GOTO_PROGRAMS_GOTO_INLINE_H
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include <util/context.h>
 
 #include <util/message_stream.h>
 #include <util/std_code.h>
@@ -39,6 +45,20 @@ public:
   // the recursive calls that full inlining turned into SKIPs
   unsigned recursive_calls_skipped = 0;
 
+  // Where set, full inlining unrolls a recursive call instead of skipping
+  // it: each level gets copies of the callee's locals (added to this
+  // table), while a function is active at most recursion_depth times. A
+  // call beyond that becomes an ASSERT of false whose location has the
+  // property "recursion depth", so that a run that may reach it is seen.
+  // Once the unrolled levels hold more than recursion_size instructions,
+  // every further recursive call is cut so, and the unrolling overflowed.
+  contextt *unroll_context = nullptr;
+  unsigned recursion_depth = 1;
+  unsigned recursion_size = 0;
+  // the calls that became such assertions
+  unsigned recursion_cuts = 0;
+  bool unroll_overflow = false;
+
   // expands the call at target, if it is one; true when the instruction
   // was handled and target moved past it
   bool inline_instruction(goto_programt &dest, bool full_inlining, goto_programt::targett &target);
@@ -57,8 +77,15 @@ protected:
   const namespacet &ns;
 
   typedef std::unordered_set<irep_idt, dstring_hash> id_sett;
-  // the chain of functions whose expansion is in progress
-  id_sett functions_being_expanded;
+  // the chain of functions whose expansion is in progress, each with the
+  // number of its expansions in the chain
+  std::unordered_map<irep_idt, unsigned, dstring_hash> functions_being_expanded;
+  // the instructions of unrolled levels so far
+  unsigned unrolled_size = 0;
+
+  // renames the locals of the callee's copy body (level > 0 of an
+  // unrolled recursion) and its parameters in code_type
+  void rename_locals(goto_programt &body, code_typet &code_type, unsigned level);
   // the functions without body that have been warned about
   id_sett functions_without_body;
 };
@@ -69,6 +96,16 @@ protected:
 // the program without it).
 unsigned goto_inline(const goto_functionst &goto_functions, const namespacet &ns,
                      goto_programt &dest, message_handlert &message_handler);
+
+// The same with recursion unrolled into copies whose locals are added to
+// context (the table of ns): every recursive function to the same depth,
+// the deepest up to max_depth whose unrolled levels hold at most
+// max_size instructions. Returns the number of calls beyond the
+// unrolling, each an ASSERT of false with the property "recursion depth".
+unsigned goto_inline_unrolled(const goto_functionst &goto_functions, const namespacet &ns,
+                              contextt &context, goto_programt &dest,
+                              message_handlert &message_handler, unsigned max_depth = 8,
+                              unsigned max_size = 2000);
 
 // inlines into the table's own "main" and empties every other function
 void goto_inline(goto_functionst &goto_functions, const namespacet &ns,
