@@ -12,7 +12,7 @@
 // nothing costs 0 however long it runs; a coin of a float or integer bias
 // fails with that bias; a coin of 1/4 together with a quotient or
 // remainder by a constant that the environment can make anything fails
-// with 1/4.
+// with 1/4; the quotients by a chosen divisor are worked out beside them.
 #include "run_output.h"
 
 #include <algorithm>
@@ -100,6 +100,20 @@ TEST_F(SoundBoundsTest, IntervalsContainTheExactValue)
     // (a guessed quotient ran out of their memory)
     {"int x = nondet_int(); _Bool h = prob_flip(0.25); assert(!(h && x / 3 == 7));", false, 0.25},
     {"int x = nondet_int(); _Bool h = prob_flip(0.25); assert(!(h && x % -5 == -2));", false, 0.25},
+    // a divisor the environment picks after the coins, where the
+    // preconditions divide by y + 1 == 0 in states that set y to 1 first:
+    // c in 0..3, c / 1 == 1 for c == 1 and c / 2 == 1 for c of 2 and 3, so
+    // 3/4 (before, [1,1]); the byte is 40 or one of 80 and 81 for 3/256
+    // (before, a lower end above the upper one, and a cost of 5/256)
+    {"unsigned char c = prob_uchar() & 3; int y = nondet_int() % 2; if (y < 0) y = 1;"
+     " assert(c / (y + 1) != 1);",
+     false, 0.75},
+    {"unsigned char c = prob_uchar(); int y = nondet_int() % 2; if (y < 0) y = 1;"
+     " assert(c / (y + 1) != 40);",
+     false, 3.0 / 256},
+    {"unsigned char c = prob_uchar(); int y = nondet_int() % 2; if (y < 0) y = 1;"
+     " if (c / (y + 1) == 40) unit_cost();",
+     true, 3.0 / 256},
   };
   for(const auto &c : cases)
   {

@@ -500,6 +500,15 @@ void bv_utilst::unsigned_divider(const bvt &op0, const bvt &op1, bvt &res, bvt &
   prop.l_set_to(prop.limplies(is_not_zero, equal(sum, op0)), true);
   prop.l_set_to(prop.limplies(is_not_zero, lt_or_le(false, rem, op1, UNSIGNED)), true);
   prop.l_set_to(prop.limplies(is_not_zero, lt_or_le(true, res, op0, UNSIGNED)), true);
+
+  // By zero the quotient is all ones and the remainder the dividend, as
+  // long division gives them: a function of the operands, so that an
+  // expression that divides by zero in some state (a precondition whose
+  // divisor the program tests first) has one value in that state in
+  // every query that builds it.
+  for(std::size_t i = 0; i < width; i++)
+    prop.l_set_to(prop.lor(is_not_zero, res[i]), true);
+  prop.l_set_to(prop.lor(is_not_zero, equal(rem, op0)), true);
 }
 
 void bv_utilst::signed_division(const bvt &op0, const bvt &op1, bvt &res, bvt &rem,
@@ -563,21 +572,19 @@ void bv_utilst::divider(const bvt &op0, const bvt &op1, bvt &res, bvt &rem, repr
 {
   assert(prop.has_set_to());
 
-  // By the constant zero both are unconstrained without a constraint: the
-  // guess and check would hold whatever they are, but building it ties
-  // fresh variables to the dividend bit by bit, which a decision-diagram
-  // back end, whose fresh variables follow all others, cannot afford (and
-  // whose gates over constants are diagrams, not constant literals, so
-  // the divider's own test of the divisor does not see it).
+  // By the constant zero the results are known without a circuit (the
+  // quotient all ones, the remainder the dividend, as by any zero
+  // divisor): the guess and check would tie fresh variables to the
+  // dividend bit by bit, which a decision-diagram back end, whose fresh
+  // variables follow all others, cannot afford (and whose gates over
+  // constants are diagrams, not constant literals, so the divider's own
+  // test of the divisor does not see it).
   if(std::all_of(op1.begin(), op1.end(), [](literalt l) { return l.is_false(); }))
   {
-    res.resize(op0.size());
-    rem.resize(op0.size());
-    for(std::size_t i = 0; i < op0.size(); i++)
-    {
-      res[i] = prop.new_variable();
-      rem[i] = prop.new_variable();
-    }
+    res = bvt(op0.size(), const_literal(true));
+    rem = op0;
+    if(rep == SIGNED && !op0.empty())
+      res = cond_negate(res, op0.back());
     return;
   }
 

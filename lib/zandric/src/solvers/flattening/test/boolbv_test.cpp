@@ -249,11 +249,20 @@ TEST(BoolbvTest, Arithmetic)
   EXPECT_TRUE(satisfiable(
     op("and", bool_typet(), {eq(a, p7), eq(b, num(1, s4)), eq(c, op("+", s4, {a, b}))})));
 
-  // a zero divisor leaves quotient and remainder free
-  for(const char *id : {"/", "mod"})
-    for(int v : {1, 5})
-      EXPECT_TRUE(
-        satisfiable(op("and", bool_typet(), {eq(b, num(0, s4)), eq(bin(id, a, b), num(v, s4))})));
+  // by a zero divisor the quotient is -1 (1 for a negative dividend) and
+  // the remainder the dividend: one value each, as for any divisor
+  const auto by_zero = [&](const char *id, int dividend, int v)
+  {
+    return satisfiable(
+      op("and", bool_typet(),
+         {eq(a, num(dividend, s4)), eq(b, num(0, s4)), eq(bin(id, a, b), num(v, s4))}));
+  };
+  EXPECT_TRUE(by_zero("/", 5, -1));
+  EXPECT_FALSE(by_zero("/", 5, 1));
+  EXPECT_TRUE(by_zero("/", -3, 1));
+  EXPECT_TRUE(by_zero("mod", 5, 5));
+  EXPECT_FALSE(by_zero("mod", 5, 1));
+  EXPECT_TRUE(by_zero("mod", -3, -3));
 }
 
 TEST(BoolbvTest, RelationsReductionsAndEquality)

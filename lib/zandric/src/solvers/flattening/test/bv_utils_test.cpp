@@ -442,24 +442,25 @@ TEST(BvUtilsTest, DividersExhaustive)
           EXPECT_FALSE(c.solve(a, b, bvt{c.differs(c.bvu.concatenate(q, r), eq | (er << W))}));
         }
 
-      if(long_division)
-        continue;
-      // division by zero: every quotient and every remainder is possible
-      for(std::uint64_t a : {0u, 7u, 9u})
-        for(std::uint64_t v = 0; v < N; v++)
-        {
-          EXPECT_TRUE(c.solve(a, 0, c.assign(q, v))) << a << "/0=" << v;
-          EXPECT_TRUE(c.solve(a, 0, c.assign(r, v))) << a << "%0=" << v;
-        }
-      // and by a constant zero, for which no circuit is built
+      // By zero, a variable or the constant: the quotient is all ones (1
+      // for a negative signed dividend, its magnitude divided so) and the
+      // remainder the dividend, and nothing else is possible: an
+      // expression must have one value in a state.
       bvt q0, r0;
       c.bvu.divider(c.a, bvt(W, const_literal(false)), q0, r0, rep);
       ASSERT_EQ(q0.size(), W);
       ASSERT_EQ(r0.size(), W);
-      for(std::uint64_t v = 0; v < N; v++)
+      for(std::uint64_t a = 0; a < N; a++)
       {
-        EXPECT_TRUE(c.solve(7, 0, c.assign(q0, v))) << "7/const 0=" << v;
-        EXPECT_TRUE(c.solve(7, 0, c.assign(r0, v))) << "7%const 0=" << v;
+        const bool negative = rep == SIGNED && to_signed(a, W) < 0;
+        const std::uint64_t eq = negative ? 1 : MASK;
+        ASSERT_TRUE(c.solve(a, 0));
+        EXPECT_EQ(c.value(q), eq) << rep << ": " << a << "/0";
+        EXPECT_EQ(c.value(r), a) << rep << ": " << a << "%0";
+        EXPECT_FALSE(c.solve(a, 0, bvt{c.differs(c.bvu.concatenate(q, r), eq | (a << W))}));
+        ASSERT_TRUE(c.solve(a, 0));
+        EXPECT_EQ(c.value(q0), eq) << rep << ": " << a << "/const 0";
+        EXPECT_EQ(c.value(r0), a) << rep << ": " << a << "%const 0";
       }
     }
 }
