@@ -62,33 +62,29 @@ bool qabstractort::pred_abstract_assign(targett it)
     return pred_abstract_assign_explicit_normal(it, equation, from, to, from_predicates,
                                                 to_predicates);
 
-  if(driver.engine == "sat")
-  {
-    if(!pred_abstract_assign_explicit_quant(it, equation, from, to, from_predicates, to_predicates))
-      return false;
-    return pred_abstract_assign_symbolic_quant(it, equation, from, to, from_predicates,
-                                               to_predicates);
-  }
+  if(driver.engine != "sat" && driver.engine != "mtbdd")
+    throw std::runtime_error("unknown abstractor");
 
-  if(driver.engine == "mtbdd")
-  {
-    // An image whose diagrams would fill the decision-diagram memory or
-    // take long to build (a predicate over pointers read through pointers,
-    // whose case splits compare whole pointer words) is enumerated
-    // instead, a non-deterministic choice of more than 8 bits by one value
-    // for each set of values that the predicates tell apart; where that
-    // declines too, the diagrams are built without a bound.
-    if(!pred_abstract_assign_symbolic_quant(it, equation, from, to, from_predicates, to_predicates,
-                                            true))
-      return false;
-    if(!pred_abstract_assign_explicit_quant(it, equation, from, to, from_predicates, to_predicates,
-                                            &wp))
-      return false;
-    return pred_abstract_assign_symbolic_quant(it, equation, from, to, from_predicates,
-                                               to_predicates);
-  }
+  // The SAT engine enumerates the concrete values of a narrow choice.
+  if(driver.engine == "sat" &&
+     !pred_abstract_assign_explicit_quant(it, equation, from, to, from_predicates, to_predicates))
+    return false;
 
-  throw std::runtime_error("unknown abstractor");
+  // An image whose diagrams would fill the decision-diagram memory or
+  // take long to build (a predicate over pointers read through pointers,
+  // whose case splits compare whole pointer words, or a divisor the
+  // choice gives) is enumerated instead, a non-deterministic choice of
+  // more than 8 bits by one value for each set of values that the
+  // predicates tell apart; where that declines too, the diagrams are
+  // built without a bound.
+  if(!pred_abstract_assign_symbolic_quant(it, equation, from, to, from_predicates, to_predicates,
+                                          true))
+    return false;
+  if(!pred_abstract_assign_explicit_quant(it, equation, from, to, from_predicates, to_predicates,
+                                          &wp))
+    return false;
+  return pred_abstract_assign_symbolic_quant(it, equation, from, to, from_predicates,
+                                             to_predicates);
 }
 
 void qabstractort::resolve_predicates_assign(targett it, const std::vector<exprt> &wp,

@@ -114,6 +114,10 @@ TEST_F(SoundBoundsTest, IntervalsContainTheExactValue)
     {"unsigned char c = prob_uchar(); int y = nondet_int() % 2; if (y < 0) y = 1;"
      " if (c / (y + 1) == 40) unit_cost();",
      true, 3.0 / 256},
+    // a divisor that the environment picks, whose diagrams would fill the
+    // memory, is enumerated by the values that the predicates tell apart:
+    // 60 / 1 is not below 40
+    {"int y = nondet_int(); if (y < 1 || y > 2) return 0; assert(60 / y < 40);", false, 1},
   };
   for(const auto &c : cases)
   {
