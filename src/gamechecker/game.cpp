@@ -56,6 +56,14 @@ static DdNode *restrict_rows_and_columns(DdManager *ddman, DdNode *transitions, 
 
 int game::do_reachability()
 {
+  // the transitions before their restriction, kept while states without
+  // a move may still change them
+  DdNode *all_trans = nullptr;
+  if(deadlock_move != deadlock_error)
+  {
+    all_trans = trans;
+    Cudd_Ref(all_trans);
+  }
   Cudd_Ref(trans);
   trans01 = DD_GreaterThan(ddman, trans, 0);
   Cudd_Ref(trans01);
@@ -85,13 +93,56 @@ int game::do_reachability()
   DdNode *deadlocks = DD_And(ddman, reach, DD_Not(ddman, has_successor));
   if(deadlocks != Cudd_ReadZero(ddman))
   {
-    std::cout << "\nError: Deadlock states detected:\n";
-    print_state_list_sym(ddman, deadlocks, vars.rvars, vars.num_rvars, vars.num_predvars);
-    std::cout << std::flush;
-    Cudd_RecursiveDeref(ddman, deadlocks);
-    throw 0;
+    // No concrete state has such a valuation, so no concrete run takes a
+    // choice that may move there: those choices go. Where none does (an
+    // initial state), the states get their move, once.
+    DdNode *into = Cudd_ReadZero(ddman);
+    Cudd_Ref(into);
+    if(deadlock_move != deadlock_error)
+    {
+      Cudd_RecursiveDeref(ddman, into);
+      Cudd_Ref(trans01);
+      into = DD_And(ddman, trans01, to_columns(ddman, deadlocks, vars));
+      into = DD_ThereExists(ddman, into, vars.cvars, vars.num_rvars);
+    }
+    if(deadlock_move == deadlock_error || (into == Cudd_ReadZero(ddman) && deadlocks_moved))
+    {
+      Cudd_RecursiveDeref(ddman, into);
+      if(all_trans != nullptr)
+        Cudd_RecursiveDeref(ddman, all_trans);
+      std::cout << "\nError: Deadlock states detected:\n";
+      print_state_list_sym(ddman, deadlocks, vars.rvars, vars.num_rvars, vars.num_predvars);
+      std::cout << std::flush;
+      Cudd_RecursiveDeref(ddman, deadlocks);
+      throw 0;
+    }
+    num_deadlocks += std::int64_t(DD_GetNumMinterms(ddman, deadlocks, vars.num_rvars));
+    Cudd_RecursiveDeref(ddman, trans);
+    if(into != Cudd_ReadZero(ddman))
+    {
+      Cudd_RecursiveDeref(ddman, deadlocks);
+      trans = DD_Apply(ddman, APPLY_TIMES, all_trans, DD_Not(ddman, into));
+    }
+    else
+    {
+      Cudd_RecursiveDeref(ddman, into);
+      trans = DD_Apply(ddman, APPLY_PLUS, all_trans, deadlock_moves(deadlocks));
+      deadlocks_moved = true;
+    }
+    // the game is built again from its transitions: a move to another
+    // location may reach new states
+    for(DdNode **dd : {&trans01, &trans_rel, &reach})
+    {
+      Cudd_RecursiveDeref(ddman, *dd);
+      *dd = nullptr;
+    }
+    free_odd(odd);
+    odd = nullptr;
+    return do_reachability();
   }
   Cudd_RecursiveDeref(ddman, deadlocks);
+  if(all_trans != nullptr)
+    Cudd_RecursiveDeref(ddman, all_trans);
 
   // The combinations without a successor at reachable states.
   Cudd_Ref(trans01);
@@ -99,6 +150,26 @@ int game::do_reachability()
   Cudd_Ref(reach);
   mask = DD_And(ddman, reach, DD_Not(ddman, available));
   return reach_iters;
+}
+
+DdNode *game::deadlock_moves(DdNode *states)
+{
+  DdNode *moves = states;
+  if(vars.num_ndvars1 > 0)
+    moves = DD_And(
+      ddman, moves,
+      DD_SetVectorElement(ddman, DD_Constant(ddman, 0), vars.ndvars1, vars.num_ndvars1, 0, 1));
+  if(vars.num_ndvars2 > 0)
+    moves = DD_And(
+      ddman, moves,
+      DD_SetVectorElement(ddman, DD_Constant(ddman, 0), vars.ndvars2, vars.num_ndvars2, 0, 1));
+  if(deadlock_move == deadlock_self_loop)
+    return DD_And(ddman, moves, DD_Identity(ddman, vars.rvars, vars.cvars, vars.num_rvars));
+  moves = DD_And(ddman, moves,
+                 DD_SetVectorElement(ddman, DD_Constant(ddman, 0), vars.pccvars, vars.num_pcvars,
+                                     deadlock_move, 1));
+  return DD_And(ddman, moves,
+                DD_Identity(ddman, vars.predrvars, vars.predcvars, vars.num_predvars));
 }
 
 void game::restrict_to_reach(DdNode *&transitions, DdNode *&reachable)

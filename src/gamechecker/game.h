@@ -49,6 +49,20 @@ public:
   // reachable states at failed assertions or at the end of the program
   DdNode *end;
 
+  // What becomes of a reachable state without any successor: one that
+  // an image which over-approximates gave, although no concrete state
+  // has its valuation (the image after it, more precise, has no move for
+  // it). deadlock_error: the run fails; deadlock_self_loop: it stays
+  // where it is; a program counter: it moves there, keeping its
+  // predicate values. The driver picks what its opponent likes least.
+  static constexpr std::int64_t deadlock_error = -2;
+  static constexpr std::int64_t deadlock_self_loop = -1;
+  std::int64_t deadlock_move = deadlock_error;
+  // the reachable states without a successor that lost the choices into
+  // them or were given a move (at most once)
+  std::int64_t num_deadlocks = 0;
+  bool deadlocks_moved = false;
+
   // No MTBDDs and no diagram yet; empty variables on the manager.
   explicit game(DdManager *ddman);
   game(const game &) = delete;
@@ -59,7 +73,8 @@ public:
   // trans01, trans_rel, num_states, odd and mask; state_rewards, when set,
   // becomes 0 outside reach.  Needs vars, trans and init.  Returns the number
   // of image steps (also in reach_iters).  Reachable states without any
-  // successor are a fatal error: they are listed on standard output after
+  // successor are given the move of deadlock_move, or, by default, are a
+  // fatal error: they are listed on standard output after
   // "\nError: Deadlock states detected:" and the integer 0 is thrown (the run
   // ends with status 1).
   int do_reachability();
@@ -69,6 +84,10 @@ public:
   // value overwritten, not released).  The caller's reference on
   // `transitions` is replaced by one on the result.
   void restrict_to_reach(DdNode *&transitions, DdNode *&reachable);
+
+  // the moves that deadlock_move gives states (consumed): under the first
+  // choice of both players, with probability 1
+  DdNode *deadlock_moves(DdNode *states);
 
   // Printing to standard output.  A number is read from bits with the first
   // variable of the array most significant.

@@ -210,6 +210,22 @@ game *model2mtbdd::build_game(qabstract_modelt &model, std::ostream &out)
   print_size(*this, "mtbdd_initial_states", ddman, g->init, vars.num_rvars, true);
   print_size(*this, "mtbdd_transitions", ddman, g->trans, all_vars, true);
 
+  // A state that an over-approximating image gave but no concrete state
+  // has takes the value that the program's player likes least, so that
+  // the bounds stay bounds: no failure at most (it stays), failure at
+  // least; no further cost at most (an end where the cost counts to
+  // one), cost without end at least (it stays).
+  const bool least = driver.bound == velmirat::MIN;
+  const bool cost = option("cost");
+  if(cost ? least : !least)
+    g->deadlock_move = game::deadlock_self_loop;
+  else if(cost && option("add-end-states"))
+    g->deadlock_move = last_pc;
+  else if(num_asserts > 0)
+    g->deadlock_move = last_pc + 1;
+  else
+    g->deadlock_move = game::deadlock_self_loop;
+
   gamechecker->mtbdd_reachability_time.start();
   const int iterations = g->do_reachability();
   gamechecker->mtbdd_reachability_time.stop();

@@ -115,6 +115,42 @@ TEST_F(reachability_testt, AReachableDeadlockEndsTheRun)
   EXPECT_EQ(out, "\nError: Deadlock states detected:\n(2:1)\n");
 }
 
+// Given a move for them, states without one are states that no concrete
+// state has: the choices that may lead there go (0's choice 1, and with it
+// 5), and an initial state without a move, which nothing leads to, gets
+// it (to location 3 keeping its predicate, or a loop).
+TEST_F(reachability_testt, DeadlocksLoseTheChoicesIntoThemOrGetTheirMove)
+{
+  auto g = sample();
+  Cudd_RecursiveDeref(dd, g->trans);
+  g->trans = moves(*g, {{0, 0, 0, 1, 1}, {0, 1, 0, 5, 0.5}, {0, 1, 0, 0, 0.5}, {1, 0, 0, 1, 1}});
+  g->deadlock_move = game::deadlock_self_loop;
+  g->do_reachability();
+  EXPECT_EQ(members(*g, g->reach), (std::vector<std::uint64_t>{0, 1}));
+  EXPECT_EQ(g->trans, hold(moves(*g, {{0, 0, 0, 1, 1}, {1, 0, 0, 1, 1}})));
+  EXPECT_EQ(g->num_deadlocks, 1);
+
+  for(const std::int64_t move : {std::int64_t(3), game::deadlock_self_loop})
+  {
+    auto lone = make_game(1, 0, 2, 1);
+    lone->trans = moves(*lone, {{6, 0, 0, 6, 1}, {7, 0, 0, 7, 1}});
+    lone->init = states(*lone, {1});
+    lone->deadlock_move = move;
+    lone->do_reachability();
+    const DdNode *expected = move == 3 ? hold(moves(*lone, {{1, 0, 0, 7, 1}, {7, 0, 0, 7, 1}}))
+                                       : hold(moves(*lone, {{1, 0, 0, 1, 1}}));
+    EXPECT_EQ(lone->trans, expected) << move;
+  }
+
+  // a move that leads to another state without one ends the run
+  auto stuck = make_game(1, 0, 2, 1);
+  stuck->trans = moves(*stuck, {{6, 0, 0, 6, 1}});
+  stuck->init = states(*stuck, {1});
+  stuck->deadlock_move = 3;
+  std::string out = capture_stdout([&] { EXPECT_THROW(stuck->do_reachability(), int); });
+  EXPECT_EQ(out, "\nError: Deadlock states detected:\n(0:1)\n");
+}
+
 // A game on variables that 16 bits cannot number: one program-counter bit
 // and two predicates at indices from 70,000 on, in a manager of 70,006
 // variables. From location 0 the game moves to location 1 keeping both

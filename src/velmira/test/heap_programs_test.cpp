@@ -183,6 +183,18 @@ const table_programt programs[] = {
    "int x = 1, y = 2; int *h = (int *)malloc(sizeof(int)); *h = 1; int *q = h;"
    " if (prob_flip(0.5)) q = &x; else if (prob_flip(0.5)) q = &y; assert(*q == 1);",
    "[0.25,0.25]", "[0.25,0.25]"},
+  // three nodes appended through a tail pointer and counted: always 3, so
+  // 1. The allocation's image leaves the new link free and reads the link
+  // it may point to as a value of its own, which gives a state (the link
+  // to its own node, that node's link null) that the next image has no
+  // move for; before, "Deadlock states detected"
+  {"list appended through a tail pointer",
+   "struct N { struct N *next; } *h, *t, *n; int s = 0;"
+   " h = (struct N *)malloc(sizeof(struct N)); h->next = 0; t = h;"
+   " n = (struct N *)malloc(sizeof(struct N)); n->next = 0; t->next = n; t = n;"
+   " n = (struct N *)malloc(sizeof(struct N)); n->next = 0; t->next = n; t = n;"
+   " for (n = h; n; n = n->next) s++; assert(s != 3);",
+   "[1,1]", "[1,1]"},
 };
 
 // Heap cells read at an index that a choice gives: the predicate after
