@@ -58,6 +58,11 @@ public:
   // the "[end] " lines of the timer totals
   void print_statistics(std::ostream &out) override;
 
+  // the states of the last pass's expected-cost game where the program's
+  // player, minimising, could keep a loop that costs nothing forever
+  // (their upper bound is infinite)
+  std::int64_t zero_cost_traps = 0;
+
   // builds the game of the model, solves it for both bounds and derives
   // the strategies and the refinable states
   void do_modelchecking(qabstract_modelt &model) override;

@@ -18,6 +18,66 @@
 namespace velmira
 {
 
+namespace
+{
+
+// Adds to infinite the states outside it and outside the target, of
+// reward 0, from which player 2 can stay among such states forever
+// whatever player 1 chooses (the greatest such set), and counts them.
+std::int64_t mark_zero_cost_traps(const sparse_gamet &g, const std::vector<double> &rewards,
+                                  const std::vector<char> &in_target, std::vector<char> &infinite)
+{
+  std::vector<char> trap(std::size_t(g.num_states));
+  for(int s = 0; s < g.num_states; s++)
+    trap[s] = !infinite[s] && !in_target[s] && rewards[s] == 0;
+  auto stays = [&](int b)
+  {
+    for(int e = g.p2_entry[b]; e < g.p2_entry[b + 1]; e++)
+      if(g.value[e] > 0 && !trap[g.column[e]])
+        return false;
+    return true;
+  };
+  for(bool changed = true; changed;)
+  {
+    changed = false;
+    for(int s = 0; s < g.num_states; s++)
+    {
+      if(!trap[s])
+        continue;
+      bool kept = false;
+      for(int a = g.state_p1[s]; a < g.state_p1[s + 1]; a++)
+      {
+        if(g.p1_p2[a] == g.p1_p2[a + 1])
+          continue;
+        bool some = false;
+        for(int b = g.p1_p2[a]; b < g.p1_p2[a + 1] && !some; b++)
+          some = stays(b);
+        if(!some)
+        {
+          kept = false;
+          break;
+        }
+        kept = true;
+      }
+      if(!kept)
+      {
+        trap[s] = 0;
+        changed = true;
+      }
+    }
+  }
+  std::int64_t traps = 0;
+  for(int s = 0; s < g.num_states; s++)
+    if(trap[s])
+    {
+      infinite[s] = 1;
+      traps++;
+    }
+  return traps;
+}
+
+} // namespace
+
 void gamecheckert::solve_game_rewards(game *g, boundt bound)
 {
   const game_variablest &v = g->vars;
@@ -61,6 +121,12 @@ void gamecheckert::solve_game_rewards(game *g, boundt bound)
                            std::ldexp(1.0, v.num_rvars) == double(g->num_states), infinite);
       for(char &state : infinite)
         state = !state;
+      // At most, where player 2 minimises: a loop that costs nothing and
+      // that player 2 can keep forever, whatever player 1 chooses, is worth
+      // 0 to the value iteration, though a run that keeps it never reaches
+      // the target; its states get no finite upper bound.
+      if(!b.min1 && min2)
+        zero_cost_traps = mark_zero_cost_traps(*sparse, rewards, in_target, infinite);
       yes = state_values(g, infinite);
     }
     else

@@ -243,6 +243,18 @@ void velmirat::pause()
   }
 }
 
+bool velmirat::seed_guards(qabstract_modelt &model, qrefinert &refiner)
+{
+  qabstract_programt &program = model.goto_program;
+  for(qabstract_programt::targett it = program.instructions.begin();
+      it != program.instructions.end(); ++it)
+    if(it->is_goto() || it->is_assume())
+      refiner.custom_propagation(model, it, it->code.concrete_pc->guard);
+  if(refiner.progress)
+    refiner.postprocess_model(model);
+  return refiner.progress;
+}
+
 void velmirat::seed_predicates(qabstract_modelt &model, qrefinert &refiner)
 {
   const bool guards = cmdline.isset("guards");
@@ -263,6 +275,9 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
   // every image was taken again over all states after a refinement that
   // found nothing to add, and none has added a predicate since
   bool reach_dropped = false;
+  // the conditions of the branches and assumptions were added once where
+  // nothing else was
+  bool guards_seeded = false;
 
   while(true)
   {
@@ -347,6 +362,22 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
         instruction.code.reabstract = true;
       }
       reach_dropped = true;
+    }
+    else if(!refiner.progress && !guards_seeded && seed_guards(model, refiner))
+    {
+      // A bound that no strategy explains (an infinite expected cost that
+      // the environment's loop gives, where the abstraction lets player 1
+      // choose the branch) leaves no state to refine; the conditions of the
+      // branches and assumptions may still tell the states apart.
+      status(6, "no predicate to add: the conditions of the branches are tracked");
+      guards_seeded = true;
+    }
+    else if(!refiner.progress && gamechecker.zero_cost_traps > 0)
+    {
+      message_handler.print(0,
+                            "error: no progress: the program's player can keep a loop that "
+                            "costs nothing, whose minimum expected cost is not computed");
+      no_progress = true;
     }
     else if(!refiner.progress)
     {

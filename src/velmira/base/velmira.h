@@ -241,6 +241,9 @@ protected:
   int abstraction_refinement(qabstractort &abstractor, gamecheckert &gamechecker,
                              qrefinert &refiner);
 
+  // adds the conditions of every branch and assumption where they are
+  // not tracked; true when some was added
+  bool seed_guards(qabstract_modelt &model, qrefinert &refiner);
   // the final game reaches a call below the unrolled recursion (reported)
   bool recursion_too_deep(qabstract_modelt &model, gamecheckert &gamechecker);
   // the game and its two strategy graphs as the options ask, with the

@@ -29,6 +29,10 @@ const char *const biased_coin = "_Bool prob_flip(double bias);\n"
 // tossed: the loop needs more than one iteration.
 const char *const coin = "void assert(_Bool); _Bool prob_coin(double); int x; int main(void){ "
                          "if (prob_coin(0.5)) x = 1; else x = 2; assert(x != 1); return 0; }";
+// the same without a branch: y is x, 1 with 0.5
+const char *const copied_coin =
+  "void assert(_Bool); _Bool prob_coin(double); int x, y; int main(void){ "
+  "x = prob_coin(0.5); y = x; assert(y != 1); return 0; }";
 
 class LoopTest: public velmira_run_testt
 {
@@ -425,12 +429,14 @@ public:
 
 TEST_F(LoopTest, ARefinementWithoutProgressFailsWithoutReport)
 {
-  compile(dir, "coin.gb", coin);
+  // no branch, whose condition the driver would add last, and no
+  // propagation of the assertion's predicate
+  compile(dir, "coin.gb", copied_coin);
   const std::string program = dir / "coin.gb", report = dir / "rep.txt";
-  const char *argv[] = {"velmira", "-v", "0", "-e", report.c_str(), program.c_str()};
+  const char *argv[] = {"velmira", "-P", "none", "-v", "0", "-e", report.c_str(), program.c_str()};
   int status;
   {
-    stuck_drivert driver(6, argv);
+    stuck_drivert driver(8, argv);
     status = driver.run();
   }
   EXPECT_EQ(status, 1);
@@ -440,13 +446,29 @@ TEST_F(LoopTest, ARefinementWithoutProgressFailsWithoutReport)
 
   // what the refiner tried follows the message
   {
-    stuck_drivert driver(6, argv, "the refinable state x > 0 of location 3");
+    stuck_drivert driver(8, argv, "the refinable state x > 0 of location 3");
     status = driver.run();
   }
   EXPECT_EQ(status, 1);
   EXPECT_EQ(read_file(report),
             "[3] error: no progress: no predicate to add for the refinable state x > 0 of "
             "location 3\n");
+}
+
+// Where the refiner adds nothing, the conditions of the branches are
+// added once: x is 1 on the coin's true side, 0.5.
+TEST_F(LoopTest, BranchConditionsAreAddedWhereNothingElseIs)
+{
+  compile(dir, "coin.gb", coin);
+  const std::string program = dir / "coin.gb", report = dir / "rep.txt";
+  const char *argv[] = {"velmira", "-v", "4", "-e", report.c_str(), program.c_str()};
+  int status;
+  {
+    stuck_drivert driver(6, argv);
+    status = driver.run();
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(report_value(read_file(report), "maximum_bound"), "[0.5,0.5]") << read_file(report);
 }
 
 TEST_F(LoopTest, BoundsOfTheShippedExamples)

@@ -221,3 +221,28 @@ TEST_F(SoundBoundsTest, WalksWithoutCostsConverge)
     EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0,0]") << bound;
   }
 }
+
+// The environment may loop forever for free: at most the cost is
+// infinite (the end is never reached; the abstraction, which first lets
+// player 1 take the branch, leaves no state to refine until the branch's
+// condition is tracked). At least the value iteration would count that
+// loop as 0 where a run must end (2 rounds on average), so the run ends
+// with an error rather than a bound.
+TEST_F(SoundBoundsTest, FreeLoopsOfTheEnvironment)
+{
+  const std::string source = header +
+    "int main(void){ _Bool done = 0; while (!done) {"
+    " if (nondet_int()) continue; unit_cost();"
+    " done = prob_flip(0.5); } return 0; }\n";
+  compile(dir, "prog.gb", source.c_str());
+  run_resultt r = run_velmira(dir, {"--cost", "--add-end-states", "prog.gb"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(report_value(r.out, "maximum_bound"), "[inf,inf]") << r.out;
+  r = run_velmira(dir, {"--cost", "--add-end-states", "-b", "min", "prog.gb"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_TRUE(has_text(r.out,
+                       "error: no progress: the program's player can keep a loop that "
+                       "costs nothing"))
+    << r.out;
+  EXPECT_EQ(report_value(r.out, "minimum_bound"), "<none>") << r.out;
+}
