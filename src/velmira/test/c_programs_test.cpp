@@ -24,6 +24,16 @@ const char *const table_index =
   "  int idx = (prob_coin(0.5) ? 2 : 0) + (prob_coin(0.25) ? 1 : 0);\n"
   "  assert(tab[idx] != 30); return 0; }\n";
 
+// Each for loop's first clause declares its own i (an int, then a char),
+// which the body's i and the i of main's block shadow or outlive: s is 18
+// after the first loop, and 25 after exactly one round of the second,
+// whose rounds each need a head: 0.5 * 0.5.
+const char *const for_scopes = "_Bool prob_coin(double); void assert(int);\n"
+                               "int main(void){ int i = 7, s = 0;\n"
+                               "  for (int i = 0; i < 2; i++) { int i = 9; s += i; }\n"
+                               "  for (char i = 0; i < 3 && prob_coin(0.5); i++) s += 7;\n"
+                               "  assert(s != 25 || i != 7); return 0; }\n";
+
 // dbl is called with 0.7.
 const char *const function_pointer = "#include <assert.h>\n"
                                      "_Bool prob_coin(double);\n"
@@ -90,6 +100,7 @@ TEST_F(CProgramsTest, ExactBounds)
     {byte_pointer, "[0.5,0.5]"},
     {table_index, "[0.375,0.375]"},
     {function_pointer, "[0.7,0.7]"},
+    {for_scopes, "[0.25,0.25]"},
     {many_locals.c_str(), "[0.125,0.125]"},
     {nested_locals.c_str(), "[0.125,0.125]"},
   };

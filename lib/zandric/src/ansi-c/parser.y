@@ -1654,14 +1654,17 @@ iteration_statement:
       mto($$, $5);
       mto($$, $2);
     }
-  | TOK_FOR '(' for_init_statement comma_expression_opt ';' comma_expression_opt ')' statement
+  | TOK_FOR compound_scope '(' for_init_statement comma_expression_opt ';' comma_expression_opt ')'
+    statement
     {
+      // the declarations of the first clause belong to the loop alone
       $$=$1;
       statement($$, "for");
-      mto($$, $3);
       mto($$, $4);
-      mto($$, $6);
-      mto($$, $8);
+      mto($$, $5);
+      mto($$, $7);
+      mto($$, $9);
+      close_scope();
     }
   ;
 
