@@ -195,6 +195,15 @@ const table_programt programs[] = {
    " n = (struct N *)malloc(sizeof(struct N)); n->next = 0; t->next = n; t = n;"
    " for (n = h; n; n = n->next) s++; assert(s != 3);",
    "[1,1]", "[1,1]"},
+  // two nodes appended in a loop and counted, always 2, so 1; their v is
+  // never read and gets no value of the environment's (before, its images
+  // ran out of decision-diagram memory)
+  {"list of nodes whose member nothing reads",
+   "struct N { int v; struct N *next; } *h = 0, *t = 0, *n; int i, s = 0;"
+   " for (i = 0; i < 2; i++) { n = (struct N *)malloc(sizeof(struct N)); n->next = 0;"
+   " if (t) t->next = n; else h = n; t = n; }"
+   " for (n = h; n; n = n->next) s++; assert(s != 2);",
+   "[1,1]", "[1,1]"},
 };
 
 // Heap cells read at an index that a choice gives: the predicate after

@@ -11,6 +11,7 @@
 
 #include <ansi-c/c_types.h>
 #include <util/arith_tools.h>
+#include <util/base_type.h>
 #include <util/expr_util.h>
 #include <util/find_symbols.h>
 #include <util/std_code.h>
@@ -515,6 +516,73 @@ std::set<irep_idt> address_taken_symbols(const goto_programt &program)
   return taken;
 }
 
+// The members of the struct type element that the program never reads:
+// no member expression of such a struct names them outside the
+// designator an assignment writes. None when the program reads a whole
+// struct of that type (a copy) or reads its objects through a pointer of
+// another type.
+std::set<irep_idt> unread_members(const namespacet &ns, const goto_programt &program,
+                                  const typet &element)
+{
+  const typet &type = ns.follow(element);
+  std::set<irep_idt> unread;
+  if(type.id() != "struct")
+    return unread;
+  for(const auto &component : to_struct_type(type).components())
+    unread.insert(component.get_name());
+
+  auto is_element = [&](const typet &t) { return base_type_eq(ns.follow(t), type, ns); };
+  auto points_to_element = [&](const typet &t)
+  {
+    const typet &f = ns.follow(t);
+    return f.id() == "pointer" && is_element(f.subtype());
+  };
+  bool whole = false;
+  // reads in expr; the node itself is a value unless it is the base of a
+  // member expression
+  auto reads = [&](const exprt &expr)
+  {
+    std::vector<std::pair<const exprt *, bool>> stack{{&expr, false}};
+    while(!stack.empty() && !whole)
+    {
+      const auto [e, is_base] = stack.back();
+      stack.pop_back();
+      if(e->id() == "member" && e->operands().size() == 1 && is_element(e->op0().type()))
+        unread.erase(e->get("component_name"));
+      else if(!is_base && is_element(e->type()))
+        whole = true;
+      if(e->id() == "typecast" && e->operands().size() == 1 && points_to_element(e->op0().type()) &&
+         ns.follow(e->type()).id() == "pointer" && !points_to_element(e->type()))
+        whole = true;
+      for(const exprt &op : e->operands())
+        stack.push_back({&op, e->id() == "member"});
+    }
+  };
+  for(const auto &i : program.instructions)
+  {
+    reads(i.guard);
+    if(i.is_assign() && i.code.operands().size() == 2)
+    {
+      // the member the assignment writes is no read; what selects it is
+      const exprt &lhs = i.code.op0();
+      if(lhs.id() == "member" && lhs.operands().size() == 1 && is_element(lhs.op0().type()))
+        for(const exprt &op : lhs.op0().operands())
+          reads(op);
+      else if(!is_element(lhs.type()))
+        reads(lhs);
+      else
+        for(const exprt &op : lhs.operands())
+          reads(op);
+      reads(i.code.op1());
+    }
+    else if(!(i.is_other() && i.code.get_statement() == "decl"))
+      reads(i.code);
+    if(whole)
+      return {};
+  }
+  return unread;
+}
+
 } // namespace
 
 unsigned write_fresh_allocations(const namespacet &ns, goto_programt &program)
@@ -575,11 +643,22 @@ unsigned write_fresh_allocations(const namespacet &ns, goto_programt &program)
     }
     const std::set<std::string> unwritten = written_firstt(
       ns, address_taken, jump_targets, element)(it, program.instructions.end(), lhs, cells);
+    // a member the program never reads needs no value either
+    const std::set<irep_idt> unread = unread_members(ns, program, element);
+    auto never_read = [&unread](const cellt &cell)
+    {
+      const std::string::size_type dot = cell.key.find('.');
+      if(dot == std::string::npos)
+        return false;
+      const std::string::size_type end = cell.key.find_first_of(".[", dot + 1);
+      return unread.count(
+               cell.key.substr(dot + 1, end == std::string::npos ? end : end - dot - 1)) != 0;
+    };
 
     goto_programt::targett at = it;
     for(const cellt &cell : cells)
     {
-      if(unwritten.count(cell.key) == 0)
+      if(unwritten.count(cell.key) == 0 || never_read(cell))
         continue;
       exprt nondet("sideeffect", cell.designator.type());
       nondet.set("statement", "nondet");

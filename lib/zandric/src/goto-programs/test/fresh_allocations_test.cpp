@@ -113,6 +113,20 @@ TEST_F(FreshAllocationsTest, CellsThatMayBeReadBeforeTheyAreSet)
      " p[i].q = 0; } assert(p[1].a + p[0].b == 0);",
      {"((struct S *)return_value_malloc$1)->b = NONDET(int)",
       "((struct S *)return_value_malloc$1 + 1)->b = NONDET(int)"}},
+    // a member that nothing reads needs no choice (a write does not read
+    // it, a position computed from it does); a copy of the whole struct,
+    // or a read through a pointer of another type, reads every member
+    {"struct S *s = malloc(sizeof(struct S)); if (prob_flip(0.5)) s->a = 1; assert(s->q == 0);",
+     {}},
+    {"int x[2] = {0, 0}; struct S *s = malloc(sizeof(struct S)); s->b = 2; x[s->a & 1] = 1;"
+     " assert(x[0] == 0);",
+     {"((struct S *)return_value_malloc$1)->a = NONDET(int)"}},
+    {"struct S *s = malloc(sizeof(struct S)); struct S c = *s; assert(c.q == 0);",
+     {"((struct S *)return_value_malloc$1)->a = NONDET(int)",
+      "((struct S *)return_value_malloc$1)->b = NONDET(int)"}},
+    {"struct S *s = malloc(sizeof(struct S)); int *w = (int *)s; assert(*w == 0);",
+     {"((struct S *)return_value_malloc$1)->a = NONDET(int)",
+      "((struct S *)return_value_malloc$1)->b = NONDET(int)"}},
     // too many cells, or a size that is not a constant: left open
     {"int *a = malloc(17 * sizeof(int)); assert(a[16] == 0);", {}},
     {"int n = prob_flip(0.5) + 1; int *a = malloc(n * sizeof(int)); assert(a[0] == 0);", {}},
