@@ -309,7 +309,27 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
 
     // a difference that is not a number has not converged
     if(gamechecker.get_max_init_diff() <= convergence_bound)
-      break;
+    {
+      // A game that reaches a call below the unrolled recursion has the
+      // bounds of the unrolled program only. The conditions of the
+      // branches (the recursion's own test among them) may tell those
+      // calls unreachable: they are added once before the run gives up.
+      if(recursion_cuts == 0 || !recursion_too_deep(model, gamechecker, false))
+        break;
+      if(guards_seeded || !seed_guards(model, refiner))
+      {
+        recursion_too_deep(model, gamechecker, true);
+        return 1;
+      }
+      status(6,
+             "a call below the unrolled recursion is reached: the conditions of the "
+             "branches are tracked");
+      guards_seeded = true;
+      gamechecker.clean_up();
+      refiner.clean_up();
+      iteration++;
+      continue;
+    }
 
     if(all)
       output_games(gamechecker, true);
@@ -402,14 +422,11 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
       return 1;
   }
 
-  if(recursion_cuts > 0 && recursion_too_deep(model, gamechecker))
-    return 1;
-
   report(abstractor, gamechecker, refiner);
   return 0;
 }
 
-bool velmirat::recursion_too_deep(qabstract_modelt &model, gamecheckert &gamechecker)
+bool velmirat::recursion_too_deep(qabstract_modelt &model, gamecheckert &gamechecker, bool report)
 {
   // The game over-approximates the program's runs: where it reaches none
   // of the calls below the unrolled recursion, no run makes them, and the
@@ -421,10 +438,11 @@ bool velmirat::recursion_too_deep(qabstract_modelt &model, gamecheckert &gameche
     if(a->is_assert() && location.get("property") == "recursion depth" &&
        gamechecker.get_num_pc_states(a) > 0)
     {
-      message_handler.print(0,
-                            "error: the program may recurse deeper than velmira unrolls it (" +
-                              location.get("comment").as_string() + ", " + location.as_string() +
-                              ")");
+      if(report)
+        message_handler.print(0,
+                              "error: the program may recurse deeper than velmira unrolls it (" +
+                                location.get("comment").as_string() + ", " + location.as_string() +
+                                ")");
       return true;
     }
   }

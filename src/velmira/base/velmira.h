@@ -244,8 +244,9 @@ protected:
   // adds the conditions of every branch and assumption where they are
   // not tracked; true when some was added
   bool seed_guards(qabstract_modelt &model, qrefinert &refiner);
-  // the final game reaches a call below the unrolled recursion (reported)
-  bool recursion_too_deep(qabstract_modelt &model, gamecheckert &gamechecker);
+  // the final game reaches a call below the unrolled recursion (with
+  // report, reported)
+  bool recursion_too_deep(qabstract_modelt &model, gamecheckert &gamechecker, bool report);
   // the game and its two strategy graphs as the options ask, with the
   // iteration in the file names when numbered
   void output_games(gamecheckert &gamechecker, bool numbered);

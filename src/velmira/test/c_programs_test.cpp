@@ -4,6 +4,8 @@
 #include "program_fixture.h"
 #include "run_output.h"
 
+#include <tuple>
+
 namespace
 {
 
@@ -111,7 +113,12 @@ TEST_F(CProgramsTest, ExactBounds)
 // takes three heads (1/8); even(k) fails for k == 4 (0.3); walk goes one
 // level deeper on each head while d < 3, so calls == x + 1 always and x >= 2
 // takes two heads (1/4), through a pointer to the caller's local and a
-// static local that every level shares.
+// static local that every level shares. Where the property does not read
+// the recursion's parameter, the conditions of the branches tell the
+// calls below the unrolling unreachable: f(1) returns 1 when the
+// environment says so (at most 1). r(n) costs 1 and goes on, or costs 2
+// and stops, as the environment chooses: r(3) costs at least 2 (1 + r(2)
+// would be 1 + 2) and at most 4 (1 + 1 + 2).
 TEST_F(CProgramsTest, RecursionIsUnrolled)
 {
   const program_boundt cases[] = {
@@ -132,8 +139,26 @@ TEST_F(CProgramsTest, RecursionIsUnrolled)
      "  if (d < 3 && prob_flip(0.5)) { (*x)++; walk(x, d + 1); } }\n"
      "int main(void) { int x = 0; walk(&x, 0); assert(x != calls - 1 || x < 2); return 0; }\n",
      "[0.25,0.25]"},
+    {"int nondet_int(void); void assert(int);\n"
+     "int f(int n) { if (n == 0) return 0; int x = nondet_int(); if (x) return 1;\n"
+     "  return f(n - 1); }\n"
+     "int main(void) { assert(f(1) != 1); return 0; }\n",
+     "[1,1]"},
   };
   expect_maximum_bounds(dir, cases);
+
+  compile(dir, "cost.gb",
+          "int nondet_int(void); void unit_cost(void);\n"
+          "void r(int n) { if (n == 0) return; if (nondet_int()) { unit_cost(); r(n - 1); }\n"
+          "  else { unit_cost(); unit_cost(); } }\n"
+          "int main(void) { r(3); return 0; }\n");
+  for(const auto &[option, key, bound] :
+      {std::tuple{"max", "maximum_bound", "[4,4]"}, std::tuple{"min", "minimum_bound", "[2,2]"}})
+  {
+    const run_resultt r = run_velmira(dir, {"--cost", "--add-end-states", "-b", option, "cost.gb"});
+    EXPECT_EQ(r.status, 0) << option << r.out;
+    EXPECT_EQ(report_value(r.out, key), bound) << option << r.out;
+  }
 }
 
 // A recursion on a coin has no depth that every run keeps to: the run
