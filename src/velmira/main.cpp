@@ -3,6 +3,7 @@
  runs; an error that ends the run is printed as "error: " and its text
  on standard error, with exit status 1.
 \*******************************************************************/
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -44,16 +45,24 @@ int main(int argc, const char **argv)
   return run_reporting_errors(
     [argc, argv]()
     {
-      velmira::velmirat driver(argc, argv);
+      // Recursion is unrolled to few levels first, and to more only where
+      // the run's game reaches a call below them: the levels no run takes
+      // cost every pass of the abstraction.
+      for(unsigned depth = 2;; depth *= 2)
+      {
+        velmira::velmirat driver(argc, argv);
+        driver.recursion_depth = std::min(depth, velmira::velmirat::max_recursion_depth);
 
-      // the command as typed, for the report of an experiment
-      if(driver.cmdline.isset('e'))
-        for(int i = 0; i < argc; i++)
-          driver.experiment_command += shown_argument(argv[i]) + " ";
+        // the command as typed, for the report of an experiment
+        if(driver.cmdline.isset('e'))
+          for(int i = 0; i < argc; i++)
+            driver.experiment_command += shown_argument(argv[i]) + " ";
 
-      const int status = driver.run();
-      // what was written to the file of -e decides the status as well
-      driver.close_experiment_stream();
-      return status;
+        const int status = driver.run();
+        // what was written to the file of -e decides the status as well
+        driver.close_experiment_stream();
+        if(!driver.deeper_recursion)
+          return status;
+      }
     });
 }

@@ -318,7 +318,12 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
         break;
       if(guards_seeded || !seed_guards(model, refiner))
       {
-        recursion_too_deep(model, gamechecker, true);
+        deeper_recursion =
+          unrolled_depth == recursion_depth && recursion_depth < max_recursion_depth;
+        if(deeper_recursion)
+          status(6, "a call below the unrolled recursion is reached: more levels are unrolled");
+        else
+          recursion_too_deep(model, gamechecker, true);
         return 1;
       }
       status(6,

@@ -196,6 +196,14 @@ public:
   // the calls below the unrolled recursion, each an assertion of false
   // that the final game must not reach
   unsigned recursion_cuts = 0;
+  // the most levels recursion is unrolled to, and the levels it was
+  // unrolled to (fewer where more would outgrow the size of the unrolling)
+  unsigned recursion_depth = max_recursion_depth;
+  unsigned unrolled_depth = 0;
+  static constexpr unsigned max_recursion_depth = 8;
+  // the run ended because its game reached a call below the unrolling,
+  // which was as deep as asked: a run with more levels may answer
+  bool deeper_recursion = false;
   contextt context;
   namespacet ns;
   qmessage_handlert message_handler;

@@ -116,7 +116,9 @@ TEST_F(CProgramsTest, ExactBounds)
 // static local that every level shares. Where the property does not read
 // the recursion's parameter, the conditions of the branches tell the
 // calls below the unrolling unreachable: f(1) returns 1 when the
-// environment says so (at most 1). r(n) costs 1 and goes on, or costs 2
+// environment says so (at most 1). depth(0) goes down a level on each
+// head up to 6, which 2 and 4 levels do not reach, 8 do: 6 heads, 1/64.
+// r(n) costs 1 and goes on, or costs 2
 // and stops, as the environment chooses: r(3) costs at least 2 (1 + r(2)
 // would be 1 + 2) and at most 4 (1 + 1 + 2).
 TEST_F(CProgramsTest, RecursionIsUnrolled)
@@ -139,6 +141,11 @@ TEST_F(CProgramsTest, RecursionIsUnrolled)
      "  if (d < 3 && prob_flip(0.5)) { (*x)++; walk(x, d + 1); } }\n"
      "int main(void) { int x = 0; walk(&x, 0); assert(x != calls - 1 || x < 2); return 0; }\n",
      "[0.25,0.25]"},
+    {"_Bool prob_flip(double); void assert(int);\n"
+     "int depth(int d) { if (d >= 6) return d; if (prob_flip(0.5)) return depth(d + 1);\n"
+     "  return d; }\n"
+     "int main(void) { assert(depth(0) != 6); return 0; }\n",
+     "[0.015625,0.015625]"},
     {"int nondet_int(void); void assert(int);\n"
      "int f(int n) { if (n == 0) return 0; int x = nondet_int(); if (x) return 1;\n"
      "  return f(n - 1); }\n"

@@ -508,7 +508,7 @@ unsigned goto_inline(const goto_functionst &goto_functions, const namespacet &ns
 unsigned goto_inline_unrolled(const goto_functionst &goto_functions, const namespacet &ns,
                               contextt &context, goto_programt &dest,
                               message_handlert &message_handler, unsigned max_depth,
-                              unsigned max_size)
+                              unsigned max_size, unsigned *depth_used)
 {
   // Deeper unrollings are tried until one outgrows max_size; the one
   // before it is kept. Only the first reports its warnings.
@@ -526,6 +526,8 @@ unsigned goto_inline_unrolled(const goto_functionst &goto_functions, const names
       break;
     dest.swap(attempt);
     cuts = inliner.recursion_cuts;
+    if(depth_used != nullptr)
+      *depth_used = depth;
     if(cuts == 0)
       break;
   }
