@@ -24,8 +24,11 @@ namespace
 // Adds to infinite the states outside it and outside the target, of
 // reward 0, from which player 2 can stay among such states forever
 // whatever player 1 chooses (the greatest such set), and counts them.
+// Those from which player 2 can also reach the target surely through
+// states of reward 0 cost 0, as the value iteration has them, and stay.
 std::int64_t mark_zero_cost_traps(const sparse_gamet &g, const std::vector<double> &rewards,
-                                  const std::vector<char> &in_target, std::vector<char> &infinite)
+                                  const std::vector<char> &in_target, bool all_encodings,
+                                  std::vector<char> &infinite)
 {
   std::vector<char> trap(std::size_t(g.num_states));
   for(int s = 0; s < g.num_states; s++)
@@ -66,9 +69,13 @@ std::int64_t mark_zero_cost_traps(const sparse_gamet &g, const std::vector<doubl
       }
     }
   }
+  std::vector<char> free(std::size_t(g.num_states)), free_end;
+  for(int s = 0; s < g.num_states; s++)
+    free[s] = rewards[s] == 0 || in_target[s];
+  sparse_prob1(g, free, in_target, true, false, all_encodings, free_end);
   std::int64_t traps = 0;
   for(int s = 0; s < g.num_states; s++)
-    if(trap[s])
+    if(trap[s] && !free_end[s])
     {
       infinite[s] = 1;
       traps++;
@@ -126,7 +133,9 @@ void gamecheckert::solve_game_rewards(game *g, boundt bound)
       // 0 to the value iteration, though a run that keeps it never reaches
       // the target; its states get no finite upper bound.
       if(!b.min1 && min2)
-        zero_cost_traps = mark_zero_cost_traps(*sparse, rewards, in_target, infinite);
+        zero_cost_traps =
+          mark_zero_cost_traps(*sparse, rewards, in_target,
+                               std::ldexp(1.0, v.num_rvars) == double(g->num_states), infinite);
       yes = state_values(g, infinite);
     }
     else

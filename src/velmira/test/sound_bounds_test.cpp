@@ -245,4 +245,14 @@ TEST_F(SoundBoundsTest, FreeLoopsOfTheEnvironment)
                        "costs nothing"))
     << r.out;
   EXPECT_EQ(report_value(r.out, "minimum_bound"), "<none>") << r.out;
+
+  // a free loop with a free way out costs 0 at least, as the value
+  // iteration has it
+  const std::string free_exit = header +
+    "int main(void){ _Bool stop = 0; while (!stop) { if (nondet_int()) stop = 1; }"
+    " return 0; }\n";
+  compile(dir, "exit.gb", free_exit.c_str());
+  r = run_velmira(dir, {"--cost", "--add-end-states", "-b", "min", "exit.gb"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(report_value(r.out, "minimum_bound"), "[0,0]") << r.out;
 }
