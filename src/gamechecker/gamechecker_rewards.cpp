@@ -47,22 +47,19 @@ std::int64_t mark_zero_cost_traps(const sparse_gamet &g, const std::vector<doubl
     {
       if(!trap[s])
         continue;
-      bool kept = false;
-      for(int a = g.state_p1[s]; a < g.state_p1[s + 1]; a++)
+      // every available player-1 choice has a player-2 choice that stays
+      bool available = false, kept = true;
+      for(int a = g.state_p1[s]; a < g.state_p1[s + 1] && kept; a++)
       {
         if(g.p1_p2[a] == g.p1_p2[a + 1])
           continue;
+        available = true;
         bool some = false;
         for(int b = g.p1_p2[a]; b < g.p1_p2[a + 1] && !some; b++)
           some = stays(b);
-        if(!some)
-        {
-          kept = false;
-          break;
-        }
-        kept = true;
+        kept = some;
       }
-      if(!kept)
+      if(!available || !kept)
       {
         trap[s] = 0;
         changed = true;

@@ -243,13 +243,19 @@ void velmirat::pause()
   }
 }
 
-bool velmirat::seed_guards(qabstract_modelt &model, qrefinert &refiner)
+void velmirat::propagate_conditions(qabstract_modelt &model, qrefinert &refiner, bool assertions,
+                                    bool guards)
 {
   qabstract_programt &program = model.goto_program;
   for(qabstract_programt::targett it = program.instructions.begin();
       it != program.instructions.end(); ++it)
-    if(it->is_goto() || it->is_assume())
+    if((assertions && it->is_assert()) || (guards && (it->is_goto() || it->is_assume())))
       refiner.custom_propagation(model, it, it->code.concrete_pc->guard);
+}
+
+bool velmirat::seed_guards(qabstract_modelt &model, qrefinert &refiner)
+{
+  propagate_conditions(model, refiner, false, true);
   if(refiner.progress)
     refiner.postprocess_model(model);
   return refiner.progress;
@@ -257,12 +263,7 @@ bool velmirat::seed_guards(qabstract_modelt &model, qrefinert &refiner)
 
 void velmirat::seed_predicates(qabstract_modelt &model, qrefinert &refiner)
 {
-  const bool guards = cmdline.isset("guards");
-  qabstract_programt &program = model.goto_program;
-  for(qabstract_programt::targett it = program.instructions.begin();
-      it != program.instructions.end(); ++it)
-    if(it->is_assert() || (guards && (it->is_goto() || it->is_assume())))
-      refiner.custom_propagation(model, it, it->code.concrete_pc->guard);
+  propagate_conditions(model, refiner, true, cmdline.isset("guards"));
 }
 
 int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gamechecker,
@@ -314,7 +315,8 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
       // bounds of the unrolled program only. The conditions of the
       // branches (the recursion's own test among them) may tell those
       // calls unreachable: they are added once before the run gives up.
-      if(recursion_cuts == 0 || !recursion_too_deep(model, gamechecker, false))
+      const std::string cut = recursion_cuts == 0 ? "" : reached_recursion_cut(model, gamechecker);
+      if(cut.empty())
         break;
       if(guards_seeded || !seed_guards(model, refiner))
       {
@@ -323,7 +325,8 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
         if(deeper_recursion)
           status(6, "a call below the unrolled recursion is reached: more levels are unrolled");
         else
-          recursion_too_deep(model, gamechecker, true);
+          message_handler.print(
+            0, "error: the program may recurse deeper than velmira unrolls it (" + cut + ")");
         return 1;
       }
       status(6,
@@ -431,7 +434,7 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
   return 0;
 }
 
-bool velmirat::recursion_too_deep(qabstract_modelt &model, gamecheckert &gamechecker, bool report)
+std::string velmirat::reached_recursion_cut(qabstract_modelt &model, gamecheckert &gamechecker)
 {
   // The game over-approximates the program's runs: where it reaches none
   // of the calls below the unrolled recursion, no run makes them, and the
@@ -442,16 +445,9 @@ bool velmirat::recursion_too_deep(qabstract_modelt &model, gamecheckert &gameche
     const locationt &location = a->code.concrete_pc->location;
     if(a->is_assert() && location.get("property") == "recursion depth" &&
        gamechecker.get_num_pc_states(a) > 0)
-    {
-      if(report)
-        message_handler.print(0,
-                              "error: the program may recurse deeper than velmira unrolls it (" +
-                                location.get("comment").as_string() + ", " + location.as_string() +
-                                ")");
-      return true;
-    }
+      return location.get("comment").as_string() + ", " + location.as_string();
   }
-  return false;
+  return "";
 }
 
 void velmirat::output_games(gamecheckert &gamechecker, bool numbered)

@@ -249,12 +249,16 @@ protected:
   int abstraction_refinement(qabstractort &abstractor, gamecheckert &gamechecker,
                              qrefinert &refiner);
 
+  // propagates the conditions of the assertions and of the branches and
+  // assumptions, as asked, from their instructions
+  void propagate_conditions(qabstract_modelt &model, qrefinert &refiner, bool assertions,
+                            bool guards);
   // adds the conditions of every branch and assumption where they are
   // not tracked; true when some was added
   bool seed_guards(qabstract_modelt &model, qrefinert &refiner);
-  // the final game reaches a call below the unrolled recursion (with
-  // report, reported)
-  bool recursion_too_deep(qabstract_modelt &model, gamecheckert &gamechecker, bool report);
+  // the call below the unrolled recursion that the final game reaches,
+  // described with its location; empty when it reaches none
+  std::string reached_recursion_cut(qabstract_modelt &model, gamecheckert &gamechecker);
   // the game and its two strategy graphs as the options ask, with the
   // iteration in the file names when numbered
   void output_games(gamecheckert &gamechecker, bool numbered);

@@ -204,8 +204,9 @@ void goto_inlinet::expand_function_call(goto_programt &dest, goto_programt::targ
     target++;
     return;
   }
-  // an active function was found in the table, and has a body
-  if(level > 0 &&
+  // a level that would be expanded (an active function was found in the
+  // table, and has a body) must fit in the size left
+  if(level > 0 && level < recursion_depth &&
      unrolled_size + goto_functions.function_map.at(identifier).body.instructions.size() >
        recursion_size)
     unroll_overflow = true;
