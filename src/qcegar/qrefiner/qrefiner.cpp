@@ -380,7 +380,7 @@ namespace
 {
 // the address of a variable or of a part of it (type casts aside), or a
 // null pointer constant: a pointer whose object is the same in every state
-bool is_constant_address(const exprt &e)
+bool is_fixed_object_address(const exprt &e)
 {
   const exprt *a = &e;
   while(a->id() == "typecast" && a->operands().size() == 1)
@@ -401,8 +401,8 @@ bool is_constant_address(const exprt &e)
 bool decided_comparison(value_setst &value_sets, goto_programt::const_targett target,
                         const exprt &e, bool &value)
 {
-  if(e.id() != "same-object" || e.operands().size() != 2 || !is_constant_address(e.op0()) ||
-     !is_constant_address(e.op1()))
+  if(e.id() != "same-object" || e.operands().size() != 2 || !is_fixed_object_address(e.op0()) ||
+     !is_fixed_object_address(e.op1()))
     return false;
   const std::set<exprt> a = pointed_roots(value_sets, target, e.op0());
   const std::set<exprt> b = pointed_roots(value_sets, target, e.op1());

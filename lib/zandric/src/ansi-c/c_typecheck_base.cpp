@@ -76,11 +76,6 @@ void c_typecheck_baset::replace_symbol(irept &symbol)
     symbol.set("identifier", it->second);
 }
 
-static bool has_prefix(const std::string &s, const std::string &prefix)
-{
-  return s.compare(0, prefix.size(), prefix) == 0;
-}
-
 void c_typecheck_baset::typecheck_symbol(symbolt &symbol)
 {
   typecheck_type(symbol.type);
@@ -93,7 +88,7 @@ void c_typecheck_baset::typecheck_symbol(symbolt &symbol)
   const std::string &name = symbol.name.as_string();
   std::string new_name = name;
 
-  if(symbol.is_type && has_prefix(name, prefix + "tag-#anon"))
+  if(symbol.is_type && name.starts_with(prefix + "tag-#anon"))
   {
     // anonymous tags of the same structure share one symbol
     const std::string type_text = type2name(symbol.type);
@@ -107,7 +102,7 @@ void c_typecheck_baset::typecheck_symbol(symbolt &symbol)
   }
   else if(symbol.file_local)
   {
-    assert(has_prefix(name, prefix));
+    assert(name.starts_with(prefix));
     new_name = prefix + module + "::" + name.substr(prefix.size());
   }
   else if(symbol.is_extern && final_type_id != "code")

@@ -159,11 +159,6 @@ void c_typecheck_baset::typecheck_expr_main(exprt &expr)
     error_at(expr, "unexpected expression: " + expr.pretty());
 }
 
-static bool has_prefix(const std::string &s, const std::string &prefix)
-{
-  return s.compare(0, prefix.size(), prefix) == 0;
-}
-
 void c_typecheck_baset::typecheck_expr_symbol(exprt &expr)
 {
   replace_symbol(expr);
@@ -184,7 +179,7 @@ void c_typecheck_baset::typecheck_expr_symbol(exprt &expr)
 
   if(symbol.is_macro)
     result = symbol.value;
-  else if(has_prefix(identifier.as_string(), "c::__ZANDRIC_constant_infinity"))
+  else if(identifier.as_string().starts_with("c::__ZANDRIC_constant_infinity"))
     result = exprt("infinity", symbol.type);
   else if(identifier == "c::__func__")
   {
@@ -1028,7 +1023,7 @@ void c_typecheck_baset::typecheck_expr_side_effect(side_effect_exprt &expr)
 
     expr.type() = type;
   }
-  else if(has_prefix(statement.as_string(), "assign"))
+  else if(statement.as_string().starts_with("assign"))
     typecheck_side_effect_assignment(expr);
   else if(statement == "function_call")
     typecheck_side_effect_function_call(to_side_effect_expr_function_call(expr));

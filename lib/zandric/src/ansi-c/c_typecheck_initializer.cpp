@@ -133,15 +133,10 @@ bool c_typecheck_baset::zero_initializer(exprt &value, const typet &type) const
   return true;
 }
 
-static bool has_prefix(const std::string &s, const std::string &prefix)
-{
-  return s.compare(0, prefix.size(), prefix) == 0;
-}
-
 void c_typecheck_baset::do_initializer(symbolt &symbol)
 {
   // the built-in unbounded size needs no value
-  if(has_prefix(symbol.name.as_string(), "c::__ZANDRIC_constant_infinity"))
+  if(symbol.name.as_string().starts_with("c::__ZANDRIC_constant_infinity"))
     return;
 
   if(symbol.static_lifetime)

@@ -6,7 +6,7 @@
 namespace
 {
 
-const text_prop_dialectt cvc_dialect = {
+const text_prop_dialectt cvc_prop_dialect = {
   "CVC",
   "BOOLEAN",
   "%% ",
@@ -29,6 +29,6 @@ const text_prop_dialectt cvc_dialect = {
 
 }
 
-cvc_propt::cvc_propt(std::ostream &_out): text_propt(_out, cvc_dialect)
+cvc_propt::cvc_propt(std::ostream &_out): text_propt(_out, cvc_prop_dialect)
 {
 }

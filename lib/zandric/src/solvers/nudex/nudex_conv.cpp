@@ -8,7 +8,7 @@
 namespace
 {
 
-const text_conv_dialectt nudex_dialect = {
+const text_conv_dialectt nudex_conv_dialect = {
   "convert_nudex_expr",
   "// ",
   "AXIOM ",
@@ -29,7 +29,7 @@ const text_conv_dialectt nudex_dialect = {
 }
 
 nudex_convt::nudex_convt(std::ostream &_out):
-    nudex_prop_wrappert(_out), text_convt(nudex_prop, nudex_dialect)
+    nudex_prop_wrappert(_out), text_convt(nudex_prop, nudex_conv_dialect)
 {
 }
 

@@ -8,7 +8,7 @@
 namespace
 {
 
-const text_prop_dialectt nudex_dialect = {
+const text_prop_dialectt nudex_prop_dialect = {
   "NUDEX",
   "boolean",
   "// ",
@@ -31,7 +31,7 @@ const text_prop_dialectt nudex_dialect = {
 
 }
 
-nudex_propt::nudex_propt(std::ostream &_out): text_propt(_out, nudex_dialect)
+nudex_propt::nudex_propt(std::ostream &_out): text_propt(_out, nudex_prop_dialect)
 {
 }
 
