@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include <ansi-c/ansi_c_language.h>
+#include <goto-programs/constrain_choices.h>
 #include <goto-programs/fresh_allocations.h>
 #include <goto-programs/goto_check.h>
 #include <goto-programs/goto_inline.h>
@@ -246,6 +247,11 @@ std::optional<int> velmirat::preprocess()
   // what a new object holds before the program sets it is the
   // environment's choice, as for a local declared without a value
   write_fresh_allocations(ns, body);
+
+  // a minimising environment may choose only what the assumptions after
+  // its choice admit (a maximising one never gains by a failing one)
+  if(bound == MIN)
+    constrain_choices(ns, body);
 
   body.number_locations();
   message_handler.print(8, "program_locations: " + i2string(unsigned(body.instructions.size())));

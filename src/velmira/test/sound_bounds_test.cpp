@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 namespace
 {
@@ -255,4 +256,64 @@ TEST_F(SoundBoundsTest, FreeLoopsOfTheEnvironment)
   r = run_velmira(dir, {"--cost", "--add-end-states", "-b", "min", "exit.gb"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(report_value(r.out, "minimum_bound"), "[0,0]") << r.out;
+}
+
+// A choice that an assumption constrains is made among the values the
+// assumption admits, also where the environment minimises: a value that
+// fails it makes no run. The exact answers: y == 1 leaves the coin of 1/2
+// to fail; a y equal to a coin of 1/2 fails with it; 0 <= x < y < 3
+// leaves every pair below 5, so the coin fails with 1/2; y % 3 == 1 holds
+// for values above -10 (1 is one), so the coin fails with 1/2; two picks of a value one or two
+// above the last both from 0 end at 2 or more; a byte equal to a coin of 0.3 plus 7 is 8 with 0.3;
+// a guessed die value against a byte modulo 6 meets it with 43 of 256 bytes at most (values 0 to 3
+// have 43 bytes each, 4 and 5 have 42) and 42 at least; n in 2..4 rounds of one unit cost 2 at
+// least and 4 at most. Before, the minimising environment took a value that fails the assumption
+// and every minimum was 0.
+TEST_F(SoundBoundsTest, AssumptionsConstrainTheEnvironmentsChoices)
+{
+  const std::string assume = "void __ZANDRIC_assume(int);\n";
+  const struct
+  {
+    const char *body;
+    bool cost;
+    const char *minimum;
+    const char *maximum;
+  } cases[] = {
+    {"int y = nondet_int(); __ZANDRIC_assume(y == 1); _Bool c = prob_flip(0.5);"
+     " if (y == 1) assert(!c);",
+     false, "[0.5,0.5]", "[0.5,0.5]"},
+    {"_Bool c = prob_flip(0.5); int y = nondet_int(); __ZANDRIC_assume(y == c); assert(y == 0);",
+     false, "[0.5,0.5]", "[0.5,0.5]"},
+    {"int x = nondet_int(); int y = nondet_int(); __ZANDRIC_assume(x < y);"
+     " __ZANDRIC_assume(y < 3 && x >= 0); _Bool c = prob_flip(0.5); assert(!(c && x < 5));",
+     false, "[0.5,0.5]", "[0.5,0.5]"},
+    {"int y = nondet_int(); __ZANDRIC_assume(y % 3 == 1); assert(!(prob_flip(0.5) && y > -10));",
+     false, "[0.5,0.5]", "[0.5,0.5]"},
+    {"int k = 0, i; for (i = 0; i < 2; i++) { int v = nondet_int();"
+     " __ZANDRIC_assume(v > k && v < k + 3); k = v; } assert(!(prob_flip(0.5) && k >= 2));",
+     false, "[0.5,0.5]", "[0.5,0.5]"},
+    {"_Bool c = prob_flip(0.3); unsigned char u = nondet_int(); __ZANDRIC_assume(u == c + 7);"
+     " assert(u != 8);",
+     false, "[0.3,0.3]", "[0.3,0.3]"},
+    {"int y = nondet_int(); __ZANDRIC_assume(y >= 0 && y <= 5); assert(prob_uchar() % 6 != y);",
+     false, "[0.164062,0.164063]", "[0.167968,0.167969]"},
+    {"int n = nondet_int(); int m = n; __ZANDRIC_assume(m >= 2 && m <= 4); int i;"
+     " for (i = 0; i < n; i++) unit_cost();",
+     true, "[2,2]", "[4,4]"},
+  };
+  for(const auto &c : cases)
+  {
+    compile(dir, "prog.gb",
+            (header + assume + "int main(void){ " + c.body + " return 0; }\n").c_str());
+    for(const auto &[bound, key, expected] :
+        {std::tuple{"min", "minimum_bound", c.minimum}, {"max", "maximum_bound", c.maximum}})
+    {
+      std::vector<std::string> arguments = {"-v", "4", "-b", bound, "prog.gb"};
+      if(c.cost)
+        arguments.insert(arguments.begin(), {"--cost", "--add-end-states"});
+      const run_resultt r = run_velmira(dir, arguments);
+      EXPECT_EQ(r.status, 0) << c.body << " " << bound << "\n" << r.out;
+      EXPECT_EQ(report_value(r.out, key), expected) << c.body << " " << bound;
+    }
+  }
 }

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include <goto-programs/fresh_allocations.h>
-#include <goto-programs/goto_inline.h>
-#include <util/message.h>
+#include "program_checks.h"
 
 #include <testing/marlcc_program.h>
 
@@ -30,9 +29,8 @@ protected:
                           body + " return 0; }\n"))
       << p.errors;
     namespacet ns(p.context);
-    null_message_handlert handler;
     goto_programt main;
-    goto_inline(p.functions, ns, main, handler);
+    inline_main(p, main);
     const unsigned inserted = write_fresh_allocations(ns, main);
     std::vector<std::string> writes;
     for(auto it = main.instructions.begin(); it != main.instructions.end(); ++it)

@@ -9,7 +9,20 @@
 #include <util/std_code.h>
 #include <util/std_expr.h>
 
+#include <goto-programs/goto_inline.h>
 #include <goto-programs/goto_program.h>
+#include <util/message.h>
+
+#include <testing/marlcc_program.h>
+
+// main of a program that marlcc compiled, with every call inlined into it
+// as the verifier does it
+inline void inline_main(const marlcc_programt &p, goto_programt &main)
+{
+  namespacet ns(p.context);
+  null_message_handlert handler;
+  goto_inline(p.functions, ns, main, handler);
+}
 
 // the instruction is the assignment lhs := rhs
 inline void expect_assign(const goto_programt::instructiont &i, const exprt &lhs, const exprt &rhs)

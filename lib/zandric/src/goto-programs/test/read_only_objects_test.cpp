@@ -9,10 +9,9 @@
 #include <string>
 
 #include <ansi-c/ansi_c_language.h>
-#include <goto-programs/goto_inline.h>
+#include "program_checks.h"
 #include <goto-programs/read_only_objects.h>
 #include <langapi/mode.h>
-#include <util/message.h>
 
 #include <testing/marlcc_program.h>
 
@@ -29,9 +28,7 @@ protected:
   void inline_main(const std::string &source)
   {
     ASSERT_TRUE(p.compile("_Bool prob_flip(double); void assert(int);\n" + source)) << p.errors;
-    namespacet ns(p.context);
-    null_message_handlert handler;
-    goto_inline(p.functions, ns, body, handler);
+    ::inline_main(p, body);
   }
 
   // the base names of the read-only objects

@@ -1,0 +1,430 @@
+#include "constrain_choices.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include <util/arith_tools.h>
+#include <util/find_symbols.h>
+#include <util/simplify_expr.h>
+#include <util/std_code.h>
+#include <util/std_expr.h>
+
+namespace
+{
+typedef goto_programt::targett targett;
+
+bool is_choice(const exprt &rhs)
+{
+  return rhs.id() == "sideeffect" && rhs.get("statement") == "nondet";
+}
+
+bool has_side_effect(const exprt &e)
+{
+  if(e.id() == "sideeffect")
+    return true;
+  for(const exprt &op : e.operands())
+    if(has_side_effect(op))
+      return true;
+  return false;
+}
+
+bool is_scalar(const namespacet &ns, const typet &type)
+{
+  const irep_idt &id = ns.follow(type).id();
+  return id == "signedbv" || id == "unsignedbv" || id == "bool";
+}
+
+bool is_skip_like(const goto_programt::instructiont &i)
+{
+  return i.is_skip() || i.is_location();
+}
+
+bool is_declaration(const goto_programt::instructiont &i)
+{
+  return i.is_other() && i.code.get("statement") == "decl";
+}
+
+find_symbols_sett symbols_of(const exprt &e)
+{
+  find_symbols_sett found;
+  find_symbols(e, found);
+  return found;
+}
+
+// `e` with every read of the symbol `id` replaced by `value`
+void substitute(exprt &e, const irep_idt &id, const exprt &value)
+{
+  if(e.id() == "symbol" && e.get("identifier") == id)
+  {
+    e = value;
+    return;
+  }
+  for(exprt &op : e.operands())
+    substitute(op, id, value);
+}
+
+struct candidatet
+{
+  // the chosen variables the candidate sets, with their values
+  std::vector<std::pair<exprt, exprt>> values;
+  bool operator==(const candidatet &other) const { return values == other.values; }
+};
+
+exprt moved(const exprt &e, int by)
+{
+  if(by == 0)
+    return e;
+  exprt sum(by > 0 ? "+" : "-", e.type());
+  sum.copy_to_operands(e, from_integer(1, e.type()));
+  return sum;
+}
+
+// The values that make a comparison of a chosen variable with `e` hold:
+// `n == e` and `n <= e` name e, `n < e` names e - 1, `n != e` e + 1 and
+// e - 1, and so on, read with the comparison's polarity.
+std::vector<int> offsets(irep_idt relation, bool positive)
+{
+  if(!positive)
+  {
+    if(relation == "=")
+      relation = "notequal";
+    else if(relation == "notequal")
+      relation = "=";
+    else if(relation == "<")
+      relation = ">=";
+    else if(relation == "<=")
+      relation = ">";
+    else if(relation == ">")
+      relation = "<=";
+    else if(relation == ">=")
+      relation = "<";
+  }
+  if(relation == "=" || relation == "<=" || relation == ">=")
+    return {0};
+  if(relation == "<")
+    return {-1};
+  if(relation == ">")
+    return {1};
+  return {1, -1};
+}
+
+irep_idt mirrored(const irep_idt &relation)
+{
+  if(relation == "<")
+    return ">";
+  if(relation == "<=")
+    return ">=";
+  if(relation == ">")
+    return "<";
+  if(relation == ">=")
+    return "<=";
+  return relation;
+}
+
+class candidate_findert
+{
+public:
+  candidate_findert(const std::vector<symbol_exprt> &_chosen): chosen(_chosen) { }
+
+  std::vector<candidatet> candidates;
+
+  void find(const exprt &e, bool positive)
+  {
+    const irep_idt &id = e.id();
+    if(id == "not" && e.operands().size() == 1)
+      find(e.op0(), !positive);
+    else if(id == "and" || id == "or")
+      for(const exprt &op : e.operands())
+        find(op, positive);
+    else if(e.operands().size() == 2 &&
+            (id == "=" || id == "notequal" || id == "<" || id == "<=" || id == ">" || id == ">="))
+    {
+      compared(e.op0(), id, e.op1(), positive);
+      compared(e.op1(), mirrored(id), e.op0(), positive);
+    }
+  }
+
+private:
+  const std::vector<symbol_exprt> &chosen;
+
+  void compared(const exprt &side, const irep_idt &relation, const exprt &other, bool positive)
+  {
+    const exprt *s = &side;
+    while(s->id() == "typecast" && s->operands().size() == 1)
+      s = &s->op0();
+    if(s->id() != "symbol")
+      return;
+    const irep_idt &name = s->get("identifier");
+    const symbol_exprt *variable = nullptr;
+    for(const symbol_exprt &c : chosen)
+      if(c.get_identifier() == name)
+        variable = &c;
+    if(variable == nullptr || symbols_of(other).count(name) != 0)
+      return;
+    const bool boolean = other.type().id() == "bool";
+    if(boolean && relation != "=" && relation != "notequal")
+      return;
+    for(int by : offsets(relation, positive))
+    {
+      exprt value;
+      if(boolean)
+      {
+        value = other;
+        if(by != 0)
+          value.make_not();
+      }
+      else
+        value = moved(other, by);
+      if(value.type() != variable->type())
+        value.make_typecast(variable->type());
+      add({{{*variable, value}}});
+    }
+  }
+
+public:
+  void add(const candidatet &c)
+  {
+    for(const candidatet &known : candidates)
+      if(known == c)
+        return;
+    candidates.push_back(c);
+  }
+};
+
+// The block of choices that ends right before `first`: the chosen
+// variables and the copies after its first choice; false where there is
+// none the pass can take.
+bool block_before(const namespacet &ns, goto_programt &program, targett first,
+                  const std::set<const goto_programt::instructiont *> &jump_targets,
+                  std::vector<symbol_exprt> &chosen, std::vector<targett> &copies)
+{
+  std::vector<targett> block;
+  for(targett it = first; it != program.instructions.begin();)
+  {
+    --it;
+    const bool assignment = it->is_assign() && it->code.operands().size() == 2;
+    if(!assignment && !is_declaration(*it) && !is_skip_like(*it))
+      break;
+    block.push_back(it);
+    if(jump_targets.count(&*it) != 0)
+      break;
+  }
+  // from the earliest choice on, in program order
+  std::size_t earliest = block.size();
+  for(std::size_t k = 0; k < block.size(); ++k)
+    if(block[k]->is_assign() && is_choice(block[k]->code.op1()))
+      earliest = k;
+  if(earliest == block.size())
+    return false;
+
+  // the variables set at or after each instruction of the block
+  std::vector<targett> order;
+  for(std::size_t k = earliest + 1; k-- > 0;)
+    order.push_back(block[k]);
+  find_symbols_sett set_later;
+  std::vector<find_symbols_sett> set_from(order.size());
+  for(std::size_t k = order.size(); k-- > 0;)
+  {
+    if(order[k]->is_assign())
+    {
+      const exprt &lhs = order[k]->code.op0();
+      if(lhs.id() != "symbol")
+        return false;
+      set_later.insert(lhs.get("identifier"));
+    }
+    set_from[k] = set_later;
+  }
+  for(std::size_t k = 0; k < order.size(); ++k)
+  {
+    const targett i = order[k];
+    if(!i->is_assign())
+      continue;
+    const exprt &lhs = i->code.op0();
+    const exprt &rhs = i->code.op1();
+    if(is_choice(rhs))
+    {
+      if(!is_scalar(ns, lhs.type()))
+        return false;
+      chosen.push_back(to_symbol_expr(lhs));
+      continue;
+    }
+    // a copy is done again after a candidate: it may read only what the
+    // block set before it
+    if(has_side_effect(rhs))
+      return false;
+    for(const irep_idt &read : symbols_of(rhs))
+      if(set_from[k].count(read) != 0)
+        return false;
+    copies.push_back(i);
+  }
+  return true;
+}
+
+// Where the condition reads nothing but the choices, values of them for
+// which it holds in every state: small numbers tried in turn (the first
+// 256 and a few negative ones for one choice, fewer for each of more).
+bool constant_witness(const namespacet &ns, const exprt &condition,
+                      const std::vector<symbol_exprt> &choices, candidatet &witness)
+{
+  if(choices.size() > 3)
+    return false;
+  const int low = choices.size() == 1 ? -16 : -2;
+  const int high = choices.size() == 1 ? 255 : choices.size() == 2 ? 15 : 5;
+  std::vector<int> values(choices.size(), low);
+  for(;;)
+  {
+    exprt tried = condition;
+    for(std::size_t k = 0; k < choices.size(); ++k)
+    {
+      const typet &type = choices[k].type();
+      const exprt value = type.id() == "bool"
+        ? exprt(values[k] != 0 ? exprt(true_exprt()) : exprt(false_exprt()))
+        : from_integer(values[k], type);
+      substitute(tried, choices[k].get_identifier(), value);
+    }
+    simplify(tried, ns);
+    if(tried.is_true())
+    {
+      for(std::size_t k = 0; k < choices.size(); ++k)
+      {
+        const typet &type = choices[k].type();
+        witness.values.emplace_back(
+          choices[k],
+          type.id() == "bool" ? exprt(values[k] != 0 ? exprt(true_exprt()) : exprt(false_exprt()))
+                              : from_integer(values[k], type));
+      }
+      return true;
+    }
+    std::size_t k = 0;
+    while(k < values.size() && values[k] == high)
+      values[k++] = low;
+    if(k == values.size())
+      return false;
+    values[k]++;
+  }
+}
+
+} // namespace
+
+unsigned constrain_choices(const namespacet &ns, goto_programt &program)
+{
+  std::set<const goto_programt::instructiont *> jump_targets;
+  for(const auto &i : program.instructions)
+    for(goto_programt::const_targett t : i.targets)
+      jump_targets.insert(&*t);
+
+  unsigned constrained = 0;
+  for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
+  {
+    if(!it->is_assume())
+      continue;
+    // the run of assumptions from here, and what they assume together
+    const targett first = it;
+    std::vector<exprt> assumed{it->guard};
+    targett last = it;
+    for(targett next = std::next(it); next != program.instructions.end(); ++next)
+    {
+      if(jump_targets.count(&*next) != 0 || (!next->is_assume() && !is_skip_like(*next)))
+        break;
+      if(next->is_assume())
+      {
+        assumed.push_back(next->guard);
+        last = next;
+      }
+    }
+    it = last;
+
+    std::vector<symbol_exprt> chosen;
+    std::vector<targett> copies;
+    if(!block_before(ns, program, first, jump_targets, chosen, copies))
+      continue;
+    exprt condition = assumed.front();
+    if(assumed.size() > 1)
+    {
+      condition = exprt("and", typet("bool"));
+      condition.operands() = assumed;
+    }
+    // the condition over the choices and the state before the block
+    exprt over_choices = condition;
+    for(auto c = copies.rbegin(); c != copies.rend(); ++c)
+      substitute(over_choices, (*c)->code.op0().get("identifier"), (*c)->code.op1());
+    const find_symbols_sett read = symbols_of(over_choices);
+    std::vector<symbol_exprt> constrained_choices;
+    for(const symbol_exprt &c : chosen)
+      if(read.count(c.get_identifier()) != 0)
+        constrained_choices.push_back(c);
+    if(constrained_choices.empty())
+      continue;
+
+    candidate_findert finder(constrained_choices);
+    // a condition over the choices alone has one value that holds it in
+    // every state, and needs no other
+    const bool choices_only = std::all_of(
+      read.begin(), read.end(),
+      [&constrained_choices](const irep_idt &r)
+      {
+        return std::any_of(constrained_choices.begin(), constrained_choices.end(),
+                           [&r](const symbol_exprt &c) { return c.get_identifier() == r; });
+      });
+    candidatet witness;
+    if(choices_only && constant_witness(ns, over_choices, constrained_choices, witness))
+      finder.add(witness);
+    else
+    {
+      finder.find(over_choices, true);
+      // 0 for every constrained choice at once, then each single candidate
+      // again from there (a comparison of two choices names a value of one
+      // in terms of the other)
+      const std::vector<candidatet> single = finder.candidates;
+      candidatet zeros;
+      for(const symbol_exprt &c : constrained_choices)
+        zeros.values.emplace_back(
+          c, c.type().id() == "bool" ? exprt(false_exprt()) : from_integer(0, c.type()));
+      finder.add(zeros);
+      if(constrained_choices.size() > 1)
+        for(const candidatet &c : single)
+          finder.candidates.push_back(c);
+    }
+    if(finder.candidates.size() > constrain_choices_candidates)
+      finder.candidates.resize(constrain_choices_candidates);
+
+    // IF condition THEN GOTO (the next candidate or the assumption);
+    // the candidate's values; the copies again
+    std::vector<targett> tests;
+    for(const candidatet &c : finder.candidates)
+    {
+      goto_programt::instructiont templ = *first;
+      templ.targets.clear();
+      templ.labels.clear();
+      templ.incoming_edges.clear();
+      templ.code.make_nil();
+      goto_programt::instructiont test = templ;
+      test.type = GOTO;
+      test.guard = condition;
+      tests.push_back(program.instructions.insert(first, test));
+      for(const auto &[variable, value] : c.values)
+      {
+        goto_programt::instructiont set = templ;
+        set.type = ASSIGN;
+        set.guard = true_exprt();
+        set.code = code_assignt(variable, value);
+        program.instructions.insert(first, set);
+      }
+      for(const targett &copy : copies)
+      {
+        goto_programt::instructiont again = templ;
+        again.type = ASSIGN;
+        again.guard = true_exprt();
+        again.code = copy->code;
+        program.instructions.insert(first, again);
+      }
+    }
+    for(std::size_t k = 0; k < tests.size(); ++k)
+      tests[k]->targets.push_back(k + 1 < tests.size() ? tests[k + 1] : first);
+    constrained++;
+  }
+  if(constrained != 0)
+    program.update();
+  return constrained;
+}
