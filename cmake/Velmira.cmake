@@ -101,6 +101,9 @@ function(velmira_tests)
     get_filename_component(n ${t} NAME_WE)
     set(name ${folder}_${n})
     add_executable(${name} ${t} ${T_SOURCES})
+    # one test file gains nothing from a unity batch, whose inclusion of
+    # the file makes its anonymous namespace a header's
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
     target_compile_options(${name} PRIVATE ${VELMIRA_WARNINGS} ${VELMIRA_TEST_FLAGS})
     # The shared header holds the framework's data model; the layers below it
     # (the big integers) are tested without it.

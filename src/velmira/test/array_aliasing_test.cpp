@@ -116,6 +116,27 @@ const table_programt programs[] = {
    "int x = 0, y = 0; void *foo = (void *)&x; if (prob_flip(0.5)) foo = (void *)&y;"
    " void **bar = &foo; **(int **)bar = 5; assert(x == 0);",
    "[0.5,0.5]", "-"},
+
+  // pointers to whole arrays: &a points to the array, *p is it again
+  // the coin picks a[1] with 0.5
+  {"write through the address of a whole array",
+   "int a[3] = {0, 0, 0}; int (*p)[3] = &a; (*p)[prob_flip(0.5)] = 5; assert(a[1] != 5);",
+   "[0.5,0.5]", "-"},
+  // g[1] when the coin is true (0.5), then its element 1 or 2 (0.5): 1/4
+  {"write through the address of a row of a two-dimensional array",
+   "int g[2][3] = {{0, 0, 0}, {0, 0, 0}}; int (*row)[3] = &g[prob_flip(0.5)];"
+   " (*row)[1 + prob_flip(0.5)] = 7; assert(g[1][1] != 7);",
+   "[0.25,0.25]", "-"},
+  // read at the sum of two coins, which is 1 with 1/2
+  {"read through the address of an array at the sum of two coins",
+   "int a[3] = {1, 2, 3}; int (*p)[3] = &a; int k = prob_flip(0.5) + prob_flip(0.5);"
+   " assert((*p)[k] != 2);",
+   "[0.5,0.5]", "-"},
+  // &a + 1 lies one whole array (12 bytes) past &a, and *&a is a
+  {"the size and the end of an array through its address",
+   "int a[3]; assert(sizeof(*&a) == 12); assert((char *)(&a + 1) - (char *)&a == 12);"
+   " assert((void *)&a == (void *)a);",
+   "[0,0]", "[0,0]"},
 };
 
 class ArrayAliasingTest: public velmira_run_testt

@@ -806,16 +806,9 @@ void c_typecheck_baset::typecheck_expr_address_of(exprt &expr)
   if(op.type().id() != "code" && !op.get_bool("#lvalue"))
     error_at(expr, "address_of error: `" + to_string(op) + "' not an lvalue");
 
-  const typet op_type = follow(op.type());
-  if(op_type.id() == "array")
-  {
-    // &a of an array is &a[0]
-    index_exprt index(op, gen_zero(index_type()), op_type.subtype());
-    if(expr.location().is_not_nil())
-      index.location() = expr.location();
-    op.swap(index);
-  }
-
+  // &a of an array is the address of the whole array, a pointer to the
+  // array type: the same address as &a[0], but *&a is the array and
+  // &a + 1 moves past it
   expr.type().subtype() = op.type();
 }
 

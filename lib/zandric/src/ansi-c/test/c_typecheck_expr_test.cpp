@@ -269,9 +269,11 @@ TEST_F(expr_fixturet, access_operators)
 
   exprt address = check("&x");
   EXPECT_EQ(address.type(), pointer_typet(int_type()));
+  // &a of an array points to the whole array (it is not &a[0], an int *)
   exprt array_address = check("&a");
-  EXPECT_EQ(array_address.type(), pointer_typet(int_type()));
-  EXPECT_EQ(array_address.op0().id(), "index");
+  EXPECT_EQ(array_address.type().id(), "pointer");
+  EXPECT_EQ(array_address.type().subtype().id(), "array");
+  EXPECT_EQ(array_address.op0().id(), "symbol");
   EXPECT_EQ(error_of("&(x + 1)"), "line 1: address_of error: `x + 1' not an lvalue");
 
   // a function name stands for its address; & of it is that address
