@@ -235,8 +235,9 @@ std::optional<int> velmirat::preprocess()
   goto_programt &body = main.body;
 
   status(6, "inlining function calls");
-  recursion_cuts = goto_inline_unrolled(goto_functions, ns, context, body, message_handler,
-                                        recursion_depth, 2000, &unrolled_depth);
+  recursion_cuts =
+    goto_inline_unrolled(goto_functions, ns, context, body, message_handler, recursion_depth,
+                         max_unrolled_instructions, &unrolled_depth);
   end_program_at_thread_end(body);
   add_failed_symbols(context);
   main.body_available = true;

@@ -201,6 +201,10 @@ public:
   unsigned recursion_depth = max_recursion_depth;
   unsigned unrolled_depth = 0;
   static constexpr unsigned max_recursion_depth = 8;
+  // the most instructions the unrolled levels of a recursion may hold: a
+  // recursion that calls itself three times needs 121 copies of its body
+  // for 5 levels
+  static constexpr unsigned max_unrolled_instructions = 4000;
   // the run ended because its game reached a call below the unrolling,
   // which was as deep as asked: a run with more levels may answer
   bool deeper_recursion = false;
