@@ -7,6 +7,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -671,6 +672,52 @@ std::vector<exprt> qrefinert::pointer_instances(locationt location, const exprt 
   return result;
 }
 
+// whether the atom has one value for every combination of the values its
+// variables can have before the instruction (see value_atoms)
+bool constant_over_values(const few_valuest &few_values, const namespacet &ns,
+                          goto_programt::const_targett target, const exprt &atom,
+                          const atom_readst &reads)
+{
+  if(reads.cell || !reads.pointers.empty())
+    return false;
+  // every combination of the variables' values, the Booleans' two among
+  // them
+  std::vector<std::pair<exprt, std::vector<exprt>>> choices;
+  std::size_t combinations = 1;
+  for(const exprt &integer : reads.others)
+  {
+    const std::set<exprt> *values = few_values.values(target, integer.get("identifier"));
+    if(values == nullptr || values->empty() ||
+       (combinations *= values->size()) > few_valuest::max_values)
+      return false;
+    choices.emplace_back(integer, std::vector<exprt>(values->begin(), values->end()));
+  }
+  for(const exprt &boolean : reads.booleans)
+  {
+    if((combinations *= 2) > few_valuest::max_values)
+      return false;
+    choices.emplace_back(boolean, std::vector<exprt>{true_exprt(), false_exprt()});
+  }
+  std::optional<bool> value;
+  for(std::size_t n = 0; n < combinations; n++)
+  {
+    replace_mapt substitution;
+    std::size_t rest = n;
+    for(const auto &[variable, values] : choices)
+    {
+      substitution.emplace(variable, values[rest % values.size()]);
+      rest /= values.size();
+    }
+    exprt instance = atom;
+    replace_expr(substitution, instance);
+    simplify(instance, ns);
+    if(!instance.is_constant() || (value.has_value() && *value != instance.is_true()))
+      return false;
+    value = instance.is_true();
+  }
+  return true;
+}
+
 std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom) const
 {
   find_counters_once();
@@ -679,8 +726,20 @@ std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom)
   const atom_readst reads(atom, ns);
   const std::vector<exprt> &booleans = reads.booleans, &integers = reads.others;
   const bool reads_cell = reads.cell;
-  if(integers.empty() || is_sum(atom))
+  if(integers.empty())
     return {atom};
+  if(is_sum(atom))
+  {
+    // a sum stays as it is unless it is constant over the values; the
+    // refinement asks for the same atoms at the same places again and again
+    const auto key = std::make_pair(static_cast<const void *>(&*target), atom);
+    auto found = constant_sums.find(key);
+    if(found == constant_sums.end())
+      found =
+        constant_sums.emplace(key, constant_over_values(few_values, ns, target, atom, reads)).first;
+    if(!found->second)
+      return {atom};
+  }
   std::vector<exprt> result;
   std::size_t count = 0;
   for(const exprt &integer : integers)

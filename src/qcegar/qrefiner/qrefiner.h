@@ -225,6 +225,8 @@ protected:
   // the values of the concrete program's variables where they are few
   // (see few_values.h), found with the counters
   mutable few_valuest few_values;
+  // the sums found constant over the values at an instruction, and not
+  mutable std::map<std::pair<const void *, exprt>, bool> constant_sums;
   mutable bool counters_found = false;
   void find_counters_once() const;
   // The atom as predicates at the location: where every variable it reads
@@ -243,6 +245,13 @@ protected:
   // preconditions double with each round.) So does one over a position of integer
   // cells: as with counters, its values would carry the sums of cells
   // around a loop over them, one combination per value.
+  //
+  // A sum that has one value for every combination of the values its
+  // variables can have at the location (sum == -1 where sum counts up
+  // from 0) tells no two reachable states apart there: the state that
+  // the refinement separates with it holds values no execution gives, and
+  // the variables' values are what excludes it. Such a sum is taken as
+  // the values too.
   std::vector<exprt> value_atoms(locationt location, const exprt &atom) const;
   // An atom that reads a cell through pointers that hold few fixed
   // addresses at the location (p in &a[0] .. &a[0] + 4 over a loop that

@@ -36,6 +36,17 @@ const char *const for_scopes = "_Bool prob_coin(double); void assert(int);\n"
                                "  for (char i = 0; i < 3 && prob_coin(0.5); i++) s += 7;\n"
                                "  assert(s != 25 || i != 7); return 0; }\n";
 
+// Three dice, each thrown from three coins until it shows 1 to 6, summed:
+// 18 takes three sixes, 1/216. The sum counts up from 0, and the
+// refinement must not spend its passes on sums no run reaches (sum == -1).
+const char *const dice_sum = "_Bool prob_coin(double); void assert(int);\n"
+                             "int main(void){ int sum = 0, k, d;\n"
+                             "  for (k = 0; k < 3; k++) {\n"
+                             "    do { d = 1 + prob_coin(0.5) + 2 * prob_coin(0.5)\n"
+                             "           + 4 * prob_coin(0.5); } while (d > 6);\n"
+                             "    sum = sum + d; }\n"
+                             "  assert(sum != 18); return 0; }\n";
+
 // dbl is called with 0.7.
 const char *const function_pointer = "#include <assert.h>\n"
                                      "_Bool prob_coin(double);\n"
@@ -103,6 +114,7 @@ TEST_F(CProgramsTest, ExactBounds)
     {table_index, "[0.375,0.375]"},
     {function_pointer, "[0.7,0.7]"},
     {for_scopes, "[0.25,0.25]"},
+    {dice_sum, "[0.00462962,0.00462963]"},
     {many_locals.c_str(), "[0.125,0.125]"},
     {nested_locals.c_str(), "[0.125,0.125]"},
   };
