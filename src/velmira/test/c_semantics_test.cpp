@@ -33,6 +33,36 @@ const bound_caset promotions[] = {
    "[0,0]"},
 };
 
+// A compound assignment computes in the common type of its operands and
+// converts back: -10 / 3u is 4294967286 / 3, 1431655762; 7 / 257 in int is
+// 0 (257 as an unsigned char would be 1); 10 / -2LL is -5, 4294967291 as
+// unsigned; 100 / 65541 is 0 (65541 as a short is 5); 10 / -2 is -5, 65531
+// as an unsigned short; 200 % -1 is 0 (-1 as an unsigned char is 255); -7 %
+// 4u is 4294967289 % 4, 1 (-7 % 4 is -3). The shift keeps the left
+// operand's promoted type: 200 << 1 is 400, 144 in an unsigned char.
+const bound_caset compound_assignments[] = {
+  {"#include <assert.h>\n"
+   "int main(void){ int i = -10; i /= 3u; assert(i == 1431655762); return 0; }\n",
+   "[0,0]"},
+  {"#include <assert.h>\n"
+   "int main(void){ unsigned char c = 7; c /= 257; assert(c == 0); return 0; }\n",
+   "[0,0]"},
+  {"#include <assert.h>\n"
+   "int main(void){ unsigned u = 10; u /= -2LL; assert(u == 4294967291u); return 0; }\n",
+   "[0,0]"},
+  {"#include <assert.h>\n"
+   "int main(void){ short s = 100; s /= 65541; unsigned short v = 10; v /= -2;\n"
+   "  assert(s == 0 && v == 65531); return 0; }\n",
+   "[0,0]"},
+  {"#include <assert.h>\n"
+   "int main(void){ unsigned char c = 200; c %= -1; int a[2] = {-7, 5}; a[0] %= 4u;\n"
+   "  assert(c == 0 && a[0] == 1); return 0; }\n",
+   "[0,0]"},
+  {"#include <assert.h>\n"
+   "int main(void){ unsigned char c = 200; c <<= 1; c += 300; assert(c == 188); return 0; }\n",
+   "[0,0]"},
+};
+
 // <ctype.h> calls reach the library's models (glibc's table look-up is not
 // used); only the truth of a result is tested, as glibc gives other non-zero
 // values. 'x' is the character with probability 0.7.
@@ -194,6 +224,11 @@ protected:
 TEST_F(CSemanticsTest, IntegerPromotions)
 {
   expect_bounds(std::begin(promotions), std::end(promotions));
+}
+
+TEST_F(CSemanticsTest, CompoundAssignmentsComputeInTheCommonType)
+{
+  expect_bounds(std::begin(compound_assignments), std::end(compound_assignments));
 }
 
 TEST_F(CSemanticsTest, CtypeCallsReachTheModels)

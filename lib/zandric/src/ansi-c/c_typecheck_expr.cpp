@@ -1097,6 +1097,27 @@ void c_typecheck_baset::typecheck_side_effect_assignment(exprt &expr)
   }
   else
   {
+    // a op= b computes a op b in the common type of a and b, and converts
+    // the result back to a's type. A sum, difference, product or bitwise
+    // result is the same computed in a's type (both wrap around the
+    // same), a quotient or remainder is not (-10 / 3u is 1431655762, not
+    // -3), nor is anything computed in a floating type: those keep the
+    // common type, which the conversion into goto programs computes in
+    if(is_number(final_type0) && is_number(follow(o_type1)))
+    {
+      exprt a = op0, b = op1;
+      implicit_typecast_arithmetic(a, b);
+      const irep_idt &common = follow(b.type()).id();
+      if(statement == "assign_div" || statement == "assign_mod" || common == "floatbv" ||
+         common == "fixedbv" || final_id0 == "floatbv" || final_id0 == "fixedbv")
+      {
+        if(follow(b.type()) != final_type0)
+        {
+          op1.swap(b);
+          return;
+        }
+      }
+    }
     implicit_typecast(op1, o_type0);
     if(is_number(final_type0))
       return;

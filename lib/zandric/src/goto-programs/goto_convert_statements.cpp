@@ -441,6 +441,15 @@ void goto_convertt::convert_sideeffect(exprt &expr, goto_programt &dest)
                          typecast_exprt(expr.op1(), int_type()));
       value = typecast_exprt(value, x.type());
     }
+    else if(expr.op1().type() != x.type() && compound != "shl" && compound != "ashr" &&
+            compound != "lshr")
+    {
+      // computed in the common type the type checker left the operand in
+      // (a quotient, a remainder, a floating-point result), then converted
+      const typet &common = expr.op1().type();
+      value = gen_binary(compound, common, typecast_exprt(x, common), expr.op1());
+      value = typecast_exprt(value, x.type());
+    }
     else
       value = gen_binary(compound, x.type(), x, expr.op1());
 
