@@ -63,6 +63,23 @@ const bound_caset compound_assignments[] = {
    "[0,0]"},
 };
 
+// A character constant is an int (sizeof 4), of its character as a signed
+// char ('\xff' is -1), a wide one of its code (L'\xff' is 255); so are
+// comparisons and logical operators. An array of characters may take its
+// string literal in braces, also as a member or an element.
+const bound_caset characters[] = {
+  {"#include <assert.h>\n"
+   "int main(void){ assert(sizeof 'a' == 4 && sizeof(1 == 1) == 4 && sizeof(!0) == 4);\n"
+   "  assert('a' == 97 && '\\xff' == -1 && L'\\xff' == 255); return 0; }\n",
+   "[0,0]"},
+  {"#include <assert.h>\n"
+   "struct T { char n[4]; int k; }; struct T t = { {\"xy\"}, 3 }; char g[] = {\"ab\"};\n"
+   "int main(void){ char s[4] = {\"cd\"}; char m[2][3] = {{\"ef\"}, \"g\"};\n"
+   "  assert(sizeof g == 3 && g[1] == 'b' && s[1] == 'd' && s[2] == 0 && t.n[1] == 'y');\n"
+   "  assert(t.k == 3 && m[0][1] == 'f' && m[1][0] == 'g'); return 0; }\n",
+   "[0,0]"},
+};
+
 // <ctype.h> calls reach the library's models (glibc's table look-up is not
 // used); only the truth of a result is tested, as glibc gives other non-zero
 // values. 'x' is the character with probability 0.7.
@@ -229,6 +246,11 @@ TEST_F(CSemanticsTest, IntegerPromotions)
 TEST_F(CSemanticsTest, CompoundAssignmentsComputeInTheCommonType)
 {
   expect_bounds(std::begin(compound_assignments), std::end(compound_assignments));
+}
+
+TEST_F(CSemanticsTest, CharacterConstantsAndStrings)
+{
+  expect_bounds(std::begin(characters), std::end(characters));
 }
 
 TEST_F(CSemanticsTest, CtypeCallsReachTheModels)

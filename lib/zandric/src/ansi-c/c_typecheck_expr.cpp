@@ -909,6 +909,13 @@ void c_typecheck_baset::typecheck_expr_sizeof(exprt &expr)
                "sizeof operator expects zero or one operand, but got " +
                  i2string(unsigned(expr.operands().size())));
     type = expr.op0().type();
+    // a comparison or a logical operator gives an int, whatever the
+    // framework's Boolean type of its value
+    const irep_idt &id = expr.op0().id();
+    if(type.id() == "bool" &&
+       (id == "=" || id == "notequal" || id == "<" || id == "<=" || id == ">" || id == ">=" ||
+        id == "not" || id == "and" || id == "or"))
+      type = int_type();
   }
   else
   {

@@ -29,6 +29,15 @@ static bool is_brace_list(const exprt &expr)
   return expr.id() == "constant" && expr.type().id() == "incomplete_array";
 }
 
+// a string literal in braces of its own, as an array of characters (its
+// elements of type `element`, followed) may take it: char s[] = {"ab"}
+static bool is_braced_string(const exprt &expr, const typet &element)
+{
+  return is_brace_list(expr) && expr.operands().size() == 1 &&
+    expr.op0().id() == "string-constant" &&
+    (element.id() == "signedbv" || element.id() == "unsignedbv");
+}
+
 // an unnamed bit-field: C initialises no unnamed member but anonymous
 // structs and unions, so it takes no element of a list
 static bool is_unnamed_bitfield(const struct_union_typet::componentt &component,
@@ -230,6 +239,13 @@ exprt c_typecheck_baset::do_initializer_rec(const exprt &initializer, const type
 
     if(aggregate)
     {
+      if((full_id == "array" || full_id == "incomplete_array") &&
+         is_braced_string(value, follow(full_type.subtype())))
+      {
+        current = &value.op0();
+        continue;
+      }
+
       if(is_brace_list(value))
       {
         init_statet state(value);
@@ -283,16 +299,24 @@ exprt c_typecheck_baset::do_initializer_rec(const exprt &initializer, const type
 exprt c_typecheck_baset::do_initializer_rec(init_statet &state, const typet &type,
                                             bool force_constant, bool go_down)
 {
+  const typet full_type = follow(type);
+  const irep_idt &full_id = full_type.id();
+
   if(go_down && state.has_next() && is_brace_list(*state))
   {
+    // an array of characters in the list, as in struct T t = {{"xy"}, 3}
+    if((full_id == "array" || full_id == "incomplete_array") &&
+       is_braced_string(*state, follow(full_type.subtype())))
+    {
+      exprt result = do_initializer_rec(state->op0(), type, force_constant);
+      ++state;
+      return result;
+    }
     // the element has braces of its own
     init_statet inner(*state);
     ++state;
     return do_initializer_rec(inner, type, force_constant, false);
   }
-
-  const typet full_type = follow(type);
-  const irep_idt &full_id = full_type.id();
 
   // an element of the struct or union type initialises the whole member, as
   // in struct S a[2]={s, t}
@@ -440,6 +464,13 @@ exprt c_typecheck_baset::do_initializer_array(init_statet &state, const array_ty
       const typet full_subtype = follow(subtype);
       if(full_subtype.id() == "array")
       {
+        // as in char m[2][3] = {{"ab"}, "c"}
+        if(is_braced_string(*level_state, follow(full_subtype.subtype())))
+        {
+          operands.push_back(do_initializer_rec(level_state->op0(), subtype, force_constant));
+          ++level_state;
+          continue;
+        }
         if(is_brace_list(*level_state))
         {
           levelt &element = levels.emplace_back();

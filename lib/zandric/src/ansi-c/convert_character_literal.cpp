@@ -6,6 +6,7 @@
 #include <cassert>
 
 #include <util/arith_tools.h>
+#include <util/config.h>
 #include <util/i2string.h>
 
 #include "c_types.h"
@@ -53,9 +54,14 @@ void convert_character_literal(const std::string &src, exprt &dest)
 
   if(value.size() == 1)
   {
-    // the character as a signed byte: its eight bits are the value
-    signed char c = static_cast<signed char>(value[0]);
-    dest = from_integer(BigInt(static_cast<int>(c)), char_type());
+    // a character constant is an int, of the value of its character as
+    // a char ('\xff' is -1 where char is signed), a wide one of its
+    // character's code (L'\xff' is 255)
+    const bool wide = !src.empty() && src[0] == 'L';
+    const int code = wide || config.ansi_c.char_is_unsigned
+      ? static_cast<int>(static_cast<unsigned char>(value[0]))
+      : static_cast<int>(static_cast<signed char>(value[0]));
+    dest = from_integer(BigInt(code), int_type());
   }
   else if(value.size() <= 4)
   {

@@ -224,34 +224,28 @@ TEST(IntegerLiterals, TypedBySuffix)
 TEST(CharacterLiterals, Values)
 {
   config_guardt guard;
+  // a character constant is an int: of its character as a signed char, a
+  // wide one of its character's code
   const struct
   {
     const char *src;
-    bool is_char;
     long value;
   } cases[] = {
-    {"'a'", true, 97},   {"L'a'", true, 97},     {"'\\n'", true, 10},           {"'\\0'", true, 0},
-    {"'\\''", true, 39}, {"'ab'", false, 24930}, {"'abcd'", false, 1633837924},
+    {"'a'", 97},     {"L'a'", 97},           {"'\\n'", 10},   {"'\\0'", 0},      {"'\\''", 39},
+    {"'ab'", 24930}, {"'abcd'", 1633837924}, {"'\\xff'", -1}, {"L'\\xff'", 255},
   };
   for(const auto &c : cases)
   {
     exprt e;
     convert_character_literal(c.src, e);
-    EXPECT_EQ(e, from_integer(c.value, c.is_char ? char_type() : int_type())) << c.src;
+    EXPECT_EQ(e, from_integer(c.value, int_type())) << c.src;
   }
 
-  exprt a;
-  convert_character_literal("'a'", a);
-  EXPECT_EQ(a.get("value"), "01100001");
-
-  // 0xFF has the same bits under signed and unsigned char
+  // where char is unsigned, '\xff' is 255
   exprt ff;
-  convert_character_literal("'\\xff'", ff);
-  EXPECT_EQ(ff.get("value"), "11111111");
   config.ansi_c.char_is_unsigned = true;
   convert_character_literal("'\\xff'", ff);
-  EXPECT_EQ(ff.get("value"), "11111111");
-  EXPECT_EQ(ff.type().id(), "unsignedbv");
+  EXPECT_EQ(ff, from_integer(255, int_type()));
 }
 
 TEST(CharacterLiterals, Errors)

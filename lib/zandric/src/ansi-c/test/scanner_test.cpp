@@ -240,7 +240,7 @@ TEST(Scanner, NonAsciiBytesAreErrorsOutsideLiterals)
   ASSERT_EQ(yyansi_clex(), STRING);
   EXPECT_EQ(run.value().get_string("value"), std::string("a\0b", 3));
   ASSERT_EQ(yyansi_clex(), CHARACTER);
-  EXPECT_EQ(run.value().get("value"), "00000000");
+  EXPECT_EQ(run.value().get("value"), std::string(32, '0'));
 }
 
 TEST(Scanner, SkippedExtensions)
