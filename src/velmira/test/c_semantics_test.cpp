@@ -65,11 +65,13 @@ const bound_caset compound_assignments[] = {
 
 // A character constant is an int (sizeof 4), of its character as a signed
 // char ('\xff' is -1), a wide one of its code (L'\xff' is 255); so are
-// comparisons and logical operators. An array of characters may take its
+// comparisons and logical operators; an array after a comma is a pointer
+// (sizeof 4 on this 32-bit target). An array of characters may take its
 // string literal in braces, also as a member or an element.
 const bound_caset characters[] = {
   {"#include <assert.h>\n"
-   "int main(void){ assert(sizeof 'a' == 4 && sizeof(1 == 1) == 4 && sizeof(!0) == 4);\n"
+   "int main(void){ int a[5]; assert(sizeof 'a' == 4 && sizeof(1 == 1) == 4 && sizeof(!0) == 4);\n"
+   "  assert(sizeof(0, a) == 4 && sizeof a == 20);\n"
    "  assert('a' == 97 && '\\xff' == -1 && L'\\xff' == 255); return 0; }\n",
    "[0,0]"},
   {"#include <assert.h>\n"

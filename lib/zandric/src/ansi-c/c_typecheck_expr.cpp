@@ -916,6 +916,9 @@ void c_typecheck_baset::typecheck_expr_sizeof(exprt &expr)
        (id == "=" || id == "notequal" || id == "<" || id == "<=" || id == ">" || id == ">=" ||
         id == "not" || id == "and" || id == "or"))
       type = int_type();
+    // the comma operator gives a value: an array on its right is a pointer
+    if(id == "comma" && follow(type).id() == "array")
+      type = pointer_typet(follow(type).subtype());
   }
   else
   {
