@@ -69,6 +69,11 @@ const bound_caset compound_assignments[] = {
 // (sizeof 4 on this 32-bit target). An array of characters may take its
 // string literal in braces, also as a member or an element.
 const bound_caset characters[] = {
+  // a NUL inside a string literal is one of its characters
+  {"#include <assert.h>\nconst char *g = \"x\\0yz\";\n"
+   "int main(void){ const char *p = \"a\\0b\"; assert(p[2] == 'b' && g[3] == 'z');\n"
+   "  assert(\"\\0abc\"[1] == 'a'); return 0; }\n",
+   "[0,0]"},
   {"#include <assert.h>\n"
    "int main(void){ int a[5]; assert(sizeof 'a' == 4 && sizeof(1 == 1) == 4 && sizeof(!0) == 4);\n"
    "  assert(sizeof(0, a) == 4 && sizeof a == 20);\n"

@@ -73,8 +73,10 @@ irep_idt irep_serializationt::read_string(std::istream &in)
     text_buffer += static_cast<char>(c);
   }
 
-  // the text is kept up to its first NUL, as a C string would be
-  return irep_idt(text_buffer.c_str());
+  // the text is kept whole, an escaped NUL included: the writer escapes
+  // it so that a string constant with a NUL inside it ("a\0b") reads back
+  // as it was written
+  return irep_idt(text_buffer);
 }
 
 irep_idt irep_serializationt::read_string_ref(std::istream &in)

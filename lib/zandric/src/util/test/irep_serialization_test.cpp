@@ -129,11 +129,9 @@ TEST(irep_serialization, sharing_on_both_sides)
 
   irept back;
   ASSERT_EQ(read_tree(bytes, back), "");
-  // the escaped NUL cuts the text off on reading
-  EXPECT_EQ(back.get("text"), "nul");
-  irept expected = t;
-  expected.set("text", irept("nul"));
-  EXPECT_TRUE(full_eq(back, expected));
+  // the escaped NUL reads back as it was written
+  EXPECT_EQ(back.get("text").as_string(), std::string("nul\0inside", 10));
+  EXPECT_TRUE(full_eq(back, t));
   EXPECT_EQ(back.find("#location").get("file"), "a\\b");
 
   // a tree referred to twice is one node
