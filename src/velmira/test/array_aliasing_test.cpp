@@ -117,6 +117,27 @@ const table_programt programs[] = {
    " void **bar = &foo; **(int **)bar = 5; assert(x == 0);",
    "[0.5,0.5]", "-"},
 
+  // a pointer to a first member cast back to its structure reads and
+  // writes the structure: the coin writes s.b (or o.in.y, or the union's
+  // int) with 0.5
+  {"write through a pointer to a first member cast back to its struct",
+   "struct S s = {1, 2}; struct S *back = (struct S *)&s.a; if (prob_flip(0.5)) back->b = 7;"
+   " assert(s.b != 7);",
+   "[0.5,0.5]", "-"},
+  {"write through a member's address moved back to the start of its struct",
+   "struct S s = {1, 2}; struct S *back = (struct S *)((char *)&s.b - 4);"
+   " if (prob_flip(0.5)) back->b = 7; assert(s.b != 7 && back->a == 1);",
+   "[0.5,0.5]", "-"},
+  {"write through a pointer to a nested first member cast back",
+   "struct W { int k; struct S in; } w = {5, {1, 2}};"
+   " struct S *ip = (struct S *)&w.in.a; if (prob_flip(0.5)) ip->b = 9;"
+   " assert(w.in.b != 9 && w.k == 5);",
+   "[0.5,0.5]", "-"},
+  {"write through a union member cast back to its union",
+   "union U { int i; unsigned u; } w; w.i = 3; union U *up = (union U *)&w.i;"
+   " if (prob_flip(0.5)) up->u = 8; assert(w.i != 8);",
+   "[0.5,0.5]", "-"},
+
   // pointers to whole arrays: &a points to the array, *p is it again
   // the coin picks a[1] with 0.5
   {"write through the address of a whole array",

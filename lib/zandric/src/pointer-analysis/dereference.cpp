@@ -262,6 +262,34 @@ void dereferencet::build_object_reference(const exprt &object, const exprt &obje
                                           const typet &type, exprt &value, exprt &pointer_guard,
                                           const guardt &guard)
 {
+  // A pointer to a member read as a type the member does not have but a
+  // structure around it has, at the structure's start (a pointer to the
+  // first member cast back to the structure, container_of): the structure
+  // is read.
+  mp_integer at;
+  exprt as_object = object;
+  if(object.id() == "member" && !to_integer(object_offset, at) &&
+     !dereference_type_compare(as_object, type))
+  {
+    for(const exprt *part = &object; part->id() == "member" && part->operands().size() == 1;)
+    {
+      const exprt &parent = part->op0();
+      const typet &parent_type = ns.follow(parent.type());
+      if(parent_type.id() == "struct")
+        at += member_offset(to_struct_type(parent_type), part->get("component_name"));
+      else if(parent_type.id() != "union")
+        break;
+      part = &parent;
+      exprt enclosing = parent;
+      if(at == 0 && dereference_type_compare(enclosing, type))
+      {
+        build_object_reference(parent, gen_zero(object_offset.type()), mode, pointer_expr, type,
+                               value, pointer_guard, guard);
+        return;
+      }
+    }
+  }
+
   value = object;
 
   const address_of_exprt object_address(object);
