@@ -60,8 +60,9 @@ void substitute(exprt &e, const irep_idt &id, const exprt &value)
     e = value;
     return;
   }
-  for(exprt &op : e.operands())
-    substitute(op, id, value);
+  if(e.has_operands())
+    for(exprt &op : e.operands())
+      substitute(op, id, value);
 }
 
 struct candidatet
