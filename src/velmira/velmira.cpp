@@ -8,7 +8,6 @@
 
 #include <ansi-c/ansi_c_language.h>
 #include <goto-programs/constrain_choices.h>
-#include <goto-programs/float_choices.h>
 #include <goto-programs/fresh_allocations.h>
 #include <goto-programs/goto_check.h>
 #include <goto-programs/goto_inline.h>
@@ -249,10 +248,6 @@ std::optional<int> velmirat::preprocess()
   // what a new object holds before the program sets it is the
   // environment's choice, as for a local declared without a value
   write_fresh_allocations(ns, body);
-
-  // floating-point results, which nothing constrains, are the
-  // environment's choices
-  choose_float_results(context, body);
 
   // a minimising environment may choose only what the assumptions after
   // its choice admit (a maximising one never gains by a failing one)

@@ -317,34 +317,3 @@ TEST_F(SoundBoundsTest, AssumptionsConstrainTheEnvironmentsChoices)
     }
   }
 }
-
-// Floating-point results are the environment's choices: the largest
-// failure over the values they could have at most, the smallest at least.
-// i * 0.5 may be 5 (the coin's 1/2 at most) or not (0 at least); a double
-// that only moves between variables keeps its value, so the coin of 0.3
-// alone decides; a product converted to int may be 3 on either side of the
-// coin (1 at most) or on neither (0 at least).
-TEST_F(SoundBoundsTest, FloatingPointResultsAreTheEnvironmentsChoices)
-{
-  const struct
-  {
-    const char *body, *minimum, *maximum;
-  } cases[] = {
-    {"int i = 10; if (prob_flip(0.5)) i *= 0.5; assert(i != 5);", "[0,0]", "[0.5,0.5]"},
-    {"double d = 0.5, e = d; _Bool x = prob_flip(0.3); assert(!x || e != d);", "[0.3,0.3]",
-     "[0.3,0.3]"},
-    {"double d = prob_flip(0.5) ? 1.0 : 2.0; int k = (int)(d * 3); assert(k != 3);", "[0,0]",
-     "[1,1]"},
-  };
-  for(const auto &c : cases)
-  {
-    compile(dir, "prog.gb", (header + "int main(void){ " + c.body + " return 0; }\n").c_str());
-    for(const auto &[bound, key, expected] :
-        {std::tuple{"min", "minimum_bound", c.minimum}, {"max", "maximum_bound", c.maximum}})
-    {
-      const run_resultt r = run_velmira(dir, {"-v", "4", "-b", bound, "prog.gb"});
-      EXPECT_EQ(r.status, 0) << c.body << " " << bound << "\n" << r.out;
-      EXPECT_EQ(report_value(r.out, key), expected) << c.body << " " << bound;
-    }
-  }
-}

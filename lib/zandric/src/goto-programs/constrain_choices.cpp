@@ -60,9 +60,8 @@ void substitute(exprt &e, const irep_idt &id, const exprt &value)
     e = value;
     return;
   }
-  if(e.has_operands())
-    for(exprt &op : e.operands())
-      substitute(op, id, value);
+  for(exprt &op : e.operands())
+    substitute(op, id, value);
 }
 
 struct candidatet
