@@ -60,8 +60,10 @@ void substitute(exprt &e, const irep_idt &id, const exprt &value)
     e = value;
     return;
   }
-  for(exprt &op : e.operands())
-    substitute(op, id, value);
+  // (asking a leaf for its operands would give it an empty list)
+  if(e.has_operands())
+    for(exprt &op : e.operands())
+      substitute(op, id, value);
 }
 
 struct candidatet
