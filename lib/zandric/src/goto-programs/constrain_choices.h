@@ -13,8 +13,9 @@
    IF A THEN GOTO next; y = candidate; (the block's copies again) next:
 
  for a few candidates read off the assumptions' comparisons (the bound
- or the value that a comparison of a chosen variable names, and 0), so
- that a choice failing A is replaced by one that holds it. The values a
+ or the value that a comparison of a chosen variable names, and 0) or,
+ where A reads nothing but the choices, for the first small values that
+ hold it, so that a choice failing A is replaced by one that holds it. The values a
  state can take after the block are then those of the choices that hold
  A; a state where no candidate holds A keeps its failing choice, and the
  assumption ends the run as before.
