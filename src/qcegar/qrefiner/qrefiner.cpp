@@ -625,6 +625,34 @@ struct atom_readst
                 });
   }
 };
+
+// variables, each with the values it can have
+typedef std::vector<std::pair<exprt, std::vector<exprt>>> variable_valuest;
+
+// The atom with each of the `combinations` combinations of the
+// variables' values put in, counted in mixed radix, passed to `f` in
+// turn; false where `f` returned false for one.
+template<class F>
+bool for_each_instance(const exprt &atom, const variable_valuest &choices, std::size_t combinations,
+                       F f)
+{
+  for(std::size_t n = 0; n < combinations; n++)
+  {
+    replace_mapt substitution;
+    std::size_t rest = n;
+    for(const auto &[variable, values] : choices)
+    {
+      substitution.emplace(variable, values[rest % values.size()]);
+      rest /= values.size();
+    }
+    exprt instance = atom;
+    replace_expr(substitution, instance);
+    if(!f(std::move(instance)))
+      return false;
+  }
+  return true;
+}
+
 } // namespace
 
 std::vector<exprt> qrefinert::pointer_instances(locationt location, const exprt &atom) const
@@ -636,14 +664,14 @@ std::vector<exprt> qrefinert::pointer_instances(locationt location, const exprt 
   const std::vector<exprt> &pointers = reads.pointers;
   if(!reads.cell || pointers.empty())
     return {};
-  std::vector<std::vector<exprt>> values;
+  variable_valuest choices;
   std::size_t combinations = 1;
   for(const exprt &pointer : pointers)
   {
     const std::set<exprt> *v = few_values.values(target, pointer.get("identifier"));
     if(v == nullptr || v->empty() || (combinations *= v->size()) > few_valuest::max_values)
       return {};
-    values.emplace_back(v->begin(), v->end());
+    choices.emplace_back(pointer, std::vector<exprt>(v->begin(), v->end()));
   }
   std::vector<exprt> result;
   auto add = [&](exprt e)
@@ -652,26 +680,20 @@ std::vector<exprt> qrefinert::pointer_instances(locationt location, const exprt 
     if(!e.is_constant() && std::find(result.begin(), result.end(), e) == result.end())
       result.push_back(std::move(e));
   };
-  for(std::size_t k = 0; k < pointers.size(); k++)
-    for(const exprt &value : values[k])
-      add(equality_exprt(pointers[k], value));
-  // every combination, counted in mixed radix over the pointers' values
-  for(std::size_t n = 0; n < combinations; n++)
-  {
-    replace_mapt substitution;
-    std::size_t rest = n;
-    for(std::size_t k = 0; k < pointers.size(); k++)
-    {
-      substitution.emplace(pointers[k], values[k][rest % values[k].size()]);
-      rest /= values[k].size();
-    }
-    exprt instance = atom;
-    replace_expr(substitution, instance);
-    add(instance);
-  }
+  for(const auto &[pointer, values] : choices)
+    for(const exprt &value : values)
+      add(equality_exprt(pointer, value));
+  for_each_instance(atom, choices, combinations,
+                    [&](exprt instance)
+                    {
+                      add(std::move(instance));
+                      return true;
+                    });
   return result;
 }
 
+namespace
+{
 // whether the atom has one value for every combination of the values its
 // variables can have before the instruction (see value_atoms)
 bool constant_over_values(const few_valuest &few_values, const namespacet &ns,
@@ -682,7 +704,7 @@ bool constant_over_values(const few_valuest &few_values, const namespacet &ns,
     return false;
   // every combination of the variables' values, the Booleans' two among
   // them
-  std::vector<std::pair<exprt, std::vector<exprt>>> choices;
+  variable_valuest choices;
   std::size_t combinations = 1;
   for(const exprt &integer : reads.others)
   {
@@ -699,24 +721,18 @@ bool constant_over_values(const few_valuest &few_values, const namespacet &ns,
     choices.emplace_back(boolean, std::vector<exprt>{true_exprt(), false_exprt()});
   }
   std::optional<bool> value;
-  for(std::size_t n = 0; n < combinations; n++)
-  {
-    replace_mapt substitution;
-    std::size_t rest = n;
-    for(const auto &[variable, values] : choices)
-    {
-      substitution.emplace(variable, values[rest % values.size()]);
-      rest /= values.size();
-    }
-    exprt instance = atom;
-    replace_expr(substitution, instance);
-    simplify(instance, ns);
-    if(!instance.is_constant() || (value.has_value() && *value != instance.is_true()))
-      return false;
-    value = instance.is_true();
-  }
-  return true;
+  return for_each_instance(atom, choices, combinations,
+                           [&](exprt instance)
+                           {
+                             simplify(instance, ns);
+                             if(!instance.is_constant() ||
+                                (value.has_value() && *value != instance.is_true()))
+                               return false;
+                             value = instance.is_true();
+                             return true;
+                           });
 }
+} // namespace
 
 std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom) const
 {

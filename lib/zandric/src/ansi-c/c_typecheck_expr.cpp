@@ -1117,15 +1117,14 @@ void c_typecheck_baset::typecheck_side_effect_assignment(exprt &expr)
     {
       exprt a = op0, b = op1;
       implicit_typecast_arithmetic(a, b);
-      const irep_idt &common = follow(b.type()).id();
-      if(statement == "assign_div" || statement == "assign_mod" || common == "floatbv" ||
-         common == "fixedbv" || final_id0 == "floatbv" || final_id0 == "fixedbv")
+      const typet common = follow(b.type());
+      const bool differs = statement == "assign_div" || statement == "assign_mod" ||
+        common.id() == "floatbv" || common.id() == "fixedbv" || final_id0 == "floatbv" ||
+        final_id0 == "fixedbv";
+      if(differs && common != final_type0)
       {
-        if(follow(b.type()) != final_type0)
-        {
-          op1.swap(b);
-          return;
-        }
+        op1.swap(b);
+        return;
       }
     }
     implicit_typecast(op1, o_type0);

@@ -1,11 +1,11 @@
 #include "constrain_choices.h"
 
-#include <algorithm>
 #include <set>
 #include <vector>
 
 #include <util/arith_tools.h>
 #include <util/find_symbols.h>
+#include <util/replace_symbol.h>
 #include <util/simplify_expr.h>
 #include <util/std_code.h>
 #include <util/std_expr.h>
@@ -21,12 +21,15 @@ bool is_choice(const exprt &rhs)
 
 bool has_side_effect(const exprt &e)
 {
-  if(e.id() == "sideeffect")
-    return true;
-  for(const exprt &op : e.operands())
-    if(has_side_effect(op))
-      return true;
-  return false;
+  return has_subexpr(e, [](const exprt &x) { return x.id() == "sideeffect"; });
+}
+
+// the constant n of a chosen variable's type (a Boolean: n != 0)
+exprt constant_of(const typet &type, int n)
+{
+  if(type.id() == "bool")
+    return n != 0 ? exprt(true_exprt()) : exprt(false_exprt());
+  return from_integer(n, type);
 }
 
 bool is_scalar(const namespacet &ns, const typet &type)
@@ -50,20 +53,6 @@ find_symbols_sett symbols_of(const exprt &e)
   find_symbols_sett found;
   find_symbols(e, found);
   return found;
-}
-
-// `e` with every read of the symbol `id` replaced by `value`
-void substitute(exprt &e, const irep_idt &id, const exprt &value)
-{
-  if(e.id() == "symbol" && e.get("identifier") == id)
-  {
-    e = value;
-    return;
-  }
-  // (asking a leaf for its operands would give it an empty list)
-  if(e.has_operands())
-    for(exprt &op : e.operands())
-      substitute(op, id, value);
 }
 
 struct candidatet
@@ -276,26 +265,19 @@ bool constant_witness(const namespacet &ns, const exprt &condition,
   std::vector<int> values(choices.size(), low);
   for(;;)
   {
-    exprt tried = condition;
+    candidatet tried;
+    replace_symbolt put;
     for(std::size_t k = 0; k < choices.size(); ++k)
     {
-      const typet &type = choices[k].type();
-      const exprt value = type.id() == "bool"
-        ? exprt(values[k] != 0 ? exprt(true_exprt()) : exprt(false_exprt()))
-        : from_integer(values[k], type);
-      substitute(tried, choices[k].get_identifier(), value);
+      tried.values.emplace_back(choices[k], constant_of(choices[k].type(), values[k]));
+      put.expr_map[choices[k].get_identifier()] = tried.values.back().second;
     }
-    simplify(tried, ns);
-    if(tried.is_true())
+    exprt instance = condition;
+    put.replace(instance);
+    simplify(instance, ns);
+    if(instance.is_true())
     {
-      for(std::size_t k = 0; k < choices.size(); ++k)
-      {
-        const typet &type = choices[k].type();
-        witness.values.emplace_back(
-          choices[k],
-          type.id() == "bool" ? exprt(values[k] != 0 ? exprt(true_exprt()) : exprt(false_exprt()))
-                              : from_integer(values[k], type));
-      }
+      witness = tried;
       return true;
     }
     std::size_t k = 0;
@@ -350,11 +332,16 @@ unsigned constrain_choices(const namespacet &ns, goto_programt &program)
     // the condition over the choices and the state before the block
     exprt over_choices = condition;
     for(auto c = copies.rbegin(); c != copies.rend(); ++c)
-      substitute(over_choices, (*c)->code.op0().get("identifier"), (*c)->code.op1());
+    {
+      replace_symbolt copy;
+      copy.expr_map[(*c)->code.op0().get("identifier")] = (*c)->code.op1();
+      copy.replace(over_choices);
+    }
     const find_symbols_sett read = symbols_of(over_choices);
     std::vector<symbol_exprt> constrained_choices;
+    find_symbols_sett constrained_names;
     for(const symbol_exprt &c : chosen)
-      if(read.count(c.get_identifier()) != 0)
+      if(read.count(c.get_identifier()) != 0 && constrained_names.insert(c.get_identifier()).second)
         constrained_choices.push_back(c);
     if(constrained_choices.empty())
       continue;
@@ -362,13 +349,7 @@ unsigned constrain_choices(const namespacet &ns, goto_programt &program)
     candidate_findert finder(constrained_choices);
     // a condition over the choices alone has one value that holds it in
     // every state, and needs no other
-    const bool choices_only = std::all_of(
-      read.begin(), read.end(),
-      [&constrained_choices](const irep_idt &r)
-      {
-        return std::any_of(constrained_choices.begin(), constrained_choices.end(),
-                           [&r](const symbol_exprt &c) { return c.get_identifier() == r; });
-      });
+    const bool choices_only = constrained_names.size() == read.size();
     candidatet witness;
     if(choices_only && constant_witness(ns, over_choices, constrained_choices, witness))
       finder.add(witness);
@@ -381,8 +362,7 @@ unsigned constrain_choices(const namespacet &ns, goto_programt &program)
       const std::vector<candidatet> single = finder.candidates;
       candidatet zeros;
       for(const symbol_exprt &c : constrained_choices)
-        zeros.values.emplace_back(
-          c, c.type().id() == "bool" ? exprt(false_exprt()) : from_integer(0, c.type()));
+        zeros.values.emplace_back(c, constant_of(c.type(), 0));
       finder.add(zeros);
       if(constrained_choices.size() > 1)
         for(const candidatet &c : single)
@@ -393,34 +373,32 @@ unsigned constrain_choices(const namespacet &ns, goto_programt &program)
 
     // IF condition THEN GOTO (the next candidate or the assumption);
     // the candidate's values; the copies again
+    goto_programt::instructiont templ = *first;
+    templ.targets.clear();
+    templ.labels.clear();
+    templ.incoming_edges.clear();
+    templ.code.make_nil();
+    const auto insert =
+      [&](goto_program_instruction_typet type, const exprt &guard, const codet *code)
+    {
+      goto_programt::instructiont i = templ;
+      i.type = type;
+      i.guard = guard;
+      if(code != nullptr)
+        i.code = *code;
+      return program.instructions.insert(first, i);
+    };
     std::vector<targett> tests;
     for(const candidatet &c : finder.candidates)
     {
-      goto_programt::instructiont templ = *first;
-      templ.targets.clear();
-      templ.labels.clear();
-      templ.incoming_edges.clear();
-      templ.code.make_nil();
-      goto_programt::instructiont test = templ;
-      test.type = GOTO;
-      test.guard = condition;
-      tests.push_back(program.instructions.insert(first, test));
+      tests.push_back(insert(GOTO, condition, nullptr));
       for(const auto &[variable, value] : c.values)
       {
-        goto_programt::instructiont set = templ;
-        set.type = ASSIGN;
-        set.guard = true_exprt();
-        set.code = code_assignt(variable, value);
-        program.instructions.insert(first, set);
+        const code_assignt set(variable, value);
+        insert(ASSIGN, true_exprt(), &set);
       }
       for(const targett &copy : copies)
-      {
-        goto_programt::instructiont again = templ;
-        again.type = ASSIGN;
-        again.guard = true_exprt();
-        again.code = copy->code;
-        program.instructions.insert(first, again);
-      }
+        insert(ASSIGN, true_exprt(), &copy->code);
     }
     for(std::size_t k = 0; k < tests.size(); ++k)
       tests[k]->targets.push_back(k + 1 < tests.size() ? tests[k + 1] : first);
