@@ -48,7 +48,7 @@
 # A fourth table runs a chain of conditional expressions
 # y = x == 0 ? 1 : x == 1 ? 2 : ... : 0 of each depth of
 # VELMIRA_BENCH_CONDITIONALS (default "300 600 2496"; deeper chains the
-# parser refuses; the README gives their user seconds and peak memory
+# parser refuses; docs/benchmarks.md gives their user seconds and peak memory
 # before and after the chain's guards shared their player-1 codes:
 # 300 deep 9.2 s, 209 MB -> 4.5 s, 131 MB; 600 deep 41.1 s, 582 MB ->
 # 23.9 s, 358 MB; 2,496 deep over 300 s either way; and before and after
