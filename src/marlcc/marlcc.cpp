@@ -111,7 +111,7 @@ int marlcc_main(int argc, const char **argv, message_handlert &message_handler)
   cmdlinet cmdline;
   try
   {
-    if(cmdline.parse(argc, argv, "I:D:o:h(16)(32)(64)(help)"))
+    if(cmdline.parse(argc, argv, marlcc_options))
     {
       message.print(1, std::string("missing value of an option\n") + usage);
       return 1;

@@ -29,6 +29,10 @@ void marlcc_configure(const cmdlinet &cmdline);
 bool marlcc_compile(const std::vector<std::string> &files, contextt &context,
                     goto_functionst &functions, message_handlert &message_handler);
 
+// every option of marlcc's command line (a long name in parentheses, a
+// letter alone, a colon after one that takes a value)
+inline constexpr const char *marlcc_options = "I:D:o:h(16)(32)(64)(help)";
+
 // The command line of marlcc:
 //   marlcc [-I dir] [-D name[=value]] [--16|--32|--64] file.c ... -o out.gb
 // Returns the exit status: 0 when the goto binary was written, 1 on any

@@ -22,6 +22,7 @@
 
 #include <testing/limited_run.h>
 #include <testing/marlcc_program.h>
+#include <testing/option_table.h>
 #include <testing/read_file.h>
 #include <testing/recording_handler.h>
 
@@ -317,6 +318,15 @@ TEST(marlcc, CommandLine)
     EXPECT_EQ(handler.messages.front().level, 1u);
     EXPECT_EQ(handler.messages.front().text.rfind(c.error, 0), 0u) << handler.messages.front().text;
   }
+}
+
+// The README's table of marlcc's options names every option the command
+// line takes, and nothing else.
+TEST(marlcc, ReadmeListsEveryOption)
+{
+  const std::string readme = read_file(VELMIRA_SOURCE_DIR "/README.md");
+  ASSERT_FALSE(readme.empty());
+  EXPECT_EQ(option_table_differences(readme, "### marlcc options", marlcc_options), "");
 }
 
 TEST(marlcc, OutputThatCannotBeWritten)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <testing/option_table.h>
+#include <testing/read_file.h>
 #include <velmira/base/velmira.h>
 
 #include "temp_dir.h"
@@ -194,4 +196,14 @@ TEST(Options, ExperimentFile)
 
   EXPECT_EQ(construction_error({"-e", dir / "missing-dir/log.txt"}),
             "cannot open experiment file '" + (dir / "missing-dir/log.txt") + "'");
+}
+
+// The README's table of velmira's options names every option the command
+// line takes (the parser's string lists some twice and takes names that
+// nothing reads; the table has them all), and nothing else.
+TEST(Options, ReadmeListsEveryOption)
+{
+  const std::string readme = read_file(VELMIRA_SOURCE_DIR "/README.md");
+  ASSERT_FALSE(readme.empty());
+  EXPECT_EQ(option_table_differences(readme, "### velmira options", velmira::velmira_options), "");
 }
