@@ -3,6 +3,7 @@
 // control-flow graph.
 #include "program_fixture.h"
 
+#include <fstream>
 #include <functional>
 
 #include <goto-programs/read_goto_binary.h>
@@ -304,6 +305,52 @@ TEST_F(CliTest, DamagedCompiledBinariesAreRefused)
       write_goto_binary(out, context, functions);
     }
     run_resultt r = run_velmira(dir, {"damaged.gb"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string last = r.out.substr(r.out.rfind("[0]"));
+    EXPECT_EQ(last.rfind("[0] `damaged.gb' is a malformed goto-binary: ", 0), 0u) << last;
+    EXPECT_NE(last.find(c.reason), std::string::npos) << last;
+  }
+}
+
+// One-byte changes of a compiled binary that the tree reader takes but
+// that leave types of no form the later stages know: the name of a kind
+// misspelt (all types of that kind share it), the name "subtype" of the
+// pointer types changed. Before, the first was answered or ended in an
+// error of the solver, the second in an internal assertion.
+TEST_F(CliTest, DamagedTypesAreRefused)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  compile(dir, "point.gb",
+          "_Bool prob_flip(double); void assert(int);\n"
+          "struct point { int x; int *p; } g;\n"
+          "int main(void) { struct point q; q.p = &q.x; q.x = prob_flip(0.25); g = q;\n"
+          "  assert(*g.p == 0); return 0; }\n");
+  const std::string compiled = read_file(dir / "point.gb");
+  const struct
+  {
+    const char *from, *to, *reason;
+  } cases[] = {
+    {"signedbv", "signedav", "an unknown type `signedav'"},
+    {"subtype", "subtypf", "a type `pointer' without an element type"},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.from);
+    // the first text of the name itself, not of "unsignedbv" (a text
+    // follows its reference number, which may be any byte)
+    std::string bytes = compiled;
+    std::string::size_type at = 0;
+    do
+      at = bytes.find(c.from, at + 1);
+    while(at != std::string::npos && bytes.compare(at - 2, 2, "un") == 0);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, std::string(c.from).size(), c.to);
+    {
+      std::ofstream out(dir / "damaged.gb", std::ios::binary);
+      out << bytes;
+    }
+    run_resultt r = run_velmira(dir, {"-b", "min", "damaged.gb"});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_EQ(r.err, "");
     const std::string last = r.out.substr(r.out.rfind("[0]"));

@@ -56,8 +56,9 @@ unsigned read_count(std::istream &in, const char *what)
   return n;
 }
 
-void read_symbols(std::istream &in, symbol_serializationt &symbol_serializer, contextt &context,
-                  goto_functionst &goto_functions)
+// Returns the names of the symbols read.
+std::vector<irep_idt> read_symbols(std::istream &in, symbol_serializationt &symbol_serializer,
+                                   contextt &context, goto_functionst &goto_functions)
 {
   // the count is only a bound: the stream is tested for every symbol,
   // and nothing is sized from it
@@ -65,6 +66,7 @@ void read_symbols(std::istream &in, symbol_serializationt &symbol_serializer, co
   // the names of this file (a table read into may hold others already,
   // which keep their symbols)
   std::unordered_set<irep_idt, dstring_hash> names;
+  std::vector<irep_idt> order;
 
   for(unsigned i = 0; i < count; i++)
   {
@@ -86,7 +88,9 @@ void read_symbols(std::istream &in, symbol_serializationt &symbol_serializer, co
       goto_functions.function_map[symbol.name].type = to_code_type(symbol.type);
 
     context.add(symbol);
+    order.push_back(symbol.name);
   }
+  return order;
 }
 
 // Whether a guard is a Boolean expression whose connectives (and, or,
@@ -133,6 +137,127 @@ const typet &followed(const typet &type, const namespacet &ns)
   }
   return *t;
 }
+
+// The kinds of type the rest of the system reads. A type of another kind
+// (a damaged name) would be taken for an unknown type by some readers and
+// refused by others.
+bool known_type_id(const irep_idt &id)
+{
+  static const std::unordered_set<std::string> ids = {"bool",
+                                                      "empty",
+                                                      "signedbv",
+                                                      "unsignedbv",
+                                                      "floatbv",
+                                                      "fixedbv",
+                                                      "bv",
+                                                      "integer",
+                                                      "natural",
+                                                      "rational",
+                                                      "real",
+                                                      "struct",
+                                                      "union",
+                                                      "incomplete_struct",
+                                                      "incomplete_union",
+                                                      "c_enum",
+                                                      "incomplete_c_enum",
+                                                      "pointer",
+                                                      "array",
+                                                      "incomplete_array",
+                                                      "symbol",
+                                                      "code"};
+  return ids.count(id.as_string()) != 0;
+}
+
+std::string malformed_expression(const exprt &expr, const namespacet &ns,
+                                 class type_checkert &types);
+
+// Checks types against the form their readers take on trust: a known
+// kind; pointers and arrays with an element type and arrays with a
+// size; struct and union members with a name and a type; functions
+// with typed arguments; and names that the table declares as types.
+// The trees of a file share their types, so each shared node is checked
+// once.
+class type_checkert
+{
+public:
+  explicit type_checkert(const namespacet &_ns): ns(_ns) { }
+
+  // the reason the type is malformed, or ""
+  std::string operator()(const typet &type)
+  {
+    // a type holds expressions only in an array's size, which holds
+    // types again only in casts and sizeof: a deeper chain is damage
+    if(depth > 100)
+      return "types nested too deep";
+    std::vector<const typet *> stack{&type};
+    while(!stack.empty())
+    {
+      const typet &t = *stack.back();
+      stack.pop_back();
+      if(!checked.insert(&t.read()).second)
+        continue;
+      const irep_idt &id = t.id();
+      if(!known_type_id(id))
+        return "an unknown type `" + id.as_string() + "'";
+
+      if(id == "pointer" || id == "array" || id == "incomplete_array")
+      {
+        const typet &subtype = t.subtype();
+        if(subtype.is_nil() || subtype.id().empty())
+          return "a type `" + id.as_string() + "' without an element type";
+        stack.push_back(&subtype);
+      }
+      if(id == "array")
+      {
+        const exprt &size = static_cast<const exprt &>(t.find("size"));
+        if(size.is_nil() || size.id().empty())
+          return "an array type without a size";
+        depth++;
+        const std::string reason = malformed_expression(size, ns, *this);
+        depth--;
+        if(!reason.empty())
+          return reason;
+      }
+      else if(id == "struct" || id == "union")
+      {
+        for(const auto &component : to_struct_union_type(t).components())
+        {
+          if(component.get_name().empty())
+            return "a member of a " + id.as_string() + " without a name";
+          if(component.type().is_nil() || component.type().id().empty())
+            return "a member `" + component.get_name().as_string() + "' without a type";
+          stack.push_back(&component.type());
+        }
+      }
+      else if(id == "code")
+      {
+        const code_typet &code = to_code_type(t);
+        for(const auto &argument : code.arguments())
+        {
+          if(argument.type().is_nil() || argument.type().id().empty())
+            return "an argument without a type";
+          stack.push_back(&argument.type());
+        }
+        // the compiler's own functions have no return type
+        if(!code.return_type().is_nil())
+          stack.push_back(&code.return_type());
+      }
+      else if(id == "symbol")
+      {
+        const symbolt *symbol;
+        const irep_idt &identifier = t.get("identifier");
+        if(ns.lookup(identifier, symbol) || !symbol->is_type)
+          return "a type `" + identifier.as_string() + "' that is not declared";
+      }
+    }
+    return "";
+  }
+
+private:
+  const namespacet &ns;
+  std::unordered_set<const void *> checked;
+  unsigned depth = 0;
+};
 
 // The number of operands an operator the analyses and the abstraction
 // evaluate takes, as a range: they read its operands by position.
@@ -187,9 +312,10 @@ std::string malformed_constant(const exprt &constant, const namespacet &ns)
 // The reason an expression of an instruction is not of the form its
 // readers take on trust, or "": operators with the number of operands
 // they take, member access to a struct or union and index into an
-// array, dereference of a pointer, and symbols that the table declares.
-// Iterative, so that deep expressions are safe.
-std::string malformed_expression(const exprt &expr, const namespacet &ns)
+// array, dereference of a pointer, symbols that the table declares, and
+// types of well-formed kinds. Iterative, so that deep expressions are
+// safe.
+std::string malformed_expression(const exprt &expr, const namespacet &ns, type_checkert &types)
 {
   std::vector<const exprt *> stack{&expr};
   while(!stack.empty())
@@ -198,6 +324,14 @@ std::string malformed_expression(const exprt &expr, const namespacet &ns)
     stack.pop_back();
     const irep_idt &id = e.id();
     const exprt::operandst &ops = e.operands();
+
+    // statements and absent parts have no type
+    if(!e.type().is_nil() && !e.type().id().empty())
+    {
+      const std::string reason = types(e.type());
+      if(!reason.empty())
+        return reason;
+    }
 
     // a list whose own id is changed hides its operands from some readers
     // and not from others
@@ -236,6 +370,14 @@ std::string malformed_expression(const exprt &expr, const namespacet &ns)
         return "a bias that is not a numeric constant";
       if(!is_probability(bias))
         return "a bias " + bias_text(bias) + " that is not a probability in [0,1]";
+    }
+    else if(id == "sideeffect" && e.get("statement") == "malloc")
+    {
+      // the type of the allocated elements
+      const typet &element = static_cast<const typet &>(e.find("#type"));
+      const std::string reason = element.is_nil() ? "" : types(element);
+      if(!reason.empty())
+        return reason;
     }
     else if(id == "symbol")
     {
@@ -278,7 +420,8 @@ std::string malformed_expression(const exprt &expr, const namespacet &ns)
 // target for a GOTO, and a Boolean guard where the guard is the
 // condition. Throws the reason.
 void check_instruction(const irep_idt &function, unsigned number,
-                       const goto_programt::instructiont &instruction, const namespacet &ns)
+                       const goto_programt::instructiont &instruction, const namespacet &ns,
+                       type_checkert &types)
 {
   const std::string where =
     "instruction " + std::to_string(number) + " of `" + function.as_string() + "'";
@@ -294,7 +437,7 @@ void check_instruction(const irep_idt &function, unsigned number,
   // range is a fault of the C program as much as of the file)
   for(const exprt *part : {static_cast<const exprt *>(&code), &instruction.guard})
   {
-    const std::string reason = malformed_expression(*part, ns);
+    const std::string reason = malformed_expression(*part, ns, types);
     const std::string location = instruction.location.as_string();
     if(!reason.empty())
       throw malformedt{where + " has " + reason + (location.empty() ? "" : " (" + location + ")")};
@@ -333,7 +476,7 @@ void check_instruction(const irep_idt &function, unsigned number,
 
 void read_functions(std::istream &in, goto_function_serializationt &function_serializer,
                     goto_functionst &goto_functions, std::uint64_t max_instructions,
-                    const namespacet &ns)
+                    const namespacet &ns, type_checkert &types)
 {
   unsigned count = read_count(in, "function count");
 
@@ -368,7 +511,7 @@ void read_functions(std::istream &in, goto_function_serializationt &function_ser
     unsigned number = 0;
     for(auto i = body.instructions.begin(); i != body.instructions.end(); ++i, ++number)
     {
-      check_instruction(entry.first, number, *i, ns);
+      check_instruction(entry.first, number, *i, ns, types);
       const bool last = std::next(i) == body.instructions.end();
       if(i->is_end_function() && !last)
         throw malformedt{"instruction " + std::to_string(number) + " of `" +
@@ -501,8 +644,20 @@ bool read_bin_goto_object(std::istream &in, const std::string &filename, context
       return true;
     }
 
-    read_symbols(in, symbol_serializer, context, goto_functions);
-    read_functions(in, function_serializer, goto_functions, max_instructions, namespacet(context));
+    const std::vector<irep_idt> names =
+      read_symbols(in, symbol_serializer, context, goto_functions);
+    const namespacet ns(context);
+    type_checkert types(ns);
+    // the types of the symbols, once all are known (a type may name one
+    // declared after it)
+    for(const irep_idt &name : names)
+    {
+      const typet &type = ns.lookup(name).type;
+      const std::string reason = type.is_nil() || type.id().empty() ? "" : types(type);
+      if(!reason.empty())
+        throw malformedt{"the type of `" + name.as_string() + "' has " + reason};
+    }
+    read_functions(in, function_serializer, goto_functions, max_instructions, ns, types);
 
     if(!entry_function.empty())
     {

@@ -254,6 +254,9 @@ TEST(GotoBinary, RejectedInput)
     {"assignment of a Boolean to a number",
      lone("14", code_assignt(number, true_exprt()), true_exprt()), "", 1,
      malformed + "assigns a value of another type"},
+    {"assignment of a damaged type",
+     lone("14", code_assignt(symbol_exprt("c::n", typet("signedav")), exprt("nil")), true_exprt()),
+     "", 1, malformed + "has an unknown type `signedav'"},
     {"call that is a skip", lone("15", codet("skip"), true_exprt()), "", 1,
      malformed + "is not a well-formed function_call"},
     {"return that is an assignment", lone("13", code_assignt(number, number), true_exprt()), "", 1,
@@ -458,6 +461,76 @@ TEST(GotoBinary, MalformedBitVectorTypes)
     read(file_with_symbol(t, exprt("nil"), "bv"), "good.gb", r);
     EXPECT_FALSE(r.failed) << t.pretty();
     EXPECT_TRUE(r.messages.empty());
+  }
+}
+
+// Types that later stages read on trust: a known kind, element types of
+// pointers and arrays, named and typed members, typed arguments, and
+// names of declared types.
+TEST(GotoBinary, MalformedTypes)
+{
+  auto with = [](typet t, const char *name, const irept &part)
+  {
+    t.add(name) = part;
+    return t;
+  };
+  auto record = [](const char *kind, const char *member, const typet &type)
+  {
+    typet t(kind);
+    exprt component("component", type);
+    if(*member != 0)
+      component.set("name", member);
+    t.add("components").get_sub().push_back(component);
+    return t;
+  };
+  typet argument_list("code");
+  argument_list.add("arguments").get_sub().push_back(exprt("argument"));
+  typet named("symbol");
+  named.set("identifier", "c::tag-T");
+  typet variable("symbol");
+  variable.set("identifier", "c::v");
+  const typet int_type = signedbv_typet(32);
+
+  const struct
+  {
+    typet type;
+    const char *error;
+  } cases[] = {
+    {typet("signedav"), "an unknown type `signedav'"},
+    {typet("pointer"), "a type `pointer' without an element type"},
+    {with(typet("incomplete_array"), "subtype", typet("nil")),
+     "a type `incomplete_array' without an element type"},
+    {with(typet("array"), "subtype", int_type), "an array type without a size"},
+    {with(typet("pointer"), "subtype", typet("unsignedav")), "an unknown type `unsignedav'"},
+    {record("struct", "", int_type), "a member of a struct without a name"},
+    {record("union", "m", typet("nil")), "a member `m' without a type"},
+    {record("struct", "m", with(typet("pointer"), "subtype", typet("floatbvx"))),
+     "an unknown type `floatbvx'"},
+    {argument_list, "an argument without a type"},
+    {named, "a type `c::tag-T' that is not declared"},
+    {variable, "a type `c::v' that is not declared"},
+  };
+  for(const auto &c : cases)
+  {
+    read_resultt r;
+    read(file_with_symbol(c.type, exprt("nil")), "types.gb", r);
+    EXPECT_TRUE(r.failed) << c.error;
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].text,
+              std::string("`types.gb' is a malformed goto-binary: the type of `c::v' has ") +
+                c.error);
+  }
+
+  // well-formed kinds of each
+  exprt four("constant", int_type);
+  four.set("value", std::string(29, '0') + "100");
+  for(const typet &t :
+      {with(typet("pointer"), "subtype", int_type), record("struct", "m", int_type),
+       with(with(typet("array"), "subtype", int_type), "size", four), typet("code")})
+  {
+    read_resultt good;
+    read(file_with_symbol(t, exprt("nil")), "good.gb", good);
+    EXPECT_FALSE(good.failed) << t.pretty();
   }
 }
 
