@@ -33,6 +33,24 @@ const table_programt programs[] = {
    "int *p = (int *)malloc(sizeof(int)); int i;"
    " for (i = 0; i < 3; i++) if (prob_flip(0.5)) *p = i; assert(*p != 7);",
    "[0.125,0.125]", "[0,0]"},
+  // Filling loops whose body never runs set nothing, not even the cell at
+  // a constant position: p[0] stays the environment's choice, which fails
+  // (1) or does not (0). The second loop's end is (signed char)200, -56.
+  {"filling loop that runs zero times",
+   "int *p = (int *)malloc(2 * sizeof(int)); int i;"
+   " for (i = 0; i < 0; i++) { p[0] = 1; p[i] = 1; } assert(p[0] != 1);",
+   "[1,1]", "[0,0]"},
+  {"filling loop whose end a cast makes negative",
+   "int *p = (int *)malloc(2 * sizeof(int)); int i;"
+   " for (i = 0; i < (signed char)200; i++) { p[0] = 1; p[i] = 1; } assert(p[0] != 1);",
+   "[1,1]", "[0,0]"},
+  // The member a is read only through an int pointer made from the void
+  // pointer: with 0.5 it is set to 0, otherwise the environment's choice
+  // fails (0.5) or does not (0)
+  {"member read through an int pointer from a void pointer",
+   "void *v = malloc(sizeof(struct S)); struct S *s = (struct S *)v; s->b = 1;"
+   " if (prob_flip(0.5)) s->a = 0; int *q = (int *)v; assert(*q == 0);",
+   "[0.5,0.5]", "[0,0]"},
 };
 
 class FreshCellsTest: public velmira_run_testt

@@ -21,6 +21,48 @@
 namespace
 {
 
+// whether the integer type holds value unchanged (a type of another kind
+// holds none the analysis follows)
+bool holds_value(const typet &type, const mp_integer &value)
+{
+  const irep_idt &id = type.id();
+  if(id != "signedbv" && id != "unsignedbv")
+    return false;
+  const unsigned width = bv_width(type);
+  if(width == 0)
+    return false;
+  if(id == "unsignedbv")
+    return value >= 0 && value < power(2, width);
+  const mp_integer half = power(2, width - 1);
+  return value >= -half && value < half;
+}
+
+// The value of a constant read through typecasts where every type on the
+// way holds it: a cast that changes the value (of -1 to unsigned, of 200
+// to signed char) leaves no value the analysis knows. True on failure.
+bool cast_constant(const exprt &expr, mp_integer &value)
+{
+  const exprt &inner = skip_typecasts(expr);
+  if(to_integer(inner, value))
+    return true;
+  for(const exprt *e = &expr; e != &inner; e = &e->op0())
+    if(!holds_value(e->type(), value))
+      return true;
+  return false;
+}
+
+// whether every type from expr down through its typecasts holds value
+bool holds_through_casts(const exprt &expr, const mp_integer &value)
+{
+  for(const exprt *e = &expr;; e = &e->op0())
+  {
+    if(!holds_value(e->type(), value))
+      return false;
+    if(e->id() != "typecast" || e->operands().size() != 1)
+      return true;
+  }
+}
+
 bool is_scalar(const typet &type)
 {
   const irep_idt &id = type.id();
@@ -254,7 +296,7 @@ private:
     if(is_alias(rhs) && !through_pointer)
       state.aliases.push_back(lhs);
     mp_integer value;
-    if(lhs.id() == "symbol" && !to_integer(skip_typecasts(rhs), value))
+    if(lhs.id() == "symbol" && !cast_constant(rhs, value) && holds_value(lhs.type(), value))
       state.constants[lhs.get("identifier")] = value;
     return true;
   }
@@ -264,7 +306,9 @@ private:
   // of the new object: its body runs in a row without reading through a
   // pointer, changes neither i (but for the step at its end) nor p, and
   // writes the element at position i. It then covers the positions c to
-  // n - 1. Moves it to the loop's exit and returns true for such a loop.
+  // n - 1, and the body's other writes count once c < n (with c >= n the
+  // body does not run). Moves it to the loop's exit and returns true for
+  // such a loop.
   bool filling_loop(goto_programt::const_targett it, goto_programt::const_targett &exit)
   {
     if(it->targets.size() != 1 || !counter.empty())
@@ -285,10 +329,16 @@ private:
     // the head leaves the loop once i reaches n
     irep_idt i;
     mp_integer n;
-    if(!exit_condition(it->guard, i, n) || address_taken.count(i) != 0 ||
+    const exprt *compared;
+    if(!exit_condition(it->guard, i, n, compared) || address_taken.count(i) != 0 ||
        state.constants.count(i) == 0)
       return false;
     const mp_integer first = state.constants[i];
+    // the counter takes the values first to n - 1 unchanged by its type
+    // and the casts it is compared through, so the loop stops at n
+    if(first < n &&
+       (!holds_through_casts(*compared, first) || !holds_through_casts(*compared, n - 1)))
+      return false;
 
     // the step at the body's end: i = i + 1
     if(increment == it || !increment->is_assign() || increment->code.operands().size() != 2 ||
@@ -302,6 +352,7 @@ private:
        to_integer(skip_typecasts(sum.op1()), one) || one != 1)
       return false;
 
+    const statet entry = state;
     const std::vector<exprt> before = state.aliases;
     counter = i;
     counter_writes.clear();
@@ -327,6 +378,13 @@ private:
         return false;
     }
 
+    // a loop that starts at or past its end runs its body not once: it
+    // writes nothing, not even the cells of constant position
+    if(first >= n)
+    {
+      state = entry;
+      return true;
+    }
     for(mp_integer k = first; k < n; k = k + 1)
       for(const std::string &below : counter_writes)
         erase_covered(state.unwritten, integer2string(k) + below);
@@ -337,7 +395,7 @@ private:
 
   // Reads "!(i < n)", "!(i <= m)", "i >= n" or "i > m" as the exit
   // condition of a loop over the variable i up to n - 1.
-  static bool exit_condition(const exprt &guard, irep_idt &i, mp_integer &n)
+  static bool exit_condition(const exprt &guard, irep_idt &i, mp_integer &n, const exprt *&compared)
   {
     const exprt *relation = &guard;
     bool negated = false;
@@ -349,8 +407,9 @@ private:
     const irep_idt &id = relation->id();
     if(relation->operands().size() != 2)
       return false;
-    const exprt &variable = skip_typecasts(relation->op0());
-    if(variable.id() != "symbol" || to_integer(skip_typecasts(relation->op1()), n))
+    compared = &relation->op0();
+    const exprt &variable = skip_typecasts(*compared);
+    if(variable.id() != "symbol" || cast_constant(relation->op1(), n))
       return false;
     i = variable.get("identifier");
     if(negated && id == "<")
@@ -519,8 +578,9 @@ std::set<irep_idt> address_taken_symbols(const goto_programt &program)
 // The members of the struct type element that the program never reads:
 // no member expression of such a struct names them outside the
 // designator an assignment writes. None when the program reads a whole
-// struct of that type (a copy) or reads its objects through a pointer of
-// another type.
+// struct of that type (a copy) or may read its objects through a pointer
+// of another type (one made from a pointer to them or from a void
+// pointer).
 std::set<irep_idt> unread_members(const namespacet &ns, const goto_programt &program,
                                   const typet &element)
 {
@@ -537,6 +597,11 @@ std::set<irep_idt> unread_members(const namespacet &ns, const goto_programt &pro
     const typet &f = ns.follow(t);
     return f.id() == "pointer" && is_element(f.subtype());
   };
+  auto points_to_void = [&](const typet &t)
+  {
+    const typet &f = ns.follow(t);
+    return f.id() == "pointer" && ns.follow(f.subtype()).id() == "empty";
+  };
   bool whole = false;
   // reads in expr; the node itself is a value unless it is the base of a
   // member expression
@@ -551,8 +616,13 @@ std::set<irep_idt> unread_members(const namespacet &ns, const goto_programt &pro
         unread.erase(e->get("component_name"));
       else if(!is_base && is_element(e->type()))
         whole = true;
-      if(e->id() == "typecast" && e->operands().size() == 1 && points_to_element(e->op0().type()) &&
-         ns.follow(e->type()).id() == "pointer" && !points_to_element(e->type()))
+      // a pointer to the objects, or a void pointer that may hold one,
+      // turned into a pointer to something else: the objects may be read
+      // in any way through it
+      if(e->id() == "typecast" && e->operands().size() == 1 &&
+         (points_to_element(e->op0().type()) || points_to_void(e->op0().type())) &&
+         ns.follow(e->type()).id() == "pointer" && !points_to_element(e->type()) &&
+         !points_to_void(e->type()))
         whole = true;
       for(const exprt &op : e->operands())
         stack.push_back({&op, e->id() == "member"});

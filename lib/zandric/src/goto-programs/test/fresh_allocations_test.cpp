@@ -125,6 +125,20 @@ TEST_F(FreshAllocationsTest, CellsThatMayBeReadBeforeTheyAreSet)
     {"struct S *s = malloc(sizeof(struct S)); int *w = (int *)s; assert(*w == 0);",
      {"((struct S *)return_value_malloc$1)->a = NONDET(int)",
       "((struct S *)return_value_malloc$1)->b = NONDET(int)"}},
+    // a filling loop whose body never runs writes nothing, not even its
+    // constant positions; (signed char)200 is -56
+    {"int *a = malloc(2 * sizeof(int)); int i; for (i = 0; i < 0; i++) { a[0] = 1; a[i] = 1; }"
+     " assert(a[0] != 1);",
+     {"*((int *)return_value_malloc$1) = NONDET(int)",
+      "*((int *)return_value_malloc$1 + 1) = NONDET(int)"}},
+    {"int *a = malloc(2 * sizeof(int)); int i; for (i = 0; i < (signed char)200; i++)"
+     " { a[0] = 1; a[i] = 1; } assert(a[0] != 1);",
+     {"*((int *)return_value_malloc$1) = NONDET(int)",
+      "*((int *)return_value_malloc$1 + 1) = NONDET(int)"}},
+    // a read through a pointer made from a void pointer to the object
+    {"void *v = malloc(sizeof(struct S)); struct S *s = (struct S *)v; s->b = 1; int *w = (int *)v;"
+     " assert(*w == 0);",
+     {"((struct S *)return_value_malloc$1)->a = NONDET(int)"}},
     // too many cells, or a size that is not a constant: left open
     {"int *a = malloc(17 * sizeof(int)); assert(a[16] == 0);", {}},
     {"int n = prob_flip(0.5) + 1; int *a = malloc(n * sizeof(int)); assert(a[0] == 0);", {}},
