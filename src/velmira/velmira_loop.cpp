@@ -132,6 +132,8 @@ int velmirat::run()
   preprocessing_time.stop();
   message_handler.print(8, preprocessing_time.output_latest_time());
 
+  // the predicates given in a file are part of the seeding
+  tembix_time.start();
   predicatest predicate_table;
   if(cmdline.isset("predicates"))
   {
@@ -143,7 +145,6 @@ int velmirat::run()
     read_predicates(in, predicate_table);
   }
 
-  tembix_time.start();
   if(cmdline.isset('e'))
     experiment_start = std::time(nullptr);
 
@@ -182,8 +183,7 @@ int velmirat::run()
   seed_predicates(model, *refiner);
 
   tembix_time.stop();
-  if(cmdline.isset("tembix"))
-    message_handler.print(4, tembix_time.output_latest_time());
+  message_handler.print(cmdline.isset("tembix") ? 4 : 8, tembix_time.output_latest_time());
 
   velmira_time.start();
   iteration = 1;
@@ -534,8 +534,9 @@ void velmirat::report(qabstractort &abstractor, gamecheckert &gamechecker, qrefi
   if(verbosity >= 8)
   {
     out << "[end] " << preprocessing_time.output_total_time() << std::endl;
-    if(cmdline.isset("tembix"))
-      out << "[end] " << tembix_time.output_total_time() << std::endl;
+    // the seeding of the predicates takes its time on every run (with
+    // deep conditions a good part of it), so its line is always there
+    out << "[end] " << tembix_time.output_total_time() << std::endl;
     out << "[end] " << velmira_time.output_total_time() << std::endl;
     for(const std::string &line : tembix_report)
       out << "[end] " << line << std::endl;

@@ -49,6 +49,7 @@ TEST_F(LoopTest, ReportOfAConvergedRun)
   std::vector<std::string> keys = report_keys(r.out);
   std::vector<std::string> expected = {"maximum_bound",
                                        "total_preprocessing_time",
+                                       "total_tembix_time",
                                        "total_velmira_time",
                                        "total_velmira_abstraction_time",
                                        "total_velmira_modelchecking_time",
@@ -248,8 +249,8 @@ TEST_F(LoopTest, CegarPhaseBeforeTheLoop)
   EXPECT_EQ(report_value(report, "maximum_bound"), "[0.7,0.7]");
   std::vector<std::string> keys = report_keys(report),
                            plain_keys = report_keys(read_file(dir / "plain.txt"));
-  // the total of the CEGAR phase and its seven figures
-  EXPECT_EQ(keys.size(), plain_keys.size() + 8);
+  // the seven figures of the CEGAR phase
+  EXPECT_EQ(keys.size(), plain_keys.size() + 7);
   EXPECT_EQ(report_value(report, "tembix_cegar_iterations"), "1");
   EXPECT_EQ(report_value(report, "tembix_predicates"), "1");
   const std::vector<std::string> order = {"total_velmira_time",

@@ -4,6 +4,9 @@
 \*******************************************************************/
 #include "replace_expr.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "rewrite_preorder.h"
 
 bool replace_expr(const exprt &what, const exprt &by, exprt &dest)
@@ -22,9 +25,18 @@ bool replace_expr(const exprt &what, const exprt &by, exprt &dest)
 
 bool replace_expr(const replace_mapt &what, exprt &dest)
 {
+  // A key's hash walks the whole expression looked up: only the nodes of
+  // a kind some key has are looked up, so that the walk stays linear in
+  // dest where the keys are leaves (as variables are) and dest is deep.
+  std::vector<irep_idt> kinds;
+  for(const auto &entry : what)
+    if(std::find(kinds.begin(), kinds.end(), entry.first.id()) == kinds.end())
+      kinds.push_back(entry.first.id());
   return rewrite_preorder(dest,
-                          [&what](exprt &e)
+                          [&what, &kinds](exprt &e)
                           {
+                            if(std::find(kinds.begin(), kinds.end(), e.id()) == kinds.end())
+                              return rewrite_stept::DESCEND;
                             replace_mapt::const_iterator it = what.find(e);
                             if(it != what.end())
                             {
