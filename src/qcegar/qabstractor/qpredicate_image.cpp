@@ -4,14 +4,106 @@
 #include <cassert>
 #include <iostream>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 #include <langapi/language_util.h>
 #include <cegar/abstractor/predicates/build_equation.h>
 #include <satqe/satqe_satcheck.h>
+#include <util/arith_tools.h>
 #include <util/std_expr.h>
+#include <util/std_types.h>
 
 namespace
 {
+// Whether some struct or union among the types of the expressions holds
+// an array that the array theory would take (of more than 1000 elements)
+// in a member, a member's member or an array of them. The flattening of
+// a struct takes such an array whole, which the array theory cannot
+// serve.
+class large_array_scant
+{
+public:
+  explicit large_array_scant(const namespacet &_ns): ns(_ns) { }
+
+  bool found(const exprt &expr)
+  {
+    std::vector<const exprt *> stack{&expr};
+    while(!stack.empty())
+    {
+      const exprt &e = *stack.back();
+      stack.pop_back();
+      if(holds(e.type(), false))
+        return true;
+      for(const exprt &op : e.operands())
+        stack.push_back(&op);
+    }
+    return false;
+  }
+
+private:
+  const namespacet &ns;
+  // the types judged, by node (a type in progress counts as none, which
+  // ends a cycle)
+  std::unordered_map<const void *, bool> judged[2];
+
+  // within tells whether the type is a part of a struct or union
+  bool holds(const typet &type, bool within)
+  {
+    auto [entry, fresh] = judged[within].emplace(&type.read(), false);
+    if(!fresh)
+      return entry->second;
+    const typet &t = type.id() == "symbol" ? ns.follow(type) : type;
+    bool result = false;
+    mp_integer size;
+    if(t.id() == "struct" || t.id() == "union")
+    {
+      for(const auto &component : to_struct_union_type(t).components())
+        if(holds(component.type(), true))
+        {
+          result = true;
+          break;
+        }
+    }
+    else if(t.id() == "array")
+      result = (within && !to_integer(to_array_type(t).size(), size) && size > 1000) ||
+        holds(t.subtype(), within);
+    judged[within][&type.read()] = result;
+    return result;
+  }
+};
+
+// Large arrays go to the array theory, which costs per position the
+// instruction reads or writes; flattened, an array costs its width in
+// literals and a selection per cell for every write at a variable
+// position. Where a struct holds a large array, all are flattened.
+boolbvt::unbounded_arrayt array_mode(const std::vector<const exprt *> &exprs, const namespacet &ns)
+{
+  large_array_scant scan(ns);
+  for(const exprt *e : exprs)
+    if(scan.found(*e))
+      return boolbvt::UNBOUNDED_NONE;
+  return boolbvt::UNBOUNDED_AUTO;
+}
+
+// the parts of an equation that its conversion reads
+void equation_parts(const symex_target_equationt &equation, std::vector<const exprt *> &parts)
+{
+  for(const auto &step : equation.SSA_steps)
+  {
+    parts.push_back(&step.guard_expr);
+    parts.push_back(&step.cond_expr);
+    for(const exprt &arg : step.io_args)
+      parts.push_back(&arg);
+  }
+}
+
+void add_parts(const std::vector<exprt> &exprs, std::vector<const exprt *> &parts)
+{
+  for(const exprt &e : exprs)
+    parts.push_back(&e);
+}
+
 bool is_false_constant(const exprt &e)
 {
   return e == false_exprt();
@@ -122,8 +214,14 @@ void qpredicate_image_satqe(message_handlert *handler, const std::vector<exprt> 
   if(is_false_constant(reach))
     return;
 
+  std::vector<const exprt *> parts{&reach};
+  equation_parts(equation, parts);
+  add_parts(from, parts);
+  add_parts(to, parts);
+
   satqe_satcheckt satcheck;
   bv_pointerst solver(satcheck);
+  solver.unbounded_array = array_mode(parts, ns);
   solver.set_namespace(ns);
   solver.set_message_handler(handler);
 
@@ -170,8 +268,12 @@ void qpredicate_weaken_satqe(message_handlert *handler, const std::vector<exprt>
 
   assert(expression.type().id() == "bool");
 
+  std::vector<const exprt *> parts{&reach, &expression};
+  add_parts(predicates, parts);
+
   satqe_satcheckt satcheck;
   bv_pointerst solver(satcheck);
+  solver.unbounded_array = array_mode(parts, ns);
   solver.set_namespace(ns);
   solver.set_message_handler(handler);
 
@@ -206,13 +308,14 @@ qpredicate_kept_solvert::~qpredicate_kept_solvert()
   satcheck.reset();
 }
 
-void qpredicate_kept_solvert::start()
+void qpredicate_kept_solvert::start(boolbvt::unbounded_arrayt arrays)
 {
   solver.reset();
   reach_cache.clear();
   positive.clear();
   satcheck = std::make_unique<satqe_satcheckt>();
   solver = std::make_unique<bv_pointerst>(*satcheck);
+  solver->unbounded_array = arrays;
   solver->set_namespace(ns);
   solver->set_message_handler(handler);
 }
@@ -294,8 +397,11 @@ void qpredicate_weakenert::weaken(const std::vector<exprt> &predicates,
 
   assert(expression.type().id() == "bool");
 
-  if(!solver || satcheck->no_variables() > variable_limit)
-    start();
+  std::vector<const exprt *> parts{&reach, &expression};
+  add_parts(predicates, parts);
+  const boolbvt::unbounded_arrayt arrays = array_mode(parts, ns);
+  if(!solver || satcheck->no_variables() > variable_limit || solver->unbounded_array != arrays)
+    start(arrays);
 
   std::cout << "expression=" << from_expr(ns, "", expression) << '\n';
   std::cout << "reach=" << from_expr(ns, "", reach) << '\n';
@@ -349,10 +455,15 @@ void qpredicate_imagert::image(const std::vector<exprt> &from, const std::vector
     return;
 
   std::vector<exprt> key = key_of(equation);
+  std::vector<const exprt *> parts{&reach};
+  equation_parts(equation, parts);
+  add_parts(from, parts);
+  add_parts(to, parts);
+  const boolbvt::unbounded_arrayt arrays = array_mode(parts, ns);
   if(!solver || satcheck->no_variables() > variable_limit || key != equation_key ||
-     image_variables < keep_limit)
+     image_variables < keep_limit || solver->unbounded_array != arrays)
   {
-    start();
+    start(arrays);
     equation_key.swap(key);
     reach_from.clear();
     equation.convert(*solver);

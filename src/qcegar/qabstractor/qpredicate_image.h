@@ -74,8 +74,9 @@ protected:
   // a marked positive variable per predicate, equal to its literal
   std::map<exprt, literalt> positive;
 
-  // a new solver, nothing converted
-  void start();
+  // a new solver, nothing converted, that leaves the arrays the mode
+  // names to the array theory
+  void start(boolbvt::unbounded_arrayt arrays);
   // the marked variable of a predicate, with its types replaced by their
   // base types when base_types is set (as the weakening converts them)
   literalt positive_literal(const exprt &predicate, bool base_types);

@@ -9,6 +9,14 @@ namespace
 {
 
 const table_programt programs[] = {
+  // a large array costs per position the program reaches, not per cell
+  // (flattened, this one took 30 s and 4.5 GB): the coin lands in a[5]
+  // when i is 5, which the environment picks at most (0.5) and avoids at
+  // least (0)
+  {"coin written at a chosen position of a large array",
+   "int a[100000]; a[5] = 0; int i = nondet_int(); if (i < 0 || i >= 100000) return 0;"
+   " a[i] = prob_flip(0.5); assert(a[5] == 0);",
+   "[0.5,0.5]", "[0,0]"},
   // byte writes and reads through another pointer type (little-endian)
   // x's low byte is set on the first coin's true side: 0.5
   {"char write into an int",
