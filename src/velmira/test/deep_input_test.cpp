@@ -111,3 +111,26 @@ INSTANTIATE_TEST_SUITE_P(shapes, velmira_deep_input,
                          [](const ::testing::TestParamInfo<deep_caset> &info) {
                            return std::string(info.param.shape) + std::to_string(info.param.terms);
                          });
+
+// A coin summed into a deep chain, compiled by marlcc:
+//   x = prob_flip(0.3); s = x + 1 + ... + 1 (25,000 terms); assert(s != 25000);
+// s is 25,000 exactly when the coin gives 1: the assertion fails with
+// probability 0.3, at most and at least (there is no other choice). The
+// seeding evaluates the sum under each of the coin's values; putting a
+// value in the coin's place used to hash every sub-sum, quadratic in the
+// terms (38 s at 25,000 terms, 115 s and more at 50,000).
+TEST(velmira_deep_coin_sum, answered)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  const unsigned terms = 25000;
+  std::string source = "_Bool prob_flip(double); void assert(int);\n"
+                       "int main(void) { int x = prob_flip(0.3); int s = x";
+  for(unsigned i = 1; i < terms; i++)
+    source += " + 1";
+  source += "; assert(s != " + std::to_string(terms) + "); return 0; }\n";
+  temp_dirt dir;
+  compile(dir, "coin.gb", source.c_str());
+  const run_resultt r = run_velmira(dir, {"coin.gb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0.3,0.3]");
+}
