@@ -3,8 +3,9 @@
 // has its default action there, which ends the process unless the program
 // ignores the signal itself (so that the write fails, EFBIG, as on a full
 // disk). The child runs in a given directory with standard input and
-// output on /dev/null and standard error in the file ".stderr" there,
-// which the result holds and which is removed afterwards.
+// output on /dev/null (standard output in `out_file` instead, when one is
+// named) and standard error in the file ".stderr" there, which the result
+// holds and which is removed afterwards.
 #ifndef VELMIRA_TESTING_LIMITED_RUN_H
 #define VELMIRA_TESTING_LIMITED_RUN_H
 
@@ -29,7 +30,7 @@ struct limited_runt
 inline limited_runt run_with_file_size_limit(const std::string &directory,
                                              const std::string &program,
                                              const std::vector<std::string> &arguments,
-                                             rlim_t limit)
+                                             rlim_t limit, const std::string &out_file = "")
 {
   const std::string err_file = directory + "/.stderr";
   std::vector<char *> argv{const_cast<char *>(program.c_str())};
@@ -46,10 +47,12 @@ inline limited_runt run_with_file_size_limit(const std::string &directory,
     // only async-signal-safe calls until the program runs
     const int null = open("/dev/null", O_RDWR);
     const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if(null < 0 || err < 0 || chdir(directory.c_str()) != 0)
+    const int out =
+      out_file.empty() ? null : open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if(null < 0 || err < 0 || out < 0 || chdir(directory.c_str()) != 0)
       _exit(126);
     dup2(null, 0);
-    dup2(null, 1);
+    dup2(out, 1);
     dup2(err, 2);
     signal(SIGXFSZ, SIG_DFL);
     const struct rlimit l = {limit, limit};

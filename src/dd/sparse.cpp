@@ -79,7 +79,7 @@ std::int64_t *global_nd1 = nullptr;
 std::int64_t *global_nd2 = nullptr;
 int global_i = 0;
 // the .tra list being written, or null
-std::ofstream *global_ofstream = nullptr;
+std::ostream *global_ofstream = nullptr;
 
 // Owns `starts` and `starts2` for one builder and frees them at its end
 // unless they were handed to a record (set to null).
@@ -454,6 +454,18 @@ NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode *
   safe_ofstreamt out(file_name);
   if(!out)
     return nullptr;
+  std::unique_ptr<NDSparseMatrix> record(build_nd_sparse_matrix(
+    ddman, trans, rvars, cvars, num_vars, ndvars, num_ndvars, odd, num_p1, num_p2, out));
+  if(!out.commit())
+    return nullptr;
+  return record.release();
+}
+
+NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode **rvars,
+                                       DdNode **cvars, int num_vars, DdNode **ndvars,
+                                       int num_ndvars, ODDNode *odd, int num_p1, int num_p2,
+                                       std::ostream &out)
+{
   unit_arrayst arrays;
   held_refst refs(ddman);
   auto record = std::make_unique<NDSparseMatrix>();
@@ -489,8 +501,6 @@ NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode *
   matrices.resize(std::size_t(count));
   std::vector<DdNode *> sets = row_sets(ddman, matrices, cvars, num_vars, refs);
   fill_nd_matrix(ddman, matrices, sets, rvars, cvars, num_vars, odd);
-  if(!out.commit())
-    return nullptr;
   return record.release();
 }
 

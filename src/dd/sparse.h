@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 // The records own their arrays and are not copied.
@@ -172,6 +173,11 @@ NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode *
                                        DdNode **cvars, int num_vars, DdNode **ndvars,
                                        int num_ndvars, ODDNode *odd, int num_p1, int num_p2,
                                        const char *file_name);
+// the same with the list written to `listing`
+NDSparseMatrix *build_nd_sparse_matrix(DdManager *ddman, DdNode *trans, DdNode **rvars,
+                                       DdNode **cvars, int num_vars, DdNode **ndvars,
+                                       int num_ndvars, ODDNode *odd, int num_p1, int num_p2,
+                                       std::ostream &listing);
 
 // Calls f(row, column, value) for every non-zero entry of `matrix` (over
 // rows and columns only), row and column numbered by `odd`; nothing

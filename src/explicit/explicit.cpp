@@ -22,6 +22,11 @@ bool explicit_gamet::read_tra_file(indexed_gamet &indexed, std::set<numbert> &st
   std::ifstream in(file_name);
   if(!in)
     return true;
+  return read_tra(indexed, states, in);
+}
+
+bool explicit_gamet::read_tra(indexed_gamet &indexed, std::set<numbert> &states, std::istream &in)
+{
   while(true)
   {
     in >> std::ws;
@@ -55,9 +60,15 @@ void explicit_gamet::convert_indexed_tft(const indexed_gamet &indexed, gamet &ga
 
 bool explicit_gamet::import_tra_file(explicit_gamet &g, const std::string &file_name)
 {
+  std::ifstream in(file_name);
+  return !in || import_tra(g, in);
+}
+
+bool explicit_gamet::import_tra(explicit_gamet &g, std::istream &in)
+{
   indexed_gamet indexed;
   std::set<numbert> read_states;
-  if(read_tra_file(indexed, read_states, file_name))
+  if(read_tra(indexed, read_states, in))
     return true;
   g.states.insert(read_states.begin(), read_states.end());
   convert_indexed_tft(indexed, g.game);
@@ -256,7 +267,8 @@ void explicit_gamet::output_dot(const qabstract_modelt &model, const indexed_gam
                                 const pc_of_statet &pc_of_state,
                                 const preds_of_statet &preds_of_state,
                                 const bound_of_statet &lb_of_state,
-                                const bound_of_statet &ub_of_state, std::ostream &out)
+                                const bound_of_statet &ub_of_state, std::ostream &out,
+                                const namespacet &ns)
 {
   out << "digraph G {\n"
       << "color=black;\n"
@@ -281,13 +293,13 @@ void explicit_gamet::output_dot(const qabstract_modelt &model, const indexed_gam
   {
     unsigned L = instruction.location_number;
     out << "subgraph cluster_pc_" << L << " {\n";
-    out << "label=" << Q << "pc=" << L << B << pc_string(instruction.code.concrete_pc) << B;
+    out << "label=" << Q << "pc=" << L << B << pc_string(instruction.code.concrete_pc, ns) << B;
     std::vector<unsigned> tracked;
     for(const auto &[pred, on] : instruction.code.transition_relation.local_predicates)
     {
       if(!on || pred >= model.predicates.size())
         continue;
-      std::string text = from_expr(model.predicates[pred]);
+      std::string text = from_expr(ns, "", model.predicates[pred]);
       out << tracked.size() << ":= " << escape(text) << B;
       tracked.push_back(pred);
     }

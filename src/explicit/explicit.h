@@ -7,6 +7,7 @@
 #define VELMIRA_EXPLICIT_EXPLICIT_H
 
 #include <cstdint>
+#include <istream>
 #include <map>
 #include <ostream>
 #include <set>
@@ -51,6 +52,8 @@ public:
   // double last).
   static bool read_tra_file(indexed_gamet &indexed, std::set<numbert> &states,
                             const std::string &file_name);
+  // the same from a stream that holds the list
+  static bool read_tra(indexed_gamet &indexed, std::set<numbert> &states, std::istream &in);
 
   // the game of the indexed form, equal player-2 choices of one player-1
   // number and equal player-1 choices of one state merged
@@ -60,6 +63,7 @@ public:
   // imports, its game and mtbdd_minterms replace the former ones. True on
   // failure (see read_tra_file), the game then left alone.
   static bool import_tra_file(explicit_gamet &g, const std::string &file_name);
+  static bool import_tra(explicit_gamet &g, std::istream &in);
 
   numbert num_mtbdd_minterms() const { return mtbdd_minterms; }
   numbert num_states() const { return numbert(states.size()); }
@@ -83,12 +87,13 @@ public:
   // values of the predicates its location tracks and its bounds. The
   // states of a location are drawn in its cluster; states without a
   // location instruction (the failed-assertion locations) after the
-  // clusters, their location shown as "fail".
+  // clusters, their location shown as "fail". Instructions and
+  // predicates are printed over the program's namespace `ns`.
   static void output_dot(const qabstract_modelt &model, const indexed_gamet &game,
                          const indexed_gamet &lb_strategy, const indexed_gamet &ub_strategy,
                          const pc_of_statet &pc_of_state, const preds_of_statet &preds_of_state,
                          const bound_of_statet &lb_of_state, const bound_of_statet &ub_of_state,
-                         std::ostream &out);
+                         std::ostream &out, const namespacet &ns);
 };
 
 // the decimal text of n

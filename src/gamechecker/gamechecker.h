@@ -85,11 +85,14 @@ public:
   // states (0 and +inf without one)
   virtual double get_max_init_lb();
   virtual double get_min_init_ub();
-  // the game of the pass, and the games of the two strategies, as dot
-  // text; a .tra file that cannot be written fails the stream
-  virtual void output_dot(std::ostream &out);
-  virtual void output_lb_dot(std::ostream &out);
-  virtual void output_ub_dot(std::ostream &out);
+  // The game of the pass, and the games of the two strategies, as dot
+  // text, each listed in its .tra file beside the input as well. True,
+  // with nothing written, when the game cannot be listed (too much
+  // non-determinism); a .tra file that cannot be written fails the run
+  // (velmirat::failed_output) but not the picture.
+  virtual bool output_dot(std::ostream &out);
+  virtual bool output_lb_dot(std::ostream &out);
+  virtual bool output_ub_dot(std::ostream &out);
   virtual game_variablest &get_variables() override;
   virtual void get_adversary(approximationt a, DdNode *&choice) override;
   virtual void get_refinable_state(DdNode *&state) override;
@@ -130,20 +133,25 @@ public:
   void get_state_info(pc_of_statet &pc_of_state, preds_of_statet &preds_of_state,
                       bound_of_statet &lb_of_state, bound_of_statet &ub_of_state);
 
-  // Writes the matrix (shaped like trans) as a .tra file: 0 on success, 1
-  // when there are too many choice variables, 2 when the file cannot be
-  // written (an earlier file of the name is then kept).
-  int export_tra_file(DdNode *matrix, const char *file_name);
-  // After a failed export for a dot picture: a file that could not be
-  // written fails the picture's stream too, so that its writer keeps the
-  // earlier picture; a game too large to list leaves the stream alone.
-  static void fail_picture(int export_result, std::ostream &out);
+  // The .tra list of the matrix (shaped like trans) into `listing`: 0 on
+  // success, 1 (with the level-2 message) when the game has too much
+  // non-determinism to be listed.
+  int list_tra(DdNode *matrix, std::string &listing);
+  // Writes a list to its file; true when that fails (the earlier file
+  // kept, the run failed through velmirat::failed_output).
+  bool save_tra(const std::string &listing, const std::string &file_name);
+  // Writes the matrix as a .tra file: 0 on success, 1 when it cannot be
+  // listed, 2 when the file cannot be written. The list is kept in
+  // `listing` when asked for and listed.
+  int export_tra_file(DdNode *matrix, const char *file_name, std::string *listing = nullptr);
 
-  // The dot picture of the game in the .tra file `game_file`, with the
-  // strategy games of lb_file and ub_file (when given) coloured in it,
+  // The dot picture of the game of the list `game_list`, with the
+  // strategy games of lb_list and ub_list (when given) coloured in it,
   // every state labelled with its location, predicate values and bounds.
-  void output_simple_dot(std::ostream &out, const char *game_file, const char *lb_file = nullptr,
-                         const char *ub_file = nullptr);
+  // True when a list cannot be read.
+  bool output_simple_dot(std::ostream &out, const std::string &game_list,
+                         const std::string *lb_list = nullptr,
+                         const std::string *ub_list = nullptr);
 
   // the time of each phase, added up over the passes
   qtimert mtbdd_construction_time;
@@ -236,8 +244,9 @@ protected:
   // read back and its states, choices and transitions reported.
   void count_transitions(game *g);
   // A strategy's part of trans restricted to the states the strategy
-  // reaches (in place), written to `file` as by export_tra_file.
-  int export_strategy_game(DdNode *&strategy_trans, const std::string &file);
+  // reaches (in place), written to `file` and `listing` as by
+  // export_tra_file.
+  int export_strategy_game(DdNode *&strategy_trans, const std::string &file, std::string &listing);
   // the input file name, ".", the iteration number and `suffix`
   std::string pass_file_name(const std::string &suffix) const;
 

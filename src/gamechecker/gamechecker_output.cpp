@@ -4,12 +4,15 @@
 // the timer totals of the closing report.
 #include "gamechecker.h"
 
+#include <memory>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 
 #include <dd/sparse.h>
 #include <explicit/explicit.h>
 #include <util/i2string.h>
+#include <util/safe_output.h>
 
 namespace velmira
 {
@@ -58,7 +61,7 @@ std::string gamecheckert::pass_file_name(const std::string &suffix) const
   return driver.cmdline.args.front() + "." + i2string(driver.iteration) + suffix;
 }
 
-int gamecheckert::export_tra_file(DdNode *matrix, const char *file_name)
+int gamecheckert::list_tra(DdNode *matrix, std::string &listing)
 {
   const game_variablest &v = game_ptr->vars;
   const char *const too_much = "error: failed to output game (too much non-determinism)";
@@ -67,28 +70,44 @@ int gamecheckert::export_tra_file(DdNode *matrix, const char *file_name)
     print(2, too_much);
     return 1;
   }
-  NDSparseMatrix *m;
   try
   {
-    m = build_nd_sparse_matrix(ddman, matrix, v.rvars, v.cvars, v.num_rvars, v.ndvars,
-                               v.num_ndvars1 + v.num_ndvars2, game_ptr->odd, v.num_ndvars1,
-                               v.num_ndvars2, file_name);
+    std::ostringstream out;
+    std::unique_ptr<NDSparseMatrix> m(build_nd_sparse_matrix(
+      ddman, matrix, v.rvars, v.cvars, v.num_rvars, v.ndvars, v.num_ndvars1 + v.num_ndvars2,
+      game_ptr->odd, v.num_ndvars1, v.num_ndvars2, out));
+    listing = std::move(out).str();
   }
   catch(const std::bad_alloc &)
   {
     // More choice combinations or transitions than the list can hold (a
-    // non-deterministic int alone has 2^32): the game cannot be listed,
-    // and the run goes on without the file (an earlier one is kept).
+    // non-deterministic int alone has 2^32): the game cannot be listed.
     print(2, too_much);
     return 1;
   }
-  if(m == nullptr)
-  {
-    print(1, std::string("error: failed to write transition file ") + file_name);
-    return 2;
-  }
-  delete m;
   return 0;
+}
+
+bool gamecheckert::save_tra(const std::string &listing, const std::string &file_name)
+{
+  // an earlier file of the name is kept when this one cannot be written
+  safe_ofstreamt out(file_name);
+  out << listing;
+  if(out.commit())
+    return false;
+  driver.failed_output("error: failed to write transition file " + file_name);
+  return true;
+}
+
+int gamecheckert::export_tra_file(DdNode *matrix, const char *file_name, std::string *listing)
+{
+  std::string text;
+  if(list_tra(matrix, text) != 0)
+    return 1;
+  const bool unsaved = save_tra(text, file_name);
+  if(listing)
+    *listing = std::move(text);
+  return unsaved ? 2 : 0;
 }
 
 void gamecheckert::count_transitions(game *g)
@@ -103,10 +122,12 @@ void gamecheckert::count_transitions(game *g)
   }
   print(6, "\"computing number of transitions in mtbdd\"");
   const std::string file_name = pass_file_name(".tra");
-  if(export_tra_file(g->trans, file_name.c_str()) != 0)
+  std::string listing;
+  if(export_tra_file(g->trans, file_name.c_str(), &listing) != 0)
     return;
   explicit_gamet sparse;
-  if(explicit_gamet::import_tra_file(sparse, file_name))
+  std::istringstream in(listing);
+  if(explicit_gamet::import_tra(sparse, in))
   {
     print(1, "error: failed to construct sparse game");
     return;
@@ -120,72 +141,58 @@ void gamecheckert::count_transitions(game *g)
           " (sanity check: should equal mtbdd_reachable_transitions_minterms)");
 }
 
-void gamecheckert::fail_picture(int export_result, std::ostream &out)
+bool gamecheckert::output_dot(std::ostream &out)
 {
-  if(export_result == 2)
-    out.setstate(std::ios::badbit);
-}
-
-void gamecheckert::output_dot(std::ostream &out)
-{
-  const std::string game_file = pass_file_name(".tra");
-  int result = export_tra_file(game_ptr->trans, game_file.c_str());
-  if(result != 0)
-  {
-    fail_picture(result, out);
-    return;
-  }
+  std::string game_list;
+  if(export_tra_file(game_ptr->trans, pass_file_name(".tra").c_str(), &game_list) == 1)
+    return true;
   if(!driver.cmdline.isset("full"))
-  {
-    output_simple_dot(out, game_file.c_str());
-    return;
-  }
-  const std::string lb_file = pass_file_name(".lb.tra"), ub_file = pass_file_name(".ub.tra");
-  result = export_strategy_game(lb_strat_trans, lb_file);
-  if(result == 0)
-    result = export_strategy_game(ub_strat_trans, ub_file);
-  if(result == 0)
-    output_simple_dot(out, game_file.c_str(), lb_file.c_str(), ub_file.c_str());
-  fail_picture(result, out);
+    return output_simple_dot(out, game_list);
+  std::string lb_list, ub_list;
+  if(export_strategy_game(lb_strat_trans, pass_file_name(".lb.tra"), lb_list) == 1 ||
+     export_strategy_game(ub_strat_trans, pass_file_name(".ub.tra"), ub_list) == 1)
+    return true;
+  return output_simple_dot(out, game_list, &lb_list, &ub_list);
 }
 
-void gamecheckert::output_lb_dot(std::ostream &out)
+bool gamecheckert::output_lb_dot(std::ostream &out)
 {
-  const std::string file = pass_file_name(".lb.tra");
-  const int result = export_strategy_game(lb_strat_trans, file);
-  if(result == 0)
-    output_simple_dot(out, file.c_str());
-  fail_picture(result, out);
+  std::string list;
+  return export_strategy_game(lb_strat_trans, pass_file_name(".lb.tra"), list) == 1 ||
+    output_simple_dot(out, list);
 }
 
-void gamecheckert::output_ub_dot(std::ostream &out)
+bool gamecheckert::output_ub_dot(std::ostream &out)
 {
-  const std::string file = pass_file_name(".ub.tra");
-  const int result = export_strategy_game(ub_strat_trans, file);
-  if(result == 0)
-    output_simple_dot(out, file.c_str());
-  fail_picture(result, out);
+  std::string list;
+  return export_strategy_game(ub_strat_trans, pass_file_name(".ub.tra"), list) == 1 ||
+    output_simple_dot(out, list);
 }
 
-int gamecheckert::export_strategy_game(DdNode *&strategy_trans, const std::string &file)
+int gamecheckert::export_strategy_game(DdNode *&strategy_trans, const std::string &file,
+                                       std::string &listing)
 {
   DdNode *reached = nullptr;
   game_ptr->restrict_to_reach(strategy_trans, reached);
   Cudd_RecursiveDeref(ddman, reached);
-  return export_tra_file(strategy_trans, file.c_str());
+  return export_tra_file(strategy_trans, file.c_str(), &listing);
 }
 
-void gamecheckert::output_simple_dot(std::ostream &out, const char *game_file, const char *lb_file,
-                                     const char *ub_file)
+bool gamecheckert::output_simple_dot(std::ostream &out, const std::string &game_list,
+                                     const std::string *lb_list, const std::string *ub_list)
 {
   explicit_gamet::indexed_gamet games[3];
   std::set<std::int64_t> states[3];
-  const char *files[3] = {game_file, lb_file, ub_file};
+  const std::string *lists[3] = {&game_list, lb_list, ub_list};
   for(int k = 0; k < 3; k++)
-    if(files[k] != nullptr && explicit_gamet::read_tra_file(games[k], states[k], files[k]))
+    if(lists[k] != nullptr)
     {
-      print(1, "error: failed to construct sparse game");
-      return;
+      std::istringstream in(*lists[k]);
+      if(explicit_gamet::read_tra(games[k], states[k], in))
+      {
+        print(1, "error: failed to construct sparse game");
+        return true;
+      }
     }
 
   pc_of_statet pc_of_state;
@@ -200,7 +207,8 @@ void gamecheckert::output_simple_dot(std::ostream &out, const char *game_file, c
   walk.walk(game_ptr->odd, {lb, ub_upper}, 0, 0);
 
   explicit_gamet::output_dot(*abtract_model_ptr, games[0], games[1], games[2], pc_of_state,
-                             preds_of_state, lb_of_state, ub_of_state, out);
+                             preds_of_state, lb_of_state, ub_of_state, out, ns);
+  return false;
 }
 
 void gamecheckert::print_statistics(std::ostream &out)

@@ -85,9 +85,9 @@ namespace
 
 // the C text of an expression or statement, without the line breaks
 // at its end, escaped for a record label
-std::string label_text(const exprt &expr)
+std::string label_text(const exprt &expr, const namespacet &ns)
 {
-  std::string text = from_expr(expr);
+  std::string text = from_expr(ns, "", expr);
   while(!text.empty() && text.back() == '\n')
     text.pop_back();
   return escape(text);
@@ -95,7 +95,7 @@ std::string label_text(const exprt &expr)
 
 }
 
-std::string pc_string(const goto_programt::const_targett &it)
+std::string pc_string(const goto_programt::const_targett &it, const namespacet &ns)
 {
   const goto_programt::instructiont &i = *it;
 
@@ -104,21 +104,21 @@ std::string pc_string(const goto_programt::const_targett &it)
   case GOTO:
     if(i.guard.is_true())
       return "GOTO(true)";
-    return "GOTO(" + label_text(i.guard) + ")";
+    return "GOTO(" + label_text(i.guard, ns) + ")";
 
-  case ASSUME: return "ASSUME(" + label_text(i.guard) + ")";
+  case ASSUME: return "ASSUME(" + label_text(i.guard, ns) + ")";
 
   case ASSERT:
   {
     exprt negated("not", typet("bool"));
     negated.copy_to_operands(i.guard);
-    return "TARGET(" + label_text(negated) + ")";
+    return "TARGET(" + label_text(negated, ns) + ")";
   }
 
   case OTHER:
   case RETURN:
   case ASSIGN:
-  case FUNCTION_CALL: return label_text(i.code);
+  case FUNCTION_CALL: return label_text(i.code, ns);
 
   case SYNC: return "sync";
   case SKIP: return "SKIP";

@@ -38,7 +38,8 @@ std::string concat_dbl(std::string s, double x);
 // The one-line text of an instruction for graph labels: GOTO(guard),
 // ASSUME(guard), TARGET(negated guard) for an assertion, the statement
 // for the others, fixed words for the rest; expressions are printed as
-// C and escaped.
-std::string pc_string(const goto_programt::const_targett &it);
+// C and escaped. The namespace is the program's: the types of its
+// expressions name the program's symbols (a struct by its tag).
+std::string pc_string(const goto_programt::const_targett &it, const namespacet &ns);
 
 #endif

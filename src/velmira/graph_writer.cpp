@@ -108,10 +108,10 @@ void find_next_rec(const goto_programt::instructionst &program, goto_programt::c
     path.erase(i);
 }
 
-void write_node(std::ostream &out, goto_programt::const_targett it)
+void write_node(std::ostream &out, goto_programt::const_targett it, const namespacet &ns)
 {
   out << "Node_" << it->location_number << " [shape=Mrecord,fontsize=22,label=\""
-      << it->location_number << "|" << pc_string(it) << "\"";
+      << it->location_number << "|" << pc_string(it, ns) << "\"";
   if(it->is_assert())
     out << ",style=\"filled\", fillcolor=\"#FF9EA3\"";
   else if(it->is_goto() && !it->guard.is_true())
@@ -189,7 +189,8 @@ void find_next(const goto_programt::instructionst &program, goto_programt::const
   find_next_rec(program, it, taken, fall_through, path);
 }
 
-void write_plain_graph(std::ostream &out, const goto_programt &program, bool full)
+void write_plain_graph(std::ostream &out, const goto_programt &program, bool full,
+                       const namespacet &ns)
 {
   write_graph_header(out);
 
@@ -207,7 +208,7 @@ void write_plain_graph(std::ostream &out, const goto_programt &program, bool ful
   {
     if(!full && !is_drawn(*it))
       continue;
-    write_node(out, it);
+    write_node(out, it, ns);
     write_edges(out, program, it, full);
   }
 
@@ -256,7 +257,7 @@ void write_annotated_graph(std::ostream &out, const goto_programt &program,
   if(options.predicate_boxes)
     for(unsigned k = 0; k < predicates; k++)
     {
-      std::string text = from_expr(model.predicates[k]);
+      std::string text = from_expr(ns, "", model.predicates[k]);
       out << "Pred_" << k << " [shape=box,fontsize=22,rank=source,label=\"" << escape(text) << " ("
           << k << ")\"];\n";
     }
@@ -317,7 +318,7 @@ void write_annotated_graph(std::ostream &out, const goto_programt &program,
     const bool refined = !refinement_text.empty();
     const bool chosen = annotation(annotations.chosen, c);
 
-    out << "Node_" << L << " [shape=Mrecord,fontsize=22,label=\"" << L << "|" << pc_string(c);
+    out << "Node_" << L << " [shape=Mrecord,fontsize=22,label=\"" << L << "|" << pc_string(c, ns);
     if(options.numbers)
       out << "| " << (tracked.empty() ? " \\<none\\> " : predicate_text);
     out << "| " << annotation(annotations.states, c);

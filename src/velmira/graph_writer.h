@@ -44,8 +44,10 @@ bool is_drawn(const goto_programt::instructiont &instruction);
 void find_next(const goto_programt::instructionst &program, goto_programt::const_targett it,
                successorst &taken, successorst &fall_through);
 
-// the graph of a program; `full` draws every instruction
-void write_plain_graph(std::ostream &out, const goto_programt &program, bool full);
+// the graph of a program; `full` draws every instruction; expressions
+// are printed over the program's namespace
+void write_plain_graph(std::ostream &out, const goto_programt &program, bool full,
+                       const namespacet &ns);
 
 // What the annotated graph shows of each location, keyed by concrete
 // instruction; a location missing from a map counts as 0 or false.

@@ -11,6 +11,7 @@
 #include <util/line_tracker.h>
 #include <util/meta_string.h>
 #include <util/safe_output.h>
+#include <util/signal_catcher.h>
 
 #include <velmira/base/velmira.h>
 
@@ -39,10 +40,12 @@ std::string shown_argument(const std::string &argument)
 int main(int argc, const char **argv)
 {
   fail_writes_beyond_file_size_limit();
+  // an interrupted run leaves no temporary file of its outputs
+  install_signal_catcher();
   // the messages and the report begin their lines after the diagnostics
   // that leave one open
   const tracked_linest standard_output(std::cout);
-  return run_reporting_errors(
+  const int result = run_reporting_errors(
     [argc, argv]()
     {
       // Recursion is unrolled to few levels first, and to more only where
@@ -65,4 +68,12 @@ int main(int argc, const char **argv)
           return status;
       }
     });
+  // a report that standard output could not take is lost: the run failed
+  std::cout.flush();
+  if(!std::cout)
+  {
+    std::cerr << "error: failed to write standard output" << std::endl;
+    return 1;
+  }
+  return result;
 }

@@ -15,30 +15,34 @@ namespace velmira
 {
 
 bool write_output_file(qmessage_handlert &handler, const std::string &file_name,
-                       const std::string &word, const std::function<void(std::ostream &)> &content,
-                       const cmdlinet *pictures)
+                       const std::string &word, const std::function<bool(std::ostream &)> &content,
+                       const cmdlinet *pictures, velmirat *driver)
 {
   safe_ofstreamt out(file_name);
   handler.print(6, "\"writing " + word + " (" + file_name + ")\"");
-  const bool unopened = !out;
-  if(unopened)
+  // A failure is told on standard error (and in the messages), and the run
+  // goes on to fail at its end.
+  auto fail = [&handler, driver](const std::string &notice)
   {
-    // The run fails for it at its end; where warnings are not shown, the
-    // notice goes to standard error, so that the status 1 is explained.
-    const std::string notice = "\"cannot open output file (" + file_name + ")\"";
-    if(handler.get_verbosity() >= 2)
-      handler.print(2, notice);
+    if(driver)
+      driver->failed_output(notice);
     else
+    {
+      handler.print(2, notice);
       std::cerr << notice << std::endl;
-  }
-  else
-  {
-    // The content replaces the file only when all of it was written; a
-    // file half written ends the run, with the earlier file kept.
-    content(out);
-    if(!out.commit())
-      throw std::runtime_error("failed to write " + file_name);
-  }
+    }
+    return true;
+  };
+  if(!out)
+    return fail("\"cannot open output file (" + file_name + ")\"");
+  // Content that cannot be made (a game too large to list) leaves the
+  // earlier file, and its pictures, as they were.
+  if(content(out))
+    return fail("\"output file not written, the earlier one kept (" + file_name + ")\"");
+  // The content replaces the file only when all of it was written; a
+  // file half written ends the run, with the earlier file kept.
+  if(!out.commit())
+    throw std::runtime_error("failed to write " + file_name);
 
   if(pictures)
   {
@@ -47,29 +51,38 @@ bool write_output_file(qmessage_handlert &handler, const std::string &file_name,
     if(pictures->isset("pdf"))
       output_pdf(handler, file_name);
   }
-  return unopened;
+  return false;
+}
+
+namespace
+{
+
+bool output_strategy_graph(gamecheckert &gamechecker, qmessage_handlert &handler,
+                           const std::string &file_name, const std::string &word,
+                           bool (gamecheckert::*graph)(std::ostream &))
+{
+  return write_output_file(
+    handler, file_name, word,
+    [&gamechecker, graph](std::ostream &out) { return (gamechecker.*graph)(out); },
+    &gamechecker.driver.cmdline, &gamechecker.driver);
+}
+
 }
 
 bool output_game(gamecheckert &gamechecker, qmessage_handlert &handler,
                  const std::string &file_name)
 {
-  return write_output_file(
-    handler, file_name, "game", [&gamechecker](std::ostream &out) { gamechecker.output_dot(out); },
-    &gamechecker.driver.cmdline);
+  return output_strategy_graph(gamechecker, handler, file_name, "game", &gamecheckert::output_dot);
 }
 
 bool output_lb(gamecheckert &gamechecker, qmessage_handlert &handler, const std::string &file_name)
 {
-  return write_output_file(
-    handler, file_name, "lb", [&gamechecker](std::ostream &out) { gamechecker.output_lb_dot(out); },
-    &gamechecker.driver.cmdline);
+  return output_strategy_graph(gamechecker, handler, file_name, "lb", &gamecheckert::output_lb_dot);
 }
 
 bool output_ub(gamecheckert &gamechecker, qmessage_handlert &handler, const std::string &file_name)
 {
-  return write_output_file(
-    handler, file_name, "ub", [&gamechecker](std::ostream &out) { gamechecker.output_ub_dot(out); },
-    &gamechecker.driver.cmdline);
+  return output_strategy_graph(gamechecker, handler, file_name, "ub", &gamecheckert::output_ub_dot);
 }
 
 bool output_varex(qabstractort &abstractor, qmessage_handlert &handler,
@@ -81,8 +94,9 @@ bool output_varex(qabstractort &abstractor, qmessage_handlert &handler,
     {
       model2varex writer(abstractor.args, abstractor.driver);
       writer.build_varex_file(abstractor.abstract_model, out);
+      return false;
     },
-    nullptr);
+    nullptr, &abstractor.driver);
 }
 
 bool output_cfg(qabstractort &abstractor, gamecheckert &, qrefinert &, qmessage_handlert &handler,

@@ -1,14 +1,14 @@
 /*******************************************************************\
  The output files of the current abstraction: each is opened,
  announced through the message handler at level 6, written by the
- component that owns its content and closed; a file that cannot be
- opened is reported at level 2 (on standard error below that
- verbosity) and the run goes on (the caller makes it fail at its end:
- each function is true for a file not opened). The content
- replaces the earlier file only when all of it was written; a write
- that fails ends the run with "failed to write " and the file name,
- the earlier file kept. The dot files are rendered to pictures with
- --png and --pdf.
+ component that owns its content and closed. A file that cannot be
+ opened, or whose content cannot be made (a game too large to list),
+ is reported on standard error and at level 2, the earlier file kept,
+ and the run goes on to fail at its end (each function is true then).
+ The content replaces the earlier file only when all of it was written;
+ a write that fails ends the run with "failed to write " and the file
+ name, the earlier file kept. The dot files that were written are
+ rendered to pictures with --png and --pdf.
 \*******************************************************************/
 #ifndef VELMIRA_VELMIRA_OUTPUT_FILES_H
 #define VELMIRA_VELMIRA_OUTPUT_FILES_H
@@ -27,15 +27,18 @@ namespace velmira
 class qabstractort;
 class gamecheckert;
 class qrefinert;
+class velmirat;
 
 // The file handling shared by the outputs: "writing " + word, then the
-// content, or the level-2 notice; a content writer that fails the stream
-// fails the write (std::runtime_error "failed to write " + file name).
-// With pictures, --png and --pdf of the command line render the file
-// (also when it could not be opened).
+// content (which is true when it cannot be made), or the notice of the
+// failure (through the driver's failed_output when given, else at level 2
+// and on standard error). A stream that fails while the content is
+// written fails the write (std::runtime_error "failed to write " + file
+// name). With pictures, --png and --pdf of the command line render the
+// file once it is written.
 bool write_output_file(qmessage_handlert &handler, const std::string &file_name,
-                       const std::string &word, const std::function<void(std::ostream &)> &content,
-                       const cmdlinet *pictures);
+                       const std::string &word, const std::function<bool(std::ostream &)> &content,
+                       const cmdlinet *pictures, velmirat *driver = nullptr);
 
 // the game of the current abstraction, and the games of its lower-bound
 // and upper-bound strategies, as dot graphs (rendered with --png, --pdf)

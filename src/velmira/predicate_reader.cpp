@@ -3,8 +3,9 @@
  program's variables per line. Empty lines and lines that begin with
  "#" or "//" are skipped; every other line, blanks included, is one
  predicate. The first line that is not a Boolean expression over the
- state (a call, a side effect, a division by zero, a NUL byte) ends the
- run; a line that simplifies to a constant is dropped with a warning.
+ state (a call, a side effect, a division by zero, a dereference of a
+ constant address, a function's name, a NUL byte) ends the run; a line
+ that simplifies to a constant is dropped with a warning.
 \*******************************************************************/
 #include <algorithm>
 #include <istream>
@@ -15,6 +16,8 @@
 
 #include <ansi-c/ansi_c_language.h>
 #include <cegar/abstractor/predicates/predicates.h>
+#include <langapi/language_util.h>
+#include <util/find_symbols.h>
 #include <util/simplify_expr.h>
 
 #include <velmira/base/velmira.h>
@@ -27,9 +30,11 @@ namespace
 
 // The reason a typed predicate is not a condition on a state, or "": a
 // call or another side effect changes the state it would be evaluated
-// in, and a division by a constant zero has no value (its bit-vector
-// form is unconstrained, and its decision diagrams blow up).
-std::string unfit_predicate(const exprt &predicate)
+// in, a division by a constant zero has no value (its bit-vector form is
+// unconstrained, and its decision diagrams blow up), a dereference of a
+// constant address reads no object of the program, and a function is no
+// part of the state.
+std::string unfit_predicate(const exprt &predicate, const namespacet &ns)
 {
   std::vector<const exprt *> stack{&predicate};
   while(!stack.empty())
@@ -45,6 +50,18 @@ std::string unfit_predicate(const exprt &predicate)
       if(divisor.is_zero())
         return "divides by zero";
     }
+    if(e.id() == "dereference" && e.operands().size() == 1)
+    {
+      // a pointer made of no symbol points to no object of the program
+      exprt pointer = e.op0();
+      simplify(pointer);
+      find_symbols_sett symbols;
+      find_symbols(pointer, symbols);
+      if(symbols.empty())
+        return "dereferences the constant address " + from_expr(ns, "", pointer);
+    }
+    if(e.id() == "symbol" && e.type().id() == "code")
+      return "names the function " + from_expr(ns, "", e) + ", which is no value of the state";
     for(const exprt &op : e.operands())
       stack.push_back(&op);
   }
@@ -87,11 +104,11 @@ void velmirat::read_predicates(std::istream &in, predicatest &predicates)
       {
         std::string type;
         language->from_type(predicate.type(), type, ns);
-        throw std::runtime_error("predicate '" + line + "' is not a bool but a " + type +
-                                 " rather than bool");
+        throw std::runtime_error("predicate '" + line + "' has type " + type +
+                                 ", not bool: it is no condition");
       }
 
-      const std::string unfit = unfit_predicate(predicate);
+      const std::string unfit = unfit_predicate(predicate, ns);
       if(!unfit.empty())
         throw std::runtime_error("predicate '" + line + "' " + unfit);
 

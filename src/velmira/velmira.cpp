@@ -160,7 +160,7 @@ void velmirat::replace(goto_programt &goto_program, const replace_mapt &what)
 
 void velmirat::write_graph(std::ostream &out, goto_programt &program)
 {
-  write_plain_graph(out, program, cmdline.isset("full"));
+  write_plain_graph(out, program, cmdline.isset("full"), ns);
 }
 
 void velmirat::write_full_info_graph(std::ostream &out, goto_programt &program,
@@ -187,15 +187,9 @@ std::optional<int> velmirat::preprocess()
     return 0;
   }
 
-  if(cmdline.args.empty())
-    throw std::runtime_error("no marlcc binary input-file specified");
-  if(cmdline.args.size() > 1)
-    throw std::runtime_error("too many arguments");
-
+  check_input();
   const std::string &file_name = cmdline.args.front();
   std::ifstream in(file_name, std::ios::binary);
-  if(!in)
-    throw std::runtime_error("input-file cannot be read");
 
   if(cmdline.isset("16"))
     config.ansi_c.set_16();

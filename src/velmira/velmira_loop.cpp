@@ -138,6 +138,7 @@ int velmirat::run()
   if(cmdline.isset("predicates"))
   {
     const std::string file_name = cmdline.getval("predicates");
+    check_predicate_file();
     std::ifstream in(file_name);
     if(!in)
       throw std::runtime_error("predicate-file cannot be read");
@@ -191,9 +192,9 @@ int velmirat::run()
     status(6, "switching to velmira for probabilistic reachability");
 
   const int status = abstraction_refinement(abstractor, gamechecker, *refiner);
-  // an output that could not be opened was reported and the run went on;
+  // an output that could not be written was reported and the run went on;
   // it fails all the same, after its report
-  return output_unopened ? 1 : status;
+  return outputs_failed ? 1 : status;
 }
 
 void velmirat::cegar_phase(cegar_loopt &cegar_loop, abstract_modelt &cegar_model,
@@ -303,10 +304,9 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
     velmira_modelchecking_time.stop();
     message_handler.print(8, velmira_modelchecking_time.output_latest_time());
 
-    if(all && cmdline.isset("varex-output") &&
-       output_varex(abstractor, message_handler,
-                    insert_iteration(cmdline.getval("varex-output"), iteration)))
-      output_unopened = true;
+    if(all && cmdline.isset("varex-output"))
+      output_varex(abstractor, message_handler,
+                   insert_iteration(cmdline.getval("varex-output"), iteration));
 
     // a difference that is not a number has not converged
     if(gamechecker.get_max_init_diff() <= convergence_bound)
@@ -360,8 +360,7 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
     {
       const std::string dot_file = "cfg." + i2string(iteration) + ".dot";
       const std::string png_file = "cfg." + i2string(iteration) + ".png";
-      if(write_diagnostic_graph(dot_file, model, gamechecker, &refiner))
-        output_unopened = true;
+      write_diagnostic_graph(dot_file, model, gamechecker, &refiner);
       render_picture(dot_file, png_file, "png");
     }
 
@@ -456,11 +455,10 @@ void velmirat::output_games(gamecheckert &gamechecker, bool numbered)
   static const std::pair<const char *, outputt> outputs[] = {
     {"game-output", output_game}, {"lb-output", output_lb}, {"ub-output", output_ub}};
   for(const auto &[option, output] : outputs)
-    if(cmdline.isset(option) &&
-       output(gamechecker, message_handler,
-              numbered ? insert_iteration(cmdline.getval(option), iteration)
-                       : std::string(cmdline.getval(option))))
-      output_unopened = true;
+    if(cmdline.isset(option))
+      output(gamechecker, message_handler,
+             numbered ? insert_iteration(cmdline.getval(option), iteration)
+                      : std::string(cmdline.getval(option)));
 }
 
 bool velmirat::write_diagnostic_graph(const std::string &file_name, qabstract_modelt &model,
@@ -472,6 +470,7 @@ bool velmirat::write_diagnostic_graph(const std::string &file_name, qabstract_mo
   {
     begin_line(std::cout);
     std::cout << "Cannot open output file." << std::endl;
+    failed_output("\"cannot open output file (" + file_name + ")\"");
     return true;
   }
 
@@ -560,12 +559,10 @@ void velmirat::report(qabstractort &abstractor, gamecheckert &gamechecker, qrefi
   }
 
   output_games(gamechecker, false);
-  if(cmdline.isset("varex-output") &&
-     output_varex(abstractor, message_handler, cmdline.getval("varex-output")))
-    output_unopened = true;
-  if(cmdline.isset("cfg-final") &&
-     write_diagnostic_graph(cmdline.getval("cfg-final"), model, gamechecker, nullptr))
-    output_unopened = true;
+  if(cmdline.isset("varex-output"))
+    output_varex(abstractor, message_handler, cmdline.getval("varex-output"));
+  if(cmdline.isset("cfg-final"))
+    write_diagnostic_graph(cmdline.getval("cfg-final"), model, gamechecker, nullptr);
 
   gamechecker.clean_up();
 }

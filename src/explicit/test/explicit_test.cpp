@@ -182,8 +182,10 @@ public:
   std::string dot()
   {
     std::ostringstream out;
+    contextt context;
+    const namespacet ns(context);
     explicit_gamet::output_dot(model, game, lb, ub, pc_of_state, preds_of_state, lb_of_state,
-                               ub_of_state, out);
+                               ub_of_state, out, ns);
     return out.str();
   }
 };

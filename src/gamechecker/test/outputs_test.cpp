@@ -206,7 +206,8 @@ TEST_F(OutputsTest, UnwritableTransitionFileIsReportedAndNothingCounted)
   std::filesystem::create_directories(tra);
   abstract(coin, {"--count-transitions", input().c_str()});
   pass();
-  EXPECT_EQ(handler.count(1, "error: failed to write transition file " + tra), 1u);
+  // told on standard error; the run will fail
+  EXPECT_TRUE(driver->outputs_failed);
   EXPECT_FALSE(said_key("sparse_"));
   // the pass goes on
   EXPECT_NEAR(checker->get_max_init_ub(), 0.3, 1e-6);

@@ -107,6 +107,8 @@ TEST(StringHelpers, LocationTexts)
   exprt greater(">", bool_typet());
   greater.copy_to_operands(shift, from_integer(2, int_type()));
 
+  contextt context;
+  const namespacet ns(context);
   goto_programt p;
   auto add = [&p](goto_program_instruction_typet type, const exprt &guard = true_exprt())
   {
@@ -115,14 +117,14 @@ TEST(StringHelpers, LocationTexts)
     return goto_programt::const_targett(t);
   };
 
-  EXPECT_EQ(pc_string(add(GOTO)), "GOTO(true)");
-  EXPECT_EQ(pc_string(add(GOTO, less)), "GOTO(x \\< 5)");
-  EXPECT_EQ(pc_string(add(ASSUME, greater)), "ASSUME(x \\<\\< 1 \\> 2)");
-  EXPECT_EQ(pc_string(add(ASSERT, less)), "TARGET(!(x \\< 5))");
+  EXPECT_EQ(pc_string(add(GOTO), ns), "GOTO(true)");
+  EXPECT_EQ(pc_string(add(GOTO, less), ns), "GOTO(x \\< 5)");
+  EXPECT_EQ(pc_string(add(ASSUME, greater), ns), "ASSUME(x \\<\\< 1 \\> 2)");
+  EXPECT_EQ(pc_string(add(ASSERT, less), ns), "TARGET(!(x \\< 5))");
 
   goto_programt::targett assign = p.add_instruction(ASSIGN);
   assign->code = code_assignt(x, from_integer(1, int_type()));
-  EXPECT_EQ(pc_string(assign), "  x = 1;");
+  EXPECT_EQ(pc_string(assign, ns), "  x = 1;");
 
   struct caset
   {
@@ -141,5 +143,5 @@ TEST(StringHelpers, LocationTexts)
     {goto_program_instruction_typet(99), " "},
   };
   for(const caset &c : fixed)
-    EXPECT_EQ(pc_string(add(c.type)), c.text) << unsigned(c.type);
+    EXPECT_EQ(pc_string(add(c.type), ns), c.text) << unsigned(c.type);
 }

@@ -38,6 +38,7 @@
 #include <cegar/base/concrete_model.h>
 
 #include "loop_component.h"
+#include "output_names.h"
 #include "qmessage_handler.h"
 
 class predicatest;
@@ -112,6 +113,24 @@ public:
 
   // the help text, on standard output
   void usage();
+
+  // Refuses a command line without one input file that can be read
+  // (std::runtime_error with the reason).
+  void check_input() const;
+  // Refuses a predicate file (of --predicates) that cannot be read, is not
+  // a regular file, or is larger than max_predicate_file_bytes
+  // ("predicate-file cannot be read" and the reason).
+  void check_predicate_file() const;
+  static constexpr long max_predicate_file_bytes = 16L << 20;
+  // the names of every file the command line asks the run to write
+  std::vector<output_namet> output_names() const;
+
+  // An output of the run could not be written (`text` says which): the
+  // text goes to standard error (and, at level 2, to the log of -e); the
+  // run goes on and ends with status 1.
+  void failed_output(const std::string &text);
+  // some output could not be written
+  bool outputs_failed = false;
 
   // replaces the dynamic-memory predicates in every guard and statement
   void replace_dynamic_allocation(goto_programt &goto_program);
@@ -266,13 +285,11 @@ protected:
   // the game and its two strategy graphs as the options ask, with the
   // iteration in the file names when numbered
   void output_games(gamecheckert &gamechecker, bool numbered);
-  // an output file could not be opened: the run ends with status 1
-  bool output_unopened = false;
 
   // The annotated control-flow graph of the abstraction; with a refiner,
   // the location chosen for refinement and the locations it refined are
   // marked. True when the file could not be opened ("Cannot open output
-  // file." on standard output).
+  // file." on standard output, the run failed).
   bool write_diagnostic_graph(const std::string &file_name, qabstract_modelt &model,
                               gamecheckert &gamechecker, qrefinert *refiner);
 

@@ -371,7 +371,8 @@ TEST_F(CliTest, OptionsAreCheckedBeforeTheFile)
     {{"-v", "11"}, "error: invalid argument for '-v'\n"},
     {{"--no-pre", "--cost"}, "error: cannot combine \"--no-pre\" with \"--cost\"\n"},
     {{"--bogus"}, "error: unknown option '--bogus'\n"},
-    {{"-e", "no-such-dir/log.txt"}, "error: cannot open experiment file 'no-such-dir/log.txt'\n"},
+    // the file of -e is made only once the input can be read
+    {{"-e", "no-such-dir/log.txt"}, "error: input-file cannot be read\n"},
   };
   for(const caset &c : cases)
   {
@@ -522,7 +523,16 @@ TEST_F(CliTest, ControlFlowGraph)
   VELMIRA_REQUIRE_MARLCC();
   compile(dir, "prog.gb", pointer_program);
 
+  // --png renders no control-flow graph: asked for without a graph output
+  // that it renders, it is refused
   run_resultt r = run_velmira(dir, {"--cfg", "g.dot", "--png", "prog.gb"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "error: --png renders the files of --game-output, --lb-output and "
+            "--ub-output, and none is given\n");
+  EXPECT_EQ(dir.files(), std::vector<std::string>{"prog.gb"});
+
+  r = run_velmira(dir, {"--cfg", "g.dot", "prog.gb"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(progress_check(r.out, "[0] \"writing control-flow graph (g.dot)\"\n"), "");
@@ -533,7 +543,6 @@ TEST_F(CliTest, ControlFlowGraph)
   EXPECT_EQ(graph.substr(0, header.size()), header);
   EXPECT_NE(graph.find("|  *p = 1;\"];\n"), std::string::npos) << graph;
   EXPECT_EQ(graph.substr(graph.size() - 2), "}\n");
-  // --png renders no control-flow graph
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"g.dot", "prog.gb"}));
 
   run_resultt missing = run_velmira(dir, {"-v", "0", "--cfg", "missing-dir/g.dot", "prog.gb"});

@@ -105,13 +105,13 @@ TEST_F(GameReportTest, CountedTransitionsAndTheirFile)
   EXPECT_EQ(value_after(r.out, "sparse_reachable_transitions_minterms: "),
             n + " (sanity check: should equal mtbdd_reachable_transitions_minterms)");
 
-  // a directory in the way of the file
+  // a directory in the way of the file: the run goes on to its report, and
+  // fails
   std::filesystem::remove(dir / "prog.gb.1.tra");
   std::filesystem::create_directory(dir / "prog.gb.1.tra");
   r = run_velmira(dir, {"--count-transitions", "prog.gb"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(lines_with(r.out, "error: failed to write transition file prog.gb.1.tra").size(), 1u)
-    << r.out;
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "error: failed to write transition file prog.gb.1.tra\n");
   EXPECT_TRUE(lines_with(r.out, "sparse_").empty()) << r.out;
   EXPECT_EQ(value_after(r.out, "[end] maximum_bound: "), "[0.3,0.3]");
 }

@@ -70,7 +70,9 @@ protected:
   std::string graph(bool full)
   {
     std::ostringstream out;
-    velmira::write_plain_graph(out, program, full);
+    contextt context;
+    const namespacet ns(context);
+    velmira::write_plain_graph(out, program, full, ns);
     return out.str();
   }
 };

@@ -324,7 +324,7 @@ TEST_F(LoopTest, PredicateFiles)
     const char *text, *error;
   } cases[] = {
     {"# c\n// c\n\nheads == 1\nx == 1\n", ""},
-    {"heads + 1\n", "error: predicate 'heads + 1' is not a bool but a int rather than bool\n"},
+    {"heads + 1\n", "error: predicate 'heads + 1' has type int, not bool: it is no condition\n"},
     {" #c\n", "error: failed to parse predicate ' #c'\n"},
   };
   for(const caset &c : cases)
@@ -383,15 +383,15 @@ TEST_F(LoopTest, FinalOutputFiles)
   EXPECT_NE(graph.find("Node_0 [shape=Mrecord,fontsize=22,label=\"0|"), std::string::npos) << graph;
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"coin.gb", "f.dot", "m.vx"}));
 
-  // a game file that cannot be opened is reported, the run goes on (and
-  // fails at its end)
+  // a game file that cannot be opened is reported on standard error, the
+  // run goes on (and fails at its end)
   r = run_velmira(
     dir, {"-v", "6", "--game-output", "missing-dir/g.dot", "--lb-output", "lb.dot", "coin.gb"});
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(r.out.find("[1] \"writing game (missing-dir/g.dot)\"\n[1] \"cannot open output file "
-                       "(missing-dir/g.dot)\"\n[1] \"writing lb (lb.dot)\"\n"),
+  EXPECT_NE(r.out.find("[1] \"writing game (missing-dir/g.dot)\"\n[1] \"writing lb (lb.dot)\"\n"),
             std::string::npos)
     << r.out;
+  EXPECT_EQ(r.err, "\"cannot open output file (missing-dir/g.dot)\"\n");
   EXPECT_EQ(read_file(dir / "lb.dot").rfind("digraph G {\n", 0), 0u);
 }
 

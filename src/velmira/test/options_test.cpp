@@ -82,9 +82,12 @@ TEST(Options, Refused)
     // the checks run in order: only the first failing one is reported
     {{"-C", "foo", "-v", "11", "-b", "foo"}, "invalid argument for '-v'"},
     {{"-r", "0", "--no-pre", "--cost"}, "cannot combine \"--no-pre\" with \"--cost\""},
-    // a value-taking option at the end stops the parser; the value is
-    // missed when it is read
-    {{"-t"}, "unable to retrieve value for option 't'"},
+    // a value-taking option without its value, at the end or before
+    // another option, and one given twice
+    {{"-t"}, "option '-t' needs a value"},
+    {{"--claim", "-v", "4"}, "option '--claim' needs a value"},
+    {{"-v", "4", "-v", "4"}, "option '-v' is given more than once"},
+    {{"--predicates", "a", "--predicates", "b"}, "option '--predicates' is given more than once"},
   };
   for(const caset &c : cases)
   {
@@ -178,8 +181,10 @@ TEST(Options, ExperimentFile)
     std::ofstream old(dir / "log.txt");
     old << "old content\n";
   }
+  // the file is made for a command line with an input that can be read
+  std::ofstream(dir / "in.gb") << "input";
   {
-    drivert d({"-e", dir / "log.txt"});
+    drivert d({"-e", dir / "log.txt", dir / "in.gb"});
     d.driver->message_handler.print(1, "a message");
   }
   // replaced whole
@@ -191,10 +196,12 @@ TEST(Options, ExperimentFile)
   EXPECT_EQ(read_file(dir / "log.txt"), "[0] a message\n");
   EXPECT_EQ(construction_error({"-e", dir / "second.txt", "-v", "11"}),
             "invalid argument for '-v'");
+  EXPECT_EQ(construction_error({"-e", dir / "second.txt"}),
+            "no marlcc binary input-file specified");
   EXPECT_FALSE(std::filesystem::exists(dir / "second.txt"));
-  EXPECT_EQ(dir.files(), std::vector<std::string>{"log.txt"});
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{"in.gb", "log.txt"}));
 
-  EXPECT_EQ(construction_error({"-e", dir / "missing-dir/log.txt"}),
+  EXPECT_EQ(construction_error({"-e", dir / "missing-dir/log.txt", dir / "in.gb"}),
             "cannot open experiment file '" + (dir / "missing-dir/log.txt") + "'");
 }
 

@@ -30,13 +30,18 @@ struct OutputFilesTest: ::testing::Test
   unsigned iteration = 2;
   velmira::qmessage_handlert handler{messages, &iteration};
 
-  static void content(std::ostream &out) { out << "digraph G { a -> b; }\n"; }
+  static bool content(std::ostream &out)
+  {
+    out << "digraph G { a -> b; }\n";
+    return false;
+  }
 };
 
 TEST_F(OutputFilesTest, AFileIsAnnouncedWrittenAndRendered)
 {
-  const char *argv[] = {"velmira", "--png", "--pdf"};
-  velmira::velmirat driver(3, argv);
+  // the pictures are asked for with a graph output
+  const char *argv[] = {"velmira", "--png", "--pdf", "--lb-output", "lb.dot"};
+  velmira::velmirat driver(5, argv);
 
   velmira::write_output_file(handler, dir / "lb.2.dot", "lb", content, &driver.cmdline);
   EXPECT_EQ(messages.str(),
@@ -73,8 +78,8 @@ struct EmptyProgramTest: OutputFilesTest
     main.body.update();
   }
 
-  const char *argv[2] = {"velmira", "--png"};
-  velmira::velmirat driver{2, argv};
+  const char *argv[4] = {"velmira", "--png", "--game-output", "g.dot"};
+  velmira::velmirat driver{4, argv};
   loop_componentt::argst args{handler, driver.ns, driver.concrete_model};
 };
 
@@ -108,10 +113,12 @@ TEST_F(EmptyProgramTest, TheCfgOutputIsTheVarexModel)
   EXPECT_FALSE(velmira::output_cfg(abstractor, gamechecker, refiner, handler, dir / "c.vx"));
   EXPECT_TRUE(velmira::output_cfg(abstractor, gamechecker, refiner, handler, dir / "none/c.vx"));
   EXPECT_EQ(read_file(dir / "c.vx"), read_file(dir / "m.vx"));
+  // the file that cannot be opened is told on standard error, and fails
+  // the run
   EXPECT_EQ(messages.str(),
             "[2] \"writing varex output (" + (dir / "m.vx") + ")\"\n[2] \"writing varex output (" +
-              (dir / "c.vx") + ")\"\n[2] \"writing varex output (" + (dir / "none/c.vx") +
-              ")\"\n[2] \"cannot open output file (" + (dir / "none/c.vx") + ")\"\n");
+              (dir / "c.vx") + ")\"\n[2] \"writing varex output (" + (dir / "none/c.vx") + ")\"\n");
+  EXPECT_TRUE(driver.outputs_failed);
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"c.vx", "m.vx"}));
 }
 

@@ -1,13 +1,19 @@
 // Whole runs for the files the user names: an output file that is the
-// input or the predicate file is refused before anything is written, a
-// write that fails keeps what the file held before (and a device named as
-// output stays a device), and a write that succeeds replaces the file whole.
+// input or the predicate file is refused before anything is written, as
+// are a command line that cannot start a run and two outputs of one file;
+// a write that fails keeps what the file held before (and a device named as
+// output stays a device) and fails the run, a write that succeeds replaces
+// the file whole, and a signal leaves no temporary file.
 #include "run_output.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
 
 #include <testing/limited_run.h>
@@ -39,10 +45,17 @@ protected:
   }
 };
 
-TEST_F(OutputSafetyTest, OutputThatIsAnInputIsRefused)
+// A command line refused before the run writes no file: neither an output
+// that is the input or the predicate file, nor the file of -e of a command
+// line that cannot start a run (no input, two inputs, an input that cannot
+// be read, an option without its value or given twice, pictures without a
+// graph to render), nor a file that the wrong command line takes for the
+// log's name (here the input, -e's value when the log's name is forgotten).
+TEST_F(OutputSafetyTest, ARefusedCommandLineWritesNothing)
 {
   compile(dir, "prog.gb", coin);
   std::ofstream(dir / "p.txt") << "c\n";
+  std::ofstream(dir / "run.log") << "an earlier log\n";
   const std::string binary = read_file(dir / "prog.gb");
 
   const struct
@@ -58,6 +71,17 @@ TEST_F(OutputSafetyTest, OutputThatIsAnInputIsRefused)
      "the output file 'p.txt' is the predicate file 'p.txt'"},
     {{"--game-output", "./p.txt", "--predicates", "p.txt", "prog.gb"},
      "the output file './p.txt' is the predicate file 'p.txt'"},
+    {{"-v", "4", "-e", "prog.gb"}, "no marlcc binary input-file specified"},
+    {{"-e", "run.log", "prog.gb", "prog.gb"}, "too many arguments"},
+    {{"-e", "run.log", "missing.gb"}, "input-file cannot be read"},
+    {{"-e", "run.log", "--predicates", "missing.txt", "prog.gb"}, "predicate-file cannot be read"},
+    {{"-e", "run.log", "prog.gb", "-v"}, "option '-v' needs a value"},
+    {{"-e", "run.log", "-v", "-b", "min", "prog.gb"}, "option '-v' needs a value"},
+    {{"-e", "run.log", "-b", "min", "-b", "max", "prog.gb"}, "option '-b' is given more than once"},
+    {{"-e", "run.log", "--game-output", "a.dot", "--game-output", "b.dot", "prog.gb"},
+     "option '--game-output' is given more than once"},
+    {{"-e", "run.log", "--png", "prog.gb"},
+     "--png renders the files of --game-output, --lb-output and --ub-output, and none is given"},
   };
   for(const auto &c : cases)
   {
@@ -67,8 +91,9 @@ TEST_F(OutputSafetyTest, OutputThatIsAnInputIsRefused)
     EXPECT_EQ(r.out, "") << c.error;
     EXPECT_EQ(read_file(dir / "prog.gb"), binary) << c.error;
     EXPECT_EQ(read_file(dir / "p.txt"), "c\n") << c.error;
+    EXPECT_EQ(read_file(dir / "run.log"), "an earlier log\n") << c.error;
   }
-  EXPECT_EQ(dir.files(), (std::vector<std::string>{"p.txt", "prog.gb"}));
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{"p.txt", "prog.gb", "run.log"}));
 }
 
 // The names that a run derives from its outputs or its input (the pictures
@@ -129,34 +154,40 @@ TEST_F(OutputSafetyTest, DerivedOutputThatIsAnInputIsRefused)
 }
 
 // An output that cannot be opened (a folder, a name in a missing folder) is
-// reported, and the run goes on to its report and its other outputs; but it
-// fails, with status 1.
+// reported on standard error (at every verbosity, so that the status is
+// explained; in the log of -e too), and the run goes on to its report and
+// its other outputs; but it fails, with status 1.
 TEST_F(OutputSafetyTest, OutputThatCannotBeOpenedFailsTheRun)
 {
   compile(dir, "prog.gb", coin);
   std::filesystem::create_directory(dir / "folder");
   const struct
   {
-    const char *option, *file, *message;
+    const char *option, *file;
   } cases[] = {
-    {"--game-output", "folder", "[1] \"cannot open output file (folder)\""},
-    {"--lb-output", "missing/lb.dot", "[1] \"cannot open output file (missing/lb.dot)\""},
-    {"--ub-output", "missing/ub.dot", "[1] \"cannot open output file (missing/ub.dot)\""},
-    {"--varex-output", "folder", "[1] \"cannot open output file (folder)\""},
-    {"--cfg-final", "missing/cfg.dot", "Cannot open output file."},
+    {"--game-output", "folder"},        {"--lb-output", "missing/lb.dot"},
+    {"--ub-output", "missing/ub.dot"},  {"--varex-output", "folder"},
+    {"--cfg-final", "missing/cfg.dot"},
   };
   for(const auto &c : cases)
   {
+    const std::string notice = "\"cannot open output file (" + std::string(c.file) + ")\"";
     run_resultt r = run_velmira(dir, {"-v", "4", c.option, c.file, "prog.gb"});
     EXPECT_EQ(r.status, 1) << c.option;
-    EXPECT_EQ(r.err, "") << c.option;
-    EXPECT_TRUE(has_line(r.out, c.message)) << r.out;
+    EXPECT_EQ(r.err, notice + "\n") << c.option;
     EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0.3,0.3]") << c.option;
+    // the control-flow graph says so on standard output as well
+    EXPECT_EQ(has_line(r.out, "Cannot open output file."), std::string(c.option) == "--cfg-final")
+      << r.out;
+
+    r = run_velmira(dir, {"-v", "4", "-e", "log.txt", c.option, c.file, "prog.gb"});
+    EXPECT_EQ(r.status, 1) << c.option;
+    EXPECT_EQ(r.err, notice + "\n") << c.option;
+    EXPECT_TRUE(has_line(read_file(dir / "log.txt"), "[1] " + notice)) << c.option;
   }
+  std::filesystem::remove(dir / "log.txt");
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 
-  // below the verbosity of warnings the notice goes to standard error, so
-  // that the status is explained
   for(const char *verbosity : {"0", "1"})
   {
     run_resultt r = run_velmira(dir, {"-v", verbosity, "--game-output", "folder", "prog.gb"});
@@ -205,11 +236,11 @@ TEST_F(OutputSafetyTest, GameFileIsReplacedOnlyByAWholeWrite)
   EXPECT_EQ(dir.files(), files);
 }
 
-// The experiment file on a device that refuses every write (as /dev/full):
-// the lost report is an error, and the device stays. As root, whom nothing
-// stops from removing /dev/full, the device is one of its own in the test's
-// directory.
-TEST_F(OutputSafetyTest, ExperimentFileThatCannotBeWritten)
+// The experiment file, or standard output, on a device that refuses every
+// write (as /dev/full): the lost report is an error, said on standard
+// error, and the device stays. As root, whom nothing stops from removing
+// /dev/full, the device is one of its own in the test's directory.
+TEST_F(OutputSafetyTest, AReportThatCannotBeWrittenFailsTheRun)
 {
   std::string device = "/dev/full";
   if(geteuid() == 0)
@@ -230,6 +261,228 @@ TEST_F(OutputSafetyTest, ExperimentFileThatCannotBeWritten)
   r = run_velmira(dir, {"-v", "4", "-e", "report.txt", "prog.gb"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(report_value(read_file(dir / "report.txt"), "maximum_bound"), "[0.3,0.3]");
+
+  // standard output on the device, or in a file at its size limit
+  const std::string command = "cd " + shell_quote(dir.path) + " && " + shell_quote(VELMIRA_EXE) +
+    " prog.gb </dev/null >" + shell_quote(device) + " 2>err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(read_file(dir / "err.txt"), "error: failed to write standard output\n");
+  limited_runt limited =
+    run_with_file_size_limit(dir.path, VELMIRA_EXE, {"prog.gb"}, 100, (dir / "out.txt"));
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_EQ(limited.err, "error: failed to write standard output\n");
+}
+
+// Two outputs that would write one file (the names derived from them
+// included: pictures, numbered files, transition lists) are refused before
+// anything is written.
+TEST_F(OutputSafetyTest, TwoOutputsOfOneFileAreRefused)
+{
+  compile(dir, "prog.gb", refined_coin);
+  for(const char *name : {"r.log", "x.dot", "g.png", "g.dot", "prog.gb.2.tra", "g.2.dot"})
+    std::ofstream(dir / name) << "earlier\n";
+  const std::vector<std::string> before = dir.files();
+  const struct
+  {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+    {{"-e", "r.log", "--game-output", "r.log"},
+     "the file of --game-output 'r.log' and the file of -e 'r.log'"},
+    {{"--game-output", "x.dot", "--lb-output", "./x.dot"},
+     "the file of --game-output 'x.dot' and the file of --lb-output './x.dot'"},
+    {{"-e", "g.png", "--game-output", "g.dot", "--png"},
+     "the png picture of the file of --game-output 'g.dot' and the file of -e 'g.png'"},
+    {{"-e", "prog.gb.2.tra", "--ub-output", "u.dot"},
+     "the file of -e 'prog.gb.2.tra' and the transition lists beside the input 'prog.gb'"},
+    {{"--all", "--game-output", "g.dot", "--cfg-final", "g.2.dot"},
+     "the numbered files of --game-output 'g.dot' (--all) and the file of --cfg-final 'g.2.dot'"},
+    {{"--all", "--varex-output", "cfg.dot", "--cfg-output"},
+     "the numbered files of --varex-output 'cfg.dot' (--all) and the dot files of "
+     "--cfg-output (--all)"},
+  };
+  for(const auto &c : cases)
+  {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("prog.gb");
+    run_resultt r = run_velmira(dir, arguments);
+    EXPECT_EQ(r.status, 1) << c.error;
+    EXPECT_EQ(r.err, "error: " + c.error + " name one file\n");
+    EXPECT_EQ(r.out, "") << c.error;
+    EXPECT_EQ(dir.files(), before) << c.error;
+    EXPECT_EQ(read_file(dir / "r.log"), "earlier\n");
+    EXPECT_EQ(read_file(dir / "x.dot"), "earlier\n");
+  }
+  // outputs that differ are written
+  run_resultt r = run_velmira(
+    dir, {"-v", "4", "-e", "r.log", "--game-output", "x.dot", "--lb-output", "l.dot", "prog.gb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(report_value(read_file(dir / "r.log"), "maximum_bound"), "[0.5,0.5]");
+}
+
+// A game that the transition lists cannot hold (the choice of an int has
+// 2^32 values) writes no game, strategy or picture file: the earlier ones
+// stay byte for byte, and the run fails once its report is out.
+TEST_F(OutputSafetyTest, AGameTooLargeToListKeepsTheEarlierFiles)
+{
+  // x is 0 for every choice but one, so the bound is the coin's 0.3
+  compile(dir, "prog.gb",
+          "void assert(_Bool); _Bool prob_coin(double); int nondet_int(void);\n"
+          "int main(void){ int x = nondet_int(); _Bool c = prob_coin(0.3);"
+          " if (x == 7) c = 0; assert(!c); return 0; }");
+  const std::vector<std::string> earlier{"game.dot", "game.png", "lb.dot",
+                                         "lb.png",   "ub.dot",   "ub.png"};
+  for(const std::string &name : earlier)
+    std::ofstream(dir / name) << "earlier " << name;
+  run_resultt r = run_velmira(dir,
+                              {"-v", "4", "--game-output", "game.dot", "--lb-output", "lb.dot",
+                               "--ub-output", "ub.dot", "--png", "prog.gb"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0.3,0.3]") << r.out;
+  for(const std::string &name : earlier)
+    EXPECT_EQ(read_file(dir / name), "earlier " + name);
+  for(const char *name : {"game.dot", "lb.dot", "ub.dot"})
+    EXPECT_TRUE(has_line(
+      r.err, "\"output file not written, the earlier one kept (" + std::string(name) + ")\""))
+      << r.err;
+  EXPECT_EQ(hidden_files(), std::vector<std::string>{});
+}
+
+// The graph outputs print the program's instructions and predicates over
+// its symbols, a struct's or union's members among them, on every program
+// the verifier answers. Each program's first iteration does not converge
+// (the assertion's predicate is not known where the coin is tossed), so
+// --all writes the numbered files too. The bounds are the coins' biases.
+TEST_F(OutputSafetyTest, GraphOutputsOfStructUnionAndPointerPrograms)
+{
+  const char *const head = "void assert(_Bool); _Bool prob_coin(double);\n";
+  const struct
+  {
+    const char *name, *body, *bound;
+  } programs[] = {
+    {"struct",
+     "struct s { int a; _Bool b; } v; int main(void){ if (prob_coin(0.25)) v.a = 1;"
+     " else v.a = 2; assert(v.a != 1); return 0; }",
+     "[0.25,0.25]"},
+    {"union",
+     "union u { int i; char c[4]; } w; int main(void){ if (prob_coin(0.5)) w.i = 1;"
+     " else w.i = 2; assert(w.i != 1); return 0; }",
+     "[0.5,0.5]"},
+    {"pointer",
+     "int x; int main(void){ int *p = &x; if (prob_coin(0.75)) *p = 1; else *p = 2;"
+     " assert(x != 1); return 0; }",
+     "[0.75,0.75]"},
+  };
+  for(const auto &p : programs)
+  {
+    temp_dirt fresh;
+    compile(fresh, "prog.gb", (std::string(head) + p.body).c_str());
+    run_resultt r =
+      run_velmira(fresh,
+                  {"-v", "4", "--all", "--cfg-output", "--game-output", "g.dot", "--lb-output",
+                   "l.dot", "--ub-output", "u.dot", "--cfg-final", "c.dot", "--full", "prog.gb"});
+    EXPECT_EQ(r.status, 0) << p.name << ": " << r.err;
+    EXPECT_EQ(report_value(r.out, "maximum_bound"), p.bound) << p.name;
+    for(const char *file : {"g.dot", "l.dot", "u.dot", "c.dot", "g.1.dot", "cfg.1.dot"})
+      EXPECT_EQ(read_file(fresh / file).rfind("digraph G {\n", 0), 0u) << p.name << " " << file;
+  }
+}
+
+// A transition list beside the input that cannot be written (a folder in
+// its way) fails the run with a message on standard error; the game's own
+// file, elsewhere, is written all the same.
+TEST_F(OutputSafetyTest, ATransitionListThatCannotBeWrittenFailsTheRun)
+{
+  compile(dir, "prog.gb", coin);
+  std::filesystem::create_directory(dir / "prog.gb.1.tra");
+  run_resultt r = run_velmira(dir, {"-v", "4", "--game-output", "g.dot", "prog.gb"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "error: failed to write transition file prog.gb.1.tra\n");
+  EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0.3,0.3]");
+  EXPECT_EQ(read_file(dir / "g.dot").rfind("digraph G {\n", 0), 0u);
+  EXPECT_EQ(hidden_files(), std::vector<std::string>{});
+}
+
+// A run ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT while it writes the
+// file of -e removes the file's hidden temporary file, keeps the earlier
+// file, and ends with the signal's number as status. The run waits at its
+// pause (-i) on standard input, a pipe that nothing is written to, with
+// the file of -e open.
+TEST_F(OutputSafetyTest, ASignalRemovesTheTemporaryFileOfTheOutput)
+{
+  compile(dir, "prog.gb", refined_coin);
+  std::ofstream(dir / "log.txt") << "earlier";
+  for(int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+  {
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    const std::string program = VELMIRA_EXE;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if(pid == 0)
+    {
+      const int null = open("/dev/null", O_WRONLY);
+      if(null < 0 || chdir(dir.path.c_str()) != 0)
+        _exit(126);
+      dup2(input[0], 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      close(input[1]);
+      execl(program.c_str(), program.c_str(), "-i", "1", "-e", "log.txt", "prog.gb",
+            static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    close(input[0]);
+    // the temporary file of the log is there once the run has started; the
+    // pause is reached soon after
+    bool started = false;
+    for(int wait = 0; wait < 2000 && !started; wait++)
+    {
+      started = !hidden_files().empty();
+      if(!started)
+        usleep(10000);
+    }
+    EXPECT_TRUE(started) << sig;
+    usleep(200000);
+    kill(pid, sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(input[1]);
+    ASSERT_TRUE(WIFEXITED(status)) << sig;
+    EXPECT_EQ(WEXITSTATUS(status), sig);
+    EXPECT_EQ(hidden_files(), std::vector<std::string>{}) << sig;
+    EXPECT_EQ(read_file(dir / "log.txt"), "earlier") << sig;
+  }
+}
+
+// A predicate file that is no regular file (a device that never ends, a
+// folder) or that is larger than 16 MB is refused before it is read.
+TEST_F(OutputSafetyTest, APredicateFileThatIsNoTextFileIsRefused)
+{
+  compile(dir, "prog.gb", coin);
+  std::filesystem::create_directory(dir / "folder");
+  {
+    // a sparse file one byte longer than the limit
+    std::ofstream big(dir / "big.txt");
+  }
+  std::filesystem::resize_file(dir / "big.txt", (std::uintmax_t(16) << 20) + 1);
+  const struct
+  {
+    std::string file;
+    std::string error;
+  } cases[] = {
+    {"/dev/zero", "'/dev/zero' is not a regular file"},
+    {"folder", "'folder' is not a regular file"},
+    {"big.txt", "'big.txt' is larger than 16 MB"},
+  };
+  for(const auto &c : cases)
+  {
+    run_resultt r = run_velmira(dir, {"-v", "0", "--predicates", c.file, "prog.gb"});
+    EXPECT_EQ(r.status, 1) << c.file;
+    EXPECT_EQ(r.err, "error: predicate-file cannot be read: " + c.error + "\n");
+  }
 }
 
 } // namespace

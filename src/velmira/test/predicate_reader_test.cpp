@@ -82,7 +82,8 @@ TEST_F(PredicateReaderTest, CommentsAndEmptyLinesAreSkippedAndEqualPredicatesSha
 TEST_F(PredicateReaderTest, LinesThatAreNoBooleanExpressionEndTheRead)
 {
   const std::pair<const char *, const char *> cases[] = {
-    {"x + 1\n", "predicate 'x + 1' is not a bool but a int rather than bool"},
+    {"x + 1\n", "predicate 'x + 1' has type int, not bool: it is no condition"},
+    {"(x == 1, 1)\n", "predicate '(x == 1, 1)' has type int, not bool: it is no condition"},
     {" #c\n", "failed to parse predicate ' #c'"},
     {"   \n", "failed to parse predicate '   '"},
     {"z == 1\n", "failed to parse predicate 'z == 1'"},
@@ -93,6 +94,17 @@ TEST_F(PredicateReaderTest, LinesThatAreNoBooleanExpressionEndTheRead)
   // the predicates before the bad line are in the table
   EXPECT_EQ(read("x > 2\nx +\nx < 1\n"), "failed to parse predicate 'x +'");
   EXPECT_EQ(table.size(), 1u);
+
+  // a line nested deeper than the parser goes is told so
+  std::ostringstream messages;
+  driver.message_handler.set_stream(&messages);
+  driver.message_handler.set_verbosity(1);
+  const std::string deep = std::string(100000, '(') + "x == 1" + std::string(100000, ')');
+  EXPECT_EQ(read(deep + "\n"), "failed to parse predicate '" + deep + "'");
+  driver.message_handler.set_stream(nullptr);
+  EXPECT_NE(messages.str().find("nested deeper than the parser's limit of levels"),
+            std::string::npos)
+    << messages.str().substr(0, 200);
 }
 
 }
@@ -101,8 +113,9 @@ namespace
 {
 
 // Lines that are Boolean but no condition on a state: a call or another
-// side effect would change the state, a division by zero has no value,
-// and the C scanner would drop what follows a NUL byte.
+// side effect would change the state, a division by zero has no value, a
+// constant address is no object of the program, a function no value of
+// the state, and the C scanner would drop what follows a NUL byte.
 TEST_F(PredicateReaderTest, LinesThatAreNoConditionOnTheStateEndTheRead)
 {
   const std::pair<std::string, const char *> cases[] = {
@@ -111,6 +124,10 @@ TEST_F(PredicateReaderTest, LinesThatAreNoConditionOnTheStateEndTheRead)
     {"prob_flip(0.5)\n", "predicate 'prob_flip(0.5)' calls a function"},
     {"x < 1 && prob_flip(0.5)\n", "predicate 'x < 1 && prob_flip(0.5)' calls a function"},
     {"(x = 1) == 1\n", "predicate '(x = 1) == 1' has a side effect"},
+    {"*(int*)0 == 1\n", "predicate '*(int*)0 == 1' dereferences the constant address NULL"},
+    {"*(int*)8 == x\n", "predicate '*(int*)8 == x' dereferences the constant address (int *)8"},
+    {"prob_flip == 0\n",
+     "predicate 'prob_flip == 0' names the function prob_flip, which is no value of the state"},
     {std::string("x == 1\0 || x == 2\n", 18), "predicate 'x == 1\\0 || x == 2' holds a NUL byte"},
   };
   for(const auto &[text, error] : cases)

@@ -6,6 +6,8 @@
  the layouts in expr2c_layout.cpp.
 \*******************************************************************/
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -689,6 +691,25 @@ void expr2ct::convert_constant(layoutt &dest, const exprt &src, unsigned &preced
       ieee_floatt f;
       f.from_expr(constant);
       text = f.format(format_spect(0, 6, false));
+      // Six decimals, unless they read back as another value (a small
+      // probability would show as 0.000000): then as many as it takes.
+      const bool single = f.spec == ieee_float_spect::single_precision();
+      if(single || f.spec == ieee_float_spect::double_precision())
+      {
+        const double value = f.to_double();
+        auto shows_value = [&text, value, single]()
+        {
+          const double read = std::strtod(text.c_str(), nullptr);
+          return single ? float(read) == float(value) : read == value;
+        };
+        // enough decimals for the significant digits that tell every value
+        // of the format apart (9 for single, 17 for double precision)
+        const double most = value == 0 || !std::isfinite(value)
+          ? 0
+          : (single ? 9 : 17) - std::floor(std::log10(std::fabs(value)));
+        for(unsigned decimals = 7; decimals <= most && !shows_value(); decimals++)
+          text = f.format(format_spect(0, decimals, false));
+      }
     }
     else
     {

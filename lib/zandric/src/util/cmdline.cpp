@@ -13,6 +13,7 @@ void cmdlinet::clear()
 {
   args.clear();
   options.clear();
+  missing_value.clear();
 }
 
 int cmdlinet::getoptnr(char option) const
@@ -179,7 +180,10 @@ bool cmdlinet::parse(int argc, const char **argv, const char *optstring)
       if(std::strlen(arg) == 2 || option.is_long)
       {
         if(i + 1 >= argc || argv[i + 1][0] == '-')
+        {
+          missing_value = arg;
           return true;
+        }
         i++;
         option.values.push_back(argv[i]);
       }

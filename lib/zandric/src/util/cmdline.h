@@ -16,8 +16,9 @@ class cmdlinet
 public:
   cmdlinet(): strict(false) { }
 
-  // false on success, true when a value is missing; an argument that
-  // names no declared option throws "unknown option '<argument>'"
+  // false on success, true when a value is missing (parsing stops at that
+  // option, which missing_value then holds as it was given); an argument
+  // that names no declared option throws "unknown option '<argument>'"
   bool parse(int argc, const char **argv, const char *optstring);
   bool parse(int argc, char **argv, const char *optstring)
   {
@@ -54,7 +55,8 @@ public:
   typedef std::vector<std::string> argst;
 
   cmdlinet(const cmdlinet &other):
-      strict(other.strict), args(other.args), arguments(args), options(other.options)
+      strict(other.strict), args(other.args), arguments(args), options(other.options),
+      missing_value(other.missing_value)
   {
   }
 
@@ -63,6 +65,7 @@ public:
     strict = other.strict;
     args = other.args;
     options = other.options;
+    missing_value = other.missing_value;
     return *this;
   }
 
@@ -73,6 +76,8 @@ public:
   argst args;              // the plain arguments, in the order given
   argst &arguments = args; // the same vector, by its long name
   std::vector<optiont> options;
+  // the option whose value is missing, "" when none is
+  std::string missing_value;
 
 protected:
   void parse_spec(const char *optstring);

@@ -1,7 +1,9 @@
 #include "irep.h"
 
 #include <cstdlib>
+#include <new>
 #include <ostream>
+#include <vector>
 
 #include "i2string.h"
 #include "lispirep.h"
@@ -43,7 +45,9 @@ void irept::detatch()
 }
 
 // Releases one reference. Nodes whose count drops to zero are freed with
-// an explicit work list, so the depth of the tree does not matter.
+// an explicit work list, so the depth of the tree does not matter. The list
+// keeps its storage between calls, and where it cannot grow the node is
+// freed by recursion instead: a release allocates nothing that can fail.
 void irept::remove_ref(dt *old_data)
 {
   if(old_data == nullptr)
@@ -60,36 +64,81 @@ void irept::remove_ref(dt *old_data)
     return;
   }
 
-  std::vector<dt *> work;
-  work.push_back(old_data);
+  free_tree(old_data);
+}
 
-  auto release = [&work](irept &child)
+namespace
+{
+
+// calls f on every handle that the node holds
+template<typename F> void each_handle(irept::dt &d, F f)
+{
+  for(irept &child : d.sub)
+    f(child);
+  for(auto &entry : d.named_sub)
+    f(entry.second);
+  for(auto &entry : d.comments)
+    f(entry.second);
+}
+
+}
+
+irept::dt *irept::take_last(irept &handle)
+{
+  dt *d = handle.data;
+  handle.data = nullptr;
+  if(d == nullptr)
+    return nullptr;
+  assert(d->ref_count != 0);
+  return --d->ref_count == 0 ? d : nullptr;
+}
+
+void irept::free_tree(dt *root)
+{
+  // never destroyed: trees of static lifetime are released at the end of
+  // the process, after the destructors of other statics have run
+  static std::vector<dt *> &work = *new std::vector<dt *>;
+  // the entries of this release are those above the list's size now
+  const std::size_t bottom = work.size();
+  // a node that nothing holds any more: on the list, or freed at once
+  // where the list cannot grow
+  auto unheld = [](dt *d)
   {
-    dt *d = child.data;
-    child.data = nullptr;
-    if(d != nullptr)
+    try
     {
-      assert(d->ref_count != 0);
-      if(--d->ref_count == 0)
-        work.push_back(d);
+      work.push_back(d);
+    }
+    catch(const std::bad_alloc &)
+    {
+      free_subtree(d);
     }
   };
 
-  while(!work.empty())
+  unheld(root);
+  while(work.size() > bottom)
   {
     dt *d = work.back();
     work.pop_back();
-
-    for(irept &child : d->sub)
-      release(child);
-    for(auto &entry : d->named_sub)
-      release(entry.second);
-    for(auto &entry : d->comments)
-      release(entry.second);
-
+    each_handle(*d,
+                [&unheld](irept &child)
+                {
+                  if(dt *c = take_last(child))
+                    unheld(c);
+                });
     // all handles in the node are null now, so this does not recurse
     delete d;
   }
+}
+
+void irept::free_subtree(dt *d)
+{
+  each_handle(*d,
+              [](irept &child)
+              {
+                if(dt *c = take_last(child))
+                  free_subtree(c);
+              });
+  delete d;
 }
 
 const irept &irept::find(const irep_namet &name) const

@@ -184,6 +184,16 @@ protected:
   dt *data;
 
   static void remove_ref(dt *old_data);
+  // Free a node whose count has dropped to zero and every node below it
+  // that only it held. A release runs in destructors, also while an
+  // exhausted heap unwinds the run, and must not throw: free_tree keeps a
+  // work list (its storage kept between calls), and where the list cannot
+  // grow it frees that node by free_subtree, by recursion.
+  static void free_tree(dt *root);
+  static void free_subtree(dt *d);
+  // the node of a handle, taken from it (the handle is left null), when the
+  // handle held its last reference; null otherwise
+  static dt *take_last(irept &handle);
 };
 
 extern irept nil_rep_storage;

@@ -87,7 +87,10 @@ void parsert::parse_error(const std::string &message, const std::string &token)
   location.set_file(filename);
   location.set_line(i2string(line_no));
 
-  std::string text = message;
+  // what a generated parser calls exhausted memory is its stack's limit,
+  // which input nested too deeply reaches
+  std::string text =
+    message == "memory exhausted" ? "nested deeper than the parser's limit of levels" : message;
   if(!token.empty())
     text += " before `" + token + "'";
 

@@ -34,6 +34,49 @@ std::string base_of(const std::string &name)
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// The temporary files being written, for the signal catcher, which may
+// read them at any moment: a slot's name is complete before the slot is
+// marked used, and it is marked unused before it is changed again.
+constexpr int pending_slots = 64;
+constexpr std::size_t pending_room = 4096;
+struct pending_filet
+{
+  volatile std::sig_atomic_t used = 0;
+  char name[pending_room];
+};
+pending_filet pending_files[pending_slots];
+
+// the slot that now holds `name`, -1 when none is free (or the name is too
+// long to keep): such a file is not removed by the catcher
+int add_pending(const std::string &name)
+{
+  if(name.size() >= pending_room)
+    return -1;
+  for(int i = 0; i < pending_slots; i++)
+    if(!pending_files[i].used)
+    {
+      name.copy(pending_files[i].name, name.size());
+      pending_files[i].name[name.size()] = 0;
+      pending_files[i].used = 1;
+      return i;
+    }
+  return -1;
+}
+
+void drop_pending(int &slot)
+{
+  if(slot >= 0)
+    pending_files[slot].used = 0;
+  slot = -1;
+}
+
+}
+
+void remove_pending_outputs()
+{
+  for(pending_filet &f : pending_files)
+    if(f.used)
+      unlink(f.name);
 }
 
 safe_output_targett::safe_output_targett(const std::string &_target):
@@ -90,6 +133,7 @@ safe_output_targett::safe_output_targett(const std::string &_target):
       }
       close(fd);
       writing = name;
+      pending = add_pending(name);
       return;
     }
     if(errno != EEXIST)
@@ -114,6 +158,7 @@ bool safe_output_targett::commit()
     return false;
   }
   // the file is the target's now
+  drop_pending(pending);
   writing = replaced;
   return true;
 }
@@ -123,6 +168,7 @@ void safe_output_targett::discard()
   if(ok() && !direct())
   {
     std::remove(writing.c_str());
+    drop_pending(pending);
     writing.clear();
   }
 }

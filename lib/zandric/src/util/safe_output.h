@@ -62,7 +62,14 @@ private:
   // the file that is replaced (the target, or what its link points at)
   std::string replaced;
   std::string writing;
+  // the temporary file's place among those the signal catcher removes
+  int pending = -1;
 };
+
+// Removes every temporary file of a safe_output_targett that has not yet
+// taken its target's place or been removed; the targets stay as they were.
+// Only async-signal-safe calls: the signal catcher calls it.
+void remove_pending_outputs();
 
 // An output file stream on a safe_output_targett: what is written goes
 // to the file only when commit() succeeds. A stream that is destroyed

@@ -262,7 +262,8 @@ TEST(CleanUp, DeepInput)
   converted_unitt deep_pointer("int " + repeat("*", depth) + "p;\n");
   EXPECT_TRUE(deep_pointer.parse_error);
   ASSERT_FALSE(deep_pointer.messages.empty());
-  EXPECT_EQ(deep_pointer.messages[0], "line 1: memory exhausted before `*'");
+  EXPECT_EQ(deep_pointer.messages[0],
+            "line 1: nested deeper than the parser's limit of levels before `*'");
 }
 
 } // namespace

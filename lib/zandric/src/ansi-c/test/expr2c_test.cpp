@@ -426,6 +426,12 @@ TEST_F(Expr2cTest, ConstantsAndValues)
   ieee_floatt half(ieee_float_spect::double_precision());
   half.from_double(0.5);
   exprt half_constant = half.to_expr();
+  // constants that six decimals would show as 0: the double of the float
+  // 4e-7f (4.0000000467443897e-07 in full) and the float 1e-7f
+  ieee_floatt small(ieee_float_spect::double_precision());
+  small.from_double(double(4e-7f));
+  ieee_floatt small_float(ieee_float_spect::single_precision());
+  small_float.from_float(1e-7f);
 
   const typet void_pointer = pointer_typet(empty_typet());
 
@@ -444,6 +450,8 @@ TEST_F(Expr2cTest, ConstantsAndValues)
     {"enumerator after a value", enum_constant("6"), "BLUE"},
     {"no enumerator", enum_constant("1"), "enum(1)"},
     {"double constant", half_constant, "0.5l"},
+    {"small double constant", small.to_expr(), "0.00000040000000467443897l"},
+    {"small float constant", small_float.to_expr(), "0.0000001f"},
     {"array constant", array_constant, "{ 1, 2, 3 }"},
     {"long array elements", long_elements,
      "{ a_rather_long_variable_name_of_forty_chars, \n    "

@@ -355,7 +355,7 @@ TEST(Grammar, Errors)
     {ansi_c_parsert::EXPRESSION, "", "file a.c line 0: syntax error"},
     {ansi_c_parsert::EXPRESSION, "a +", "file a.c line 1: syntax error"},
     {ansi_c_parsert::EXPRESSION, std::string(10001, '('),
-     "file a.c line 1: memory exhausted before `('"},
+     "file a.c line 1: nested deeper than the parser's limit of levels before `('"},
     {ansi_c_parsert::EXPRESSION, "x\xEF", "file a.c line 1: syntax error before `\xEF'"},
     {ansi_c_parsert::LANGUAGE, "typedef typeof(x) T;", nullptr},
     {ansi_c_parsert::LANGUAGE, "int x = { .a = 1, 2 };", nullptr},

@@ -208,7 +208,7 @@ TEST(bp_parser, state_stack_limit)
   bp_scanner_init();
   EXPECT_EQ(yybpparse(), 2);
   ASSERT_EQ(handler.messages.size(), 1u);
-  EXPECT_EQ(handler.messages[0].text, "memory exhausted before `('");
+  EXPECT_EQ(handler.messages[0].text, "nested deeper than the parser's limit of levels before `('");
   bp_parser.clear();
   bp_parser.in = nullptr;
   bp_parser.set_message_handler(nullptr);

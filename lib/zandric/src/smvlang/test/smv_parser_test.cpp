@@ -338,7 +338,7 @@ TEST(smv_parser, state_stack_limit)
   smv_scanner_init();
   EXPECT_EQ(yysmvparse(), 2);
   ASSERT_EQ(handler.messages.size(), 1u);
-  EXPECT_EQ(handler.messages[0].text, "memory exhausted before `('");
+  EXPECT_EQ(handler.messages[0].text, "nested deeper than the parser's limit of levels before `('");
   smv_parser.clear();
   smv_parser.in = nullptr;
   smv_parser.set_message_handler(nullptr);

@@ -91,7 +91,12 @@ TEST(cmdline, missing_values_fail)
   {
     cmdlinet c;
     EXPECT_TRUE(parse(c, args, spec));
+    // the option is named as it was given
+    EXPECT_EQ(c.missing_value, args[0][0] == 'x' ? "-b" : args[0]);
   }
+  cmdlinet c;
+  EXPECT_FALSE(parse(c, {"-b", "1"}, spec));
+  EXPECT_EQ(c.missing_value, "");
 }
 
 TEST(cmdline, plain_arguments_and_flags)

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
 #include <util/irep.h>
 
 TEST(irep, empty_trees)
@@ -263,4 +271,65 @@ TEST(irep, named_children_stay_put)
     first = false;
   }
   EXPECT_EQ(a.get_named_sub().size(), 4u);
+}
+
+// A tree released when the heap is exhausted (as while the error of an
+// exhausted heap unwinds the run, destroying trees on its way) is freed
+// without throwing: a throw from the destructor would end the process by
+// std::terminate. The child process caps its address space just above
+// what it holds, fills the heap, and then lets go of a tree whose release
+// needs a work list longer than any before.
+TEST(irep, release_with_the_heap_exhausted)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs address space of its own";
+#else
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if(pid == 0)
+  {
+    // a wide tree: a root with many children of one child each
+    irept root("root");
+    irept::subt &children = root.get_sub();
+    const int width = 400000;
+    children.reserve(width);
+    for(int i = 0; i < width; i++)
+    {
+      irept child("c");
+      child.get_sub().push_back(irept("leaf"));
+      children.push_back(child);
+    }
+
+    // the address space in use now, and a cap a little above it
+    unsigned long pages = 0;
+    std::FILE *statm = std::fopen("/proc/self/statm", "r");
+    if(statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1)
+      _exit(2);
+    std::fclose(statm);
+    const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(16) << 20);
+    const struct rlimit limit = {cap, cap};
+    if(setrlimit(RLIMIT_AS, &limit) != 0)
+      _exit(3);
+    // every block the heap still gives, down to the smallest
+    static void *held[1 << 16];
+    std::size_t count = 0;
+    for(std::size_t size = std::size_t(1) << 24; size >= 8 && count < std::size(held);)
+    {
+      void *p = std::malloc(size);
+      if(p == nullptr)
+        size /= 2;
+      else
+        held[count++] = p;
+    }
+    if(std::malloc(8) != nullptr)
+      _exit(4);
+
+    root = irept();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }

@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include <util/safe_output.h>
+#include <util/signal_catcher.h>
 
 #include <testing/temp_directory.h>
 
@@ -172,3 +174,49 @@ TEST_F(safe_output_testt, SameFile)
 }
 
 } // namespace
+
+namespace
+{
+
+// A process ended by one of the signals that end a run, while it writes
+// outputs, removes their temporary files (those committed stay in place),
+// leaves the targets as they were, and exits with the signal's number.
+TEST_F(safe_output_testt, ASignalRemovesTheTemporaryFiles)
+{
+  for(int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+  {
+    const std::string a = dir + "a.txt", b = dir + "b.txt", done = dir + "done.txt";
+    {
+      std::ofstream(a) << "earlier a";
+      std::ofstream(b) << "earlier b";
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if(child == 0)
+    {
+      install_signal_catcher();
+      safe_ofstreamt written(done);
+      written << "done";
+      if(!written.commit())
+        _exit(2);
+      safe_ofstreamt first(a), second(b);
+      first << "half of a";
+      second << "half of b";
+      first.flush();
+      second.flush();
+      raise(sig);
+      _exit(99);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << sig;
+    EXPECT_EQ(WEXITSTATUS(status), sig);
+    EXPECT_EQ(read(a), "earlier a");
+    EXPECT_EQ(read(b), "earlier b");
+    EXPECT_EQ(read(done), "done");
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.txt", "b.txt", "done.txt"})) << sig;
+    fs::remove(done);
+  }
+}
+
+}
