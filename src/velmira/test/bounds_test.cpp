@@ -150,7 +150,8 @@ TEST_F(BoundsTest, UncompressedPlayerOneChoicesAreRefined)
 
 // A non-deterministic int gives the game 2^32 player-2 choice combinations,
 // more than a transition list can hold: the list and the picture are left
-// out with a message, and the run still verifies.
+// out with a message, and the run still verifies; the picture that was
+// asked for and not written fails it after its report.
 TEST_F(BoundsTest, GameTooLargeToListStillVerifies)
 {
   compile_program(two_rounds);
@@ -159,7 +160,8 @@ TEST_F(BoundsTest, GameTooLargeToListStillVerifies)
        std::vector<std::string>{"--game-output", "g.dot", "prog.gb"}})
   {
     run_resultt r = run_velmira(dir, options);
-    EXPECT_EQ(r.status, 0) << options[0] << "\n" << r.out << r.err;
+    EXPECT_EQ(r.status, options[0] == "--game-output" ? 1 : 0) << options[0] << "\n"
+                                                               << r.out << r.err;
     // solved over sparse matrices, whose upper end 1 - 0.4 * 0.4 rounded
     // upward lies above 0.84
     EXPECT_EQ(line_with(r.out, "[end] maximum_bound: "), "[end] maximum_bound: [0.84,0.840001]")
