@@ -87,6 +87,63 @@ const bound_caset characters[] = {
    "[0,0]"},
 };
 
+// Each compound operator against each class of operand, the values as gcc
+// -m32 -fpack-struct=1 computes them. Every program asserts all its values;
+// the run with the assertion negated must fail for certain, so a run that
+// proves anything is caught. A row: statements, then the values asserted.
+struct value_caset
+{
+  const char *statements, *values;
+};
+
+const value_caset compound_operators[] = {
+  // pointer plus or minus an integer steps in elements: arr + 3 - 2 is
+  // arr[1]; q += 2 yields the new q, arr + 2; a struct of an int and a char
+  // is 5 bytes, &s[2] - 1 + 1 is s[2]; a char pointer steps by one byte
+  {"int arr[4] = {1, 2, 3, 4}; int *p = arr; p += 3; p -= 2; int *q = arr, *t = (q += 2);\n"
+   "struct S { int a; char b; } s[3] = {{1, 'a'}, {2, 'b'}, {3, 'c'}};\n"
+   "struct S *ps = &s[2]; ps -= 1; ps += 1; char c[8] = \"abcdefg\"; char *pc = c; pc += 4;\n",
+   "*p == 2 && *t == 3 && t - arr == 2 && q == t && ps->a == 3 && *pc == 'e'"},
+  // narrow unsigned types wrap: 260 % 256 = 4, 300 % 256 = 44, 65537 % 65536 = 1
+  {"unsigned char c = 250; c += 10; unsigned char d = 100; d *= 3; unsigned short u = 65535;\n"
+   "u += 2;\n",
+   "c == 4 && d == 44 && u == 1"},
+  // int with unsigned computes in unsigned: -1 + 1u = 0, 5u - 7 = 4294967294,
+  // -7 % 3u = 4294967289 % 3 = 0, -8 / 2u = 4294967288 / 2 = 2147483644
+  {"int i = -1; i += 1u; unsigned u = 5; u -= 7; int m = -7; m %= 3u; int n = -8; n /= 2u;\n",
+   "i == 0 && u == 4294967294u && m == 0 && n == 2147483644"},
+  // _Bool keeps whether the int result is non-zero: 0 + 2, 1 - 1, 1 * 2,
+  // 1 & 2, 0 | 4, 1 ^ 1, 1 + -1
+  {"_Bool b = 0; b += 2; _Bool c = 1; c -= 1; _Bool d = 1; d *= 2; _Bool e = 1; e &= 2;\n"
+   "_Bool f = 0; f |= 4; _Bool g = 1; g ^= 1; _Bool h = 1; h += -1;\n",
+   "b == 1 && c == 0 && d == 1 && e == 0 && f == 1 && g == 0 && h == 0"},
+  // 64 bits: 2^40 + 5 = 1099511627781; (2^64 - 1) / 3 = 6148914691236517205;
+  // -7 % 2 = -1
+  {"long long x = 1; x <<= 40; x += 5; unsigned long long y = 0; y -= 1; y /= 3;\n"
+   "long long z = -7; z %= 2;\n",
+   "x == 1099511627781LL && y == 6148914691236517205ULL && z == -1"},
+  // bit-fields wrap at their width: 7 + 1 in 3 bits is 0, -16 - 1 in 5
+  // signed bits is 15, 2 * 3 = 6, 3 << 2 = 12
+  {"struct B { unsigned f : 3; int g : 5; } b = {7, -16}; b.f += 1; b.g -= 1;\n"
+   "struct B c = {2, 3}; c.f *= 3; c.g <<= 2;\n",
+   "b.f == 0 && b.g == 15 && c.f == 6 && c.g == 12"},
+  // char and short wrap: 200 is -56 in a char, 32768 is -32768 in a short,
+  // -129 is 127 in a signed char
+  {"char ch = 100; ch += 100; short s = 32767; s += 1; signed char sc = -128; sc -= 1;\n",
+   "ch == -56 && s == -32768 && sc == 127"},
+  // a shift keeps the left operand's type whatever the count's: 1 << 3 = 8,
+  // 1 << 9 is 0 in an unsigned char, -16 >> 2 = -4, 2^31 >> 31 = 1
+  {"int i = 1; i <<= 3LL; unsigned char c = 1; c <<= 9; int n = -16; n >>= 2;\n"
+   "unsigned u = 0x80000000u; u >>= 31ULL;\n",
+   "i == 8 && c == 0 && n == -4 && u == 1"},
+  // division and remainder truncate toward zero: -7 % 3 = -1, 7 % -3 = 1,
+  // -7 / 2 = -3; an enumeration computes in int; 10 ^ 3 = 9, | 0x100 = 265,
+  // & 0x10f = 265
+  {"int m = -7; m %= 3; int k = 7; k %= -3; int d = -7; d /= 2; enum E { A, B, C } e = A;\n"
+   "e += 2; unsigned u = 10; u ^= 3; u |= 0x100; u &= 0x10f;\n",
+   "m == -1 && k == 1 && d == -3 && e == C && u == 265"},
+};
+
 // <ctype.h> calls reach the library's models (glibc's table look-up is not
 // used); only the truth of a result is tested, as glibc gives other non-zero
 // values. 'x' is the character with probability 0.7.
@@ -218,6 +275,30 @@ const bound_caset initialisers[] = {
 class CSemanticsTest: public velmira_run_testt
 {
 protected:
+  // the bound of the program under the given bound option ("max" or "min")
+  std::string program_bound(const std::string &program, const char *bound = "max")
+  {
+    compile(dir, "prog.gb", program.c_str());
+    run_resultt r = run_velmira(dir, {"-v", "4", "-b", bound, "prog.gb"});
+    EXPECT_EQ(r.status, 0) << program << r.err;
+    return report_value(r.out, bound == std::string("max") ? "maximum_bound" : "minimum_bound");
+  }
+
+  // the values hold ([0,0]) and their negation fails ([1,1])
+  void expect_values(const value_caset *begin, const value_caset *end,
+                     const std::string &declarations = "")
+  {
+    for(const value_caset *c = begin; c != end; ++c)
+    {
+      const std::string head =
+        "#include <assert.h>\n" + declarations + "int main(void){\n" + c->statements;
+      const std::string holds = head + "assert(" + c->values + "); return 0; }\n";
+      const std::string fails = head + "assert(!(" + c->values + ")); return 0; }\n";
+      EXPECT_EQ(program_bound(holds), "[0,0]") << holds;
+      EXPECT_EQ(program_bound(fails), "[1,1]") << fails;
+    }
+  }
+
   // the bound of the files compiled together, in their order
   std::string bound_of(const marlcc_programt::filest &files)
   {
@@ -253,6 +334,28 @@ TEST_F(CSemanticsTest, IntegerPromotions)
 TEST_F(CSemanticsTest, CompoundAssignmentsComputeInTheCommonType)
 {
   expect_bounds(std::begin(compound_assignments), std::end(compound_assignments));
+}
+
+TEST_F(CSemanticsTest, CompoundOperatorsOnEveryClassOfOperand)
+{
+  expect_values(std::begin(compound_operators), std::end(compound_operators));
+}
+
+// A pointer moved by += under a coin: *p is 7 exactly when the coin (0.25)
+// moved it to a[2], whichever bound is asked for. The loop stepping q += 1
+// over three elements adds 1 + 2 + 3.
+TEST_F(CSemanticsTest, PointerCompoundAssignmentsStepInElements)
+{
+  const std::string coin = "#include <assert.h>\n_Bool prob_flip(double);\n"
+                           "int main(void){ int a[3] = {5, 6, 7}; int *p = a;\n"
+                           "  if(prob_flip(0.25)) p += 2; assert(*p != 7); return 0; }\n";
+  EXPECT_EQ(program_bound(coin, "max"), "[0.25,0.25]");
+  EXPECT_EQ(program_bound(coin, "min"), "[0.25,0.25]");
+  EXPECT_EQ(
+    program_bound("#include <assert.h>\n"
+                  "int main(void){ int arr[3] = {1, 2, 3}; int *q; int s = 0;\n"
+                  "  for(q = arr; q < arr + 3; q += 1) s += *q; assert(s == 6); return 0; }\n"),
+    "[0,0]");
 }
 
 TEST_F(CSemanticsTest, CharacterConstantsAndStrings)

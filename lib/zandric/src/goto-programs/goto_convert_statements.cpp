@@ -434,18 +434,24 @@ void goto_convertt::convert_sideeffect(exprt &expr, goto_programt &dest)
     }
 
     const exprt &x = expr.op0();
+    const typet &x_type = ns.follow(x.type());
+    const typet &operand_type = ns.follow(expr.op1().type());
     exprt value;
-    if(x.type().id() == "bool")
+    if(x_type.id() == "bool")
     {
       value = gen_binary(compound, int_type(), typecast_exprt(x, int_type()),
                          typecast_exprt(expr.op1(), int_type()));
       value = typecast_exprt(value, x.type());
     }
-    else if(expr.op1().type() != x.type() && compound != "shl" && compound != "ashr" &&
+    else if(operand_type != x_type &&
+            (is_number(x_type) || x_type.id() == "c_enum" || x_type.id() == "incomplete_c_enum") &&
+            is_number(operand_type) && compound != "shl" && compound != "ashr" &&
             compound != "lshr")
     {
       // computed in the common type the type checker left the operand in
-      // (a quotient, a remainder, a floating-point result), then converted
+      // (a quotient, a remainder, a floating-point result), then converted;
+      // a pointer plus or minus an integer stays pointer arithmetic in
+      // elements
       const typet &common = expr.op1().type();
       value = gen_binary(compound, common, typecast_exprt(x, common), expr.op1());
       value = typecast_exprt(value, x.type());
