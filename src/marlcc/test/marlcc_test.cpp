@@ -522,3 +522,42 @@ TEST(marlcc, ManyDeclarationsInOneBlock)
     all.insert(local(i));
   EXPECT_EQ(*last, all);
 }
+
+// Every construct of C that marlcc takes comes out as a binary that reads
+// back with the checks velmira applies to its input: each program of the
+// table compiles and its binary is read.
+TEST(marlcc, EveryConstructReadsBack)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  const char *const programs[] = {
+    // every compound assignment, increments, the comma and the conditional
+    "int main(void) { int i = 7, *p = &i; unsigned u = 9; double d = 2;\n"
+    "  i += 1; i -= 1; i *= 3; i /= 2; i %= 5; i <<= 2; i >>= 1; u >>= 1; i &= 7; i |= 8;\n"
+    "  i ^= 1; d /= 3; p += 0; p -= 0; i++; ++i; i--; --i; i = (i, i ? i : 1);\n"
+    "  return i ?: 2; }\n",
+    // va_start, va_arg of several types, va_copy, va_end, a va_list passed on
+    "#include <stdarg.h>\n"
+    "struct P { char c; int i; };\n"
+    "int next(va_list ap) { return va_arg(ap, int); }\n"
+    "double f(int n, ...) { va_list ap, aq; va_start(ap, n); va_copy(aq, ap);\n"
+    "  int a = va_arg(ap, int); double d = va_arg(ap, double); char *s = va_arg(ap, char *);\n"
+    "  struct P p = va_arg(ap, struct P); int b = next(aq); va_end(aq); va_end(ap);\n"
+    "  return a + d + s[0] + p.i + b; }\n"
+    "int main(void) { struct P p = {1, 2}; return (int)f(1, 2, 3.0, \"x\", p); }\n",
+    // a call of a variadic function through a pointer
+    "#include <stdarg.h>\n"
+    "int first(int n, ...) { va_list ap; va_start(ap, n); int a = va_arg(ap, int);\n"
+    "  va_end(ap); return a; }\n"
+    "int main(void) { int (*f)(int, ...) = first; return f(1, 5); }\n",
+    // statement expressions, switch, goto, unions, strings, sizeof, casts
+    "union U { int i; char c[4]; };\n"
+    "int main(void) { union U u = { 1 }; const char *t = \"ab\"; int r = ({ int z = 2; z; });\n"
+    "  switch(r) { case 2: r = 3; break; default: goto out; } out:\n"
+    "  return u.c[0] + t[1] + (int)sizeof(u) + (char)r; }\n",
+  };
+  for(const char *program : programs)
+  {
+    marlcc_programt p;
+    EXPECT_TRUE(p.compile(program)) << program << p.errors << p.handler.last();
+  }
+}

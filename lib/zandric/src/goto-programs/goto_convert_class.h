@@ -243,6 +243,9 @@ protected:
   ZANDRIC_BUILTIN(do_pthread_create);
   ZANDRIC_BUILTIN(do_pthread_exit);
   ZANDRIC_BUILTIN(do_array_set);
+  ZANDRIC_BUILTIN(do_va_start);
+  ZANDRIC_BUILTIN(do_va_copy);
+  ZANDRIC_BUILTIN(do_va_end);
   // reached from no identifier of the dispatch
   ZANDRIC_BUILTIN(do_abs);
 #undef ZANDRIC_BUILTIN
@@ -271,6 +274,24 @@ protected:
   // throws the message as a C string at the location of where unless the
   // condition holds
   void require(bool condition, const exprt &where, const char *message);
+
+  // Variable arguments (see goto_convert_variadic.cpp). A call of a
+  // variadic function type passes the arguments after its parameters in
+  // a record whose address it leaves in one global just before the call.
+  void pass_variable_arguments(const code_typet &type, const exprt::operandst &arguments,
+                               const locationt &location, goto_programt &dest);
+  // the global that holds the address of the last call's record
+  const symbolt &record_pointer();
+  // the body of a variadic function that uses va_start first copies that
+  // address into a local of its own, which va_start reads (va_arguments
+  // names it; empty elsewhere)
+  void start_variable_arguments(const code_typet &type, const codet &body, goto_programt &dest);
+  // every va_arg(ap, T) in expr becomes a side effect "va_arg", which
+  // remove_va_arg takes out: a temporary gets the T where ap points, and
+  // ap moves on by the size of T
+  void lower_va_arg(exprt &expr);
+  void remove_va_arg(exprt &expr, guardt &guard, goto_programt &dest);
+  irep_idt va_arguments;
 
 private:
   // the value x op 1 of an increment or decrement

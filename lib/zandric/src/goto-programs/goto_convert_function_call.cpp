@@ -111,6 +111,9 @@ void goto_convertt::do_function_call_dereference(const exprt &lhs, const exprt &
                                                  const exprt::operandst &arguments,
                                                  goto_programt &dest)
 {
+  const typet &type = ns.follow(function.type());
+  if(type.id() == "code")
+    pass_variable_arguments(to_code_type(type), arguments, function.location(), dest);
   copy(call_statement(lhs, function, arguments), FUNCTION_CALL, dest);
 }
 
@@ -173,6 +176,9 @@ void goto_convertt::do_function_call_symbol(const exprt &lhs, const exprt &funct
     {"c::nondet_", true, &goto_convertt::do_nondet},
     {"cpp::nondet_", true, &goto_convertt::do_nondet},
     {"c::__ZANDRIC_array_set", true, &goto_convertt::do_array_set},
+    {"c::__builtin_va_start", false, &goto_convertt::do_va_start},
+    {"c::__builtin_va_copy", false, &goto_convertt::do_va_copy},
+    {"c::__builtin_va_end", false, &goto_convertt::do_va_end},
     {"c::exit", false, &goto_convertt::do_exit},
     {"c::abort", false, &goto_convertt::do_abort},
     {"c::pthread_create", false, &goto_convertt::do_pthread_create},
@@ -196,6 +202,8 @@ void goto_convertt::do_function_call_symbol(const exprt &lhs, const exprt &funct
     }
 
   do_function_call_symbol(*symbol);
+  if(symbol->value.is_not_nil())
+    pass_variable_arguments(to_code_type(symbol->type), arguments, function.location(), dest);
   copy(call_statement(lhs, function, arguments), FUNCTION_CALL, dest);
 }
 

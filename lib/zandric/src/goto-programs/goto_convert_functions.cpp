@@ -88,7 +88,8 @@ void goto_convert_functionst::convert_function(const irep_idt &identifier)
     throw "got invalid code for function `" + identifier.as_string() + "'";
   }
 
-  const codet &code = to_code(symbol->value);
+  codet code = to_code(symbol->value);
+  lower_va_arg(code);
 
   locationt end_location;
   if(code.get_statement() == "block")
@@ -102,6 +103,7 @@ void goto_convert_functionst::convert_function(const irep_idt &identifier)
   targets.has_return_value =
     return_type != "empty" && return_type != "constructor" && return_type != "destructor";
 
+  start_variable_arguments(type, code, f.body);
   goto_convert_rec(code, f.body);
 
   if(targets.has_return_value)
@@ -113,6 +115,8 @@ void goto_convert_functionst::convert_function(const irep_idt &identifier)
 
   goto_programt::local_variablest parameters;
   parameters.insert(arguments.begin(), arguments.end());
+  if(!va_arguments.empty())
+    parameters.insert(va_arguments);
   add_local_variables(f.body, parameters);
   for(goto_programt::instructiont &i : f.body.instructions)
     i.function = identifier;

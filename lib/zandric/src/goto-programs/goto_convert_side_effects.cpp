@@ -326,6 +326,8 @@ void goto_convertt::remove_own_sideeffect(exprt &expr, guardt &guard, goto_progr
     remove_temporary_object(expr, guard, dest, result_is_used);
   else if(statement == "statement_expression")
     remove_statement_expression(expr, guard, dest, result_is_used);
+  else if(statement == "va_arg")
+    remove_va_arg(expr, guard, dest);
   else if(statement == "nondet")
   {
     // a non-deterministic value stays in place

@@ -495,7 +495,8 @@ void goto_convertt::convert_sideeffect(exprt &expr, goto_programt &dest)
 
     convert(to_code(expr.op0()), dest);
   }
-  else if(statement == "gcc_conditional_expression" || statement == "temporary_object")
+  else if(statement == "gcc_conditional_expression" || statement == "temporary_object" ||
+          statement == "va_arg")
     remove_sideeffects(expr, dest, false);
   else
   {

@@ -359,7 +359,27 @@ void dereferencet::build_object_reference(const exprt &object, const exprt &obje
       value = array;
   }
 
-  if(!compatible && !same_width_element && !memory_model(value, type, object_guard, offset))
+  if(compatible || same_width_element)
+    return;
+
+  // a member of the type at the offset is read as that member; its bytes
+  // only where no such member lies there
+  exprt read = value;
+  if(offset.is_constant() && member_at_offset(read, type, offset, nullptr))
+  {
+    value.swap(read);
+    return;
+  }
+  // at an offset that is not a constant, the bytes serve where they are
+  // those of the object: not where it holds pointers, which are no bytes
+  exprt bytes = value;
+  const bool have_bytes = memory_model(bytes, type, object_guard, offset);
+  if(!offset.is_constant() && (!have_bytes || holds_pointers(value.type())) &&
+     member_at_offset(read, type, offset, have_bytes ? &bytes : nullptr))
+    value.swap(read);
+  else if(have_bytes)
+    value.swap(bytes);
+  else
   {
     if(options.get_bool_option("pointer-check"))
       callback.dereference_failure("pointer dereference",
@@ -369,6 +389,71 @@ void dereferencet::build_object_reference(const exprt &object, const exprt &obje
                                    object_guard);
     value.make_nil();
   }
+}
+
+// whether an object of the type holds a pointer (not behind one)
+bool dereferencet::holds_pointers(const typet &type) const
+{
+  const typet &full = ns.follow(type);
+  if(full.id() == "pointer")
+    return true;
+  if(full.id() == "array")
+    return holds_pointers(full.subtype());
+  if(full.id() == "struct" || full.id() == "union")
+    for(const struct_union_typet::componentt &component : to_struct_union_type(full).components())
+      if(holds_pointers(component.type()))
+        return true;
+  return false;
+}
+
+// A structure read at an offset as the type of members of it (a pointer
+// into a record of values of several types): the member at a constant
+// offset; at an offset that is not a constant, the member whose offset
+// it equals, otherwise the fallback (the bytes there), or the last such
+// member when there is none. False when no member is of the type, or
+// none lies at the constant offset.
+bool dereferencet::member_at_offset(exprt &value, const typet &type, const exprt &offset,
+                                    const exprt *fallback) const
+{
+  const typet &object_type = ns.follow(value.type());
+  if(object_type.id() != "struct")
+    return false;
+
+  std::vector<std::pair<mp_integer, exprt>> members;
+  for(const struct_typet::componentt &component : to_struct_type(object_type).components())
+  {
+    exprt member = member_exprt(value, component.get_name(), component.type());
+    if(dereference_type_compare(member, type))
+      members.emplace_back(member_offset(to_struct_type(object_type), component.get_name()),
+                           member);
+  }
+  if(members.empty())
+    return false;
+
+  mp_integer at;
+  if(!to_integer(offset, at))
+  {
+    for(const auto &[position, member] : members)
+      if(position == at)
+      {
+        value = member;
+        return true;
+      }
+    return false;
+  }
+
+  exprt result = fallback != nullptr ? *fallback : members.back().second;
+  for(auto m = members.rbegin(); m != members.rend(); ++m)
+  {
+    if(fallback == nullptr && m == members.rbegin())
+      continue;
+    exprt choice("if", type);
+    choice.copy_to_operands(relation("=", offset, from_integer(m->first, offset.type())), m->second,
+                            result);
+    result.swap(choice);
+  }
+  value.swap(result);
+  return true;
 }
 
 void dereferencet::valid_check(const exprt &object, const guardt &guard, const modet mode)

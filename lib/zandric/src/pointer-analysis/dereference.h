@@ -89,6 +89,9 @@ private:
   // type compatibility and the memory model
   bool dereference_type_compare(exprt &object, const typet &dereference_type) const;
   bool memory_model(exprt &value, const typet &to_type, const guardt &guard, const exprt &offset);
+  bool member_at_offset(exprt &value, const typet &type, const exprt &offset,
+                        const exprt *fallback) const;
+  bool holds_pointers(const typet &type) const;
   bool memory_model_conversion(exprt &value, const typet &to_type, const guardt &guard,
                                const exprt &offset);
   bool memory_model_bytes(exprt &value, const typet &to_type, const guardt &guard,

@@ -76,7 +76,8 @@ const exprt &value_sett::pointer_operand(const exprt &expr)
 }
 
 // the objects of a pointer sum, their offsets moved by a constant
-// summand or made unknown
+// summand or made unknown (a loop that moves a pointer on meets offsets
+// that differ where it joins, which make the offset unknown there)
 void value_sett::get_value_set_pointer_arithmetic(const exprt &expr, object_mapt &dest,
                                                   const namespacet &ns) const
 {
@@ -103,8 +104,8 @@ void value_sett::get_value_set_pointer_arithmetic(const exprt &expr, object_mapt
   for(const auto &o : pointer_values.read())
   {
     objectt object = o.second;
-    if(object.offset_is_zero() && i_is_set)
-      object.offset = i;
+    if(object.offset_is_set && i_is_set)
+      object.offset += i;
     else
       object.offset_is_set = false;
     insert(dest, o.first, object);

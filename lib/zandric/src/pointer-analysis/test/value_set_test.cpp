@@ -136,7 +136,8 @@ TEST_F(ValueSetTest, Evaluation)
     {plus(p, num(2)), "a@8"},
     {minus(p, num(2)), "a@-8"},
     {plus(p, var("n")), "a@*"},
-    {plus(var("q", int_ptr), num(2)), "a@*"},
+    // q is a@4: a constant summand moves a known offset on
+    {plus(var("q", int_ptr), num(2)), "a@12"},
     {three_operands, "a@*"},
     {address_of(index(var("arr", int_array), num(3))), "arr[0]@12"},
     {address_of(index(var("arr", int_array), var("n"))), "arr[0]@*"},
