@@ -549,6 +549,12 @@ TEST(marlcc, EveryConstructReadsBack)
     "int first(int n, ...) { va_list ap; va_start(ap, n); int a = va_arg(ap, int);\n"
     "  va_end(ap); return a; }\n"
     "int main(void) { int (*f)(int, ...) = first; return f(1, 5); }\n",
+    // designated elements and compound literals, at file scope and in a function
+    "struct S { int x, y[2]; };\n"
+    "int a[4] = { [2] = 1, 3 }; struct S s = { .y[1] = 2 }; int *g = (int[]){ 1, 2 };\n"
+    "int main(void) { static int *h = (int[]){ 3 }; struct S t = (struct S){ .x = 1 };\n"
+    "  struct S *p = &(struct S){ 4, { 5, 6 } }; int m[2][2] = { [1] = { 7 }, [0][1] = 8 };\n"
+    "  return a[3] + s.y[1] + g[1] + *h + t.x + p->y[1] + m[1][0] + m[0][1]; }\n",
     // statement expressions, switch, goto, unions, strings, sizeof, casts
     "union U { int i; char c[4]; };\n"
     "int main(void) { union U u = { 1 }; const char *t = \"ab\"; int r = ({ int z = 2; z; });\n"

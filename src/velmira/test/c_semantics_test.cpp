@@ -415,6 +415,70 @@ TEST_F(CSemanticsTest, VaStartWithoutVariableArgumentsIsRefused)
     << program.errors;
 }
 
+// Designated elements and compound literals, the values as gcc computes
+// them. a: 1 at [0], 4 at [3], the 5 after it at [4]; b's size is fixed
+// by [4], 3 follows [1]; g: [1] = {7, 8}, then [0][2] = 6 and the 10 after
+// it overwrites g[1][0] only; mm: 3 follows .m[1] in m[2], .t a string;
+// ss: [0] = {1, 2}, then ss[1].x = 4, and [2].y = 5; a union takes the
+// member designated (its low byte 4). File-scope compound literals are
+// objects of their own (fp[2] is 13, fs->y 21).
+const char *const designated_declarations =
+  "struct S { int x, y; };\n"
+  "struct M { int k; int m[3]; char t[4]; };\n"
+  "union U { char c; int i; };\n"
+  "int a[5] = { 1, [3] = 4, 5 };\n"
+  "int b[] = { [4] = 9, [1] = 2, 3 };\n"
+  "int g[2][3] = { [1] = { 7, 8 }, [0][2] = 6, 10 };\n"
+  "struct M mm = { .m[1] = 2, 3, .t = \"ab\", .k = 1 };\n"
+  "struct S ss[3] = { [2].y = 5, [0] = { 1, 2 }, { .x = 4 } };\n"
+  "union U uu = { .i = 0x01020304 };\n"
+  "int *fp = (int[]){ 11, 12, 13 };\n"
+  "struct S *fs = &(struct S){ .y = 21 };\n";
+
+const value_caset designated[] = {
+  {"",
+   "a[0] == 1 && a[1] == 0 && a[3] == 4 && a[4] == 5 && sizeof b == 20 && b[1] == 2 &&\n"
+   " b[2] == 3 && b[3] == 0 && b[4] == 9"},
+  {"", "g[0][0] == 0 && g[0][2] == 6 && g[1][0] == 10 && g[1][1] == 8 && g[1][2] == 0"},
+  {"",
+   "mm.k == 1 && mm.m[0] == 0 && mm.m[1] == 2 && mm.m[2] == 3 && mm.t[1] == 'b' &&\n"
+   " mm.t[2] == 0"},
+  {"",
+   "ss[0].x == 1 && ss[0].y == 2 && ss[1].x == 4 && ss[1].y == 0 && ss[2].y == 5 &&\n"
+   " uu.c == 4 && fp[2] == 13 && fs->x == 0 && fs->y == 21"},
+  // in a function: l is {3, 0, 1, 0}; a compound literal is an lvalue whose
+  // address may be taken, of the size of its list, made anew each time
+  // the loop evaluates it (10 + 20)
+  {"int l[4] = { [2] = 1, [0] = 3 }; struct S s = (struct S){ .y = 2, .x = 1 };\n"
+   "int *p = (int[]){ 1, 2 }; struct S *q = &(struct S){ 5, 6 }; int n = (int){ 9 };\n"
+   "int r = 0, i; for(i = 0; i < 2; i++) r += ((int[]){ 10, 20 })[i];\n",
+   "l[0] == 3 && l[1] == 0 && l[2] == 1 && l[3] == 0 && s.x == 1 && s.y == 2 && p[1] == 2 &&\n"
+   " q->x + q->y == 11 && n == 9 && sizeof((int[]){ 1, 2, 3 }) == 12 && r == 30"},
+};
+
+TEST_F(CSemanticsTest, DesignatedElementsAndCompoundLiterals)
+{
+  expect_values(std::begin(designated), std::end(designated), designated_declarations);
+}
+
+// What the front end does not read ends in an error that names it
+TEST_F(CSemanticsTest, UnsupportedConstructsAreNamed)
+{
+  const std::pair<const char *, const char *> refused[] = {
+    {"int main(void) { return _Generic(1, int: 0, default: 1); }\n", "`_Generic' is not supported"},
+    {"double d = 0x1.8p1;\nint main(void) { return d == 3; }\n",
+     "hexadecimal floating constants are not supported"},
+  };
+  for(const auto &[text, message] : refused)
+  {
+    marlcc_programt program;
+    EXPECT_FALSE(program.compile(text));
+    EXPECT_EQ(program.status, 1);
+    EXPECT_TRUE(has_text(program.errors, message)) << program.errors;
+    EXPECT_FALSE(has_text(program.errors, "syntax error")) << program.errors;
+  }
+}
+
 TEST_F(CSemanticsTest, CharacterConstantsAndStrings)
 {
   expect_bounds(std::begin(characters), std::end(characters));

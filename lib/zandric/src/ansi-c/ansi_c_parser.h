@@ -84,8 +84,9 @@ public:
   // input could not be read, a constant too large for any type); the
   // parse fails all the same
   bool scanner_failed = false;
-  // the input stream failed: what the grammar finds wrong afterwards is
-  // a consequence and is not reported
+  // the input stream failed, or the scanner reported a construct that is
+  // not supported: what the grammar finds wrong afterwards is a
+  // consequence and is not reported
   bool read_failed = false;
 
   ~ansi_c_parsert() override { }

@@ -209,7 +209,9 @@ void c_typecheck_baset::typecheck_function_body(symbolt &symbol)
   function_return_type = code_type.return_type();
 
   start_typecheck_code();
+  static_compound_literals = false;
   typecheck_code(to_code(symbol.value));
+  static_compound_literals = true;
 
   if(symbol.name == "c::main")
     add_argc_argv(symbol);

@@ -11,6 +11,7 @@
 #define ZANDRIC_ANSI_C_C_TYPECHECK_BASE_H
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -70,6 +71,10 @@ protected:
   bool case_allowed = false;
   typet switch_operand_type;
   typet function_return_type;
+  // compound literals are objects of static lifetime outside function
+  // bodies and in the initializers of static objects
+  bool static_compound_literals = true;
+  unsigned compound_literal_count = 0;
 
   // the cursor over a brace list of an initializer
   class init_statet
@@ -106,8 +111,14 @@ protected:
                                      bool force_constant);
   virtual exprt do_initializer_incomplete_array(init_statet &state, const typet &type,
                                                 bool force_constant);
-  virtual exprt do_designated_initializer(const exprt &value, const struct_typet &struct_type,
+  virtual exprt do_designated_initializer(const exprt &value, const typet &type,
                                           bool force_constant);
+  // the position a list fills after `after` in an aggregate (the first
+  // without it), none past the last
+  std::optional<std::size_t> next_position(const typet &full_type,
+                                           std::optional<std::size_t> after);
+  exprt &initializer_part(exprt &value, const typet &full_type, std::size_t position,
+                          const exprt &where);
 
   // an unnamed bit-field of width 0, before its type is checked
   bool is_zero_width_padding(const struct_union_typet::componentt &component);
@@ -160,6 +171,7 @@ protected:
   virtual void adjust_float_rel(exprt &expr);
   virtual void typecheck_expr_index(exprt &expr);
   virtual void typecheck_expr_typecast(exprt &expr);
+  void typecheck_compound_literal(exprt &expr);
   virtual void typecheck_expr_symbol(exprt &expr);
   virtual void typecheck_expr_sizeof(exprt &expr);
   virtual void typecheck_expr_function_identifier(exprt &expr);

@@ -829,6 +829,50 @@ void c_typecheck_baset::typecheck_expr_function_identifier(exprt &expr)
  Casts, sizeof, offsetof and va_arg
 \*******************************************************************/
 
+// A compound literal (T){ ... } is an unnamed object of type T with the
+// value of its list: in a function a temporary that the list initialises
+// where the expression is evaluated, elsewhere (and in the initializer
+// of an object of static lifetime) an object of static lifetime of its
+// own. Either is an lvalue, so its address may be taken.
+void c_typecheck_baset::typecheck_compound_literal(exprt &expr)
+{
+  typet type = expr.type();
+  if(follow(type).id() == "code")
+    error_at(expr, "compound literal of function type `" + to_string(type) + "'");
+  exprt value = expr.op0();
+  do_initializer(value, type, static_compound_literals);
+
+  exprt result;
+  if(static_compound_literals)
+  {
+    symbolt symbol;
+    symbol.base_name = "$compound_literal$" + i2string(++compound_literal_count);
+    symbol.name = "c::" + module + "::" + symbol.base_name.as_string();
+    symbol.type = type;
+    symbol.value = value;
+    symbol.location = expr.location();
+    symbol.lvalue = true;
+    symbol.static_lifetime = true;
+    symbol.file_local = true;
+    symbolt *moved;
+    if(move_symbol(symbol, moved))
+      error_at(expr, "compound literal `" + symbol.name.as_string() + "' defined twice");
+    result = symbol_exprt(moved->name, moved->type);
+    result.set("#compound_literal", true);
+  }
+  else
+  {
+    side_effect_exprt temporary("temporary_object");
+    temporary.type() = type;
+    temporary.move_to_operands(value);
+    result.swap(temporary);
+  }
+  if(expr.location().is_not_nil())
+    result.location() = expr.location();
+  result.set("#lvalue", true);
+  expr.swap(result);
+}
+
 void c_typecheck_baset::typecheck_expr_typecast(exprt &expr)
 {
   if(expr.operands().size() != 1)
@@ -840,28 +884,16 @@ void c_typecheck_baset::typecheck_expr_typecast(exprt &expr)
   const typet op_type = follow(expr.op0().type());
   const irep_idt &target = expr_type.id();
 
-  if(target == "struct" || target == "union")
+  const exprt &list = expr.op0();
+  if(list.id() == "designated_list" ||
+     (list.id() == "constant" && list.type().id() == "incomplete_array"))
   {
-    // (union u){.x=1} builds a value of the union
-    const exprt &list = expr.op0();
-    if(list.id() != "designated_list")
-      error_at(expr, "type cast to struct or union requires designated_list  argument");
-    if(list.operands().size() != 1)
-      error_at(expr, "temporary union expects exactly one initializer");
-    const exprt &initializer = list.op0();
-    if(initializer.id() != "designated_initializer")
-      error_at(expr, "temporary union expects designated initializer");
-    if(initializer.operands().size() != 1)
-      error_at(expr, "designated initializer expects one operand");
-
-    exprt result("union", expr_type);
-    result.copy_to_operands(initializer.op0());
-    if(expr.location().is_not_nil())
-      result.location() = expr.location();
-    result.set("component_name", initializer.get("component_name"));
-    expr.swap(result);
+    typecheck_compound_literal(expr);
     return;
   }
+
+  if(target == "struct" || target == "union")
+    error_at(expr, "type cast to struct or union requires designated_list  argument");
 
   if(!is_number(expr_type) && target != "bool" && target != "pointer" && target != "array" &&
      target != "empty" && target != "c_enum" && target != "incomplete_c_enum")

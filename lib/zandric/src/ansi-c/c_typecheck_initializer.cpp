@@ -152,8 +152,11 @@ void c_typecheck_baset::do_initializer(symbolt &symbol)
   {
     if(symbol.value.is_not_nil())
     {
+      const bool in_function = !static_compound_literals;
+      static_compound_literals = true;
       typecheck_expr(symbol.value);
       do_initializer(symbol.value, symbol.type, true);
+      static_compound_literals = !in_function;
     }
     else
     {
@@ -213,6 +216,20 @@ exprt c_typecheck_baset::do_initializer_rec(const exprt &initializer, const type
   // a scalar's braces of its own, however many, are taken off in this loop
   for(const exprt *current = &initializer;;)
   {
+    // a compound literal of static lifetime as the value of another such
+    // object of its type gives its value: the order in which objects of
+    // static lifetime get theirs is not that of the source (its address,
+    // as that of an array converted to a pointer, stays)
+    if(force_constant && current->id() == "symbol" && current->get_bool("#compound_literal") &&
+       follow(current->type()) == follow(type))
+    {
+      const symbolt *literal;
+      if(!lookup(current->get("identifier"), literal))
+      {
+        current = &literal->value;
+        continue;
+      }
+    }
     const exprt &value = *current;
     const typet full_type = follow(type);
     const irep_idt &full_id = full_type.id();
@@ -226,15 +243,9 @@ exprt c_typecheck_baset::do_initializer_rec(const exprt &initializer, const type
 
     if(value.id() == "designated_list")
     {
-      if(full_id == "struct")
-        return do_designated_initializer(value, to_struct_type(full_type), force_constant);
-
-      // empty braces are an empty list for any aggregate
-      if(!(aggregate && value.operands().empty()))
+      if(!aggregate)
         error_at(value, "designated initializers cannot initialize `" + to_string(full_type) + "'");
-
-      init_statet state(value);
-      return do_initializer_rec(state, type, force_constant, false);
+      return do_designated_initializer(value, type, force_constant);
     }
 
     if(aggregate)
@@ -302,6 +313,14 @@ exprt c_typecheck_baset::do_initializer_rec(init_statet &state, const typet &typ
   const typet full_type = follow(type);
   const irep_idt &full_id = full_type.id();
 
+  // an element with designations of its own is a list of its own
+  if(go_down && state.has_next() && state->id() == "designated_list")
+  {
+    exprt result = do_initializer_rec(*state, type, force_constant);
+    ++state;
+    return result;
+  }
+
   if(go_down && state.has_next() && is_brace_list(*state))
   {
     // an array of characters in the list, as in struct T t = {{"xy"}, 3}
@@ -360,13 +379,6 @@ exprt c_typecheck_baset::do_initializer_rec(init_statet &state, const typet &typ
 exprt c_typecheck_baset::do_initializer_struct(init_statet &state, const struct_typet &struct_type,
                                                bool force_constant)
 {
-  if(state.has_next() && state->id() == "designated_list")
-  {
-    exprt result = do_designated_initializer(*state, struct_type, force_constant);
-    ++state;
-    return result;
-  }
-
   exprt result("struct", struct_type);
 
   for(const auto &component : struct_type.components())
@@ -471,6 +483,12 @@ exprt c_typecheck_baset::do_initializer_array(init_statet &state, const array_ty
           ++level_state;
           continue;
         }
+        if(level_state->id() == "designated_list")
+        {
+          operands.push_back(do_initializer_rec(*level_state, subtype, force_constant));
+          ++level_state;
+          continue;
+        }
         if(is_brace_list(*level_state))
         {
           levelt &element = levels.emplace_back();
@@ -524,78 +542,259 @@ exprt c_typecheck_baset::do_initializer_incomplete_array(init_statet &state, con
   return result;
 }
 
-exprt c_typecheck_baset::do_designated_initializer(const exprt &value,
-                                                   const struct_typet &struct_type,
+// The positions in an aggregate that a list fills in turn: the members
+// of a struct but its unnamed bit-fields, the first named member of a
+// union, the elements of an array. `size` is the number of elements of
+// an array, -1 for the open end of an array without size.
+namespace
+{
+
+bool is_aggregate(const typet &full_type)
+{
+  const irep_idt &id = full_type.id();
+  return id == "struct" || id == "union" || id == "array" || id == "incomplete_array";
+}
+
+} // namespace
+
+std::optional<std::size_t> c_typecheck_baset::next_position(const typet &full_type,
+                                                            std::optional<std::size_t> after)
+{
+  const irep_idt &id = full_type.id();
+  if(id == "struct" || id == "union")
+  {
+    if(id == "union" && after)
+      return std::nullopt;
+    const struct_union_typet::componentst &components =
+      to_struct_union_type(full_type).components();
+    for(std::size_t i = after ? *after + 1 : 0; i < components.size(); i++)
+      if(!is_unnamed_bitfield(components[i], *this))
+        return i;
+    return std::nullopt;
+  }
+  const std::size_t next = after ? *after + 1 : 0;
+  if(id == "incomplete_array")
+    return next;
+  mp_integer size;
+  if(to_integer(to_array_type(full_type).size(), size) || mp_integer(long(next)) >= size)
+    return std::nullopt;
+  return next;
+}
+
+// The part of `value` (of type `full_type`) at `position`, made
+// writable: an array of equal elements gets its elements, a union that
+// holds another member gets the zero of the member asked for, an array
+// without size grows to the position.
+exprt &c_typecheck_baset::initializer_part(exprt &value, const typet &full_type,
+                                           std::size_t position, const exprt &where)
+{
+  const irep_idt &id = full_type.id();
+  if(id == "union")
+  {
+    const union_typet::componentt &component = to_union_type(full_type).components()[position];
+    if(value.id() != "union" || value.get("component_name") != component.get_name())
+    {
+      exprt zero;
+      if(zero_initializer(zero, component.type()))
+        error_at(where, "failed to initialize type " + to_string(component.type()));
+      value = exprt("union", full_type);
+      value.set("component_name", component.get_name());
+      value.move_to_operands(zero);
+    }
+    return value.op0();
+  }
+  if(value.id() != "struct" && value.id() != "constant" && value.id() != "array_of")
+    error_at(where, "a designator into a part initialized as a whole is not supported");
+  if(id == "struct")
+    return value.operands()[position];
+
+  if(value.id() == "array_of")
+  {
+    mp_integer size;
+    if(to_integer(to_array_type(full_type).size(), size))
+      error_at(where,
+               "array size `" + to_string(to_array_type(full_type).size()) + "' is not a constant");
+    if(size > max_array_initializer_size)
+      error_at(where,
+               "array size `" + to_string(to_array_type(full_type).size()) +
+                 "' is probably too large");
+    exprt element = value.op0();
+    value = exprt("constant", full_type);
+    value.operands().resize(size.to_long(), element);
+  }
+  if(position >= value.operands().size())
+  {
+    if(position >= max_array_initializer_size)
+      error_at(where,
+               "array index " + i2string(static_cast<unsigned long>(position)) +
+                 " in initializer is probably too large");
+    exprt zero;
+    if(zero_initializer(zero, follow(full_type.subtype())))
+      error_at(where, "failed to initialize type " + to_string(full_type.subtype()));
+    value.operands().resize(position + 1, zero);
+  }
+  return value.operands()[position];
+}
+
+// A list with designations, of any aggregate type. Starting from the
+// zero of the type, each element writes one part: a designated element
+// the part its designation names, a positional one the part after the
+// one written before, at the same depth (the first part at the start).
+// A value that is not a list and not of the part's type goes on down to
+// the part's first member or element (the braces C lets a list leave
+// out), and writing it there moves the next position on from there.
+exprt c_typecheck_baset::do_designated_initializer(const exprt &value, const typet &type,
                                                    bool force_constant)
 {
   assert(value.id() == "designated_list");
+  const typet full_type = follow(type);
 
-  const struct_typet::componentst &components = struct_type.components();
-  exprt nil;
-  nil.make_nil();
-  exprt result("struct", struct_type);
-  result.operands().resize(components.size(), nil);
-
-  for(const auto &entry : value.operands())
+  exprt result;
+  if(full_type.id() == "incomplete_array")
+    result = exprt("constant", full_type);
+  else if(zero_initializer(result, full_type))
   {
-    assert(entry.operands().size() == 1);
-    const irep_idt &component_name = entry.get("component_name");
-
-    // a member of an anonymous struct or union is designated within it
-    const std::vector<std::size_t> path = member_path(struct_type, component_name, *this);
-    if(path.empty())
-      error_at(entry, "failed to find component `" + component_name.as_string() + "'");
-
-    exprt *dest = &result;
-    const typet *dest_type = &struct_type;
-    for(std::size_t depth = 0;; depth++)
-    {
-      const typet &full_type = follow(*dest_type);
-      const struct_union_typet::componentt &component =
-        to_struct_union_type(full_type).components()[path[depth]];
-
-      exprt *operand;
-      if(full_type.id() == "union")
+    // the member that has no zero (an array of size zero) is named
+    if(full_type.id() == "struct")
+      for(const auto &component : to_struct_type(full_type).components())
       {
-        // a union holds the member designated last
-        if(dest->id() != "union" || dest->get("component_name") != component.get_name())
-        {
-          *dest = exprt("union", full_type);
-          dest->set("component_name", component.get_name());
-          dest->operands().resize(1, nil);
-        }
-        operand = &dest->op0();
+        exprt zero;
+        if(zero_initializer(zero, component.type()))
+          error_at(value,
+                   "failed to initialize type " + to_string(component.type()) +
+                     " for struct padding");
       }
-      else
-        operand = &dest->operands()[path[depth]];
+    error_at(value, "failed to initialize type " + to_string(full_type));
+  }
 
-      if(depth + 1 == path.size())
+  // the types along a path of positions, the outermost first
+  const auto types_along = [this, &full_type](const std::vector<std::size_t> &path)
+  {
+    std::vector<typet> types{full_type};
+    for(std::size_t position : path)
+    {
+      const typet &outer = types.back();
+      types.push_back(follow(outer.id() == "struct" || outer.id() == "union"
+                               ? to_struct_union_type(outer).components()[position].type()
+                               : outer.subtype()));
+    }
+    return types;
+  };
+
+  // the position of the next positional element; empty past the end
+  std::vector<std::size_t> cursor;
+  if(const std::optional<std::size_t> first = next_position(full_type, std::nullopt))
+    cursor.push_back(*first);
+  bool at_end = cursor.empty();
+
+  for(const exprt &element : value.operands())
+  {
+    std::vector<std::size_t> path;
+    const exprt *initializer = &element;
+
+    if(element.id() == "designated_initializer")
+    {
+      assert(element.operands().size() == 1);
+      initializer = &element.op0();
+      exprt designator = static_cast<const exprt &>(element.find("designator"));
+      if(designator.is_nil())
       {
-        *operand = do_initializer_rec(entry.op0(), component.type(), force_constant);
+        designator = exprt("designator");
+        exprt step("member");
+        step.set("component_name", element.get("component_name"));
+        designator.move_to_operands(step);
+      }
+
+      typet current = full_type;
+      for(exprt &step : designator.operands())
+      {
+        if(step.id() == "member")
+        {
+          const irep_idt &name = step.get("component_name");
+          if(current.id() != "struct" && current.id() != "union")
+            error_at(element,
+                     "member designator `" + name.as_string() + "' for a non-struct type `" +
+                       to_string(current) + "'");
+          const std::vector<std::size_t> steps = member_path(current, name, *this);
+          if(steps.empty())
+            error_at(element, "failed to find component `" + name.as_string() + "'");
+          for(std::size_t position : steps)
+          {
+            path.push_back(position);
+            current = types_along(path).back();
+          }
+        }
+        else
+        {
+          if(current.id() != "array" && current.id() != "incomplete_array")
+            error_at(element,
+                     "array index designator for a non-array type `" + to_string(current) + "'");
+          exprt index = step.op0();
+          typecheck_expr(index);
+          make_constant_index(index);
+          mp_integer n;
+          if(to_integer(index, n) || n < 0)
+            error_at(element, "array index in initializer is not a non-negative constant");
+          if(current.id() == "array")
+          {
+            mp_integer size;
+            if(!to_integer(to_array_type(current).size(), size) && n >= size)
+              error_at(element, "array index in initializer exceeds array bounds");
+          }
+          path.push_back(n.to_long());
+          current = follow(current.subtype());
+        }
+      }
+    }
+    else if(at_end)
+      continue; // an excess element, left out as gcc does
+    else
+      path = cursor;
+
+    // the braces left out: down to the first part that takes the value
+    std::vector<typet> types = types_along(path);
+    while(true)
+    {
+      const typet &part_type = types.back();
+      if(!is_aggregate(part_type) || initializer->id() == "designated_list" ||
+         is_brace_list(*initializer) || follow(initializer->type()) == part_type ||
+         (initializer->id() == "string-constant" &&
+          (part_type.id() == "array" || part_type.id() == "incomplete_array")))
+        break;
+      const std::optional<std::size_t> first = next_position(part_type, std::nullopt);
+      if(!first)
+        error_at(*initializer, "invalid initializer");
+      path.push_back(*first);
+      types = types_along(path);
+    }
+
+    exprt *part = &result;
+    for(std::size_t depth = 0; depth < path.size(); depth++)
+      part = &initializer_part(*part, types[depth], path[depth], element);
+    *part = do_initializer_rec(*initializer, types.back(), force_constant);
+
+    // the next position: after the part written, at its depth or above
+    cursor = path;
+    at_end = true;
+    while(!cursor.empty())
+    {
+      const std::optional<std::size_t> next =
+        next_position(types[cursor.size() - 1], cursor.back());
+      if(next)
+      {
+        cursor.back() = *next;
+        at_end = false;
         break;
       }
-
-      // the anonymous member's other members are zero
-      if(operand->is_nil() && zero_initializer(*operand, component.type()))
-        error_at(struct_type,
-                 "failed to initialize type " + to_string(component.type()) +
-                   " for struct padding");
-      dest = operand;
-      dest_type = &component.type();
+      cursor.pop_back();
     }
   }
 
-  // the components not named are zero
-  for(std::size_t i = 0; i < components.size(); i++)
+  if(full_type.id() == "incomplete_array")
   {
-    exprt &operand = result.operands()[i];
-    if(operand.is_not_nil())
-      continue;
-    if(zero_initializer(operand, components[i].type()))
-      error_at(struct_type,
-               "failed to initialize type " + to_string(components[i].type()) +
-                 " for struct padding");
+    // the last element written fixes the size
+    result.type().id("array");
+    to_array_type(result.type()).size() = from_integer(result.operands().size(), int_type());
   }
-
   return result;
 }

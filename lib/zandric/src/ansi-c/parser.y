@@ -56,6 +56,25 @@ static void mto(unsigned dest, unsigned src)
   stack(dest).move_to_operands(stack(src));
 }
 
+// A brace list: positional ("constant" of type "incomplete_array") when
+// no element has a designation, otherwise "designated_list", whose
+// elements are "designated_initializer" nodes and positional values
+static void brace_list(unsigned &dest, unsigned brace, unsigned list)
+{
+  dest = brace;
+  bool designated = false;
+  for(const exprt &element : stack(list).operands())
+    designated = designated || element.id() == "designated_initializer";
+  if(designated)
+    set(dest, "designated_list");
+  else
+  {
+    set(dest, "constant");
+    stack(dest).type().id("incomplete_array");
+  }
+  stack(dest).operands().swap(stack(list).operands());
+}
+
 // a fresh operator node with the location of the operator token
 static void binary(unsigned &dest, unsigned lhs, unsigned op, const char *id, unsigned rhs)
 {
@@ -848,14 +867,24 @@ cast_expression:
       mto($$, $4);
       stack($$).add("type").swap(stack($2));
     }
-  | '(' type_name ')' '{' designated_initializer_list '}'
+  | '(' type_name ')' initializer_braces
     {
       $$=$1;
       set($$, "typecast");
       stack($$).add("type").swap(stack($2));
-      exprt list("designated_list");
-      list.operands().swap(stack($5).operands());
-      stack($$).move_to_operands(list);
+      mto($$, $4);
+    }
+  ;
+
+/* the brace list of a compound literal */
+initializer_braces:
+    '{' initializer_list '}' { brace_list($$, $1, $2); }
+  | '{' initializer_list ',' '}' { brace_list($$, $1, $2); }
+  | '{' '}'
+    {
+      $$=$1;
+      set($$, "designated_list");
+      stack($$).operands();
     }
   ;
 
@@ -1443,31 +1472,25 @@ initializer_opt:
   ;
 
 initializer:
-    '{' initializer_list '}'
-    {
-      $$=$1;
-      set($$, "constant");
-      stack($$).type().id("incomplete_array");
-      stack($$).operands().swap(stack($2).operands());
-    }
-  | '{' initializer_list ',' '}'
-    {
-      $$=$1;
-      set($$, "constant");
-      stack($$).type().id("incomplete_array");
-      stack($$).operands().swap(stack($2).operands());
-    }
-  | constant_expression
-  | '{' designated_initializer_list '}'
+    '{' initializer_list '}' { brace_list($$, $1, $2); }
+  | '{' initializer_list ',' '}' { brace_list($$, $1, $2); }
+  | '{' '}'
     {
       $$=$1;
       set($$, "designated_list");
-      stack($$).operands().swap(stack($2).operands());
+      stack($$).operands();
     }
+  | '{' ',' '}'
+    {
+      $$=$1;
+      set($$, "designated_list");
+      stack($$).operands();
+    }
+  | constant_expression
   ;
 
 initializer_list:
-    initializer
+    list_initializer
     {
       $$=$1;
       exprt tmp;
@@ -1475,40 +1498,59 @@ initializer_list:
       stack($1).clear();
       stack($1).move_to_operands(tmp);
     }
-  | initializer_list ',' initializer
+  | initializer_list ',' list_initializer
     {
       $$=$1;
       mto($$, $3);
     }
   ;
 
-designated_initializer:
-    %empty { newstack($$); stack($$).make_nil(); }
-  | '.' identifier '=' initializer
+/* an element of a brace list, with a designation or without */
+list_initializer:
+    initializer
+  | designator_list '=' initializer
     {
       $$=$1;
+      exprt designator;
+      designator.swap(stack($1));
       set($$, "designated_initializer");
-      stack($$).set("component_name", stack($2).get("#base_name"));
-      mto($$, $4);
+      // a single member name, the form the cast to a union reads
+      if(designator.operands().size() == 1 && designator.op0().id() == "member")
+        stack($$).set("component_name", designator.op0().get("component_name"));
+      stack($$).add("designator").swap(designator);
+      mto($$, $3);
     }
   ;
 
-designated_initializer_list:
-    designated_initializer
+designator_list:
+    designator
     {
       $$=$1;
       exprt tmp;
       tmp.swap(stack($1));
       stack($1).clear();
-      stack($1).operands();
-      if(tmp.is_not_nil())
-        stack($1).move_to_operands(tmp);
+      stack($1).id("designator");
+      stack($1).move_to_operands(tmp);
     }
-  | designated_initializer_list ',' designated_initializer
+  | designator_list designator
     {
       $$=$1;
-      if(stack($3).is_not_nil())
-        mto($$, $3);
+      mto($$, $2);
+    }
+  ;
+
+designator:
+    '.' member_name
+    {
+      $$=$1;
+      set($$, "member");
+      stack($$).set("component_name", stack($2).get("#base_name"));
+    }
+  | '[' constant_expression ']'
+    {
+      $$=$1;
+      set($$, "index");
+      mto($$, $2);
     }
   ;
 

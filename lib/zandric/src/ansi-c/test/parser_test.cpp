@@ -101,6 +101,22 @@ TEST(Grammar, Expressions)
   EXPECT_EQ(literal.op0().id(), "designated_list");
   EXPECT_EQ(literal.op0().op0().get("component_name"), "a");
 
+  // a list with designations may mix in positional elements; a designation
+  // is a path of members and indexes; a list without any stays positional
+  exprt mixed = expression("(struct S){ .a[1].b = 1, 2 }");
+  ASSERT_EQ(mixed.op0().id(), "designated_list");
+  ASSERT_EQ(mixed.op0().operands().size(), 2u);
+  const exprt &designator = static_cast<const exprt &>(mixed.op0().op0().find("designator"));
+  ASSERT_EQ(designator.operands().size(), 3u);
+  EXPECT_EQ(designator.op0().get("component_name"), "a");
+  EXPECT_EQ(designator.op1().id(), "index");
+  EXPECT_EQ(designator.op2().get("component_name"), "b");
+  EXPECT_EQ(mixed.op0().op1().id(), "constant");
+  exprt positional = expression("(int[]){ 1, 2, }");
+  EXPECT_EQ(positional.op0().id(), "constant");
+  EXPECT_EQ(positional.op0().type().id(), "incomplete_array");
+  EXPECT_EQ(positional.op0().operands().size(), 2u);
+
   exprt offset = expression("__builtin_offsetof(struct S, a.b[2])");
   EXPECT_EQ(offset.find("member").get("#base_name"), "a");
   EXPECT_EQ(expression("__builtin_va_arg(ap, int)").id(), "builtin_va_arg");
@@ -358,8 +374,10 @@ TEST(Grammar, Errors)
      "file a.c line 1: nested deeper than the parser's limit of levels before `('"},
     {ansi_c_parsert::EXPRESSION, "x\xEF", "file a.c line 1: syntax error before `\xEF'"},
     {ansi_c_parsert::LANGUAGE, "typedef typeof(x) T;", nullptr},
-    {ansi_c_parsert::LANGUAGE, "int x = { .a = 1, 2 };", nullptr},
-    {ansi_c_parsert::EXPRESSION, "(struct S){ 1, 2 }", nullptr},
+    {ansi_c_parsert::LANGUAGE, "int x = _Generic(1, int: 2);",
+     "file a.c line 1: `_Generic' is not supported"},
+    {ansi_c_parsert::LANGUAGE, "double d = 0x1.8p1;",
+     "file a.c line 1: hexadecimal floating constants are not supported"},
     {ansi_c_parsert::LANGUAGE, "void f() { asm(\"\" : : \"r\"(x)); }", nullptr},
     {ansi_c_parsert::LANGUAGE, "struct { const : 3; } x;",
      "file a.c line 1: an unnamed bit-field without type specifier is not supported before `;'"},

@@ -107,7 +107,8 @@ TEST(Scanner, NumberBoundaries)
     {"0x", {INTEGER, IDENTIFIER}},
     {"1f", {INTEGER, IDENTIFIER}},
     {"1e5f .5 1. 2E-3L", {FLOATING, FLOATING, FLOATING, FLOATING}},
-    {"0x1p3", {INTEGER, IDENTIFIER}},
+    // a hexadecimal floating constant is refused as one token
+    {"0x1p3", {SCANNER_ERROR}},
     {"'a' L'b' \"s\" L\"t\"", {CHARACTER, CHARACTER, STRING, STRING}},
     {"'\\e'", {'\'', '\\', IDENTIFIER, '\''}},
   };
