@@ -247,24 +247,24 @@ protected:
 
 } // namespace
 
-TEST_F(GccDifferentialTest, IntegerOperatorsShiftsAndConversions)
+TEST_F(GccDifferentialTest, IntegerOperatorsConstantsAndConversions)
 {
-  expect_agreement({"integers", "shifts", "conversions"});
+  expect_agreement({"integers", "shifts", "conversions", "literals"});
 }
 
 TEST_F(GccDifferentialTest, CompoundAssignments)
 {
-  expect_agreement({"compound"});
+  expect_agreement({"compound", "bitfields"});
 }
 
-TEST_F(GccDifferentialTest, ControlFlowAndSideEffects)
+TEST_F(GccDifferentialTest, ControlFlowCallsAndSideEffects)
 {
-  expect_agreement({"control"});
+  expect_agreement({"control", "functions"});
 }
 
 TEST_F(GccDifferentialTest, PointersAggregatesAndStrings)
 {
-  expect_agreement({"memory"});
+  expect_agreement({"memory", "arrays"});
 }
 
 // csmith's programs of four seeds (each with pointers and 3 to 5
