@@ -26,14 +26,7 @@
 
 #include <pointer-analysis/value_set.h>
 #include <pointer-analysis/value_sets.h>
-
-inline void use_c_language()
-{
-  static bool registered = false;
-  if(!registered)
-    register_language(new_ansi_c_language);
-  registered = true;
-}
+#include <testing/c_language.h>
 
 inline exprt var(const char *name, const typet &type = int_type())
 {
