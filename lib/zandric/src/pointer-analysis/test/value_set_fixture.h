@@ -250,11 +250,14 @@ protected:
     return render(list);
   }
 
+  // the entries' keys in text order (the map's own order is that of
+  // interning, which depends on what ran before in the test program)
   static std::vector<std::string> keys(const value_sett &v)
   {
     std::vector<std::string> r;
     for(const auto &e : v.values)
       r.push_back(e.first.as_string());
+    std::sort(r.begin(), r.end());
     return r;
   }
 };
