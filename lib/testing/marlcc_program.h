@@ -48,6 +48,7 @@
 #include <util/namespace.h>
 #include <util/tempfile.h>
 
+#include "c_language.h"
 #include "fresh_directory.h"
 #include "recording_handler.h"
 
@@ -69,11 +70,7 @@ public:
   std::string errors;         // what marlcc wrote to standard error
   recording_handlert handler; // messages of reading the binary back
 
-  marlcc_programt(): saved(config.ansi_c)
-  {
-    if(languages.empty())
-      register_language(new_ansi_c_language);
-  }
+  marlcc_programt(): saved(config.ansi_c) { use_c_language(); }
 
   ~marlcc_programt() { config.ansi_c = saved; }
 
@@ -89,7 +86,8 @@ public:
 #endif
   }
 
-  // one file, main.c
+  // one file, main.c (the file's name goes into the names of its local
+  // symbols: compile({{"a.c", text}}) names it otherwise)
   bool compile(const std::string &text, const std::vector<std::string> &options = {})
   {
     return compile(filest{{"main.c", text}}, options);

@@ -11,6 +11,7 @@
 #include <goto-programs/fresh_allocations.h>
 #include <goto-programs/goto_check.h>
 #include <goto-programs/goto_inline.h>
+#include <goto-programs/program_names.h>
 #include <goto-programs/read_goto_binary.h>
 #include <goto-programs/read_only_objects.h>
 #include <goto-programs/set_claims.h>
@@ -234,6 +235,11 @@ std::optional<int> velmirat::preprocess()
                          max_unrolled_instructions, &unrolled_depth);
   end_program_at_thread_end(body);
   add_failed_symbols(context);
+
+  // From here on the order of the program's names is the order in which
+  // the program uses them: ties between equally good predicates, cells or
+  // locations break alike whatever the file or the variables are called.
+  name_ranks.emplace(names_in_program_order(body));
   main.body_available = true;
   main.type = goto_functions.function_map["main"].type;
 

@@ -16,6 +16,7 @@
 #include <goto-programs/goto_program.h>
 #include <util/mp_arith.h>
 #include <util/find_symbols.h>
+#include <util/name_order.h>
 #include <util/namespace.h>
 
 namespace velmira
@@ -27,7 +28,9 @@ struct counter_ranget
   mp_integer lower, upper;
 };
 
-typedef std::map<irep_idt, counter_ranget> counterst;
+// by the order of the program's names, so that the counters' order (that
+// of the states of the value analysis) does not follow the intern numbers
+typedef std::map<irep_idt, counter_ranget, name_lesst> counterst;
 
 // Counters have at most this many values.
 const unsigned max_counter_values = 16;

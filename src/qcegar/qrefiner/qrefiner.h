@@ -214,7 +214,7 @@ protected:
   mutable bool heap_known = false, heap = false;
   // the counters of the concrete program (see counters.h), found at the
   // first atoms asked for
-  mutable std::map<irep_idt, counter_ranget> counters;
+  mutable counterst counters;
   // the variables that position Boolean cells, and other cells (see
   // cell_positions)
   mutable find_symbols_sett boolean_positions, integer_positions;

@@ -30,6 +30,7 @@
 #include <goto-programs/goto_functions.h>
 #include <util/cmdline.h>
 #include <util/context.h>
+#include <util/name_order.h>
 #include <util/namespace.h>
 #include <util/qtimer.h>
 #include <util/replace_expr.h>
@@ -227,6 +228,9 @@ public:
   // the run ended because its game reached a call below the unrolling,
   // which was as deep as asked: a run with more levels may answer
   bool deeper_recursion = false;
+  // the ranks of the program's names for the order of trees, set once the
+  // program is inlined and cleared at the end of the run
+  std::optional<scoped_name_rankst> name_ranks;
   contextt context;
   namespacet ns;
   qmessage_handlert message_handler;

@@ -13,6 +13,7 @@
 #include <qcegar/qabstractor/qabstractor.h>
 #include <qcegar/qrefiner/strategy_refiner.h>
 #include <qcegar/qsimulator/qsimulator_symex.h>
+#include <testing/c_language.h>
 #include <testing/capture.h>
 #include <util/config.h>
 #include <velmira/output_files.h>
@@ -65,10 +66,7 @@ struct EmptyProgramTest: OutputFilesTest
 {
   EmptyProgramTest()
   {
-    static bool registered = false;
-    if(!registered)
-      register_language(new_ansi_c_language);
-    registered = true;
+    use_c_language();
     config.ansi_c.set_32();
 
     goto_functionst::goto_functiont &main =
@@ -135,6 +133,7 @@ TEST(MtbddTest1, WritesAndShowsTheDiagrams)
   }
   ASSERT_EQ(chmod((tools / "dotty").c_str(), 0755), 0);
   fresh_directoryt working({tools.path});
+  use_c_language();
   config.ansi_c.set_32();
 
   const char *argv[] = {"velmira", "-v", "0"};

@@ -164,20 +164,25 @@ inline run_resultt run_velmira(const temp_dirt &dir, const std::vector<std::stri
   return r;
 }
 
-// C source compiled by marlcc into the goto binary `name` in `dir`;
-// each source text is compiled once for all tests (keyed by the text, not
-// by its address, so that a source built at run time is never mistaken for
-// an earlier one that lived at the same place)
-inline void compile(const temp_dirt &dir, const std::string &name, const char *source)
+// C source compiled by marlcc, as the C file `file`, into the goto binary
+// `name` in `dir`; each source text is compiled once per file name for all
+// tests (keyed by the text, not by its address, so that a source built at
+// run time is never mistaken for an earlier one that lived at the same
+// place)
+inline void compile(const temp_dirt &dir, const std::string &name, const char *source,
+                    const std::string &file = "main.c")
 {
-  static std::map<std::string, std::vector<char>> binaries;
-  auto b = binaries.find(source);
+  static std::map<std::pair<std::string, std::string>, std::vector<char>> binaries;
+  auto b = binaries.find({file, source});
   if(b == binaries.end())
   {
     marlcc_programt program;
-    ASSERT_TRUE(program.compile(source)) << program.errors;
+    ASSERT_TRUE(program.compile(marlcc_programt::filest{{file, source}})) << program.errors;
     std::string bytes = read_file(program.path() + "/out.gb");
-    b = binaries.emplace(source, std::vector<char>(bytes.begin(), bytes.end())).first;
+    b = binaries
+          .emplace(std::pair{file, std::string(source)},
+                   std::vector<char>(bytes.begin(), bytes.end()))
+          .first;
   }
   std::ofstream(dir / name, std::ios::binary).write(b->second.data(), b->second.size());
 }

@@ -205,8 +205,11 @@ void abstract_dynamic_objectst::collect(const exprt &expr)
                 if(e.id() == "dereference")
                 {
                   assert(e.operands().size() == 1);
-                  if(pointers.insert(e.op0()).second)
+                  if(collected.insert(e.op0()).second)
+                  {
+                    pointers.push_back(e.op0());
                     tests.clear();
+                  }
                 }
                 return false;
               });
@@ -217,10 +220,14 @@ const std::vector<abstract_dynamic_objectst::testedt> &abstract_dynamic_objectst
   if(tests.size() == pointers.size())
     return tests;
 
+  // The last collected first: the instruction's own pointers, collected
+  // before the predicates, come last, so that the split of every pointer of
+  // a predicate tests them, and a cell that the instruction reads or writes
+  // is one object for every pointer that has its address.
   tests.clear();
   unsigned k = 0;
-  for(const exprt &q : pointers)
-    tests.push_back(testedt{&q, k++, dereference_nesting(q)});
+  for(auto q = pointers.rbegin(); q != pointers.rend(); ++q)
+    tests.push_back(testedt{&*q, k++, dereference_nesting(*q)});
   // The split of a pointer tests only the pointers after it, which thus
   // nest no deeper than it: the definition of a pointer's value reads the
   // splits of the pointers dereferenced inside it, so it reads only the

@@ -71,9 +71,11 @@ public:
   // q of p's type after p in the order of the tests, the last one
   // outermost, p = q ? object(q) : ..., around p's own object (or the
   // first object of p's type when p was not collected). Object k is the
-  // pointer at position k of the set, whatever its type. In the order of
-  // the tests the pointers in which dereferences nest more deeply come
-  // first, and otherwise the set's order holds.
+  // pointer collected k-th from the last, whatever its type. In the order
+  // of the tests the pointers in which dereferences nest more deeply come
+  // first, and otherwise the reverse order of collection holds: the
+  // pointers collected first (those of the instruction) are tested by all
+  // the others.
   exprt build_case_split(const exprt &p) const;
   // the same with the objects of the given type
   exprt build_case_split(const exprt &p, const typet &object_type) const;
@@ -85,12 +87,18 @@ public:
   // the definitions as one conjunction of equations (true without any)
   exprt definitions_hold() const;
 
-  typedef std::unordered_set<exprt, irep_hash> pointerst;
+  // The collected pointers in the order of their first collection (the
+  // instruction, then the predicates by number), so that the objects'
+  // numbers and the order of the tests follow the program, not where its
+  // names were interned.
+  typedef std::vector<exprt> pointerst;
   pointerst pointers;
 
 private:
-  // a collected pointer, the number of its object (its position in the
-  // set) and how deeply dereferences nest in it
+  std::unordered_set<exprt, irep_hash> collected;
+
+  // a collected pointer, the number of its object (its position counted
+  // from the last collected) and how deeply dereferences nest in it
   struct testedt
   {
     const exprt *pointer;

@@ -7,6 +7,7 @@
 
 #include "i2string.h"
 #include "lispirep.h"
+#include "name_order.h"
 
 __attribute__((init_priority(102))) irept::dt irept::empty_d;
 __attribute__((init_priority(103))) irept nil_rep_storage;
@@ -288,27 +289,10 @@ bool irept::full_eq(const irept &other) const
   return data == other.data || equal_walk(*this, other, true);
 }
 
-// Three-way comparison of two texts: the first differing byte (unsigned)
-// decides; a prefix sorts first by the difference of the lengths.
-static int compare_text(const irep_idt &a, const irep_idt &b)
-{
-  if(a == b)
-    return 0;
-  const std::string &sa = a.as_string();
-  const std::string &sb = b.as_string();
-  std::size_t n = sa.size() < sb.size() ? sa.size() : sb.size();
-  for(std::size_t i = 0; i < n; i++)
-  {
-    unsigned char ca = static_cast<unsigned char>(sa[i]);
-    unsigned char cb = static_cast<unsigned char>(sb[i]);
-    if(ca != cb)
-      return ca < cb ? -1 : 1;
-  }
-  return static_cast<int>(sa.size()) - static_cast<int>(sb.size());
-}
-
 int irept::compare(const irept &i) const
 {
+  // Ids and names compare by their texts, or by the ranks of a program's
+  // names where they are set (name_order.h).
   // A frame compares one pair of nodes: first the ids and the number of
   // children, then the children in order, then the named children in
   // order. The explicit stack keeps the order of a recursive walk.
@@ -328,7 +312,7 @@ int irept::compare(const irept &i) const
     const dt &b = y.read();
     if(&a == &b)
       return 0;
-    int r = compare_text(a.data, b.data);
+    int r = compare_names(a.data, b.data);
     if(r != 0)
       return r;
     if(a.sub.size() != b.sub.size())
@@ -368,7 +352,7 @@ int irept::compare(const irept &i) const
       named_subt::const_iterator ia = f.na++, ib = f.nb++;
       if(ia->first != ib->first)
       {
-        r = compare_text(ia->first, ib->first);
+        r = compare_names(ia->first, ib->first);
         if(r != 0)
           return r;
       }

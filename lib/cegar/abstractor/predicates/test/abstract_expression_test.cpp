@@ -159,18 +159,18 @@ TEST_F(AbstractExpressionTest, DereferencesBecomeCaseSplits)
     objects.collect(deref(o));
   ASSERT_EQ(objects.pointers.size(), 6u);
 
-  // positions in the set's order
+  // positions in the order of the tests: the last collected first
   std::map<exprt, unsigned> position;
-  unsigned k = 0;
+  unsigned k = unsigned(objects.pointers.size());
   for(const exprt &ptr : objects.pointers)
-    position[ptr] = k++;
+    position[ptr] = --k;
   const bool p_first = position[ip] < position[iq];
   const exprt &first = p_first ? ip : iq, &second = p_first ? iq : ip;
   // the numbering counts pointers of the other type too
   bool other_counts = false;
   for(const exprt &o : others)
     other_counts = other_counts || position[o] < position[second];
-  ASSERT_TRUE(other_counts) << "the set's order puts every char pointer last";
+  ASSERT_TRUE(other_counts) << "the order puts every char pointer last";
 
   const exprt first_split = ite(eq(first, second), object(position[second], int_type()),
                                 object(position[first], int_type()));
@@ -203,9 +203,9 @@ TEST_F(AbstractExpressionTest, NestedDereference)
   objects.collect(e);
   ASSERT_EQ(objects.pointers.size(), 3u);
   std::map<exprt, unsigned> position;
-  unsigned k = 0;
+  unsigned k = unsigned(objects.pointers.size());
   for(const exprt &ptr : objects.pointers)
-    position[ptr] = k++;
+    position[ptr] = --k;
   const exprt value = symbol_exprt(abstract_pointer_identifier(position[deref(pp)]), int_ptr);
 
   objects.replace(e);

@@ -26,14 +26,7 @@
 
 #include <pointer-analysis/value_set.h>
 #include <pointer-analysis/value_sets.h>
-
-inline void use_c_language()
-{
-  static bool registered = false;
-  if(!registered)
-    register_language(new_ansi_c_language);
-  registered = true;
-}
+#include <testing/c_language.h>
 
 inline exprt var(const char *name, const typet &type = int_type())
 {
@@ -257,11 +250,14 @@ protected:
     return render(list);
   }
 
+  // the entries' keys in text order (the map's own order is that of
+  // interning, which depends on what ran before in the test program)
   static std::vector<std::string> keys(const value_sett &v)
   {
     std::vector<std::string> r;
     for(const auto &e : v.values)
       r.push_back(e.first.as_string());
+    std::sort(r.begin(), r.end());
     return r;
   }
 };

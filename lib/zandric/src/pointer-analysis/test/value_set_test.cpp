@@ -331,7 +331,7 @@ TEST_F(ValueSetTest, StructAssignmentSkipsCodeMembers)
   s_f.set("component_name", "f");
   s_f.copy_to_operands(var("s", struct_type));
   EXPECT_EQ(objects(v, s_f), "a@0");
-  EXPECT_EQ(keys(v), (std::vector<std::string>{"t.f", "s.f"}));
+  EXPECT_EQ(keys(v), (std::vector<std::string>{"s.f", "t.f"}));
 }
 
 // The members of a union share their bits: a pointer member read after a
