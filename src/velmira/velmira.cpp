@@ -14,6 +14,7 @@
 #include <goto-programs/read_goto_binary.h>
 #include <goto-programs/read_only_objects.h>
 #include <goto-programs/set_claims.h>
+#include <goto-programs/unroll_loops.h>
 #include <goto-symex/dynamic_allocation.h>
 #include <langapi/mode.h>
 #include <pointer-analysis/add_failed_symbols.h>
@@ -233,6 +234,12 @@ std::optional<int> velmirat::preprocess()
     goto_inline_unrolled(goto_functions, ns, context, body, message_handler, recursion_depth,
                          max_unrolled_instructions, &unrolled_depth);
   end_program_at_thread_end(body);
+
+  // loops whose rounds the program fixes become copies of their bodies
+  // with the counters as constants, each copy's allocations a site of
+  // their own
+  if(!cmdline.isset("no-unroll"))
+    unroll_loops(ns, body);
   add_failed_symbols(context);
   main.body_available = true;
   main.type = goto_functions.function_map["main"].type;
