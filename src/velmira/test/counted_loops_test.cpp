@@ -1,0 +1,56 @@
+// Whole runs on C programs whose loops run a number of rounds the program
+// fixes, or a few-valued variable bounds, over arrays and the library's
+// copies: the loops become copies of their bodies with constant indices.
+// Each comment says how the exact probability of a failing assertion
+// follows from the coins (worked out over exact fractions); "-" marks a
+// bound form the program does not check.
+#include "program_table.h"
+
+namespace
+{
+
+const table_programt programs[] = {
+  // Four processes in a ring from 1100, two rounds: a process equal to
+  // its left neighbour draws a coin of 0.4, the others copy the
+  // neighbour. Enumerating the 2^4 draws of each round from each state
+  // leaves no process equal to its left neighbour with 78/625 = 0.1248.
+  {"ring of four processes",
+   "int x[4] = {1, 1, 0, 0}, n[4]; int r, i; for (r = 0; r < 2; r++) {"
+   " for (i = 0; i < 4; i++) n[i] = x[i] == x[(i + 3) % 4] ? prob_flip(0.4) : x[(i + 3) % 4];"
+   " for (i = 0; i < 4; i++) x[i] = n[i]; }"
+   " assert(x[0] == x[3] || x[1] == x[0] || x[2] == x[1] || x[3] == x[2]);",
+   "[0.1248,0.124801]", "-"},
+  // n is 2 + c1 + c2 + 2 c3, so 2 to 6; the loop zeroes the first n of six
+  // ones and the sum is 6 - n, 2 exactly when n is 4: coins 110 or 001,
+  // 2/8
+  {"zeroing loop to a bound of coins, then a sum",
+   "int a[6] = {1, 1, 1, 1, 1, 1}; int n = 2 + prob_flip(0.5) + prob_flip(0.5)"
+   " + 2 * prob_flip(0.5); int i, s = 0; for (i = 0; i < n; i++) a[i] = 0;"
+   " for (i = 0; i < 6; i++) s += a[i]; assert(s != 2);",
+   "[0.25,0.25]", "[0.25,0.25]"},
+  // b ends 456 with 1/2, 000 with 1/4 and 056 with 1/4: b[1] is 5 and b[2]
+  // 6 with 3/4
+  {"memcpy and memset of a few ints",
+   "void *memcpy(void *, const void *, unsigned int); void *memset(void *, int, unsigned int);"
+   " int a[3] = {4, 5, 6}, b[3] = {0, 0, 0}; if (prob_flip(0.5)) memcpy(b, a, sizeof a);"
+   " else if (prob_flip(0.5)) memset(b, 0, sizeof b); else memcpy(b + 1, a + 1, 2 * sizeof(int));"
+   " assert(b[1] != 5 || b[2] != 6);",
+   "[0.75,0.75]", "-"},
+  // the environment chooses 1 to 3 rounds of a coin: two heads have 0,
+  // 1/4 and 3/8 for one, two and three rounds
+  {"rounds the environment chooses",
+   "int n = nondet_int(), i, s = 0; __ZANDRIC_assume(n >= 1 && n <= 3);"
+   " for (i = 0; i < n; i++) s += prob_flip(0.5); assert(s != 2);",
+   "[0.375,0.375]", "[0,0]"},
+};
+
+class CountedLoopsTest: public velmira_run_testt
+{
+};
+
+} // namespace
+
+TEST_F(CountedLoopsTest, ExactBounds)
+{
+  expect_exact_bounds(dir, programs);
+}
