@@ -19,6 +19,7 @@
 #include <langapi/mode.h>
 #include <pointer-analysis/add_failed_symbols.h>
 #include <pointer-analysis/goto_program_dereference.h>
+#include <pointer-analysis/pointer_walks.h>
 #include <pointer-analysis/remove_function_pointers.h>
 #include <util/config.h>
 #include <util/i2string.h>
@@ -238,9 +239,14 @@ std::optional<int> velmirat::preprocess()
   // loops whose rounds the program fixes become copies of their bodies
   // with the counters as constants, each copy's allocations a site of
   // their own
-  if(!cmdline.isset("no-unroll"))
-    unroll_loops(ns, body);
   add_failed_symbols(context);
+  if(!cmdline.isset("no-unroll"))
+  {
+    unroll_loops(ns, body);
+    // walks of a pointer along a field over a few nodes: as many copies
+    // as the pointer analysis finds steps to null
+    unroll_pointer_walks(ns, body);
+  }
   main.body_available = true;
   main.type = goto_functions.function_map["main"].type;
 

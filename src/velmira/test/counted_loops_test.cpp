@@ -1,6 +1,7 @@
 // Whole runs on C programs whose loops run a number of rounds the program
 // fixes, or a few-valued variable bounds, over arrays and the library's
-// copies: the loops become copies of their bodies with constant indices.
+// copies, and on walks along the links of a few nodes: the loops become
+// copies of their bodies with constant indices, one target a round.
 // Each comment says how the exact probability of a failing assertion
 // follows from the coins (worked out over exact fractions); "-" marks a
 // bound form the program does not check.
@@ -42,6 +43,22 @@ const table_programt programs[] = {
    "int n = nondet_int(), i, s = 0; __ZANDRIC_assume(n >= 1 && n <= 3);"
    " for (i = 0; i < n; i++) s += prob_flip(0.5); assert(s != 2);",
    "[0.375,0.375]", "[0,0]"},
+  // a walk over four named nodes, each marked by a fair coin: three or
+  // more marks of four, 5/16
+  {"walk over four named nodes",
+   "struct node { struct node *next; int mark; } n0, n1, n2, n3, *p; int k = 0;"
+   " n0.next = &n1; n1.next = &n2; n2.next = &n3; n3.next = 0; n0.mark = prob_flip(0.5);"
+   " n1.mark = prob_flip(0.5); n2.mark = prob_flip(0.5); n3.mark = prob_flip(0.5);"
+   " for (p = &n0; p; p = p->next) k += p->mark; assert(k < 3);",
+   "[0.3125,0.3125]", "-"},
+  // a coin links n0 to n1 or straight to n2: two marks of the three
+  // nodes have 1/2, of the two 1/4, so 1/2 * 1/2 + 1/2 * 1/4 = 3/8
+  {"walk whose first link a coin chooses",
+   "struct node { struct node *next; int mark; } n0, n1, n2, *p; int k = 0;"
+   " n0.next = prob_flip(0.5) ? &n1 : &n2; n1.next = &n2; n2.next = 0;"
+   " n0.mark = prob_flip(0.5); n1.mark = prob_flip(0.5); n2.mark = prob_flip(0.5);"
+   " for (p = &n0; p; p = p->next) k += p->mark; assert(k < 2);",
+   "[0.375,0.375]", "[0.375,0.375]"},
 };
 
 class CountedLoopsTest: public velmira_run_testt

@@ -25,8 +25,9 @@ typedef goto_programt::targett targett;
 typedef goto_programt::instructiont instructiont;
 // ascending and distinct
 typedef std::vector<mp_integer> valuest;
-// the values of the counters at a point of a round
-typedef std::map<irep_idt, mp_integer> constantst;
+// the values of the counters at a point of a round, as constants of
+// their types
+typedef std::map<irep_idt, exprt> constantst;
 
 // the most values a variable may have for the analysis to keep them
 constexpr std::size_t max_values = 32;
@@ -447,7 +448,7 @@ private:
 
 // Replaces the reads of the counters in e by their values; true when it
 // replaced one.
-bool substitute(exprt &e, const constantst &counters, const namespacet &ns)
+bool substitute(exprt &e, const constantst &counters)
 {
   return !rewrite_preorder(e,
                            [&](exprt &x)
@@ -457,10 +458,7 @@ bool substitute(exprt &e, const constantst &counters, const namespacet &ns)
                              const auto found = counters.find(x.get("identifier"));
                              if(found == counters.end())
                                return rewrite_stept::SKIP;
-                             exprt value = from_integer(found->second, ns.follow(x.type()));
-                             if(value.is_nil())
-                               return rewrite_stept::SKIP;
-                             x.swap(value);
+                             x = found->second;
                              return rewrite_stept::REWRITTEN;
                            });
 }
@@ -470,7 +468,7 @@ bool substitute(exprt &e, const constantst &counters, const namespacet &ns)
 // variable is written, not read.
 void substitute(instructiont &instruction, const constantst &counters, const namespacet &ns)
 {
-  if(substitute(instruction.guard, counters, ns))
+  if(substitute(instruction.guard, counters))
     simplify(instruction.guard, ns);
   exprt &code = instruction.code;
   for(std::size_t k = 0; k < code.operands().size(); k++)
@@ -478,7 +476,7 @@ void substitute(instructiont &instruction, const constantst &counters, const nam
     exprt &op = code.operands()[k];
     if(k == 0 && instruction.is_assign() && op.id() == "symbol")
       continue;
-    if(substitute(op, counters, ns))
+    if(substitute(op, counters))
       simplify(op, ns);
   }
 }
@@ -497,7 +495,6 @@ public:
     for(bool changed = true; changed;)
     {
       changed = false;
-      program.number_locations();
       std::vector<loopt> candidates = loops();
       if(candidates.empty())
         break;
@@ -578,25 +575,10 @@ private:
   // the loops that have not been given up, inner ones first
   std::vector<loopt> loops()
   {
-    std::map<unsigned, loopt> by_head;
-    for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
-      if(it->is_goto())
-        for(const targett &t : it->targets)
-          if(t->location_number <= it->location_number && kept.count(&*t) == 0)
-          {
-            auto [entry, added] = by_head.emplace(t->location_number, loopt{t, it});
-            if(!added && entry->second.last->location_number < it->location_number)
-              entry->second.last = it;
-          }
     std::vector<loopt> result;
-    for(const auto &entry : by_head)
-      result.push_back(entry.second);
-    std::stable_sort(result.begin(), result.end(),
-                     [](const loopt &a, const loopt &b)
-                     {
-                       return a.last->location_number - a.head->location_number <
-                         b.last->location_number - b.head->location_number;
-                     });
+    for(const auto &[head, last] : program_loops(program))
+      if(kept.count(&*head) == 0)
+        result.push_back(loopt{head, last});
     return result;
   }
 
@@ -645,7 +627,7 @@ private:
       if(instruction->is_goto() || instruction->is_assume())
       {
         exprt guard = instruction->guard;
-        if(substitute(guard, after, ns))
+        if(substitute(guard, after))
           simplify(guard, ns);
         round.decided[k] = values.decide(guard, values.before(*instruction));
       }
@@ -658,9 +640,10 @@ private:
       if(counter != after.end())
       {
         exprt value = code.op1();
-        if(substitute(value, after, ns))
+        if(substitute(value, after))
           simplify(value, ns);
-        if(!constant_value(value, counter->second))
+        counter->second = value;
+        if(!value.is_constant())
         {
           round.conflict = counter->first;
           return round;
@@ -775,10 +758,11 @@ private:
     return at[0];
   }
 
-  bool unroll(const loopt &loop, const variable_valuest &values)
+  // The instructions of the loop, in order; false when the loop has an
+  // instruction that unrolling leaves alone, or a way in besides its head.
+  bool body_of(const loopt &loop, std::vector<targett> &body,
+               std::map<const instructiont *, std::size_t> &position)
   {
-    std::vector<targett> body;
-    std::map<const instructiont *, std::size_t> position;
     for(targett it = loop.head;; ++it)
     {
       switch(it->type)
@@ -797,9 +781,109 @@ private:
       if(it == loop.last)
         break;
     }
+    for(const instructiont &instruction : program.instructions)
+      if(position.count(&instruction) == 0)
+        for(const targett &t : instruction.targets)
+          if(t != loop.head && position.count(&*t) != 0)
+            return false;
+    return true;
+  }
 
-    // the head is the only way in, and what comes in there starts the
-    // counters with one value each
+  enum class outcomet
+  {
+    UNROLLED,
+    // a counter does not keep one value in a round
+    CONFLICT,
+    // the rounds do not end within the budget, or come round again
+    OPEN
+  };
+
+  // Replaces the loop by copies of its rounds: the first starts with
+  // first, each next one with what next_round makes of the number of the
+  // round and the values the round before hands on, until a round does
+  // not come back to the head. Where repeat is set, a round that starts
+  // with the values of an earlier one leaves the loop open.
+  template<typename next_roundt>
+  outcomet unroll_rounds(const loopt &loop, const std::vector<targett> &body,
+                         const std::map<const instructiont *, std::size_t> &position,
+                         const variable_valuest &values, const constantst &first,
+                         next_roundt next_round, bool repeat, irep_idt &conflict)
+  {
+    goto_programt copies;
+    std::vector<std::pair<targett, targett *>> back;
+    std::vector<std::pair<targett, const instructiont *>> copied;
+    std::vector<targett> heads;
+    std::set<constantst> seen;
+    std::size_t back_before = 0;
+    outcomet outcome = outcomet::UNROLLED;
+    std::optional<constantst> state = first;
+    for(unsigned number = 0; state; number++)
+    {
+      if(repeat && !seen.insert(*state).second)
+      {
+        outcome = outcomet::OPEN;
+        break;
+      }
+      const roundt round = run_round(body, position, *state, values);
+      if(!round.conflict.empty())
+      {
+        conflict = round.conflict;
+        outcome = outcomet::CONFLICT;
+        break;
+      }
+      heads.push_back(emit(body, position, round, copies, back, copied));
+      // the jumps back of the previous round go to this round's head
+      for(std::size_t b = 0; b < back_before; b++)
+        *back[b].second = heads.back();
+      back.erase(back.begin(), back.begin() + back_before);
+      back_before = back.size();
+      if(copies.instructions.size() > budget + body.size())
+      {
+        outcome = outcomet::OPEN;
+        break;
+      }
+      if(round.next)
+        state = next_round(number, *round.next);
+      else
+        state.reset();
+    }
+    if(outcome != outcomet::UNROLLED)
+    {
+      for(const instructiont &copy : copies.instructions)
+        made.erase(&copy);
+      return outcome;
+    }
+
+    const std::size_t added =
+      copies.instructions.size() - std::min(copies.instructions.size(), body.size());
+    budget -= unsigned(added);
+    for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
+      if(position.count(&*it) == 0)
+        for(targett &t : it->targets)
+          if(t == loop.head)
+            t = heads.front();
+    for(const auto &[copy, original] : copied)
+      if(kept.count(original) != 0)
+        kept.insert(&*copy);
+    const targett after = std::next(loop.last);
+    program.instructions.splice(loop.head, copies.instructions);
+    for(const targett &it : body)
+    {
+      kept.erase(&*it);
+      made.erase(&*it);
+    }
+    program.instructions.erase(loop.head, after);
+    return outcomet::UNROLLED;
+  }
+
+  bool unroll(const loopt &loop, const variable_valuest &values)
+  {
+    std::vector<targett> body;
+    std::map<const instructiont *, std::size_t> position;
+    if(!body_of(loop, body, position))
+      return false;
+
+    // what comes in at the head starts the counters with one value each
     statet entry;
     unsigned growths = 0;
     goto_programt::targetst successors;
@@ -807,9 +891,6 @@ private:
     {
       if(position.count(&*it) != 0)
         continue;
-      for(const targett &t : it->targets)
-        if(t != loop.head && position.count(&*t) != 0)
-          return false;
       program.get_successors(it, successors);
       for(const targett &t : successors)
         if(t == loop.head)
@@ -826,90 +907,97 @@ private:
         continue;
       const auto found = entry.values.find(code.op0().get("identifier"));
       if(found != entry.values.end() && found->second.size() == 1)
-        counters[found->first] = found->second.front();
+      {
+        const exprt value = from_integer(found->second.front(), ns.follow(code.op0().type()));
+        if(value.is_not_nil())
+          counters[found->first] = value;
+      }
     }
 
-    // The rounds, until one does not come back to the head. A counter
-    // that takes more than one value in a round is no counter: the
-    // rounds are worked out again without it.
+    // A counter that takes more than one value in a round is no counter:
+    // the rounds are worked out again without it.
     while(!counters.empty())
     {
-      goto_programt copies;
-      std::vector<std::pair<targett, targett *>> back;
-      std::vector<std::pair<targett, const instructiont *>> copied;
-      std::vector<targett> heads;
-      std::set<constantst> seen;
-      std::size_t back_before = 0;
-      bool bounded = true;
       irep_idt conflict;
-      std::optional<constantst> state = counters;
-      while(state)
-      {
-        // counters that come round to the values of an earlier round
-        // never leave the loop by themselves
-        if(!seen.insert(*state).second)
-        {
-          bounded = false;
-          break;
-        }
-        const roundt round = run_round(body, position, *state, values);
-        if(!round.conflict.empty())
-        {
-          conflict = round.conflict;
-          break;
-        }
-        heads.push_back(emit(body, position, round, copies, back, copied));
-        // the jumps back of the previous round go to this round's head
-        for(std::size_t b = 0; b < back_before; b++)
-          *back[b].second = heads.back();
-        back.erase(back.begin(), back.begin() + back_before);
-        back_before = back.size();
-        if(copies.instructions.size() > budget + body.size())
-        {
-          bounded = false;
-          break;
-        }
-        state = round.next;
-      }
-      if(!conflict.empty() || !bounded)
-        for(const instructiont &copy : copies.instructions)
-          made.erase(&copy);
-      if(!conflict.empty())
-      {
-        counters.erase(conflict);
-        continue;
-      }
-      if(!bounded)
-        return false;
-
-      const std::size_t added =
-        copies.instructions.size() - std::min(copies.instructions.size(), body.size());
-      budget -= unsigned(added);
-      for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
-        if(position.count(&*it) == 0)
-          for(targett &t : it->targets)
-            if(t == loop.head)
-              t = heads.front();
-      for(const auto &[copy, original] : copied)
-        if(kept.count(original) != 0)
-          kept.insert(&*copy);
-      const targett after = std::next(loop.last);
-      program.instructions.splice(loop.head, copies.instructions);
-      for(const targett &it : body)
-      {
-        kept.erase(&*it);
-        made.erase(&*it);
-      }
-      program.instructions.erase(loop.head, after);
-      return true;
+      const outcomet outcome = unroll_rounds(
+        loop, body, position, values, counters,
+        [](unsigned, const constantst &next) { return next; }, true, conflict);
+      if(outcome != outcomet::CONFLICT)
+        return outcome == outcomet::UNROLLED;
+      counters.erase(conflict);
     }
     return false;
   }
+
+public:
+  // the walk of unroll_walk
+  bool unroll_walk(targett head, unsigned rounds, const exprt &walker)
+  {
+    const std::vector<loopt> all = loops();
+    const auto loop =
+      std::find_if(all.begin(), all.end(), [&](const loopt &l) { return l.head == head; });
+    std::vector<targett> body;
+    std::map<const instructiont *, std::size_t> position;
+    if(loop == all.end() || !body_of(*loop, body, position))
+      return false;
+    const variable_valuest values(ns, program);
+    exprt null("constant", walker.type());
+    null.set("value", "NULL");
+    const constantst plain, last{{walker.get("identifier"), null}};
+    irep_idt conflict;
+    const outcomet outcome = unroll_rounds(
+      *loop, body, position, values, rounds == 0 ? last : plain,
+      [&](unsigned number, const constantst &) { return number + 1 < rounds ? plain : last; },
+      false, conflict);
+    if(outcome != outcomet::UNROLLED)
+      return false;
+    remove_idle();
+    program.update();
+    return true;
+  }
+
+  unsigned remaining_budget() const { return budget; }
 };
 
 } // namespace
 
+std::vector<std::pair<goto_programt::targett, goto_programt::targett>>
+program_loops(goto_programt &program)
+{
+  program.number_locations();
+  std::map<unsigned, std::pair<targett, targett>> by_head;
+  for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
+    if(it->is_goto())
+      for(const targett &t : it->targets)
+        if(t->location_number <= it->location_number)
+        {
+          auto [entry, added] = by_head.emplace(t->location_number, std::pair{t, it});
+          if(!added && entry->second.second->location_number < it->location_number)
+            entry->second.second = it;
+        }
+  std::vector<std::pair<targett, targett>> result;
+  for(const auto &entry : by_head)
+    result.push_back(entry.second);
+  std::stable_sort(result.begin(), result.end(),
+                   [](const auto &a, const auto &b)
+                   {
+                     return a.second->location_number - a.first->location_number <
+                       b.second->location_number - b.first->location_number;
+                   });
+  return result;
+}
+
 unsigned unroll_loops(const namespacet &ns, goto_programt &program, unsigned max_added)
 {
   return loop_unrollert(ns, program, max_added).run();
+}
+
+bool unroll_walk(const namespacet &ns, goto_programt &program, goto_programt::targett head,
+                 unsigned rounds, const exprt &walker, unsigned &budget)
+{
+  loop_unrollert unroller(ns, program, budget);
+  if(!unroller.unroll_walk(head, rounds, walker))
+    return false;
+  budget = unroller.remaining_budget();
+  return true;
 }

@@ -26,6 +26,9 @@
 #ifndef ZANDRIC_GOTO_PROGRAMS_UNROLL_LOOPS_H
 #define ZANDRIC_GOTO_PROGRAMS_UNROLL_LOOPS_H
 
+#include <utility>
+#include <vector>
+
 #include <util/namespace.h>
 
 #include "goto_program.h"
@@ -39,5 +42,21 @@ constexpr unsigned max_unrolled_loop_instructions = 4000;
 // Returns the number of loops unrolled; the program is renumbered.
 unsigned unroll_loops(const namespacet &ns, goto_programt &program,
                       unsigned max_added = max_unrolled_loop_instructions);
+
+// The loops of the program, each as its head (where every round starts)
+// and its last jump back there, inner ones first; the program is
+// numbered.
+std::vector<std::pair<goto_programt::targett, goto_programt::targett>>
+program_loops(goto_programt &program);
+
+// Unrolls the loop whose rounds start at head into `rounds` copies of
+// its body, after which the pointer variable walker is null on every path
+// that comes back to the head (the caller knows it from its analysis of
+// the objects walker moves through): the round after them starts with
+// walker null and must leave the loop. False, with the program unchanged,
+// when it does not or the copies exceed the budget, which otherwise loses
+// the instructions added.
+bool unroll_walk(const namespacet &ns, goto_programt &program, goto_programt::targett head,
+                 unsigned rounds, const exprt &walker, unsigned &budget);
 
 #endif

@@ -12,6 +12,7 @@
 #include "program_checks.h"
 
 #include <testing/marlcc_program.h>
+#include <testing/program_jumps.h>
 
 namespace
 {
@@ -53,14 +54,11 @@ unrolledt unroll(const std::string &body, unsigned budget = max_unrolled_loop_in
   inline_main(p, main);
   unrolledt result;
   result.loops = unroll_loops(ns, main, budget);
+  const program_jumpst jumps(main);
+  result.conditional_jumps = jumps.conditional;
+  result.backward_jumps = jumps.backward;
   for(auto it = main.instructions.begin(); it != main.instructions.end(); ++it)
   {
-    if(it->is_goto())
-    {
-      result.conditional_jumps += !it->guard.is_true();
-      for(const auto &t : it->targets)
-        result.backward_jumps += t->location_number <= it->location_number;
-    }
     std::ostringstream out;
     main.output_instruction(ns, "", out, it);
     std::istringstream text(out.str());
