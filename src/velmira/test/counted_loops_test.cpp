@@ -61,6 +61,35 @@ const table_programt programs[] = {
    "[0.375,0.375]", "[0.375,0.375]"},
 };
 
+// Loops that unroll to arithmetic without coins, each asserting the value
+// that gcc -m32 computes for s (printed by the same body): a wrong round,
+// step or last value fails the assertion on every run.
+const table_programt computed[] = {
+  // an unsigned char counter wraps from 255 to 0 on the way to 4
+  {"counter that wraps",
+   "unsigned char c; int s = 0; for (c = 250; c != 4; c++) s += c;"
+   " assert(s == 1521);",
+   "[0,0]", "-"},
+  {"signed char counter stepping by 3",
+   "signed char c; int s = 0; for (c = 120; c > 100; c += 3) s = s * 3 + c; assert(s == 1575);",
+   "[0,0]", "-"},
+  {"do-while counting down",
+   "int i = 7, s = 1; do { s = s * 2 + i; i -= 2; } while (i > 0);"
+   " assert(s == 99);",
+   "[0,0]", "-"},
+  {"inner break and outer break",
+   "int i, j, s = 0; for (i = 0; i < 5; i++) { for (j = i; j < 6; j++) { if (j == 4) break;"
+   " s += i * j + 1; } if (s > 30) break; } assert(s == 35);",
+   "[0,0]", "-"},
+  {"continue",
+   "int i, s = 0; for (i = 0; i < 9; i++) { if (i % 3 == 1) continue; s = s * 2 - i; }"
+   " assert(s == -96);",
+   "[0,0]", "-"},
+  {"two counters that meet",
+   "int i, j, s = 0; for (i = 0, j = 10; i < j; i++, j--) s += j - i; assert(s == 30);", "[0,0]",
+   "-"},
+};
+
 class CountedLoopsTest: public velmira_run_testt
 {
 };
@@ -70,4 +99,9 @@ class CountedLoopsTest: public velmira_run_testt
 TEST_F(CountedLoopsTest, ExactBounds)
 {
   expect_exact_bounds(dir, programs);
+}
+
+TEST_F(CountedLoopsTest, ValuesAsGccComputesThem)
+{
+  expect_exact_bounds(dir, computed);
 }
