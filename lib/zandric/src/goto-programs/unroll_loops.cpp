@@ -987,8 +987,17 @@ program_loops(goto_programt &program)
   return result;
 }
 
+bool starts_threads(const goto_programt &program)
+{
+  return std::any_of(program.instructions.begin(), program.instructions.end(),
+                     [](const goto_programt::instructiont &i) { return i.is_start_thread(); });
+}
+
 unsigned unroll_loops(const namespacet &ns, goto_programt &program, unsigned max_added)
 {
+  // another thread may change a counter between two instructions
+  if(starts_threads(program))
+    return 0;
   return loop_unrollert(ns, program, max_added).run();
 }
 

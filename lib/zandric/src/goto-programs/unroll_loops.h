@@ -38,8 +38,9 @@
 constexpr unsigned max_unrolled_loop_instructions = 4000;
 
 // Unrolls the loops of the program (the inlined main) that qualify, the
-// inner ones first, while the instructions added stay within max_added.
-// Returns the number of loops unrolled; the program is renumbered.
+// inner ones first, while the instructions added stay within max_added;
+// a program that starts threads is left alone. Returns the number of
+// loops unrolled; the program is renumbered.
 unsigned unroll_loops(const namespacet &ns, goto_programt &program,
                       unsigned max_added = max_unrolled_loop_instructions);
 
@@ -58,5 +59,8 @@ program_loops(goto_programt &program);
 // the instructions added.
 bool unroll_walk(const namespacet &ns, goto_programt &program, goto_programt::targett head,
                  unsigned rounds, const exprt &walker, unsigned &budget);
+
+// whether an instruction of the program starts a thread
+bool starts_threads(const goto_programt &program);
 
 #endif

@@ -181,6 +181,8 @@ unsigned unroll_pointer_walks(const namespacet &ns, goto_programt &program, unsi
 {
   unsigned walks = 0;
   unsigned budget = max_added;
+  if(starts_threads(program))
+    return 0;
   std::set<unsigned> given_up;
   for(bool changed = true; changed;)
   {

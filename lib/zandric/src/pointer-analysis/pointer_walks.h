@@ -22,7 +22,8 @@ constexpr unsigned max_walk_rounds = 64;
 // steps along f, with no cycle and no unknown object on the way, so the
 // N + 1st round starts with p null and must leave the loop where the
 // loop asks for it. The copies together add at most max_added
-// instructions. Returns the number of walks unrolled.
+// instructions; a program that starts threads is left alone. Returns the
+// number of walks unrolled.
 unsigned unroll_pointer_walks(const namespacet &ns, goto_programt &program,
                               unsigned max_added = max_unrolled_loop_instructions);
 
