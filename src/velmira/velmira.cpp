@@ -15,10 +15,12 @@
 #include <goto-programs/read_goto_binary.h>
 #include <goto-programs/read_only_objects.h>
 #include <goto-programs/set_claims.h>
+#include <goto-programs/unroll_loops.h>
 #include <goto-symex/dynamic_allocation.h>
 #include <langapi/mode.h>
 #include <pointer-analysis/add_failed_symbols.h>
 #include <pointer-analysis/goto_program_dereference.h>
+#include <pointer-analysis/pointer_walks.h>
 #include <pointer-analysis/remove_function_pointers.h>
 #include <util/config.h>
 #include <util/i2string.h>
@@ -234,12 +236,25 @@ std::optional<int> velmirat::preprocess()
     goto_inline_unrolled(goto_functions, ns, context, body, message_handler, recursion_depth,
                          max_unrolled_instructions, &unrolled_depth);
   end_program_at_thread_end(body);
-  add_failed_symbols(context);
 
+  // loops whose rounds the program fixes become copies of their bodies
+  // with the counters as constants, each copy's allocations a site of
+  // their own
+  add_failed_symbols(context);
   // From here on the order of the program's names is the order in which
   // the program uses them: ties between equally good predicates, cells or
   // locations break alike whatever the file or the variables are called.
   name_ranks.emplace(names_in_program_order(body));
+  if(!cmdline.isset("no-unroll"))
+  {
+    unroll_loops(ns, body);
+    // walks of a pointer along a field over a few nodes: as many copies
+    // as the pointer analysis finds steps to null
+    unroll_pointer_walks(ns, body);
+    // the copies' allocation sites are names of their own: rank again
+    name_ranks.reset();
+    name_ranks.emplace(names_in_program_order(body));
+  }
   main.body_available = true;
   main.type = goto_functions.function_map["main"].type;
 

@@ -3,6 +3,7 @@
  their reads by their constants.
 \*******************************************************************/
 #include "read_only_objects.h"
+#include "written_objects.h"
 
 #include <set>
 #include <vector>
@@ -16,48 +17,6 @@ namespace
 {
 
 typedef std::set<irep_idt> identifierst;
-
-// Calls visit on expr and every operand below it, without recursion.
-template<typename visitt> void visit_all(const exprt &expr, visitt visit)
-{
-  std::vector<const exprt *> stack{&expr};
-  while(!stack.empty())
-  {
-    const exprt &e = *stack.back();
-    stack.pop_back();
-    visit(e);
-    for(const exprt &op : e.operands())
-      stack.push_back(&op);
-  }
-}
-
-// The objects that a designator (the operand of an "address_of" or the
-// left-hand side of an assignment) names: the variables below its
-// members, elements, conditional choices and byte extracts. unknown is
-// set when it names an object through something else (a dereference).
-void designated_objects(const exprt &designator, identifierst &objects, bool &unknown)
-{
-  std::vector<const exprt *> stack{&designator};
-  while(!stack.empty())
-  {
-    const exprt &d = *stack.back();
-    stack.pop_back();
-    const irep_idt &id = d.id();
-    if(id == "symbol")
-      objects.insert(d.get("identifier"));
-    else if((id == "index" || id == "member" || id == "typecast" ||
-             id == "byte_extract_little_endian" || id == "byte_extract_big_endian") &&
-            d.has_operands())
-      stack.push_back(&d.op0());
-    else if(id == "if" && d.operands().size() == 3)
-    {
-      stack.push_back(&d.op1());
-      stack.push_back(&d.op2());
-    }
-    else if(id != "string-constant" && id != "NULL-object" && id != "constant")
-      unknown = true;
-  }
-}
 
 // Whether a value is a constant that the program cannot change: numbers,
 // aggregates of constants, and addresses of objects at constant
@@ -114,23 +73,6 @@ irep_idt declared(const goto_programt::instructiont &instruction)
      code.op0().id() != "symbol")
     return irep_idt();
   return code.op0().get("identifier");
-}
-
-// Instructions that change no variable: branches, assumptions,
-// assertions, skips and statements that only evaluate an expression.
-bool reads_only(const goto_programt::instructiont &instruction)
-{
-  switch(instruction.type)
-  {
-  case GOTO:
-  case ASSUME:
-  case ASSERT:
-  case SKIP:
-  case LOCATION:
-  case END_FUNCTION: return true;
-  case OTHER: return instruction.code.get("statement") == "expression";
-  default: return false;
-  }
 }
 
 // Replaces the read-only objects in the positions of a designator that
@@ -241,36 +183,16 @@ std::map<irep_idt, exprt> read_only_objects(const goto_programt &program)
 
   // every other write, and the objects whose address is taken
   std::map<irep_idt, unsigned> writes;
-  identifierst address_taken;
+  const identifierst address_taken = address_taken_objects(program);
   bool unknown_write = false;
   for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
   {
-    for(const exprt *e :
-        {static_cast<const exprt *>(&it->guard), static_cast<const exprt *>(&it->code)})
-      visit_all(*e,
-                [&](const exprt &x)
-                {
-                  if(x.id() == "address_of" && x.operands().size() == 1)
-                  {
-                    bool through_pointer = false;
-                    designated_objects(x.op0(), address_taken, through_pointer);
-                  }
-                });
-
     const irep_idt declaration = declared(*it);
     if(!declaration.empty() && start.count(it) != 0)
       continue;
 
     identifierst written;
-    if(it->is_assign() && it->code.operands().size() == 2)
-      designated_objects(it->code.op0(), written, unknown_write);
-    else if(!reads_only(*it))
-    {
-      // an instruction of any other kind may change what it mentions
-      find_symbols_sett mentioned;
-      find_symbols(it->code, mentioned);
-      written.insert(mentioned.begin(), mentioned.end());
-    }
+    written_objects(*it, written, unknown_write);
     for(const irep_idt &w : written)
       writes[w]++;
   }

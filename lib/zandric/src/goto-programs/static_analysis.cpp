@@ -4,6 +4,7 @@
 \*******************************************************************/
 #include "static_analysis.h"
 
+#include <algorithm>
 #include <cassert>
 #include <iterator>
 #include <ostream>
@@ -16,9 +17,15 @@ exprt edge_guard(goto_programt::const_targett from, goto_programt::const_targett
   if(!from->is_goto())
     return true_exprt();
 
+  // a jump to the next instruction reaches it whether it is taken or not
+  const bool taken =
+    std::find(from->targets.begin(), from->targets.end(), to) != from->targets.end();
   exprt guard = from->guard;
-  if(std::next(from) == to)
-    guard.make_not();
+  if(std::next(from) != to)
+    return guard;
+  if(taken)
+    return true_exprt();
+  guard.make_not();
   return guard;
 }
 

@@ -23,7 +23,8 @@ void get_successors(const goto_programt &goto_program, goto_programt::const_targ
 
 // The condition under which control passes from from to to: true unless
 // from is a GOTO; its guard on the jump, the negated guard on the
-// fall-through to the next instruction.
+// fall-through to the next instruction, and true where the jump goes to
+// the next instruction too.
 exprt edge_guard(goto_programt::const_targett from, goto_programt::const_targett to);
 
 // The left-hand side of the call that returns to to; nil when the

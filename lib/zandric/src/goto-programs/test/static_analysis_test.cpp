@@ -231,12 +231,17 @@ TEST_F(StaticAnalysisTest, GuardOfAnEdge)
   g->guard = symbol_exprt("c", bool_typet());
   g->targets.push_back(next);
 
-  // the fall-through wins when the target is the next instruction
+  // a jump to the next instruction gets there taken or not: with its
+  // guard false the jump falls through, with it true the jump is taken
+  EXPECT_TRUE(assigned_domaint::get_guard(g, next).is_true());
+  EXPECT_EQ(assigned_domaint::get_guard(g, other), g->guard);
+  EXPECT_TRUE(assigned_domaint::get_guard(next, other).is_true());
+
+  // the fall-through of a jump elsewhere has the negated guard
+  g->targets.front() = other;
   exprt negated = g->guard;
   negated.make_not();
   EXPECT_EQ(assigned_domaint::get_guard(g, next), negated);
-  EXPECT_EQ(assigned_domaint::get_guard(g, other), g->guard);
-  EXPECT_TRUE(assigned_domaint::get_guard(next, other).is_true());
 }
 
 TEST_F(StaticAnalysisTest, UnreachableInstructionsHaveStatesButAreNotVisited)

@@ -1,0 +1,206 @@
+// The unrolling of loops whose rounds the program fixes, on C compiled by
+// marlcc and inlined into one main as the verifier does it: which loops
+// become copies of their bodies, what the copies read, and which stay.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <goto-programs/unroll_loops.h>
+#include "program_checks.h"
+
+#include <testing/marlcc_program.h>
+#include <testing/program_jumps.h>
+
+namespace
+{
+
+struct unrolledt
+{
+  unsigned loops = 0;
+  // the instructions, one line each, without comments and target numbers
+  std::vector<std::string> lines;
+  // the jumps to an instruction at or before them
+  unsigned backward_jumps = 0;
+  // the jumps with a condition
+  unsigned conditional_jumps = 0;
+
+  bool has(const std::string &text) const
+  {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string &l) { return l.find(text) != std::string::npos; });
+  }
+  unsigned count(const std::string &text) const
+  {
+    return unsigned(std::count_if(lines.begin(), lines.end(),
+                                  [&](const std::string &l)
+                                  { return l.find(text) != std::string::npos; }));
+  }
+};
+
+unrolledt unroll(const std::string &body, unsigned budget = max_unrolled_loop_instructions)
+{
+  marlcc_programt p;
+  EXPECT_TRUE(p.compile("#include <stdlib.h>\n#include <string.h>\n"
+                        "_Bool prob_flip(double); int nondet_int(void); void assert(int);\n"
+                        "struct node { struct node *next; int mark; };\n"
+                        "int main(void) { int i, j, r, n, s = 0, x[4], a[8]; _Bool h = 0; " +
+                        body + " return 0; }\n"))
+    << p.errors;
+  namespacet ns(p.context);
+  goto_programt main;
+  inline_main(p, main);
+  unrolledt result;
+  result.loops = unroll_loops(ns, main, budget);
+  const program_jumpst jumps(main);
+  result.conditional_jumps = jumps.conditional;
+  result.backward_jumps = jumps.backward;
+  for(auto it = main.instructions.begin(); it != main.instructions.end(); ++it)
+  {
+    std::ostringstream out;
+    main.output_instruction(ns, "", out, it);
+    std::istringstream text(out.str());
+    for(std::string line; std::getline(text, line);)
+    {
+      const std::size_t start = line.find_first_not_of(' ');
+      if(start == std::string::npos || line.compare(start, 2, "//") == 0)
+        continue;
+      const std::size_t colon = line.find(": ");
+      result.lines.push_back(colon != std::string::npos && colon < 8 ? line.substr(colon + 2)
+                                                                     : line.substr(start));
+    }
+  }
+  return result;
+}
+
+TEST(UnrollLoopsTest, CountedLoopsBecomeCopiesWithTheirCounterAsConstant)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  // the cell of each copy is folded, and the counter keeps its last value
+  const unrolledt ring = unroll("for (i = 0; i < 4; i++) x[(i + 3) % 4] = i; assert(i == 4);");
+  EXPECT_EQ(ring.loops, 1u);
+  EXPECT_EQ(ring.backward_jumps, 0u);
+  EXPECT_EQ(ring.conditional_jumps, 0u);
+  for(const char *cell : {"x[3] = 0", "x[0] = 1", "x[1] = 2", "x[2] = 3", "i = 4"})
+    EXPECT_TRUE(ring.has(cell)) << cell;
+  EXPECT_FALSE(ring.has("(i + 3)"));
+
+  // counting down, with a step of 3, and a do-while: the rounds the
+  // condition admits, no more
+  const unrolledt down = unroll("for (i = 9; i > 0; i -= 3) s += i; assert(s == 18);");
+  EXPECT_EQ(down.loops, 1u);
+  EXPECT_EQ(down.count("s = "), 4u); // s = 0, then 9, 6 and 3
+  EXPECT_TRUE(down.has("i = 0"));
+  const unrolledt do_while = unroll("i = 0; do { a[i] = i; i++; } while (i < 3);");
+  EXPECT_EQ(do_while.loops, 1u);
+  EXPECT_EQ(do_while.backward_jumps, 0u);
+  EXPECT_TRUE(do_while.has("a[2] = 2"));
+  EXPECT_FALSE(do_while.has("a[3]"));
+
+  // break and continue stay jumps out of their copies; the continue of
+  // the round it folds away
+  const unrolledt jumps = unroll("for (i = 0; i < 3; i++) { if (i == 1) continue;"
+                                 " if (prob_flip(0.5)) break; s += i; } assert(s != 2);");
+  EXPECT_EQ(jumps.loops, 1u);
+  EXPECT_EQ(jumps.backward_jumps, 0u);
+  EXPECT_EQ(jumps.count("PROB("), 2u); // rounds 0 and 2
+  EXPECT_EQ(jumps.conditional_jumps, 2u);
+}
+
+TEST(UnrollLoopsTest, BoundsFromTheFewValuesOfAVariableGiveGuardedCopies)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  // n is 2 to 6: rounds 0 and 1 always run, 2 to 5 are guarded, 6 never
+  const unrolledt coins = unroll("n = 2 + prob_flip(0.5) + prob_flip(0.5) + 2 * prob_flip(0.5);"
+                                 " for (i = 0; i < n; i++) a[i] = 0;");
+  EXPECT_EQ(coins.loops, 1u);
+  EXPECT_EQ(coins.backward_jumps, 0u);
+  EXPECT_EQ(coins.conditional_jumps, 4u);
+  EXPECT_TRUE(coins.has("a[5] = 0"));
+  EXPECT_FALSE(coins.has("a[6]"));
+
+  // the same bound from an assumption on the environment's choice
+  const unrolledt chosen = unroll("n = nondet_int(); __ZANDRIC_assume(n >= 2 && n <= 6);"
+                                  " for (i = 0; i < n; i++) a[i] = 0;");
+  EXPECT_EQ(chosen.loops, 1u);
+  EXPECT_EQ(chosen.conditional_jumps, 4u);
+
+  // a bound of any value leaves the loop
+  const unrolledt any = unroll("n = nondet_int(); for (i = 0; i < n; i++) s++;");
+  EXPECT_EQ(any.loops, 0u);
+  EXPECT_EQ(any.backward_jumps, 1u);
+}
+
+TEST(UnrollLoopsTest, NestedLoopsUnrollFromTheInsideOut)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  const unrolledt nested = unroll("for (r = 0; r < 2; r++) for (i = 0; i < 3; i++) x[i] += r;");
+  EXPECT_EQ(nested.loops, 2u);
+  EXPECT_EQ(nested.backward_jumps, 0u);
+  EXPECT_TRUE(nested.has("x[2] = x[2];"));
+  EXPECT_TRUE(nested.has("x[2] = 1 + x[2];"));
+
+  // an inner bound that the outer counter sets; s counts too: 0 + 1 + 2
+  // + 3 rounds
+  const unrolledt triangle = unroll("for (i = 0; i < 4; i++) for (j = 0; j < i; j++) s++;");
+  EXPECT_EQ(triangle.backward_jumps, 0u);
+  EXPECT_EQ(triangle.conditional_jumps, 0u);
+  EXPECT_EQ(triangle.count("s = "), 7u);
+  EXPECT_TRUE(triangle.has("s = 6;"));
+
+  // an outer counted loop around a loop that a coin ends: the outer one
+  // unrolls, each copy keeping the inner loop
+  const unrolledt around =
+    unroll("for (r = 0; r < 3; r++) { h = 0; while (!h) h = prob_flip(0.5); }");
+  EXPECT_EQ(around.loops, 1u);
+  EXPECT_EQ(around.backward_jumps, 3u);
+}
+
+TEST(UnrollLoopsTest, LoopsThatStayLoops)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  const char *const cases[] = {
+    // a coin ends it
+    "while (!h) h = prob_flip(0.5);",
+    // the counter moves by a coin in the body
+    "for (i = 0; i < 4; i++) if (prob_flip(0.5)) i++;",
+    // the counter's address is taken: a write through q changes it
+    "int *q = &i; for (i = 0; i < 4; i++) *q = *q;",
+    // the counter comes round to an earlier value
+    "i = 0; while (s < 10) { s += prob_flip(0.5); i = 1 - i; }",
+    // a jump into the body from before the loop
+    "i = 0; goto inside; for (; i < 3; i++) { s++; inside: s--; }",
+  };
+  for(const char *body : cases)
+  {
+    const unrolledt u = unroll(body);
+    EXPECT_EQ(u.loops, 0u) << body;
+    EXPECT_GT(u.backward_jumps, 0u) << body;
+  }
+
+  // over the budget of added instructions
+  EXPECT_EQ(unroll("for (i = 0; i < 100000; i++) s += i;").loops, 0u);
+  EXPECT_EQ(unroll("for (i = 0; i < 10; i++) s += i;", 5).loops, 0u);
+  EXPECT_EQ(unroll("for (i = 0; i < 10; i++) s += i;", 40).loops, 1u);
+}
+
+TEST(UnrollLoopsTest, LibraryLoopsAndAllocationsUnrollAtTheirCall)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  // the loops of the models at a call with a constant size
+  const unrolledt copies = unroll("int b[2] = {0, 0}; if (prob_flip(0.5)) memcpy(b, x, sizeof b);"
+                                  " else memset(b, 0, sizeof b); s = memcmp(b, x, sizeof(int));");
+  EXPECT_EQ(copies.backward_jumps, 0u);
+  EXPECT_GE(copies.loops, 3u);
+
+  // four rounds of malloc are four allocations
+  const unrolledt list = unroll("struct node *head = malloc(sizeof(struct node)), *t = head;"
+                                " for (i = 1; i < 4; i++) { t->next = malloc(sizeof(struct node));"
+                                " t = t->next; }");
+  EXPECT_EQ(list.loops, 1u);
+  EXPECT_EQ(list.count("MALLOC("), 4u);
+}
+
+} // namespace

@@ -1,0 +1,1012 @@
+/*******************************************************************\
+ The unrolling of loops whose rounds the program fixes, and the small
+ analysis of the few values of variables that decides their bounds.
+\*******************************************************************/
+#include "unroll_loops.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <util/arith_tools.h>
+#include <util/replace_expr.h>
+#include <util/rewrite_preorder.h>
+#include <util/simplify_expr.h>
+#include <util/threeval.h>
+
+#include "written_objects.h"
+
+namespace
+{
+
+typedef goto_programt::targett targett;
+typedef goto_programt::instructiont instructiont;
+// ascending and distinct
+typedef std::vector<mp_integer> valuest;
+// the values of the counters at a point of a round, as constants of
+// their types
+typedef std::map<irep_idt, exprt> constantst;
+
+// the most values a variable may have for the analysis to keep them
+constexpr std::size_t max_values = 32;
+// the most combinations of values an expression is evaluated for
+constexpr std::size_t max_combinations = 64;
+// the times the state at an instruction may grow before the variables
+// that still grow there are given up
+constexpr unsigned max_growths = 64;
+
+// The value of a constant of an integer or Boolean type.
+bool constant_value(const exprt &e, mp_integer &value)
+{
+  if(e.is_true())
+    value = 1;
+  else if(e.is_false())
+    value = 0;
+  else
+    return !to_integer(e, value);
+  return true;
+}
+
+// Operators whose value follows from the values of their operands.
+bool is_operator(const exprt &e)
+{
+  static const std::set<irep_idt> ids{
+    "+",     "-",      "*",      "/",        "mod",  "unary-", "typecast", "if", "and",
+    "or",    "not",    "=",      "notequal", "<",    "<=",     ">",        ">=", "bitand",
+    "bitor", "bitxor", "bitnot", "shl",      "ashr", "lshr",   "=>"};
+  return e.has_operands() && ids.count(e.id()) != 0;
+}
+
+// The smallest expressions below e whose values the operators above
+// combine: variables, cells, members, choices.
+std::vector<exprt> atoms_of(const exprt &e)
+{
+  std::vector<exprt> atoms;
+  std::vector<const exprt *> stack{&e};
+  while(!stack.empty())
+  {
+    const exprt &x = *stack.back();
+    stack.pop_back();
+    if(x.is_constant())
+      continue;
+    if(is_operator(x))
+    {
+      for(const exprt &op : x.operands())
+        stack.push_back(&op);
+      continue;
+    }
+    if(std::find(atoms.begin(), atoms.end(), x) == atoms.end())
+      atoms.push_back(x);
+  }
+  return atoms;
+}
+
+// Before each instruction, the few values that variables may have there.
+// Only scalars whose address the program never takes are followed: no
+// write through a pointer reaches them. A variable without entry in a
+// state may have any value.
+struct statet
+{
+  bool reached = false;
+  std::map<irep_idt, valuest> values;
+};
+
+// Joins from into into; true when into changed. A state that has grown
+// often gives up the variables that still grow.
+bool merge(statet &into, const statet &from, unsigned &growths)
+{
+  if(!from.reached)
+    return false;
+  if(!into.reached)
+  {
+    into = from;
+    return true;
+  }
+  bool changed = false;
+  for(auto it = into.values.begin(); it != into.values.end();)
+  {
+    const auto found = from.values.find(it->first);
+    if(found == from.values.end())
+    {
+      it = into.values.erase(it);
+      changed = true;
+      continue;
+    }
+    valuest both;
+    std::set_union(it->second.begin(), it->second.end(), found->second.begin(), found->second.end(),
+                   std::back_inserter(both));
+    if(both.size() != it->second.size())
+    {
+      changed = true;
+      if(growths >= max_growths || both.size() > max_values)
+      {
+        it = into.values.erase(it);
+        continue;
+      }
+      it->second.swap(both);
+    }
+    ++it;
+  }
+  if(changed)
+    growths++;
+  return changed;
+}
+
+class variable_valuest
+{
+public:
+  variable_valuest(const namespacet &_ns, goto_programt &_program): ns(_ns), program(_program)
+  {
+    find_tracked();
+    analyse();
+  }
+
+  bool is_tracked(const irep_idt &identifier) const { return tracked.count(identifier) != 0; }
+
+  // the state before the instruction, as numbered when the analysis ran
+  const statet &before(const instructiont &instruction) const
+  {
+    return states[instruction.location_number];
+  }
+
+  // the state that the instruction from hands to its successor to
+  statet edge(targett from, targett to) const
+  {
+    statet s = before(*from);
+    if(!s.reached)
+      return s;
+    apply(*from, s);
+    if(from->is_assume())
+      return filter(s, from->guard);
+    if(!from->is_goto() || from->guard.is_true())
+      return s;
+    const bool taken =
+      std::find(from->targets.begin(), from->targets.end(), to) != from->targets.end();
+    const bool falls = std::next(from) == to;
+    exprt negated = from->guard;
+    negated.make_not();
+    if(!falls)
+      return filter(s, from->guard);
+    if(!taken)
+      return filter(s, negated);
+    return s;
+  }
+
+  // the values of e in the states of s, when they are few and known
+  std::optional<valuest> evaluate(const exprt &e, const statet &s) const
+  {
+    valuest result;
+    bool constant = true;
+    const bool complete = enumerate(e, s,
+                                    [&](const exprt &x, const std::vector<mp_integer> &)
+                                    {
+                                      mp_integer v;
+                                      constant = constant_value(x, v);
+                                      result.push_back(v);
+                                      return constant;
+                                    });
+    if(!complete || !constant)
+      return std::nullopt;
+    std::sort(result.begin(), result.end());
+    result.erase(std::unique(result.begin(), result.end()), result.end());
+    if(result.size() > max_values)
+      return std::nullopt;
+    return result;
+  }
+
+  // whether the condition holds in every state of s, in none, or is open
+  tvt decide(const exprt &condition, const statet &s) const
+  {
+    bool some_true = false, some_false = false, open = false;
+    const bool complete = enumerate(condition, s,
+                                    [&](const exprt &x, const std::vector<mp_integer> &)
+                                    {
+                                      some_true |= x.is_true();
+                                      some_false |= x.is_false();
+                                      open = !x.is_true() && !x.is_false();
+                                      return !open && !(some_true && some_false);
+                                    });
+    if(!complete || open || some_true == some_false)
+      return tvt(tvt::TV_UNKNOWN);
+    return tvt(some_true);
+  }
+
+private:
+  const namespacet &ns;
+  goto_programt &program;
+  std::set<irep_idt> tracked;
+  std::vector<statet> states;
+  std::vector<unsigned> growths;
+
+  void find_tracked()
+  {
+    const std::set<irep_idt> address_taken = address_taken_objects(program);
+    for(const instructiont &instruction : program.instructions)
+      for(const exprt *e : {static_cast<const exprt *>(&instruction.guard),
+                            static_cast<const exprt *>(&instruction.code)})
+        visit_all(*e,
+                  [&](const exprt &x)
+                  {
+                    if(x.id() != "symbol")
+                      return;
+                    const irep_idt &type = ns.follow(x.type()).id();
+                    const irep_idt &identifier = x.get("identifier");
+                    if((type == "signedbv" || type == "unsignedbv" || type == "bool") &&
+                       address_taken.count(identifier) == 0)
+                      tracked.insert(identifier);
+                  });
+  }
+
+  void analyse()
+  {
+    program.number_locations();
+    const std::size_t size = program.instructions.size();
+    states.assign(size, statet());
+    growths.assign(size, 0);
+    if(size == 0)
+      return;
+    std::vector<targett> numbered;
+    for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
+      numbered.push_back(it);
+
+    states[0].reached = true;
+    std::set<unsigned> work{0};
+    goto_programt::targetst successors;
+    while(!work.empty())
+    {
+      const targett from = numbered[*work.begin()];
+      work.erase(work.begin());
+      program.get_successors(from, successors);
+      for(const targett &to : successors)
+        if(merge(states[to->location_number], edge(from, to), growths[to->location_number]))
+          work.insert(to->location_number);
+    }
+  }
+
+  // the effect of the instruction's statement on s
+  void apply(const instructiont &instruction, statet &s) const
+  {
+    const exprt &code = instruction.code;
+    if(instruction.is_assign() && code.operands().size() == 2 && code.op0().id() == "symbol" &&
+       is_tracked(code.op0().get("identifier")))
+    {
+      const irep_idt &identifier = code.op0().get("identifier");
+      std::optional<valuest> values = evaluate(code.op1(), s);
+      if(values)
+        s.values[identifier].swap(*values);
+      else
+        s.values.erase(identifier);
+      return;
+    }
+    std::set<irep_idt> written;
+    bool unknown = false;
+    written_objects(instruction, written, unknown);
+    for(const irep_idt &w : written)
+      s.values.erase(w);
+  }
+
+  // the values an atom may have in s: a followed variable's, or those of
+  // its type when that is Boolean
+  std::optional<valuest> atom_values(const exprt &atom, const statet &s) const
+  {
+    if(atom.id() == "symbol")
+    {
+      const auto found = s.values.find(atom.get("identifier"));
+      if(found != s.values.end())
+        return found->second;
+    }
+    if(ns.follow(atom.type()).id() == "bool")
+      return valuest{0, 1};
+    return std::nullopt;
+  }
+
+  // Calls visit(simplified, choice) for every combination of the values
+  // of e's atoms, with the expression simplified under them, while visit
+  // returns true. False when some atom has no known values or there are
+  // too many combinations.
+  template<typename visitt>
+  bool enumerate(const exprt &e, const statet &s, visitt visit,
+                 std::vector<exprt> *atoms_out = nullptr) const
+  {
+    const std::vector<exprt> atoms = atoms_of(e);
+    std::vector<valuest> choices;
+    std::size_t combinations = 1;
+    for(const exprt &atom : atoms)
+    {
+      std::optional<valuest> values = atom_values(atom, s);
+      if(!values)
+        return false;
+      combinations *= values->size();
+      if(combinations > max_combinations)
+        return false;
+      choices.push_back(std::move(*values));
+    }
+    if(atoms_out != nullptr)
+      *atoms_out = atoms;
+
+    std::vector<std::size_t> index(atoms.size(), 0);
+    std::vector<mp_integer> choice(atoms.size());
+    for(std::size_t c = 0; c < combinations; c++)
+    {
+      replace_mapt replacement;
+      for(std::size_t k = 0; k < atoms.size(); k++)
+      {
+        choice[k] = choices[k][index[k]];
+        const exprt value = from_integer(choice[k], ns.follow(atoms[k].type()));
+        if(value.is_nil())
+          return false;
+        replacement[atoms[k]] = value;
+      }
+      exprt x = e;
+      replace_expr(replacement, x);
+      simplify(x, ns);
+      if(!visit(x, choice))
+        return true;
+      for(std::size_t k = 0; k < atoms.size(); k++)
+      {
+        if(++index[k] < choices[k].size())
+          break;
+        index[k] = 0;
+      }
+    }
+    return true;
+  }
+
+public:
+  // s narrowed to the states where the condition may hold; unreached
+  // when it holds in none
+  statet filter(statet s, const exprt &condition) const
+  {
+    bound_by_comparisons(s, condition);
+    std::vector<exprt> atoms;
+    std::vector<std::set<mp_integer>> kept;
+    bool any = false;
+    const bool complete = enumerate(
+      condition, s,
+      [&](const exprt &x, const std::vector<mp_integer> &choice)
+      {
+        if(x.is_false())
+          return true;
+        any = true;
+        kept.resize(choice.size());
+        for(std::size_t k = 0; k < choice.size(); k++)
+          kept[k].insert(choice[k]);
+        return true;
+      },
+      &atoms);
+    if(!complete)
+      return s;
+    if(!any)
+      return statet();
+    for(std::size_t k = 0; k < atoms.size(); k++)
+      if(atoms[k].id() == "symbol" && is_tracked(atoms[k].get("identifier")))
+        s.values[atoms[k].get("identifier")] = valuest(kept[k].begin(), kept[k].end());
+    return s;
+  }
+
+private:
+  // A conjunction that bounds a variable of any value from both sides by
+  // constants (2 <= n && n <= 6) gives it the values between.
+  void bound_by_comparisons(statet &s, const exprt &condition) const
+  {
+    std::map<irep_idt, std::pair<std::optional<mp_integer>, std::optional<mp_integer>>> bounds;
+    std::vector<const exprt *> stack{&condition};
+    while(!stack.empty())
+    {
+      const exprt &c = *stack.back();
+      stack.pop_back();
+      if(c.id() == "and")
+      {
+        for(const exprt &op : c.operands())
+          stack.push_back(&op);
+        continue;
+      }
+      irep_idt id = c.id();
+      if(c.operands().size() != 2 ||
+         (id != "<" && id != "<=" && id != ">" && id != ">=" && id != "="))
+        continue;
+      const exprt *variable = &c.op0(), *constant = &c.op1();
+      if(!constant->is_constant())
+      {
+        std::swap(variable, constant);
+        // the comparison read from the variable's side
+        id = id == "<" ? ">" : id == "<=" ? ">=" : id == ">" ? "<" : id == ">=" ? "<=" : id;
+      }
+      mp_integer v;
+      if(variable->id() != "symbol" || !constant_value(*constant, v))
+        continue;
+      const irep_idt &identifier = variable->get("identifier");
+      if(!is_tracked(identifier) || s.values.count(identifier) != 0)
+        continue;
+      auto &[lower, upper] = bounds[identifier];
+      if(id == "<" || id == "<=" || id == "=")
+      {
+        const mp_integer u = id == "<" ? v - 1 : v;
+        if(!upper || u < *upper)
+          upper = u;
+      }
+      if(id == ">" || id == ">=" || id == "=")
+      {
+        const mp_integer l = id == ">" ? v + 1 : v;
+        if(!lower || l > *lower)
+          lower = l;
+      }
+    }
+    for(const auto &[identifier, bound] : bounds)
+    {
+      const auto &[lower, upper] = bound;
+      if(!lower || !upper || *upper < *lower || *upper - *lower >= mp_integer(max_values))
+        continue;
+      valuest &values = s.values[identifier];
+      for(mp_integer v = *lower; v <= *upper; v += 1)
+        values.push_back(v);
+    }
+  }
+};
+
+// Replaces the reads of the counters in e by their values; true when it
+// replaced one.
+bool substitute(exprt &e, const constantst &counters)
+{
+  return !rewrite_preorder(e,
+                           [&](exprt &x)
+                           {
+                             if(x.id() != "symbol")
+                               return rewrite_stept::DESCEND;
+                             const auto found = counters.find(x.get("identifier"));
+                             if(found == counters.end())
+                               return rewrite_stept::SKIP;
+                             x = found->second;
+                             return rewrite_stept::REWRITTEN;
+                           });
+}
+
+// The instruction with the counters' values in what it reads, simplified
+// where they changed something. The left-hand side of an assignment to a
+// variable is written, not read.
+void substitute(instructiont &instruction, const constantst &counters, const namespacet &ns)
+{
+  if(substitute(instruction.guard, counters))
+    simplify(instruction.guard, ns);
+  exprt &code = instruction.code;
+  for(std::size_t k = 0; k < code.operands().size(); k++)
+  {
+    exprt &op = code.operands()[k];
+    if(k == 0 && instruction.is_assign() && op.id() == "symbol")
+      continue;
+    if(substitute(op, counters))
+      simplify(op, ns);
+  }
+}
+
+class loop_unrollert
+{
+public:
+  loop_unrollert(const namespacet &_ns, goto_programt &_program, unsigned _budget):
+      ns(_ns), program(_program), budget(_budget)
+  {
+  }
+
+  unsigned run()
+  {
+    unsigned unrolled = 0;
+    for(bool changed = true; changed;)
+    {
+      changed = false;
+      std::vector<loopt> candidates = loops();
+      if(candidates.empty())
+        break;
+      const variable_valuest values(ns, program);
+      for(const loopt &loop : candidates)
+      {
+        if(unroll(loop, values))
+        {
+          unrolled++;
+          changed = true;
+          break;
+        }
+        kept.insert(&*loop.head);
+      }
+    }
+    remove_idle();
+    program.update();
+    return unrolled;
+  }
+
+private:
+  const namespacet &ns;
+  goto_programt &program;
+  // the instructions that unrolling may still add
+  unsigned budget;
+  // the heads of the loops that stay loops
+  std::set<const instructiont *> kept;
+  // the instructions of the copies
+  std::set<const instructiont *> made;
+
+  // Removes the instructions of the copies that do nothing: the skips
+  // that decided jumps left, and the jumps to the next instruction that
+  // join one round to the next. Jumps to them go on to the instruction
+  // after.
+  void remove_idle()
+  {
+    std::map<const instructiont *, targett> forward;
+    const auto onward = [&](targett t)
+    {
+      const auto found = forward.find(&*t);
+      return found == forward.end() ? t : found->second;
+    };
+    for(targett it = program.instructions.end(); it != program.instructions.begin();)
+    {
+      --it;
+      const targett next = std::next(it);
+      if(made.count(&*it) == 0 || next == program.instructions.end())
+        continue;
+      const bool idle = it->is_skip() ||
+        (it->is_goto() &&
+         std::all_of(it->targets.begin(), it->targets.end(),
+                     [&](targett t) { return onward(t) == onward(next); }));
+      if(idle)
+        forward[&*it] = onward(next);
+    }
+    for(instructiont &instruction : program.instructions)
+      for(targett &t : instruction.targets)
+        t = onward(t);
+    for(targett it = program.instructions.begin(); it != program.instructions.end();)
+    {
+      if(forward.count(&*it) != 0)
+      {
+        made.erase(&*it);
+        it = program.instructions.erase(it);
+      }
+      else
+        ++it;
+    }
+  }
+
+  struct loopt
+  {
+    // the first instruction, where every round starts, and the last
+    // jump back to it
+    targett head, last;
+  };
+
+  // the loops that have not been given up, inner ones first
+  std::vector<loopt> loops()
+  {
+    std::vector<loopt> result;
+    for(const auto &[head, last] : program_loops(program))
+      if(kept.count(&*head) == 0)
+        result.push_back(loopt{head, last});
+    return result;
+  }
+
+  // One round of a loop with the counters' values at its head: before
+  // each instruction of the body reached in it, the counters' values,
+  // and the decision of its guard; the values the round hands to the next
+  // one, when it comes back to the head.
+  struct roundt
+  {
+    std::vector<std::optional<constantst>> before;
+    std::vector<tvt> decided;
+    std::optional<constantst> next;
+    // a counter that does not have one value in the round
+    irep_idt conflict;
+  };
+
+  // the first counter whose values in a and b differ
+  static irep_idt differing(const constantst &a, const constantst &b)
+  {
+    for(const auto &[identifier, value] : a)
+    {
+      const auto found = b.find(identifier);
+      if(found == b.end() || found->second != value)
+        return identifier;
+    }
+    return irep_idt();
+  }
+
+  roundt run_round(const std::vector<targett> &body,
+                   const std::map<const instructiont *, std::size_t> &position,
+                   const constantst &entry, const variable_valuest &values)
+  {
+    roundt round;
+    round.before.assign(body.size(), std::nullopt);
+    round.decided.assign(body.size(), tvt(tvt::TV_UNKNOWN));
+    round.before[0] = entry;
+    std::set<std::size_t> work{0};
+    goto_programt::targetst successors;
+    while(!work.empty())
+    {
+      const std::size_t k = *work.begin();
+      work.erase(work.begin());
+      const targett instruction = body[k];
+      constantst after = *round.before[k];
+
+      if(instruction->is_goto() || instruction->is_assume())
+      {
+        exprt guard = instruction->guard;
+        if(substitute(guard, after))
+          simplify(guard, ns);
+        round.decided[k] = values.decide(guard, values.before(*instruction));
+      }
+
+      const exprt &code = instruction->code;
+      const auto counter =
+        instruction->is_assign() && code.operands().size() == 2 && code.op0().id() == "symbol"
+        ? after.find(code.op0().get("identifier"))
+        : after.end();
+      if(counter != after.end())
+      {
+        exprt value = code.op1();
+        if(substitute(value, after))
+          simplify(value, ns);
+        counter->second = value;
+        if(!value.is_constant())
+        {
+          round.conflict = counter->first;
+          return round;
+        }
+      }
+      else
+      {
+        std::set<irep_idt> written;
+        bool unknown = false;
+        written_objects(*instruction, written, unknown);
+        for(const irep_idt &w : written)
+          if(after.count(w) != 0)
+          {
+            round.conflict = w;
+            return round;
+          }
+      }
+
+      program.get_successors(instruction, successors);
+      const tvt decided = round.decided[k];
+      for(const targett &to : successors)
+      {
+        const bool falls = std::next(instruction) == to;
+        const bool taken = std::find(instruction->targets.begin(), instruction->targets.end(),
+                                     to) != instruction->targets.end();
+        if(instruction->is_goto() &&
+           ((decided.is_true() && !taken) || (decided.is_false() && !falls)))
+          continue;
+        if(instruction->is_assume() && decided.is_false())
+          continue;
+        std::optional<constantst> *into = nullptr;
+        const auto found = position.find(&*to);
+        if(to == body.front())
+          into = &round.next;
+        else if(found != position.end())
+          into = &round.before[found->second];
+        else
+          continue; // the loop is left
+        if(!*into)
+        {
+          *into = after;
+          if(into != &round.next)
+            work.insert(found->second);
+        }
+        else if(**into != after)
+        {
+          round.conflict = differing(**into, after);
+          return round;
+        }
+      }
+    }
+    return round;
+  }
+
+  // Whether the round's last instruction may go on to the one after the
+  // loop by falling through.
+  static bool falls_out(const instructiont &last, tvt decided)
+  {
+    if(last.is_goto())
+      return !last.guard.is_true() && !decided.is_true();
+    return !(last.is_assume() && decided.is_false());
+  }
+
+  // Appends the copy of the round to copies; back receives the jumps of
+  // the copy to the next round's head.
+  targett emit(const std::vector<targett> &body,
+               const std::map<const instructiont *, std::size_t> &position, const roundt &round,
+               goto_programt &copies, std::vector<std::pair<targett, targett *>> &back,
+               std::vector<std::pair<targett, const instructiont *>> &copied)
+  {
+    std::vector<targett> at(body.size(), copies.instructions.end());
+    for(std::size_t k = 0; k < body.size(); k++)
+    {
+      if(!round.before[k])
+        continue;
+      const targett t = copies.add_instruction();
+      *t = *body[k];
+      t->incoming_edges.clear();
+      substitute(*t, *round.before[k], ns);
+      if(t->is_goto() && round.decided[k].is_true())
+        t->guard.make_true();
+      else if(t->is_goto() && round.decided[k].is_false())
+        t->make_skip();
+      else if(t->is_assume() && round.decided[k].is_false())
+        t->guard.make_false();
+      at[k] = t;
+      copied.emplace_back(t, &*body[k]);
+      made.insert(&*t);
+    }
+    for(std::size_t k = 0; k < body.size(); k++)
+    {
+      if(!round.before[k])
+        continue;
+      for(targett &target : at[k]->targets)
+      {
+        const auto found = position.find(&*target);
+        if(target == body.front())
+          back.emplace_back(at[k], &target);
+        else if(found != position.end())
+          target = at[found->second];
+      }
+    }
+    const std::size_t last = body.size() - 1;
+    if(round.before[last] && round.next && falls_out(*body[last], round.decided[last]))
+    {
+      const targett out = copies.add_instruction();
+      out->make_goto(std::next(body[last]));
+      out->location = body[last]->location;
+      out->function = body[last]->function;
+      made.insert(&*out);
+    }
+    return at[0];
+  }
+
+  // The instructions of the loop, in order; false when the loop has an
+  // instruction that unrolling leaves alone, or a way in besides its head.
+  bool body_of(const loopt &loop, std::vector<targett> &body,
+               std::map<const instructiont *, std::size_t> &position)
+  {
+    for(targett it = loop.head;; ++it)
+    {
+      switch(it->type)
+      {
+      case START_THREAD:
+      case END_THREAD:
+      case ATOMIC_BEGIN:
+      case ATOMIC_END:
+      case SYNC:
+      case END_FUNCTION:
+      case NO_INSTRUCTION_TYPE: return false;
+      default: break;
+      }
+      position[&*it] = body.size();
+      body.push_back(it);
+      if(it == loop.last)
+        break;
+    }
+    for(const instructiont &instruction : program.instructions)
+      if(position.count(&instruction) == 0)
+        for(const targett &t : instruction.targets)
+          if(t != loop.head && position.count(&*t) != 0)
+            return false;
+    return true;
+  }
+
+  enum class outcomet
+  {
+    UNROLLED,
+    // a counter does not keep one value in a round
+    CONFLICT,
+    // the rounds do not end within the budget, or come round again
+    OPEN
+  };
+
+  // Replaces the loop by copies of its rounds: the first starts with
+  // first, each next one with what next_round makes of the number of the
+  // round and the values the round before hands on, until a round does
+  // not come back to the head. Where repeat is set, a round that starts
+  // with the values of an earlier one leaves the loop open.
+  template<typename next_roundt>
+  outcomet unroll_rounds(const loopt &loop, const std::vector<targett> &body,
+                         const std::map<const instructiont *, std::size_t> &position,
+                         const variable_valuest &values, const constantst &first,
+                         next_roundt next_round, bool repeat, irep_idt &conflict)
+  {
+    goto_programt copies;
+    std::vector<std::pair<targett, targett *>> back;
+    std::vector<std::pair<targett, const instructiont *>> copied;
+    std::vector<targett> heads;
+    std::set<constantst> seen;
+    std::size_t back_before = 0;
+    outcomet outcome = outcomet::UNROLLED;
+    std::optional<constantst> state = first;
+    for(unsigned number = 0; state; number++)
+    {
+      if(repeat && !seen.insert(*state).second)
+      {
+        outcome = outcomet::OPEN;
+        break;
+      }
+      const roundt round = run_round(body, position, *state, values);
+      if(!round.conflict.empty())
+      {
+        conflict = round.conflict;
+        outcome = outcomet::CONFLICT;
+        break;
+      }
+      heads.push_back(emit(body, position, round, copies, back, copied));
+      // the jumps back of the previous round go to this round's head
+      for(std::size_t b = 0; b < back_before; b++)
+        *back[b].second = heads.back();
+      back.erase(back.begin(), back.begin() + back_before);
+      back_before = back.size();
+      if(copies.instructions.size() > budget + body.size())
+      {
+        outcome = outcomet::OPEN;
+        break;
+      }
+      if(round.next)
+        state = next_round(number, *round.next);
+      else
+        state.reset();
+    }
+    if(outcome != outcomet::UNROLLED)
+    {
+      for(const instructiont &copy : copies.instructions)
+        made.erase(&copy);
+      return outcome;
+    }
+
+    const std::size_t added =
+      copies.instructions.size() - std::min(copies.instructions.size(), body.size());
+    budget -= unsigned(added);
+    for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
+      if(position.count(&*it) == 0)
+        for(targett &t : it->targets)
+          if(t == loop.head)
+            t = heads.front();
+    for(const auto &[copy, original] : copied)
+      if(kept.count(original) != 0)
+        kept.insert(&*copy);
+    const targett after = std::next(loop.last);
+    program.instructions.splice(loop.head, copies.instructions);
+    for(const targett &it : body)
+    {
+      kept.erase(&*it);
+      made.erase(&*it);
+    }
+    program.instructions.erase(loop.head, after);
+    return outcomet::UNROLLED;
+  }
+
+  bool unroll(const loopt &loop, const variable_valuest &values)
+  {
+    std::vector<targett> body;
+    std::map<const instructiont *, std::size_t> position;
+    if(!body_of(loop, body, position))
+      return false;
+
+    // what comes in at the head starts the counters with one value each
+    statet entry;
+    unsigned growths = 0;
+    goto_programt::targetst successors;
+    for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
+    {
+      if(position.count(&*it) != 0)
+        continue;
+      program.get_successors(it, successors);
+      for(const targett &t : successors)
+        if(t == loop.head)
+          merge(entry, values.edge(it, t), growths);
+    }
+    if(!entry.reached)
+      return false;
+
+    constantst counters;
+    for(const targett &it : body)
+    {
+      const exprt &code = it->code;
+      if(!it->is_assign() || code.operands().size() != 2 || code.op0().id() != "symbol")
+        continue;
+      const auto found = entry.values.find(code.op0().get("identifier"));
+      if(found != entry.values.end() && found->second.size() == 1)
+      {
+        const exprt value = from_integer(found->second.front(), ns.follow(code.op0().type()));
+        if(value.is_not_nil())
+          counters[found->first] = value;
+      }
+    }
+
+    // A counter that takes more than one value in a round is no counter:
+    // the rounds are worked out again without it.
+    while(!counters.empty())
+    {
+      irep_idt conflict;
+      const outcomet outcome = unroll_rounds(
+        loop, body, position, values, counters,
+        [](unsigned, const constantst &next) { return next; }, true, conflict);
+      if(outcome != outcomet::CONFLICT)
+        return outcome == outcomet::UNROLLED;
+      counters.erase(conflict);
+    }
+    return false;
+  }
+
+public:
+  // the walk of unroll_walk
+  bool unroll_walk(targett head, unsigned rounds, const exprt &walker)
+  {
+    const std::vector<loopt> all = loops();
+    const auto loop =
+      std::find_if(all.begin(), all.end(), [&](const loopt &l) { return l.head == head; });
+    std::vector<targett> body;
+    std::map<const instructiont *, std::size_t> position;
+    if(loop == all.end() || !body_of(*loop, body, position))
+      return false;
+    const variable_valuest values(ns, program);
+    exprt null("constant", walker.type());
+    null.set("value", "NULL");
+    const constantst plain, last{{walker.get("identifier"), null}};
+    irep_idt conflict;
+    const outcomet outcome = unroll_rounds(
+      *loop, body, position, values, rounds == 0 ? last : plain,
+      [&](unsigned number, const constantst &) { return number + 1 < rounds ? plain : last; },
+      false, conflict);
+    if(outcome != outcomet::UNROLLED)
+      return false;
+    remove_idle();
+    program.update();
+    return true;
+  }
+
+  unsigned remaining_budget() const { return budget; }
+};
+
+} // namespace
+
+std::vector<std::pair<goto_programt::targett, goto_programt::targett>>
+program_loops(goto_programt &program)
+{
+  program.number_locations();
+  std::map<unsigned, std::pair<targett, targett>> by_head;
+  for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
+    if(it->is_goto())
+      for(const targett &t : it->targets)
+        if(t->location_number <= it->location_number)
+        {
+          auto [entry, added] = by_head.emplace(t->location_number, std::pair{t, it});
+          if(!added && entry->second.second->location_number < it->location_number)
+            entry->second.second = it;
+        }
+  std::vector<std::pair<targett, targett>> result;
+  for(const auto &entry : by_head)
+    result.push_back(entry.second);
+  std::stable_sort(result.begin(), result.end(),
+                   [](const auto &a, const auto &b)
+                   {
+                     return a.second->location_number - a.first->location_number <
+                       b.second->location_number - b.first->location_number;
+                   });
+  return result;
+}
+
+bool starts_threads(const goto_programt &program)
+{
+  return std::any_of(program.instructions.begin(), program.instructions.end(),
+                     [](const goto_programt::instructiont &i) { return i.is_start_thread(); });
+}
+
+unsigned unroll_loops(const namespacet &ns, goto_programt &program, unsigned max_added)
+{
+  // another thread may change a counter between two instructions
+  if(starts_threads(program))
+    return 0;
+  return loop_unrollert(ns, program, max_added).run();
+}
+
+bool unroll_walk(const namespacet &ns, goto_programt &program, goto_programt::targett head,
+                 unsigned rounds, const exprt &walker, unsigned &budget)
+{
+  loop_unrollert unroller(ns, program, budget);
+  if(!unroller.unroll_walk(head, rounds, walker))
+    return false;
+  budget = unroller.remaining_budget();
+  return true;
+}

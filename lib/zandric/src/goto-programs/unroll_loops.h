@@ -1,0 +1,66 @@
+/*******************************************************************\
+ Loops whose number of rounds the program fixes become copies of their
+ bodies. A loop qualifies when some of the variables it assigns (its
+ counters) enter it with one value and each of its assignments to them
+ gives one value again, so that every round starts with known values
+ and the copy of the round can have them as constants; the loop is
+ unrolled when, after some rounds, no path through a copy comes back to
+ the head. The copies keep every instruction of the body with the
+ counters' reads replaced by their values and simplified (x[(i + 3) %
+ 4] becomes x[3]), so a round's jumps that the values decide become
+ plain, and the paths they close are left out. Where a condition
+ compares a counter with another variable, the values that variable may
+ have there (by a small analysis of the few values of variables) decide
+ it when they can; otherwise the copy keeps it as its guard, so a loop
+ that runs to a variable bounded by coins becomes guarded copies.
+
+ The unrolled program has the same runs as the loop: the counters are
+ only variables whose address nothing takes, written in the loop by
+ assignments alone, and their assignments stay, so that they hold their
+ last values after the loop. Loops whose rounds a coin or the
+ environment decides, whose counters repeat a state, or whose copies
+ would exceed the budget of instructions stay loops. Inner loops are
+ unrolled before the loops around them, and each copy of a malloc is an
+ allocation site of its own.
+\*******************************************************************/
+#ifndef ZANDRIC_GOTO_PROGRAMS_UNROLL_LOOPS_H
+#define ZANDRIC_GOTO_PROGRAMS_UNROLL_LOOPS_H
+
+#include <utility>
+#include <vector>
+
+#include <util/namespace.h>
+
+#include "goto_program.h"
+
+// The most instructions that the unrolled loops of a program may add to
+// it together, as for the levels of an unrolled recursion.
+constexpr unsigned max_unrolled_loop_instructions = 4000;
+
+// Unrolls the loops of the program (the inlined main) that qualify, the
+// inner ones first, while the instructions added stay within max_added;
+// a program that starts threads is left alone. Returns the number of
+// loops unrolled; the program is renumbered.
+unsigned unroll_loops(const namespacet &ns, goto_programt &program,
+                      unsigned max_added = max_unrolled_loop_instructions);
+
+// The loops of the program, each as its head (where every round starts)
+// and its last jump back there, inner ones first; the program is
+// numbered.
+std::vector<std::pair<goto_programt::targett, goto_programt::targett>>
+program_loops(goto_programt &program);
+
+// Unrolls the loop whose rounds start at head into `rounds` copies of
+// its body, after which the pointer variable walker is null on every path
+// that comes back to the head (the caller knows it from its analysis of
+// the objects walker moves through): the round after them starts with
+// walker null and must leave the loop. False, with the program unchanged,
+// when it does not or the copies exceed the budget, which otherwise loses
+// the instructions added.
+bool unroll_walk(const namespacet &ns, goto_programt &program, goto_programt::targett head,
+                 unsigned rounds, const exprt &walker, unsigned &budget);
+
+// whether an instruction of the program starts a thread
+bool starts_threads(const goto_programt &program);
+
+#endif

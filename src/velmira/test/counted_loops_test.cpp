@@ -1,0 +1,107 @@
+// Whole runs on C programs whose loops run a number of rounds the program
+// fixes, or a few-valued variable bounds, over arrays and the library's
+// copies, and on walks along the links of a few nodes: the loops become
+// copies of their bodies with constant indices, one target a round.
+// Each comment says how the exact probability of a failing assertion
+// follows from the coins (worked out over exact fractions); "-" marks a
+// bound form the program does not check.
+#include "program_table.h"
+
+namespace
+{
+
+const table_programt programs[] = {
+  // Four processes in a ring from 1100, two rounds: a process equal to
+  // its left neighbour draws a coin of 0.4, the others copy the
+  // neighbour. Enumerating the 2^4 draws of each round from each state
+  // leaves no process equal to its left neighbour with 78/625 = 0.1248.
+  {"ring of four processes",
+   "int x[4] = {1, 1, 0, 0}, n[4]; int r, i; for (r = 0; r < 2; r++) {"
+   " for (i = 0; i < 4; i++) n[i] = x[i] == x[(i + 3) % 4] ? prob_flip(0.4) : x[(i + 3) % 4];"
+   " for (i = 0; i < 4; i++) x[i] = n[i]; }"
+   " assert(x[0] == x[3] || x[1] == x[0] || x[2] == x[1] || x[3] == x[2]);",
+   "[0.1248,0.124801]", "-"},
+  // n is 2 + c1 + c2 + 2 c3, so 2 to 6; the loop zeroes the first n of six
+  // ones and the sum is 6 - n, 2 exactly when n is 4: coins 110 or 001,
+  // 2/8
+  {"zeroing loop to a bound of coins, then a sum",
+   "int a[6] = {1, 1, 1, 1, 1, 1}; int n = 2 + prob_flip(0.5) + prob_flip(0.5)"
+   " + 2 * prob_flip(0.5); int i, s = 0; for (i = 0; i < n; i++) a[i] = 0;"
+   " for (i = 0; i < 6; i++) s += a[i]; assert(s != 2);",
+   "[0.25,0.25]", "[0.25,0.25]"},
+  // b ends 456 with 1/2, 000 with 1/4 and 056 with 1/4: b[1] is 5 and b[2]
+  // 6 with 3/4
+  {"memcpy and memset of a few ints",
+   "void *memcpy(void *, const void *, unsigned int); void *memset(void *, int, unsigned int);"
+   " int a[3] = {4, 5, 6}, b[3] = {0, 0, 0}; if (prob_flip(0.5)) memcpy(b, a, sizeof a);"
+   " else if (prob_flip(0.5)) memset(b, 0, sizeof b); else memcpy(b + 1, a + 1, 2 * sizeof(int));"
+   " assert(b[1] != 5 || b[2] != 6);",
+   "[0.75,0.75]", "-"},
+  // the environment chooses 1 to 3 rounds of a coin: two heads have 0,
+  // 1/4 and 3/8 for one, two and three rounds
+  {"rounds the environment chooses",
+   "int n = nondet_int(), i, s = 0; __ZANDRIC_assume(n >= 1 && n <= 3);"
+   " for (i = 0; i < n; i++) s += prob_flip(0.5); assert(s != 2);",
+   "[0.375,0.375]", "[0,0]"},
+  // a walk over four named nodes, each marked by a fair coin: three or
+  // more marks of four, 5/16
+  {"walk over four named nodes",
+   "struct node { struct node *next; int mark; } n0, n1, n2, n3, *p; int k = 0;"
+   " n0.next = &n1; n1.next = &n2; n2.next = &n3; n3.next = 0; n0.mark = prob_flip(0.5);"
+   " n1.mark = prob_flip(0.5); n2.mark = prob_flip(0.5); n3.mark = prob_flip(0.5);"
+   " for (p = &n0; p; p = p->next) k += p->mark; assert(k < 3);",
+   "[0.3125,0.3125]", "-"},
+  // a coin links n0 to n1 or straight to n2: two marks of the three
+  // nodes have 1/2, of the two 1/4, so 1/2 * 1/2 + 1/2 * 1/4 = 3/8
+  {"walk whose first link a coin chooses",
+   "struct node { struct node *next; int mark; } n0, n1, n2, *p; int k = 0;"
+   " n0.next = prob_flip(0.5) ? &n1 : &n2; n1.next = &n2; n2.next = 0;"
+   " n0.mark = prob_flip(0.5); n1.mark = prob_flip(0.5); n2.mark = prob_flip(0.5);"
+   " for (p = &n0; p; p = p->next) k += p->mark; assert(k < 2);",
+   "[0.375,0.375]", "[0.375,0.375]"},
+};
+
+// Loops that unroll to arithmetic without coins, each asserting the value
+// that gcc -m32 computes for s (printed by the same body): a wrong round,
+// step or last value fails the assertion on every run.
+const table_programt computed[] = {
+  // an unsigned char counter wraps from 255 to 0 on the way to 4
+  {"counter that wraps",
+   "unsigned char c; int s = 0; for (c = 250; c != 4; c++) s += c;"
+   " assert(s == 1521);",
+   "[0,0]", "-"},
+  {"signed char counter stepping by 3",
+   "signed char c; int s = 0; for (c = 120; c > 100; c += 3) s = s * 3 + c; assert(s == 1575);",
+   "[0,0]", "-"},
+  {"do-while counting down",
+   "int i = 7, s = 1; do { s = s * 2 + i; i -= 2; } while (i > 0);"
+   " assert(s == 99);",
+   "[0,0]", "-"},
+  {"inner break and outer break",
+   "int i, j, s = 0; for (i = 0; i < 5; i++) { for (j = i; j < 6; j++) { if (j == 4) break;"
+   " s += i * j + 1; } if (s > 30) break; } assert(s == 35);",
+   "[0,0]", "-"},
+  {"continue",
+   "int i, s = 0; for (i = 0; i < 9; i++) { if (i % 3 == 1) continue; s = s * 2 - i; }"
+   " assert(s == -96);",
+   "[0,0]", "-"},
+  {"two counters that meet",
+   "int i, j, s = 0; for (i = 0, j = 10; i < j; i++, j--) s += j - i; assert(s == 30);", "[0,0]",
+   "-"},
+};
+
+class CountedLoopsTest: public velmira_run_testt
+{
+};
+
+} // namespace
+
+TEST_F(CountedLoopsTest, ExactBounds)
+{
+  expect_exact_bounds(dir, programs);
+}
+
+TEST_F(CountedLoopsTest, ValuesAsGccComputesThem)
+{
+  expect_exact_bounds(dir, computed);
+}
