@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include <ansi-c/ansi_c_language.h>
+#include <goto-programs/constant_cells.h>
 #include <goto-programs/constrain_choices.h>
 #include <goto-programs/fresh_allocations.h>
 #include <goto-programs/goto_check.h>
@@ -238,6 +239,12 @@ std::optional<int> velmirat::preprocess()
   main.type = goto_functions.function_map["main"].type;
 
   goto_check(ns, options, body);
+
+  // cells that the program reaches only at constant indices are scalars
+  // of their own: their predicates and images are those of variables,
+  // not of updates and selections of one array value
+  if(!cmdline.isset("no-unroll"))
+    split_constant_cells(body, context);
 
   // what a new object holds before the program sets it is the
   // environment's choice, as for a local declared without a value
