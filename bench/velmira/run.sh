@@ -14,7 +14,8 @@
 # lists of two and three nodes on the stack that sum or count their coins
 # (stack_sum2, stack_sum3, stack_count3), token
 # rings of three and four Boolean processes over two and three rounds
-# (ringP_R), and generated
+# (ringP_R), a bounded retransmission protocol of 12, 20 and 32 chunks
+# (brpN, each chunk sent up to three times), and generated
 # programs of growing size (a retry loop of N attempts and a fair random
 # walk on 0..N), each with both abstraction engines. Prints one Markdown
 # table row per run: the bound, the time of the loop and of its three
@@ -79,7 +80,16 @@
 # VELMIRA_BENCH_ALTERNATING (default "2000"; exactly 0): the bound,
 # velmira's seconds and peak memory.
 #
-# VELMIRA_BENCH_TABLES (default "1 2 3 4 5 6") chooses the tables.
+# A seventh runs programs whose state sits in arrays, loops and lists
+# beside their twins in scalars or unrolled by hand (ring4_*: a ring of
+# four processes, 78/625; cells4_*: four cells set on coins and summed,
+# 441/5000; memcpy3: copies and a memset of three ints, 3/4; nodes4_*:
+# four nodes appended in a loop of mallocs or named on the stack, walked
+# and counted, 5/16; zero_sum: cells zeroed up to a bound that coins
+# make, summed, 3/8): the bound, the loop's seconds, the iterations, the
+# predicates and the peak memory.
+#
+# VELMIRA_BENCH_TABLES (default "1 2 3 4 5 6 7") chooses the tables.
 #
 #   bench/velmira/run.sh [build folder] [sizes...]
 set -euo pipefail
@@ -87,7 +97,7 @@ build=${1:-build}
 shift || true
 sizes=("$@")
 limit=${VELMIRA_BENCH_TIMEOUT:-300}
-tables=" ${VELMIRA_BENCH_TABLES:-1 2 3 4 5 6} "
+tables=" ${VELMIRA_BENCH_TABLES:-1 2 3 4 5 6 7} "
 table() { [[ "$tables" == *" $1 "* ]]; }
 [ ${#sizes[@]} -gt 0 ] || sizes=(4 8 16 32 64)
 
@@ -616,6 +626,200 @@ deep() {
   printf '  return 0;\n}\n'
 }
 
+# a bounded retransmission protocol: n chunks, each sent up to three
+# times, a try lost with 1 - 0.85 * 0.9 = 0.235; the protocol fails when
+# a chunk's three tries are lost, 1 - (1 - 0.235^3)^n (12 chunks
+# 0.145085556, 20 chunks 0.229916607, 32 chunks 0.341644585)
+brp() {
+  cat <<C
+_Bool prob_flip(double);
+void assert(int);
+int main(void)
+{
+  int chunk = 0;
+  _Bool ok = 1;
+  while(chunk < $1 && ok)
+  {
+    int tries = 0;
+    _Bool done = 0;
+    while(!done && tries <= 2)
+    {
+      _Bool msg = prob_flip(0.85);
+      if(msg)
+      {
+        _Bool ack = prob_flip(0.9);
+        if(ack)
+          done = 1;
+      }
+      tries++;
+    }
+    if(done)
+      chunk++;
+    else
+      ok = 0;
+  }
+  assert(ok);
+  return 0;
+}
+C
+}
+
+# Four processes in a ring from 1100, two rounds: a process equal to its
+# left neighbour takes a coin (1 with 0.4), the others copy the
+# neighbour. No process equals its left neighbour at the end with 78/625
+# (round one gives 0a1b; only 0010 and 0111 end alternating, each with
+# 0.24). "loop": in arrays with loops over the rounds and the
+# processes; "cells": in arrays, unrolled by hand; "bools" and "ints":
+# in scalars of those types.
+ring4() {
+  echo "_Bool prob_flip(double);"
+  echo "void assert(int);"
+  echo "int main(void)"
+  echo "{"
+  local i r l x=() n=() t=int
+  if [ "$1" = loop ]; then
+    echo "  int x[4] = {1, 1, 0, 0}, n[4];"
+    echo "  int r, i;"
+    echo "  for(r = 0; r < 2; r++)"
+    echo "  {"
+    echo "    for(i = 0; i < 4; i++)"
+    echo "      n[i] = x[i] == x[(i + 3) % 4] ? prob_flip(0.4) : x[(i + 3) % 4];"
+    echo "    for(i = 0; i < 4; i++)"
+    echo "      x[i] = n[i];"
+    echo "  }"
+    x=("x[0]" "x[1]" "x[2]" "x[3]")
+  else
+    if [ "$1" = cells ]; then
+      echo "  int x[4] = {1, 1, 0, 0}, n[4];"
+      x=("x[0]" "x[1]" "x[2]" "x[3]") n=("n[0]" "n[1]" "n[2]" "n[3]")
+    else
+      [ "$1" = bools ] && t=_Bool
+      echo "  $t x0 = 1, x1 = 1, x2 = 0, x3 = 0, n0, n1, n2, n3;"
+      x=(x0 x1 x2 x3) n=(n0 n1 n2 n3)
+    fi
+    for((r = 0; r < 2; r++)); do
+      for((i = 0; i < 4; i++)); do
+        l=${x[(i + 3) % 4]}
+        echo "  ${n[i]} = ${x[i]} == $l ? prob_flip(0.4) : $l;"
+      done
+      for((i = 0; i < 4; i++)); do echo "  ${x[i]} = ${n[i]};"; done
+    done
+  fi
+  echo "  assert(${x[0]} == ${x[3]} || ${x[1]} == ${x[0]} || ${x[2]} == ${x[1]} || ${x[3]} == ${x[2]});"
+  echo "  return 0;"
+  echo "}"
+}
+
+# Cell k of four holds k + 1 with 0.3, else 0, summed; the sum is 5 from
+# cells {1, 4} or {2, 3}: 2 * 0.3^2 * 0.7^2 = 441/5000. "loop": set and
+# summed in loops; "cells": unrolled by hand; "scalars": four ints.
+cells4() {
+  echo "_Bool prob_flip(double);"
+  echo "void assert(int);"
+  echo "int main(void)"
+  echo "{"
+  local k a=()
+  if [ "$1" = loop ]; then
+    echo "  int a[4], i, s = 0;"
+    echo "  for(i = 0; i < 4; i++)"
+    echo "    a[i] = prob_flip(0.3) ? i + 1 : 0;"
+    echo "  for(i = 0; i < 4; i++)"
+    echo "    s += a[i];"
+  else
+    if [ "$1" = cells ]; then
+      echo "  int a[4], s = 0;"
+      a=("a[0]" "a[1]" "a[2]" "a[3]")
+    else
+      echo "  int a0, a1, a2, a3, s = 0;"
+      a=(a0 a1 a2 a3)
+    fi
+    for((k = 0; k < 4; k++)); do echo "  ${a[k]} = prob_flip(0.3) ? $((k + 1)) : 0;"; done
+    for((k = 0; k < 4; k++)); do echo "  s += ${a[k]};"; done
+  fi
+  echo "  assert(s != 5);"
+  echo "  return 0;"
+  echo "}"
+}
+
+# b is a after the first copy (1/2), zero after memset (1/4), and 0 5 6
+# after the copy of two cells (1/4): b[1] == 5 && b[2] == 6 with 3/4
+memcpy3() {
+  cat <<C
+#include <string.h>
+_Bool prob_flip(double);
+void assert(int);
+int main(void)
+{
+  int a[3] = {4, 5, 6}, b[3] = {0, 0, 0};
+  if(prob_flip(0.5))
+    memcpy(b, a, sizeof a);
+  else if(prob_flip(0.5))
+    memset(b, 0, sizeof b);
+  else
+    memcpy(b + 1, a + 1, 2 * sizeof(int));
+  assert(b[1] != 5 || b[2] != 6);
+  return 0;
+}
+C
+}
+
+# four nodes, each marked by a fair coin, walked and counted: three or
+# four marks fail, 5/16. "heap": appended in a loop of mallocs through a
+# tail pointer; "named": four structs on the stack, linked by name.
+nodes4() {
+  echo "#include <stdlib.h>"
+  echo "_Bool prob_flip(double);"
+  echo "void assert(int);"
+  echo "struct node { int mark; struct node *next; };"
+  echo "int main(void)"
+  echo "{"
+  echo "  int i, k = 0;"
+  echo "  struct node *p;"
+  if [ "$1" = heap ]; then
+    echo "  struct node *head = malloc(sizeof(struct node)), *tail = head;"
+    echo "  head->mark = prob_flip(0.5);"
+    echo "  for(i = 1; i < 4; i++)"
+    echo "  {"
+    echo "    tail->next = malloc(sizeof(struct node));"
+    echo "    tail = tail->next;"
+    echo "    tail->mark = prob_flip(0.5);"
+    echo "  }"
+    echo "  tail->next = 0;"
+    echo "  for(p = head; p; p = p->next)"
+  else
+    echo "  struct node n0, n1, n2, n3;"
+    echo "  n0.next = &n1; n1.next = &n2; n2.next = &n3; n3.next = 0;"
+    echo "  n0.mark = prob_flip(0.5); n1.mark = prob_flip(0.5);"
+    echo "  n2.mark = prob_flip(0.5); n3.mark = prob_flip(0.5);"
+    echo "  for(p = &n0; p; p = p->next)"
+  fi
+  echo "    k += p->mark;"
+  echo "  assert(k < 3);"
+  echo "  return 0;"
+  echo "}"
+}
+
+# six cells of ones, the first n zeroed, n = 2 plus four fair coins (2 to
+# 6), then summed: the sum is 2 when n is 4, 6/16 = 3/8
+zero_sum() {
+  cat <<C
+_Bool prob_flip(double);
+void assert(int);
+int main(void)
+{
+  int a[6] = {1, 1, 1, 1, 1, 1};
+  int i, s = 0;
+  int n = 2 + prob_flip(0.5) + prob_flip(0.5) + prob_flip(0.5) + prob_flip(0.5);
+  for(i = 0; i < n; i++)
+    a[i] = 0;
+  for(i = 0; i < 6; i++)
+    s += a[i];
+  assert(s != 2);
+  return 0;
+}
+C
+}
+
 programs=()
 for source in "$root"/examples/*.c; do
   name=$(basename "$source" .c)
@@ -639,6 +843,10 @@ for ns in "2 sum" "3 sum" "3 count"; do
   name="stack_${ns#* }${ns% *}"
   stack_list $ns > "$work/$name.c"
   programs+=("$name")
+done
+for n in 12 20 32; do
+  brp "$n" > "$work/brp$n.c"
+  programs+=("brp$n")
 done
 for pr in "3 2" "3 3" "4 3"; do
   name="ring${pr/ /_}"
@@ -807,6 +1015,28 @@ if table 6; then
   done
   for n in ${VELMIRA_BENCH_ALTERNATING:-2000}; do
     deep_row alternating "$n"
+  done
+fi
+
+if table 7; then
+  echo
+  echo "| arrays, loops and lists | bound | loop s | iterations | predicates | peak MB |"
+  echo "|---|---|---|---|---|---|"
+  for shape in "ring4 loop" "ring4 cells" "ring4 bools" "ring4 ints" "cells4 loop" "cells4 cells" \
+    "cells4 scalars" "memcpy3" "nodes4 heap" "nodes4 named" "zero_sum"; do
+    name=${shape/ /_}
+    $shape > "$work/$name.c"
+    "$marlcc" "$work/$name.c" -o "$work/$name.gb"
+    out="$work/$name.out"
+    status=0
+    /usr/bin/time -f "%M" -o "$work/mem" timeout "$limit" "$velmira" "$work/$name.gb" > "$out" 2>&1 \
+      < /dev/null || status=$?
+    bound=$(field maximum_bound "$out")
+    [ -n "$bound" ] || bound="exit $status"
+    [ "$status" -ne 124 ] || bound="timeout ($limit s)"
+    echo "| $name | $bound | $(field total_velmira_time "$out") |" \
+      "$(field velmira_cegar_iterations "$out") | $(field velmira_predicates "$out") |" \
+      "$(( $(tail -1 "$work/mem") / 1024 )) |"
   done
 fi
 

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include <ansi-c/ansi_c_language.h>
+#include <goto-programs/constant_cells.h>
 #include <goto-programs/constrain_choices.h>
 #include <goto-programs/fresh_allocations.h>
 #include <goto-programs/goto_check.h>
@@ -237,9 +238,6 @@ std::optional<int> velmirat::preprocess()
                          max_unrolled_instructions, &unrolled_depth);
   end_program_at_thread_end(body);
 
-  // loops whose rounds the program fixes become copies of their bodies
-  // with the counters as constants, each copy's allocations a site of
-  // their own
   add_failed_symbols(context);
   // From here on the order of the program's names is the order in which
   // the program uses them: ties between equally good predicates, cells or
@@ -247,6 +245,9 @@ std::optional<int> velmirat::preprocess()
   name_ranks.emplace(names_in_program_order(body));
   if(!cmdline.isset("no-unroll"))
   {
+    // loops whose rounds the program fixes become copies of their bodies
+    // with the counters as constants, each copy's allocations a site of
+    // their own
     unroll_loops(ns, body);
     // walks of a pointer along a field over a few nodes: as many copies
     // as the pointer analysis finds steps to null
@@ -259,6 +260,12 @@ std::optional<int> velmirat::preprocess()
   main.type = goto_functions.function_map["main"].type;
 
   goto_check(ns, options, body);
+
+  // cells that the program reaches only at constant indices are scalars
+  // of their own: their predicates and images are those of variables,
+  // not of updates and selections of one array value
+  if(!cmdline.isset("no-unroll"))
+    split_constant_cells(body, context);
 
   // what a new object holds before the program sets it is the
   // environment's choice, as for a local declared without a value

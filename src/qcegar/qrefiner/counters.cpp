@@ -228,10 +228,22 @@ std::string path_of(const exprt &e, const namespacet &ns, bool constant)
 // where the parts of a path begin
 const char *const path_separators = "[.|";
 
+// The first separator of a path at or after from, or npos. The parts
+// begin after the variable's name, the text after the last "::" of its
+// identifier: the identifier's other parts (the file's name among them)
+// may hold dots. A cell that the preprocessing made a variable of its
+// own (x[2]) has its position in its name and is a part of its array.
+std::size_t separator_of(const std::string &path, std::size_t from = 0)
+{
+  const std::size_t scope = path.rfind("::");
+  const std::size_t name = scope == std::string::npos ? 0 : scope + 2;
+  return path.find_first_of(path_separators, std::max(from, name));
+}
+
 // the variable a path starts with
 std::string root_of(const std::string &path)
 {
-  return path.substr(0, path.find_first_of(path_separators));
+  return path.substr(0, separator_of(path));
 }
 
 bool is_number(const typet &type, const namespacet &ns)
@@ -280,7 +292,7 @@ public:
       // (a scalar variable is left to its atoms: its values would
       // only spell out comparisons with the others, i < n as i < 1 and
       // i < 3, one more each round of a loop over i)
-      if(path.find_first_of(path_separators) == std::string::npos)
+      if(separator_of(path) == std::string::npos)
         continue;
       std::set<mp_integer> all;
       std::set<std::string> visited;
@@ -308,8 +320,7 @@ private:
       return true;
     if(pointer_writes && addressed.count(root_of(path)) != 0)
       return false;
-    for(std::size_t end = path.find_first_of(path_separators);;
-        end = path.find_first_of(path_separators, end + 1))
+    for(std::size_t end = separator_of(path);; end = separator_of(path, end + 1))
     {
       if(unknown.count(path.substr(0, end)) != 0)
         return false;
@@ -439,7 +450,7 @@ std::vector<exprt> few_value_atoms(const exprt &atom, const few_valuedt &few_val
          ns.follow(x.op0().type()).id() == "bool")
       {
         const std::string cell = path_of(x.op0(), ns, true);
-        if(cell.find_first_of(path_separators) != std::string::npos)
+        if(separator_of(cell) != std::string::npos)
         {
           if(std::find_if(terms.begin(), terms.end(),
                           [&](const auto &t) { return t.first == x; }) == terms.end())

@@ -694,14 +694,22 @@ std::vector<exprt> qrefinert::pointer_instances(locationt location, const exprt 
 
 namespace
 {
-// whether the atom has one value for every combination of the values its
-// variables can have before the instruction (see value_atoms)
-bool constant_over_values(const few_valuest &few_values, const namespacet &ns,
-                          goto_programt::const_targett target, const exprt &atom,
-                          const atom_readst &reads)
+// What the atom is over the combinations of the values its variables can
+// have before the instruction (see value_atoms): unknown where some
+// variable has no few values there, or the combinations are too many.
+enum class over_valuest
+{
+  UNKNOWN,
+  CONSTANT,
+  VARYING
+};
+
+over_valuest atom_over_values(const few_valuest &few_values, const namespacet &ns,
+                              goto_programt::const_targett target, const exprt &atom,
+                              const atom_readst &reads)
 {
   if(reads.cell || !reads.pointers.empty())
-    return false;
+    return over_valuest::UNKNOWN;
   // every combination of the variables' values, the Booleans' two among
   // them
   variable_valuest choices;
@@ -711,28 +719,176 @@ bool constant_over_values(const few_valuest &few_values, const namespacet &ns,
     const std::set<exprt> *values = few_values.values(target, integer.get("identifier"));
     if(values == nullptr || values->empty() ||
        (combinations *= values->size()) > few_valuest::max_values)
-      return false;
+      return over_valuest::UNKNOWN;
     choices.emplace_back(integer, std::vector<exprt>(values->begin(), values->end()));
   }
   for(const exprt &boolean : reads.booleans)
   {
     if((combinations *= 2) > few_valuest::max_values)
-      return false;
+      return over_valuest::UNKNOWN;
     choices.emplace_back(boolean, std::vector<exprt>{true_exprt(), false_exprt()});
   }
   std::optional<bool> value;
-  return for_each_instance(atom, choices, combinations,
-                           [&](exprt instance)
-                           {
-                             simplify(instance, ns);
-                             if(!instance.is_constant() ||
-                                (value.has_value() && *value != instance.is_true()))
-                               return false;
-                             value = instance.is_true();
-                             return true;
-                           });
+  bool varying = false;
+  const bool constant = for_each_instance(atom, choices, combinations,
+                                          [&](exprt instance)
+                                          {
+                                            simplify(instance, ns);
+                                            if(!instance.is_constant())
+                                              return false;
+                                            varying =
+                                              value.has_value() && *value != instance.is_true();
+                                            value = instance.is_true();
+                                            return !varying;
+                                          });
+  if(!constant)
+    return varying ? over_valuest::VARYING : over_valuest::UNKNOWN;
+  return over_valuest::CONSTANT;
 }
+
+// Whether every assignment of the program to the variable sets it to a
+// constant or adds a constant of at least 0 to it, at least one adds one
+// above 0, and nothing else writes it or takes its address.
+bool counts_up(const goto_programt &program, const exprt &variable)
+{
+  const irep_idt &id = variable.get("identifier");
+  bool steps = false;
+  for(const auto &instruction : program.instructions)
+  {
+    const exprt &code = instruction.code;
+    if(has_subexpr(code,
+                   [&](const exprt &x)
+                   {
+                     return x.id() == "address_of" && x.operands().size() == 1 &&
+                       x.op0().id() == "symbol" && x.op0().get("identifier") == id;
+                   }))
+      return false;
+    if(instruction.is_function_call() && code.operands().size() == 3 && code.op0() == variable)
+      return false;
+    if(!instruction.is_assign() || code.operands().size() != 2 || code.op0() != variable)
+      continue;
+    const exprt &value = code.op1();
+    if(value.is_constant())
+      continue;
+    mp_integer step;
+    if(value.id() != "+" || value.operands().size() != 2)
+      return false;
+    const exprt &constant = value.op0() == variable ? value.op1() : value.op0();
+    if((value.op0() != variable && value.op1() != variable) || to_integer(constant, step) ||
+       step < 0)
+      return false;
+    steps = steps || step > 0;
+  }
+  return steps;
+}
+
 } // namespace
+
+bool qrefinert::positions(const exprt &variable) const
+{
+  const irep_idt &id = variable.get("identifier");
+  return integer_positions.count(id) != 0 || boolean_positions.count(id) != 0;
+}
+
+bool qrefinert::constant_sum(goto_programt::const_targett target, const exprt &atom) const
+{
+  const atom_readst reads(atom, ns);
+  if(atom_over_values(few_values, ns, target, atom, reads) != over_valuest::CONSTANT)
+    return false;
+  // A sum over variables that only count up (chunk < 20, where chunk
+  // starts at 0 and steps by 1) that tells reachable states apart at
+  // another instruction (the head of the loop that counts chunk to 20) is
+  // a distinction of the program: its preconditions are the sums that
+  // count towards it (1 + chunk < 20, ...), a chain that ends at the
+  // variables' first values and tells their values apart already, where
+  // the values would add one predicate per value wherever the sum is
+  // asked. A variable that moves both ways (a walk) or by varying steps
+  // has no such chain: its sums beyond the values would follow one
+  // another without end (x - 1 < 32, x - 2 < 32, ...).
+  auto found = varying_sums.find(atom);
+  if(found == varying_sums.end())
+  {
+    bool kept = false;
+    auto main = concrete_model.goto_functions.function_map.find("main");
+    if(main != concrete_model.goto_functions.function_map.end() && !reads.others.empty())
+    {
+      const goto_programt &body = main->second.body;
+      kept = std::all_of(reads.others.begin(), reads.others.end(),
+                         [&](const exprt &x) { return !positions(x) && counts_up(body, x); });
+      bool varying = false;
+      for(auto it = body.instructions.begin(); kept && it != body.instructions.end() && !varying;
+          ++it)
+        varying = atom_over_values(few_values, ns, it, atom, reads) == over_valuest::VARYING;
+      kept = kept && varying;
+    }
+    found = varying_sums.emplace(atom, kept).first;
+  }
+  return !found->second;
+}
+
+std::optional<exprt> qrefinert::lower_bound_for(goto_programt::const_targett target,
+                                                const exprt &atom) const
+{
+  const atom_readst reads(atom, ns);
+  auto main = concrete_model.goto_functions.function_map.find("main");
+  if(reads.others.size() != 1 || !reads.booleans.empty() ||
+     main == concrete_model.goto_functions.function_map.end())
+    return std::nullopt;
+  const exprt &x = reads.others.front();
+  if(positions(x))
+    return std::nullopt;
+  const goto_programt &body = main->second.body;
+  const std::set<exprt> *here = few_values.values(target, x.get("identifier"));
+  if(here == nullptr || here->empty() || !counts_up(body, x))
+    return std::nullopt;
+  // the least value the variable has anywhere, its first one, and the
+  // greatest
+  std::optional<mp_integer> lowest, highest;
+  for(auto it = body.instructions.begin(); it != body.instructions.end(); ++it)
+    if(const std::set<exprt> *values = few_values.values(it, x.get("identifier")))
+      for(const exprt &value : *values)
+      {
+        mp_integer v;
+        if(to_integer(value, v))
+          return std::nullopt;
+        if(!lowest || v < *lowest)
+          lowest = v;
+        if(!highest || v > *highest)
+          highest = v;
+      }
+  if(!lowest)
+    return std::nullopt;
+  // The atom, a comparison of the one variable with a constant, holds on
+  // a half-line, at one value or at all but one. It is decided by the
+  // lower bound when it has its value over the values here also at the
+  // lowest value and above the highest, but not just below the lowest
+  // (chunk == -1 where chunk counts up from 0).
+  auto instance = [&](const mp_integer &v)
+  {
+    exprt e = atom;
+    const exprt value = from_integer(v, x.type());
+    if(value.is_nil())
+      return exprt();
+    replace_mapt substitution;
+    substitution.emplace(x, value);
+    replace_expr(substitution, e);
+    simplify(e, ns);
+    return e;
+  };
+  mp_integer here_value;
+  if(to_integer(*here->begin(), here_value))
+    return std::nullopt;
+  const exprt over_values = instance(here_value);
+  if(!over_values.is_constant() || instance(*lowest) != over_values ||
+     instance(*highest + 1) != over_values)
+    return std::nullopt;
+  const exprt under = instance(*lowest - 1);
+  if(!under.is_constant() || under == over_values)
+    return std::nullopt;
+  const exprt bound = from_integer(*lowest, x.type());
+  binary_relation_exprt result(x, ">=", bound);
+  return exprt(result);
+}
 
 std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom) const
 {
@@ -751,10 +907,11 @@ std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom)
     const auto key = std::make_pair(static_cast<const void *>(&*target), atom);
     auto found = constant_sums.find(key);
     if(found == constant_sums.end())
-      found =
-        constant_sums.emplace(key, constant_over_values(few_values, ns, target, atom, reads)).first;
+      found = constant_sums.emplace(key, constant_sum(target, atom)).first;
     if(!found->second)
       return {atom};
+    if(std::optional<exprt> bound = lower_bound_for(target, atom))
+      return {*bound};
   }
   std::vector<exprt> result;
   std::size_t count = 0;

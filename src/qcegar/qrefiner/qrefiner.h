@@ -20,6 +20,7 @@
 #define VELMIRA_QCEGAR_QREFINER_QREFINER_H
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -227,6 +228,22 @@ protected:
   mutable few_valuest few_values;
   // the sums found constant over the values at an instruction, and not
   mutable std::map<std::pair<const void *, exprt>, bool> constant_sums;
+  // the sums that stay sums wherever they are constant (see value_atoms)
+  mutable std::map<exprt, bool> varying_sums;
+  // whether a sum is constant over the values its variables can have at
+  // the instruction and is taken as the values there (see value_atoms)
+  bool constant_sum(goto_programt::const_targett target, const exprt &atom) const;
+  // whether the variable positions cells of an array: it is split into
+  // its values, which split the atoms over the cells at its positions
+  bool positions(const exprt &variable) const;
+  // For a sum over one variable that only counts up, constant over its
+  // values at the instruction, at the least value the variable has
+  // anywhere and above the greatest, but of the other value just below
+  // the least (chunk == -1 where chunk counts up from 0): that the
+  // variable is at least its least value (chunk >= 0), which decides the
+  // sum and holds after every step up.
+  std::optional<exprt> lower_bound_for(goto_programt::const_targett target,
+                                       const exprt &atom) const;
   mutable bool counters_found = false;
   void find_counters_once() const;
   // The atom as predicates at the location: where every variable it reads
@@ -251,7 +268,10 @@ protected:
   // from 0) tells no two reachable states apart there: the state that
   // the refinement separates with it holds values no execution gives, and
   // the variables' values are what excludes it. Such a sum is taken as
-  // the values too.
+  // the values too, unless its variables only count up and it tells
+  // reachable states apart at some other instruction (chunk < 20 inside
+  // the loop that counts chunk to 20): the sums that count towards it
+  // tell the values apart already.
   std::vector<exprt> value_atoms(locationt location, const exprt &atom) const;
   // An atom that reads a cell through pointers that hold few fixed
   // addresses at the location (p in &a[0] .. &a[0] + 4 over a loop that

@@ -609,6 +609,24 @@ TEST_F(RefinerTest, CountersAreSteppedByConstantsAndComparedWithThem)
   }
 }
 
+// What is a cell is read from the variable's own name, not from the rest
+// of its identifier: a file's name may hold dots (ring.v2.c), and a cell
+// that the preprocessing made a variable has its position in its name.
+TEST_F(RefinerTest, FewValuedCellsDoNotDependOnTheFileName)
+{
+  const exprt n = sym("c::ring.v2::main::1::n", int_type());
+  const exprt cell = sym("c::ring.v2::main::1::x[1]", int_type());
+  for(const exprt &variable : {n, cell})
+  {
+    assign(variable, num(1));
+    assign(variable, num(3));
+  }
+  finish();
+  const velmira::few_valuedt few_valued = velmira::find_few_valued(program, ns);
+  EXPECT_EQ(few_valued.count(n.get("identifier").as_string()), 0u);
+  EXPECT_EQ(few_valued.count(cell.get("identifier").as_string()), 1u);
+}
+
 TEST_F(RefinerTest, FewValuedCellsGiveTheirValuesAndTheAtomsOverThem)
 {
   // a: zeroed, then coins at a variable position: 0 and 1 in every cell.

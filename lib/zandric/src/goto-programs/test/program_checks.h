@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include <util/context.h>
 #include <util/std_code.h>
 #include <util/std_expr.h>
@@ -23,6 +26,31 @@ inline void inline_main(const marlcc_programt &p, goto_programt &main)
   null_message_handlert handler;
   goto_inline(p.functions, ns, main, handler);
 }
+
+// A test on the main of a C program (after the built-ins prob_flip and
+// assert), compiled by marlcc and inlined.
+class inlined_main_testt: public ::testing::Test
+{
+protected:
+  marlcc_programt p;
+  goto_programt body;
+
+  void compile_main(const std::string &source)
+  {
+    ASSERT_TRUE(p.compile("_Bool prob_flip(double); void assert(int);\n" + source)) << p.errors;
+    inline_main(p, body);
+  }
+
+  // the listing of main, one instruction after another
+  std::string text() const
+  {
+    namespacet ns(p.context);
+    std::ostringstream out;
+    for(auto it = body.instructions.begin(); it != body.instructions.end(); ++it)
+      body.output_instruction(ns, "", out, it);
+    return out.str();
+  }
+};
 
 // the instruction is the assignment lhs := rhs
 inline void expect_assign(const goto_programt::instructiont &i, const exprt &lhs, const exprt &rhs)

@@ -18,18 +18,11 @@
 namespace
 {
 
-class ReadOnlyObjectsTest: public ::testing::Test
+class ReadOnlyObjectsTest: public inlined_main_testt
 {
 protected:
-  marlcc_programt p;
-  goto_programt body;
-
   // the inlined main of the C program
-  void inline_main(const std::string &source)
-  {
-    ASSERT_TRUE(p.compile("_Bool prob_flip(double); void assert(int);\n" + source)) << p.errors;
-    ::inline_main(p, body);
-  }
+  void inline_main(const std::string &source) { compile_main(source); }
 
   // the base names of the read-only objects
   std::set<std::string> read_only()
@@ -39,15 +32,6 @@ protected:
     for(const auto &[identifier, value] : read_only_objects(body))
       names.insert(ns.lookup(identifier).base_name.as_string());
     return names;
-  }
-
-  std::string text()
-  {
-    namespacet ns(p.context);
-    std::ostringstream out;
-    for(auto it = body.instructions.begin(); it != body.instructions.end(); ++it)
-      body.output_instruction(ns, "", out, it);
-    return out.str();
   }
 };
 

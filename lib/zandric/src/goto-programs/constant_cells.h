@@ -1,0 +1,40 @@
+/*******************************************************************\
+ Aggregates whose parts a program reaches only at constant positions
+ become one variable per part. An array that the program reads and
+ writes only as x[0], x[3], ... (after counted loops were unrolled and
+ their indices folded) is four variables x[0] ... x[3]: the predicates,
+ preconditions and images of its cells are those of scalars, where an
+ array's cells would be updates and selections of one array value.
+\*******************************************************************/
+#ifndef ZANDRIC_GOTO_PROGRAMS_CONSTANT_CELLS_H
+#define ZANDRIC_GOTO_PROGRAMS_CONSTANT_CELLS_H
+
+#include "goto_program.h"
+
+class contextt;
+
+// Splits the variables of the program whose every use reaches a part at
+// a constant position into one variable per part, and returns how many
+// it split. A variable qualifies when its type is an array of a constant
+// size of at most max_cells cells, or a struct that holds an array (its
+// members become variables, so that a member array can be split in
+// turn), and
+// - every selection of a part of it is a constant index within the
+//   array's bounds or a member;
+// - no "address_of" reaches it: a pointer into it may be moved by
+//   arithmetic that no constant index shows;
+// - instructions other than assignments, declarations, the end of a
+//   variable's life and evaluations of expressions do not mention it;
+// - an assignment of the whole variable does not read it on its
+//   right-hand side.
+// The new variables are added to the context: identifier and base name
+// are the variable's with "[i]" or "." and the member name appended
+// (the listing and the predicates show x[3] and s.cells[1]), the other
+// attributes are the variable's. Assignments, declarations and ends of
+// life of the whole variable become one instruction per part, reads of
+// the whole variable the aggregate of its parts; the lists of variables
+// in scope name the parts instead of the variable. Parts that are
+// themselves arrays or structs are split again when they qualify.
+unsigned split_constant_cells(goto_programt &program, contextt &context, unsigned max_cells = 64);
+
+#endif

@@ -1,0 +1,100 @@
+// Arrays (and structures that hold them) whose parts a program reaches
+// only at constant positions, split into one variable per part, on C
+// compiled by marlcc and inlined into one main as the verifier does it.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "program_checks.h"
+#include <goto-programs/constant_cells.h>
+#include <util/find_symbols.h>
+
+#include <testing/marlcc_program.h>
+
+namespace
+{
+
+class ConstantCellsTest: public inlined_main_testt
+{
+protected:
+  void split(const std::string &source)
+  {
+    compile_main(source);
+    split_constant_cells(body, p.context);
+  }
+
+  // the base names of the variables that the program mentions
+  std::set<std::string> mentioned() const
+  {
+    find_symbols_sett identifiers;
+    for(const auto &instruction : body.instructions)
+    {
+      find_symbols(instruction.guard, identifiers);
+      find_symbols(instruction.code, identifiers);
+    }
+    namespacet ns(p.context);
+    std::set<std::string> names;
+    for(const irep_idt &identifier : identifiers)
+      names.insert(ns.lookup(identifier).base_name.as_string());
+    return names;
+  }
+};
+
+TEST_F(ConstantCellsTest, CellsAtConstantPositionsBecomeVariables)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  split("struct T { int c[2]; int k; };\n"
+        "struct W { int v[2]; };\n"
+        "int g[3];\n"
+        "int sym[3];\n"  // indexed by a variable
+        "int esc[2];\n"  // walked by a pointer
+        "int cell[2];\n" // the address of one cell is taken
+        "int out[2];\n"  // a constant index out of its bounds
+        "int main(void) {\n"
+        "  int x[4] = {1, 2, 3, 4};\n"
+        "  int grid[2][2];\n"
+        "  struct T t;\n"
+        "  struct W w1, w2;\n"
+        "  int i = prob_flip(0.5);\n"
+        "  int *p = esc, *q = &cell[1];\n"
+        "  g[0] = x[2]; g[2] = g[0] + 1;\n"
+        "  grid[1][0] = g[2];\n"
+        "  t.c[1] = 5; t.k = t.c[1];\n"
+        "  w1.v[0] = 1; w1.v[1] = 2; w2 = w1;\n"
+        "  sym[i] = 1; p[1] = 2; *q = 3; out[2] = 4;\n"
+        "  assert(w2.v[1] + sym[0] + esc[1] + cell[0] + out[0] + grid[1][0] != 7);\n"
+        "  return 0;\n"
+        "}\n");
+  const std::set<std::string> names = mentioned();
+  for(const char *part :
+      {"x[2]", "g[0]", "g[2]", "grid[1][0]", "t.c[1]", "t.k", "w1.v[1]", "w2.v[1]"})
+    EXPECT_EQ(names.count(part), 1u) << part;
+  for(const char *whole : {"x", "g", "grid", "grid[1]", "t", "t.c", "w1", "w2", "w2.v"})
+    EXPECT_EQ(names.count(whole), 0u) << whole;
+  for(const char *kept : {"sym", "esc", "cell", "out"})
+    EXPECT_EQ(names.count(kept), 1u) << kept;
+}
+
+TEST_F(ConstantCellsTest, WholeValuesBecomeOneAssignmentPerPart)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  split("struct W { int v[2]; _Bool b; };\n"
+        "int main(void) {\n"
+        "  int x[3] = {4, 5, 6};\n"
+        "  struct W w1, w2;\n"
+        "  w1.v[0] = x[0]; w1.v[1] = x[1]; w1.b = prob_flip(0.5);\n"
+        "  w2 = w1;\n"
+        "  assert(w2.v[0] + w2.v[1] + w2.b + x[2] != 16);\n"
+        "  return 0;\n"
+        "}\n");
+  const std::string listing = text();
+  // the initialiser gives each cell its constant, the copy each member
+  // and cell its counterpart
+  for(const char *assignment : {"x[0] = 4;", "x[1] = 5;", "x[2] = 6;", "w2.v[0] = w1.v[0];",
+                                "w2.v[1] = w1.v[1];", "w2.b = w1.b;"})
+    EXPECT_NE(listing.find(assignment), std::string::npos) << assignment << "\n" << listing;
+  EXPECT_EQ(listing.find("w2 = "), std::string::npos) << listing;
+}
+
+} // namespace
