@@ -5,7 +5,7 @@
 #   make bench          build the benchmark targets
 #   make check-format   check that every tracked C++ file is formatted
 
-PACKAGES := cmake ninja-build g++ make libgtest-dev libbenchmark-dev bison flex libcadical-dev graphviz gcc-multilib depqbf cvc4 boolector spin clang-format csmith libcsmith-dev
+PACKAGES := cmake ninja-build g++ make lld libgtest-dev libbenchmark-dev bison flex libcadical-dev graphviz gcc-multilib depqbf cvc4 boolector spin clang-format csmith libcsmith-dev
 BUILD ?= build
 BUILD_SAN ?= build-sanitize
 BUILD_BENCH ?= build-bench

@@ -86,6 +86,9 @@ if(BUILD_TESTING)
     <string> <vector> <map> <set> <sstream> <iostream> <functional> <memory>)
 endif()
 
+# The slowest tests' run times, which velmira_tests gives them as COST.
+include(${CMAKE_CURRENT_LIST_DIR}/test_costs.cmake)
+
 # velmira_tests(LIBS ... [SOURCES ...])
 # One test executable per test/<name>_test.cpp of the calling folder, linking
 # LIBS; SOURCES are helper sources compiled into every one of them.
@@ -117,6 +120,12 @@ function(velmira_tests)
       set_property(GLOBAL APPEND PROPERTY VELMIRA_MARLCC_TESTS ${name})
     endif()
     set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    list(FIND VELMIRA_TEST_COSTS ${name} at)
+    if(at GREATER_EQUAL 0)
+      math(EXPR at "${at} + 1")
+      list(GET VELMIRA_TEST_COSTS ${at} cost)
+      set_tests_properties(${name} PROPERTIES COST ${cost})
+    endif()
   endforeach()
 endfunction()
 
