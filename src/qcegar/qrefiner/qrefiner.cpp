@@ -863,11 +863,15 @@ std::optional<exprt> qrefinert::lower_bound_for(goto_programt::const_targett tar
   // lower bound when it has its value over the values here also at the
   // lowest value and above the highest, but not just below the lowest
   // (chunk == -1 where chunk counts up from 0).
+  // A value the variable's type cannot hold has no instance: where the
+  // lowest value is the least of the type (a short that wraps from 32767
+  // to -32768) nothing lies below it, and the bound would say nothing.
   auto instance = [&](const mp_integer &v)
   {
     exprt e = atom;
     const exprt value = from_integer(v, x.type());
-    if(value.is_nil())
+    mp_integer back;
+    if(value.is_nil() || to_integer(value, back) || back != v)
       return exprt();
     replace_mapt substitution;
     substitution.emplace(x, value);
