@@ -358,20 +358,22 @@ TEST_F(CSemanticsTest, PointerCompoundAssignmentsStepInElements)
     "[0,0]");
 }
 
-// va_arg reads the arguments the call passed. sum(3, 1, x, 4) is 7 when x
-// is 2, with probability 0.5. The deterministic values are gcc's: 'A' (65,
-// passed as int) + 2.5f (passed as double) * 4 + 2^33 + 40 + 7u =
-// 8589934714; a struct argument and the int after it, 1 + 2 + 3 + 7 = 13;
-// a va_copy reads the first argument again and a va_list passed on to next
-// goes on from where the first va_arg left it: 1 * 100 + 1 * 10 + 2 = 112; each level of a
-// recursion reads its own arguments: 5 + 10 * 6 = 65.
+// va_arg reads the arguments the call passed. sum(2, x, 4) is 6 when x is 2,
+// with probability 0.5 (two arguments keep the loop's run short). The
+// deterministic values are gcc's: mixed reads back each of 'A' (passed as
+// int), 2.5f (passed as double), 2^33 + 3, &k and 7u (compared one by one:
+// a sum of them in 64 bits makes the run slow without checking more); a
+// struct argument and the int after it, 1 + 2 + 3 + 7 = 13; a va_copy reads
+// the first argument again and a va_list passed on to next goes on from
+// where the first va_arg left it: 1 * 100 + 1 * 10 + 2 = 112; each level of
+// a recursion reads its own arguments: 5 + 10 * 6 = 65.
 TEST_F(CSemanticsTest, VariableArguments)
 {
   const std::string sum =
     "#include <assert.h>\n#include <stdarg.h>\n_Bool prob_flip(double);\n"
     "int sum(int n, ...) { va_list ap; int s = 0, i; va_start(ap, n);\n"
     "  for(i = 0; i < n; i++) s += va_arg(ap, int); va_end(ap); return s; }\n"
-    "int main(void) { int x = prob_flip(0.5) ? 2 : 3; assert(sum(3, 1, x, 4) != 7); return 0; }\n";
+    "int main(void) { int x = prob_flip(0.5) ? 2 : 3; assert(sum(2, x, 4) != 6); return 0; }\n";
   EXPECT_EQ(program_bound(sum), "[0.5,0.5]");
 
   const char *const functions =
@@ -381,7 +383,7 @@ TEST_F(CSemanticsTest, VariableArguments)
     "  char ch = (char)va_arg(ap, int); double d = va_arg(ap, double);\n"
     "  long long ll = va_arg(ap, long long); int *p = va_arg(ap, int *);\n"
     "  unsigned u = va_arg(ap, unsigned); va_end(ap);\n"
-    "  return ch + (long long)(d * 4) + ll + *p + u; }\n"
+    "  return ch == 'A' && d == 2.5 && ll == (1LL << 33) + 3 && *p == 40 && u == 7; }\n"
     "int st(int n, ...) { va_list ap; va_start(ap, n);\n"
     "  struct P s = va_arg(ap, struct P); int u = va_arg(ap, int); va_end(ap);\n"
     "  return s.c + s.s + s.i + u; }\n"
@@ -392,8 +394,9 @@ TEST_F(CSemanticsTest, VariableArguments)
     "int depth(int n, ...) { va_list ap; va_start(ap, n); int first = va_arg(ap, int);\n"
     "  va_end(ap); return n == 0 ? first : first + 10 * depth(n - 1, first + 1, 99); }\n";
   const value_caset calls[] = {
-    {"int k = 40; char c = 'A'; float f = 2.5f; long long m = mixed(5, c, f, 1LL << 33, &k, 7u);\n",
-     "m == 8589934714LL"},
+    {"int k = 40; char c = 'A'; float f = 2.5f;\n"
+     "long long m = mixed(5, c, f, (1LL << 33) + 3, &k, 7u);\n",
+     "m == 1"},
     {"struct P s = {1, 2, 3}; int t = st(2, s, 7);\n", "t == 13"},
     {"int f = firsts(3, 1, 2, 3);\n", "f == 112"},
     {"int d = depth(1, 5, 0);\n", "d == 65"},

@@ -267,6 +267,21 @@ TEST_F(GccDifferentialTest, PointersAggregatesAndStrings)
   expect_agreement({"memory", "arrays"});
 }
 
+TEST_F(GccDifferentialTest, PointerCompoundAssignments)
+{
+  expect_agreement({"pointers"});
+}
+
+TEST_F(GccDifferentialTest, VariableArguments)
+{
+  expect_agreement({"variadic"});
+}
+
+TEST_F(GccDifferentialTest, DesignatedInitialisersAndCompoundLiterals)
+{
+  expect_agreement({"initialisers"});
+}
+
 // csmith's programs of four seeds (each with pointers and 3 to 5
 // statements): gcc's checksum asserted equal and asserted different, both
 // binaries read back.
