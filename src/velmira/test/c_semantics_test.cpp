@@ -358,22 +358,22 @@ TEST_F(CSemanticsTest, PointerCompoundAssignmentsStepInElements)
     "[0,0]");
 }
 
-// va_arg reads the arguments the call passed. sum(2, x, 4) is 6 when x is 2,
-// with probability 0.5 (two arguments keep the loop's run short). The
-// deterministic values are gcc's: mixed reads back each of 'A' (passed as
-// int), 2.5f (passed as double), 2^33 + 3, &k and 7u (compared one by one:
-// a sum of them in 64 bits makes the run slow without checking more); a
-// struct argument and the int after it, 1 + 2 + 3 + 7 = 13; a va_copy reads
-// the first argument again and a va_list passed on to next goes on from
-// where the first va_arg left it: 1 * 100 + 1 * 10 + 2 = 112; each level of
-// a recursion reads its own arguments: 5 + 10 * 6 = 65.
+// va_arg reads the arguments the call passed. sum(3, 1, x, 4) is 7 when x
+// is 2, with probability 0.5. The deterministic values are gcc's: mixed
+// reads back each of 'A' (passed as int), 2.5f (passed as double), 2^33 + 3,
+// &k and 7u (compared one by one: a sum of them in 64 bits makes the run
+// slow without checking more); a struct argument and the int after it,
+// 1 + 2 + 3 + 7 = 13;
+// a va_copy reads the first argument again and a va_list passed on to next
+// goes on from where the first va_arg left it: 1 * 100 + 1 * 10 + 2 = 112; each level of a
+// recursion reads its own arguments: 5 + 10 * 6 = 65.
 TEST_F(CSemanticsTest, VariableArguments)
 {
   const std::string sum =
     "#include <assert.h>\n#include <stdarg.h>\n_Bool prob_flip(double);\n"
     "int sum(int n, ...) { va_list ap; int s = 0, i; va_start(ap, n);\n"
     "  for(i = 0; i < n; i++) s += va_arg(ap, int); va_end(ap); return s; }\n"
-    "int main(void) { int x = prob_flip(0.5) ? 2 : 3; assert(sum(2, x, 4) != 6); return 0; }\n";
+    "int main(void) { int x = prob_flip(0.5) ? 2 : 3; assert(sum(3, 1, x, 4) != 7); return 0; }\n";
   EXPECT_EQ(program_bound(sum), "[0.5,0.5]");
 
   const char *const functions =
