@@ -757,6 +757,15 @@ statement_expression:
 
 postfix_expression:
     primary_expression
+  /* a compound literal is a postfix expression: a member, an element or a
+     call may follow it directly, as in (struct S){ 2 }.x */
+  | '(' type_name ')' initializer_braces
+    {
+      $$=$1;
+      set($$, "typecast");
+      stack($$).add("type").swap(stack($2));
+      mto($$, $4);
+    }
   | postfix_expression '[' comma_expression ']'
     {
       binary($$, $1, $2, "index", $3);
@@ -866,13 +875,6 @@ cast_expression:
       set($$, "typecast");
       mto($$, $4);
       stack($$).add("type").swap(stack($2));
-    }
-  | '(' type_name ')' initializer_braces
-    {
-      $$=$1;
-      set($$, "typecast");
-      stack($$).add("type").swap(stack($2));
-      mto($$, $4);
     }
   ;
 

@@ -36,6 +36,7 @@ static void run(void)
   struct S s = (struct S){ .x = 1 };
   CHECK(s.x * 10 + s.y);
   CHECK(((struct S){ .y = 7, .x = z + 3 }).y * 10 + ((struct S){ 2 }).x);
+  CHECK(((struct S){ 2, 3 }.y * 10 + (int[]){ 4, 5, 6 }[2] + (&(struct S){ 8 })->x));
 
   struct S *q = &(struct S){ .y = 6 };
   q->x += 4;
