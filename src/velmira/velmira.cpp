@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include <ansi-c/ansi_c_language.h>
+#include <goto-programs/allocation_sites.h>
 #include <goto-programs/constant_cells.h>
 #include <goto-programs/constrain_choices.h>
 #include <goto-programs/fresh_allocations.h>
@@ -276,6 +277,15 @@ std::optional<int> velmirat::preprocess()
   if(bound == MIN)
     constrain_choices(ns, body);
 
+  // an allocation that runs at most once is an object of its own, which
+  // the pointer analysis tells apart from the others as it tells named
+  // variables apart; its new names are ranked where the program uses them
+  if(!cmdline.isset("no-unroll") && name_allocation_sites(body, context) != 0)
+  {
+    name_ranks.reset();
+    name_ranks.emplace(names_in_program_order(body));
+  }
+
   body.number_locations();
   message_handler.print(8, "program_locations: " + i2string(unsigned(body.instructions.size())));
 
@@ -309,6 +319,9 @@ std::optional<int> velmirat::preprocess()
 
   status(6, "replacing dynamic memory allocations");
   replace_dynamic_allocation(body);
+  // with the reads explicit, the fresh contents of an allocated object's
+  // cell that the program sets before it reads them are no choice
+  drop_overwritten_choices(body);
   body.number_locations();
 
   status(6, "updating pointer analysis");

@@ -4,6 +4,8 @@
 \*******************************************************************/
 #include <cassert>
 
+#include <util/allocated_objects.h>
+
 #include "dynamic_allocation.h"
 #include "goto_symex.h"
 #include "renaming_ns.h"
@@ -124,6 +126,10 @@ bool goto_symext::is_part_of_dereference(const exprt &expr)
 
 bool goto_symext::is_valid_object(const goto_symex_statet &state, const symbolt &symbol) const
 {
+  // an allocated object's validity is in the allocation array
+  if(is_allocated_object(symbol.name))
+    return false;
+
   if(symbol.static_lifetime)
     return true;
 
@@ -171,7 +177,7 @@ void goto_symext::replace_dynamic_allocation(const goto_symex_statet &state, exp
         if(lookup_ns.lookup(identifier, symbol))
           throw "identifier " + identifier.as_string() + " not found";
 
-        if(!symbol->type.get_bool("#dynamic"))
+        if(!symbol->type.get_bool("#dynamic") && !is_allocated_object(symbol->name))
         {
           expr.make_bool(is_valid_object(state, *symbol));
           return;

@@ -10,6 +10,7 @@
 #include <ansi-c/c_typecast.h>
 #include <ansi-c/c_types.h>
 #include <langapi/language_util.h>
+#include <util/allocated_objects.h>
 #include <util/arith_tools.h>
 #include <util/array_name.h>
 #include <util/expr_util.h>
@@ -303,7 +304,7 @@ void dereferencet::build_object_reference(const exprt &object, const exprt &obje
   guardt object_guard(guard);
   object_guard.add(pointer_guard);
 
-  valid_check(object, object_guard, mode);
+  valid_check(object, pointer_expr, object_guard, mode);
 
   exprt offset;
   if(object_offset.is_constant())
@@ -456,18 +457,28 @@ bool dereferencet::member_at_offset(exprt &value, const typet &type, const exprt
   return true;
 }
 
-void dereferencet::valid_check(const exprt &object, const guardt &guard, const modet mode)
+void dereferencet::valid_check(const exprt &object, const exprt &pointer_expr, const guardt &guard,
+                               const modet mode)
 {
   if(!options.get_bool_option("pointer-check"))
     return;
+
+  const exprt &symbol = get_symbol(object);
+
+  // memory that the program allocated may be read, written and freed
+  // until it is freed (a use after free, a double free)
+  if(is_allocated_object(symbol))
+  {
+    callback.dereference_failure("pointer dereference", "invalidated dynamic object",
+                                 with(guard, negation(predicate("valid_object", pointer_expr))));
+    return;
+  }
 
   if(mode == FREE)
   {
     callback.dereference_failure("pointer dereference", "free() of non-dynamic memory", guard);
     return;
   }
-
-  const exprt &symbol = get_symbol(object);
 
   if(symbol.id() == "string-constant")
   {

@@ -79,7 +79,8 @@ private:
                               const exprt &pointer_expr, const typet &type, exprt &value,
                               exprt &pointer_guard, const guardt &guard);
 
-  void valid_check(const exprt &object, const guardt &guard, const modet mode);
+  void valid_check(const exprt &object, const exprt &pointer_expr, const guardt &guard,
+                   const modet mode);
   void bounds_check(const exprt &expr, const guardt &guard);
 
   // reports the failure when the option is set
