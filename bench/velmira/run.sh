@@ -83,9 +83,10 @@
 # A seventh runs programs whose state sits in arrays, loops and lists
 # beside their twins in scalars or unrolled by hand (ring4_*: a ring of
 # four processes, 78/625; cells4_*: four cells set on coins and summed,
-# 441/5000; memcpy3: copies and a memset of three ints, 3/4; nodes4_*:
-# four nodes appended in a loop of mallocs or named on the stack, walked
-# and counted, 5/16; zero_sum: cells zeroed up to a bound that coins
+# 441/5000; memcpy3: copies and a memset of three ints, 3/4; nodes4_*,
+# nodes5_*: four or five nodes appended in a loop of mallocs, put at the
+# head of a list in one (insert) or named on the stack, walked and
+# counted, 5/16 and 1/2; zero_sum: cells zeroed up to a bound that coins
 # make, summed, 3/8): the bound, the loop's seconds, the iterations, the
 # predicates and the peak memory.
 #
@@ -763,10 +764,13 @@ int main(void)
 C
 }
 
-# four nodes, each marked by a fair coin, walked and counted: three or
-# four marks fail, 5/16. "heap": appended in a loop of mallocs through a
-# tail pointer; "named": four structs on the stack, linked by name.
-nodes4() {
+# N nodes (N = 4 or 5), each marked by a fair coin, walked and counted:
+# three or more marks fail, 5/16 of four coins, 16/32 = 1/2 of five.
+# "heap": appended in a loop of mallocs through a tail pointer; "insert":
+# put at the head of the list in a loop of mallocs; "named": structs on
+# the stack, linked by name.
+nodes() {
+  local n=$1 i
   echo "#include <stdlib.h>"
   echo "_Bool prob_flip(double);"
   echo "void assert(int);"
@@ -775,10 +779,10 @@ nodes4() {
   echo "{"
   echo "  int i, k = 0;"
   echo "  struct node *p;"
-  if [ "$1" = heap ]; then
+  if [ "$2" = heap ]; then
     echo "  struct node *head = malloc(sizeof(struct node)), *tail = head;"
     echo "  head->mark = prob_flip(0.5);"
-    echo "  for(i = 1; i < 4; i++)"
+    echo "  for(i = 1; i < $n; i++)"
     echo "  {"
     echo "    tail->next = malloc(sizeof(struct node));"
     echo "    tail = tail->next;"
@@ -786,11 +790,23 @@ nodes4() {
     echo "  }"
     echo "  tail->next = 0;"
     echo "  for(p = head; p; p = p->next)"
+  elif [ "$2" = insert ]; then
+    echo "  struct node *head = 0;"
+    echo "  for(i = 0; i < $n; i++)"
+    echo "  {"
+    echo "    struct node *m = malloc(sizeof(struct node));"
+    echo "    m->mark = prob_flip(0.5);"
+    echo "    m->next = head;"
+    echo "    head = m;"
+    echo "  }"
+    echo "  for(p = head; p; p = p->next)"
   else
-    echo "  struct node n0, n1, n2, n3;"
-    echo "  n0.next = &n1; n1.next = &n2; n2.next = &n3; n3.next = 0;"
-    echo "  n0.mark = prob_flip(0.5); n1.mark = prob_flip(0.5);"
-    echo "  n2.mark = prob_flip(0.5); n3.mark = prob_flip(0.5);"
+    echo -n "  struct node n0"
+    for((i = 1; i < n; i++)); do echo -n ", n$i"; done
+    echo ";"
+    for((i = 0; i + 1 < n; i++)); do echo "  n$i.next = &n$((i + 1));"; done
+    echo "  n$((n - 1)).next = 0;"
+    for((i = 0; i < n; i++)); do echo "  n$i.mark = prob_flip(0.5);"; done
     echo "  for(p = &n0; p; p = p->next)"
   fi
   echo "    k += p->mark;"
@@ -798,6 +814,8 @@ nodes4() {
   echo "  return 0;"
   echo "}"
 }
+nodes4() { nodes 4 "$1"; }
+nodes5() { nodes 5 "$1"; }
 
 # six cells of ones, the first n zeroed, n = 2 plus four fair coins (2 to
 # 6), then summed: the sum is 2 when n is 4, 6/16 = 3/8
@@ -1023,7 +1041,8 @@ if table 7; then
   echo "| arrays, loops and lists | bound | loop s | iterations | predicates | peak MB |"
   echo "|---|---|---|---|---|---|"
   for shape in "ring4 loop" "ring4 cells" "ring4 bools" "ring4 ints" "cells4 loop" "cells4 cells" \
-    "cells4 scalars" "memcpy3" "nodes4 heap" "nodes4 named" "zero_sum"; do
+    "cells4 scalars" "memcpy3" "nodes4 heap" "nodes4 named" "nodes4 insert" "nodes5 heap" "nodes5 named" \
+    "zero_sum"; do
     name=${shape/ /_}
     $shape > "$work/$name.c"
     "$marlcc" "$work/$name.c" -o "$work/$name.gb"
