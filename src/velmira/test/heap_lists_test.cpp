@@ -1,0 +1,103 @@
+// Whole runs on lists whose nodes a loop of mallocs allocates: once the
+// loop is unrolled, each copy's malloc runs once and its node is an
+// object of its own, read like a named node. The exact probabilities
+// count the coin outcomes that fail the assertion (worked out by hand,
+// and over exact fractions for the sum). The checks of dynamic memory
+// keep their meaning for such nodes.
+#include "program_table.h"
+
+namespace
+{
+
+#define NODE "struct node { int v; struct node *next; }; "
+// walks the list from head and counts the set marks into k
+#define COUNT " int k = 0; struct node *p; for (p = head; p; p = p->next) k += p->v;"
+
+const table_programt lists[] = {
+  // three or four of four fair coins: (4 + 1) / 16
+  {"four nodes appended through a tail pointer",
+   NODE "int i; struct node *head = malloc(sizeof(struct node)), *tail = head;"
+        " head->v = prob_flip(0.5); for (i = 1; i < 4; i++) { tail->next ="
+        " malloc(sizeof(struct node)); tail = tail->next; tail->v = prob_flip(0.5); }"
+        " tail->next = 0;" COUNT " assert(k < 3);",
+   "[0.3125,0.3125]", "[0.3125,0.3125]"},
+  // three or more of five fair coins: (10 + 5 + 1) / 32
+  {"five nodes appended through a tail pointer",
+   NODE "int i; struct node *head = malloc(sizeof(struct node)), *tail = head;"
+        " head->v = prob_flip(0.5); for (i = 1; i < 5; i++) { tail->next ="
+        " malloc(sizeof(struct node)); tail = tail->next; tail->v = prob_flip(0.5); }"
+        " tail->next = 0;" COUNT " assert(k < 3);",
+   "[0.5,0.5]", "-"},
+  // nodes put at the head by a while loop: as the first, 5/16
+  {"four nodes put at the head of the list",
+   NODE "int i = 0; struct node *head = 0, *n; while (i < 4) { n = malloc(sizeof(struct node));"
+        " n->v = prob_flip(0.5); n->next = head; head = n; i++; }" COUNT " assert(k < 3);",
+   "[0.3125,0.3125]", "[0.3125,0.3125]"},
+  // each v is 0 (1/2), 1 (1/4) or 2 (1/4); the three sum to 3 as 1+1+1
+  // (1/64) or as a permutation of 0, 1, 2 (6 * 1/32): 13/64
+  {"three nodes of values 0 to 2 summed",
+   NODE "int i; struct node *head = 0, *p; int s = 0; for (i = 0; i < 3; i++) {"
+        " struct node *n = malloc(sizeof(struct node));"
+        " n->v = prob_flip(0.5) ? (prob_flip(0.5) ? 2 : 1) : 0; n->next = head; head = n; }"
+        " for (p = head; p; p = p->next) s += p->v; assert(s != 3);",
+   "[0.203125,0.203125]", "-"},
+};
+
+class HeapListsTest: public velmira_run_testt
+{
+};
+
+TEST_F(HeapListsTest, ListsBuiltInLoopsHaveExactBounds)
+{
+  expect_exact_bounds(dir, lists);
+}
+
+// Under --do-checks, the failing runs are those of the checks: a use
+// after free and a double free on the coin's true side (1/2), a free of
+// a local on it (1/2), and none where the node is freed once after its
+// last use.
+TEST_F(HeapListsTest, ChecksOfDynamicMemoryKeepTheirMeaning)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  const struct
+  {
+    const char *name, *body, *bound;
+  } programs[] = {
+    {"use after free",
+     "int *h = malloc(sizeof(int)); *h = 1; if (prob_flip(0.5)) free(h);"
+     " assert(*h == 1);",
+     "[0.5,0.5]"},
+    {"use after free in a walk",
+     NODE "struct node *a = malloc(sizeof(struct node)), *b = malloc(sizeof(struct node));"
+          " a->v = 0; a->next = b; b->v = 1; b->next = 0; if (prob_flip(0.5)) free(b);"
+          " int s = 0; struct node *p = a; while (p) { s += p->v; p = p->next; }",
+     "[0.5,0.5]"},
+    {"double free", "int *h = malloc(sizeof(int)); if (prob_flip(0.5)) free(h); free(h);",
+     "[0.5,0.5]"},
+    {"free of a local",
+     "int x; int *h = malloc(sizeof(int)); int *q = h;"
+     " if (prob_flip(0.5)) q = &x; free(q);",
+     "[0.5,0.5]"},
+    {"correct free",
+     "int *h = malloc(sizeof(int)); *h = 1; int y = *h; free(h);"
+     " assert(y == 1);",
+     "[0,0]"},
+  };
+  for(const auto &p : programs)
+  {
+    compile(dir, "prog.gb",
+            (std::string("_Bool prob_flip(double); void *malloc(unsigned int);"
+                         " void free(void *); void assert(int);\nint main(void) { ") +
+             p.body + " return 0; }\n")
+              .c_str());
+    run_resultt r = run_velmira(dir, {"--do-checks", "prog.gb"});
+    EXPECT_EQ(r.status, 0) << p.name << "\n" << r.err;
+    EXPECT_EQ(report_value(r.out, "maximum_bound"), p.bound) << p.name << "\n" << r.out;
+    // the nodes are variables of their own, not dynamic objects
+    run_resultt listing = run_velmira(dir, {"--do-checks", "--show-goto-program", "prog.gb"});
+    EXPECT_NE(listing.out.find("&heap$1"), std::string::npos) << p.name << "\n" << listing.out;
+    EXPECT_EQ(listing.out.find("MALLOC("), std::string::npos) << p.name << "\n" << listing.out;
+  }
+}
+
+} // namespace
