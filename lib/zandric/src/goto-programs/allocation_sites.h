@@ -29,16 +29,19 @@ class contextt;
 // a variable and no backward jump spans it (every cycle of a goto
 // program passes a jump from at or after an instruction to at or before
 // it, so without one the site runs once at most). A program that starts
-// threads, or that turns pointers into integers (the pointers it makes of
-// them again may point to any object, which the reads of the heap
-// resolve and a variable's would not), is left alone. The variables are added to the context, of
-// static lifetime so that every instruction's value set knows their
-// pointers, numbered in program order (allocated_object_identifier).
+// threads, or that turns pointers into integers (the pointers it makes
+// of them again may point to any object, which the reads of the heap
+// resolve and a variable's would not), is left alone. The variables are
+// added to the context, of static lifetime so that every instruction's
+// value set knows their pointers, numbered in program order
+// (allocated_object_identifier). The reads of the site's pointer
+// variable that follow it in a straight line read the address instead.
 // The facts that the malloc assumes of its new object (not valid yet,
 // dynamic, at offset 0) hold of the variable by construction and are
-// dropped; its size and validity are recorded at the variable's address.
-// What the object holds before the program writes it is whatever the
-// earlier passes (write_fresh_allocations) gave the site.
+// dropped; its size and validity are recorded at the variable's address,
+// right after the site. What the object holds before the program writes
+// it is whatever the earlier passes (write_fresh_allocations) gave the
+// site.
 unsigned name_allocation_sites(goto_programt &program, contextt &context);
 
 // Drops the choices of fresh contents of the allocated objects' cells

@@ -1,12 +1,17 @@
 /*******************************************************************\
  Allocated objects: the variables that stand for allocations which run
  at most once (goto-programs/allocation_sites.h makes them). Such an
- object is dynamic memory to the program (free, valid_object,
- is_dynamic_object and the checks of dynamic memory speak about it as
- about any allocation), while the pointer analysis, the dereferencing
- and the predicates treat it as a variable of its own. The analyses that
- ask "is this memory that the program allocated" ask here, by the
- identifier, which survives renaming and the expansion of types.
+ object is memory that the program allocated where the program asks:
+ free, valid_object and the checks of dynamic memory (use after free,
+ double free, free of memory not allocated) speak about it as about any
+ allocation, and symbolic execution reads its validity from the
+ allocation array. Elsewhere it is a variable: the pointer analysis, the
+ dereferencing and the predicates treat it as one, and is_dynamic_object,
+ which marks the heap alternative of a dereference (the reads that the
+ abstraction resolves itself), is false of it, since its reads are those
+ of a variable. The analyses that ask "is this an allocated object" ask
+ here, by the identifier, which survives renaming and the expansion of
+ types.
 \*******************************************************************/
 #ifndef ZANDRIC_UTIL_ALLOCATED_OBJECTS_H
 #define ZANDRIC_UTIL_ALLOCATED_OBJECTS_H

@@ -5,7 +5,6 @@
 
 #include <cassert>
 
-#include <util/allocated_objects.h>
 #include <util/arith_tools.h>
 #include <util/pointer_offset_size.h>
 #include <util/std_expr.h>
@@ -41,8 +40,7 @@ bool pointer_logict::is_dynamic_object(const exprt &expr) const
   if(expr.id() == "symbol")
   {
     assert(!expr.has_operands());
-    return expr.get_string("identifier").rfind("symex_dynamic::", 0) == 0 ||
-      is_allocated_object(expr);
+    return expr.get_string("identifier").rfind("symex_dynamic::", 0) == 0;
   }
 
   return false;

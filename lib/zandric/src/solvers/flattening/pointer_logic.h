@@ -33,8 +33,8 @@ public:
   // the number of the object that expr denotes, numbered when new
   unsigned add_object(const exprt &expr);
 
-  // allocated dynamically: a type marked "#dynamic", a symbol that
-  // symbolic execution allocated, or an allocated object
+  // allocated dynamically: a type marked "#dynamic", or a symbol that
+  // symbolic execution allocated
   bool is_dynamic_object(const exprt &expr) const;
 
   // the numbers of the dynamic objects, increasing
