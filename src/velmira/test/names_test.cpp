@@ -49,6 +49,18 @@ const named_programt programs[] = {
    {"-b", "max"},
    "maximum_bound",
    "[1,1]"},
+  // three nodes put at the head of a list in a loop of mallocs, each v a
+  // fair coin, walked and summed: all three coins 1, 1/8 (the nodes are
+  // variables heap$1 ... heap$3, ranked where the program uses them)
+  {"list built in a loop of mallocs",
+   "struct node { int v; struct node *next; }; int main(void) { struct node *$h = 0, *$p;"
+   " int $i, $s = 0; for ($i = 0; $i < 3; $i++) { struct node *$n = (struct node *)malloc("
+   "sizeof(struct node)); $n->v = prob_flip(0.5); $n->next = $h; $h = $n; }"
+   " for ($p = $h; $p; $p = $p->next) $s += $p->v; assert($s != 3); return 0; }",
+   {"h", "p", "i", "s", "n"},
+   {"-b", "max"},
+   "maximum_bound",
+   "[0.125,0.125]"},
   // three Boolean processes in a ring, all 0 at first: a process equal to
   // its predecessor takes a fair coin, the others copy their predecessor.
   // All stay equal when the three coins agree, 1/4 per round, and a ring
