@@ -1,6 +1,7 @@
-// Whole runs on lists whose nodes a loop of mallocs allocates: once the
-// loop is unrolled, each copy's malloc runs once and its node is an
-// object of its own, read like a named node. The exact probabilities
+// Whole runs on lists whose nodes a loop of mallocs allocates (and on an
+// array of one malloc): once the loop is unrolled, each copy's malloc
+// runs once and its node is an object of its own, read like a named
+// node. The exact probabilities
 // count the coin outcomes that fail the assertion (worked out by hand,
 // and over exact fractions for the sum). The checks of dynamic memory
 // keep their meaning for such nodes.
@@ -41,6 +42,12 @@ const table_programt lists[] = {
         " n->v = prob_flip(0.5) ? (prob_flip(0.5) ? 2 : 1) : 0; n->next = head; head = n; }"
         " for (p = head; p; p = p->next) s += p->v; assert(s != 3);",
    "[0.203125,0.203125]", "-"},
+  // an array of four ints from one malloc, set by fair coins in a loop
+  // and summed: two of four coins, 6/16
+  {"four heap cells set in a loop and summed",
+   "int *a = malloc(4 * sizeof(int)); int i, s = 0; for (i = 0; i < 4; i++)"
+   " a[i] = prob_flip(0.5); for (i = 0; i < 4; i++) s += a[i]; assert(s != 2);",
+   "[0.375,0.375]", "[0.375,0.375]"},
 };
 
 class HeapListsTest: public velmira_run_testt

@@ -186,8 +186,11 @@ bool designator_of(const exprt &e, designatort &d)
       reversed.push_back("." + p->get_string("component_name"));
     else if(p->id() == "index" && p->operands().size() == 2)
     {
+      // dereferencing leaves the offsets it divided (a[4 / 4])
+      exprt index = p->op1();
+      simplify(index);
       mp_integer k;
-      reversed.push_back(to_integer(p->op1(), k) ? "" : "[" + integer2string(k) + "]");
+      reversed.push_back(to_integer(index, k) ? "" : "[" + integer2string(k) + "]");
     }
     else
       break;
