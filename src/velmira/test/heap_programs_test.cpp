@@ -204,6 +204,27 @@ const table_programt programs[] = {
    " if (t) t->next = n; else h = n; t = n; }"
    " for (n = h; n; n = n->next) s++; assert(s != 2);",
    "[1,1]", "[1,1]"},
+  // the same nodes appended while a coin allows, up to three: two nodes are
+  // two heads and then a tail, 1/8; the loop stays a loop, and the v that
+  // nothing reads gets no value of the environment's (with one, its images
+  // run out of decision-diagram memory)
+  {"list of nodes appended while a coin allows, whose member nothing reads",
+   "struct N { int v; struct N *next; } *h = 0, *t = 0, *n; int k = 0, s = 0;"
+   " while (k < 3 && prob_flip(0.5)) { n = (struct N *)malloc(sizeof(struct N)); n->next = 0;"
+   " if (t) t->next = n; else h = n; t = n; k++; }"
+   " for (n = h; n; n = n->next) s++; assert(s != 2);",
+   "[0.125,0.125]", "-"},
+  // nodes appended while a coin allows, up to two, each v set on a coin
+  // before anything reads it, summed: two nodes (1/4) with two heads (1/4)
+  // fail, 1/16; the walk over every path from the allocation finds v set
+  // first, so it gets no value of the environment's (with one, the images
+  // run out of decision-diagram memory)
+  {"list of nodes appended while a coin allows, each member set first",
+   "struct N { int v; struct N *next; } *h = 0, *t = 0, *n; int k = 0, s = 0;"
+   " while (k < 2 && prob_flip(0.5)) { n = (struct N *)malloc(sizeof(struct N));"
+   " n->v = prob_flip(0.5); n->next = 0; if (t) t->next = n; else h = n; t = n; k++; }"
+   " for (n = h; n; n = n->next) s += n->v; assert(s < 2);",
+   "[0.0625,0.0625]", "-"},
 };
 
 // Heap cells read at an index that a choice gives: the predicate after

@@ -21,48 +21,6 @@
 namespace
 {
 
-// whether the integer type holds value unchanged (a type of another kind
-// holds none the analysis follows)
-bool holds_value(const typet &type, const mp_integer &value)
-{
-  const irep_idt &id = type.id();
-  if(id != "signedbv" && id != "unsignedbv")
-    return false;
-  const unsigned width = bv_width(type);
-  if(width == 0)
-    return false;
-  if(id == "unsignedbv")
-    return value >= 0 && value < power(2, width);
-  const mp_integer half = power(2, width - 1);
-  return value >= -half && value < half;
-}
-
-// The value of a constant read through typecasts where every type on the
-// way holds it: a cast that changes the value (of -1 to unsigned, of 200
-// to signed char) leaves no value the analysis knows. True on failure.
-bool cast_constant(const exprt &expr, mp_integer &value)
-{
-  const exprt &inner = skip_typecasts(expr);
-  if(to_integer(inner, value))
-    return true;
-  for(const exprt *e = &expr; e != &inner; e = &e->op0())
-    if(!holds_value(e->type(), value))
-      return true;
-  return false;
-}
-
-// whether every type from expr down through its typecasts holds value
-bool holds_through_casts(const exprt &expr, const mp_integer &value)
-{
-  for(const exprt *e = &expr;; e = &e->op0())
-  {
-    if(!holds_value(e->type(), value))
-      return false;
-    if(e->id() != "typecast" || e->operands().size() != 1)
-      return true;
-  }
-}
-
 bool is_scalar(const typet &type)
 {
   const irep_idt &id = type.id();
@@ -121,14 +79,14 @@ bool scalar_cells(const namespacet &ns, const cellt &object, std::vector<cellt> 
 // writes them. A forward analysis from the allocation keeps, at each
 // instruction, the cells that may still be unset there, the expressions
 // that surely hold the new object's address (the allocation's left-hand
-// side, and the variables and cells that get it copied) and the variables
-// that surely hold a constant. A write through one of those expressions
-// sets the cells its designator covers; a read of any dereference, or an
-// instruction the analysis does not follow, may read the object, so the
-// cells still unset there are the result's. A loop that fills the object
-// position by position counts as one step. Where the program comes round
-// to the allocation again, a later instruction may read the cells of the
-// earlier object, so they count too.
+// side, and the variables and cells that get it copied). A write through
+// one of those expressions sets the cells its designator covers; a read of
+// any dereference, or an instruction the analysis does not follow, may
+// read the object, so the cells still unset there are the result's. A
+// loop that fills the object at a counted position is unrolled before
+// this pass, so its copies write constant positions. Where the program
+// comes round to the allocation again, a later instruction may read the
+// cells of the earlier object, so they count too.
 class written_firstt
 {
 public:
@@ -187,13 +145,6 @@ public:
           may_be_read();
           continue;
         }
-        goto_programt::const_targett exit;
-        if(filling_loop(t, exit))
-        {
-          propagate(exit, state);
-          continue;
-        }
-        state = states[t];
         propagate(t->targets.front(), state);
         if(!t->guard.is_true())
           propagate(std::next(t), state);
@@ -219,22 +170,17 @@ private:
   {
     std::set<std::string> unwritten;
     std::vector<exprt> aliases;
-    std::map<irep_idt, mp_integer> constants;
   };
   statet state;
   // the cells that some instruction may read while they are unset
   std::set<std::string> read;
   unsigned steps = 0;
   static constexpr unsigned step_limit = 20000;
-  // inside a filling loop: its counter, and the designators below the
-  // element that a write at the counter's position covers
-  irep_idt counter;
-  std::set<std::string> counter_writes;
 
   void may_be_read() { read.insert(state.unwritten.begin(), state.unwritten.end()); }
 
-  // Joins s into into: the cells unset on either, the aliases and
-  // constants of both. Returns whether into changed.
+  // Joins s into into: the cells unset on either, the aliases of both.
+  // Returns whether into changed.
   static bool join(statet &into, const statet &s)
   {
     bool changed = false;
@@ -248,14 +194,6 @@ private:
                                       }),
                        into.aliases.end());
     changed = changed || into.aliases.size() != aliases;
-    for(auto it = into.constants.begin(); it != into.constants.end();)
-    {
-      auto other = s.constants.find(it->first);
-      const bool keep = other != s.constants.end() && other->second == it->second;
-      if(!keep)
-        changed = true;
-      it = keep ? std::next(it) : into.constants.erase(it);
-    }
     return changed;
   }
 
@@ -288,138 +226,12 @@ private:
     bool through_pointer = false;
     if(!designator(lhs, key, through_pointer))
       return false;
-    if(!key.empty() && key[0] == '#')
-      counter_writes.insert(key.substr(1));
-    else if(!key.empty())
+    if(!key.empty())
       erase_covered(state.unwritten, key);
     kill_written(lhs, through_pointer);
     if(is_alias(rhs) && !through_pointer)
       state.aliases.push_back(lhs);
-    mp_integer value;
-    if(lhs.id() == "symbol" && !cast_constant(rhs, value) && holds_value(lhs.type(), value))
-      state.constants[lhs.get("identifier")] = value;
     return true;
-  }
-
-  // The loop whose head is the branch at it, when it has the form of
-  // "for(i = c; i < n; i++) { ... *(p + i) = ...; ... }" over an alias p
-  // of the new object: its body runs in a row without reading through a
-  // pointer, changes neither i (but for the step at its end) nor p, and
-  // writes the element at position i. It then covers the positions c to
-  // n - 1, and the body's other writes count once c < n (with c >= n the
-  // body does not run). Moves it to the loop's exit and returns true for
-  // such a loop.
-  bool filling_loop(goto_programt::const_targett it, goto_programt::const_targett &exit)
-  {
-    if(it->targets.size() != 1 || !counter.empty())
-      return false;
-    exit = it->targets.front();
-    // the exit lies after the head, and the instruction before it jumps
-    // back to the head
-    unsigned distance = 0;
-    for(goto_programt::const_targett b = it; b != exit; ++b, ++distance)
-      if(b->is_end_function() || distance > 1000)
-        return false;
-    const goto_programt::const_targett back = std::prev(exit);
-    if(back == it || !back->is_goto() || !back->guard.is_true() || back->targets.size() != 1 ||
-       back->targets.front() != it)
-      return false;
-    const goto_programt::const_targett increment = std::prev(back);
-
-    // the head leaves the loop once i reaches n
-    irep_idt i;
-    mp_integer n;
-    const exprt *compared;
-    if(!exit_condition(it->guard, i, n, compared) || address_taken.count(i) != 0 ||
-       state.constants.count(i) == 0)
-      return false;
-    const mp_integer first = state.constants[i];
-    // the counter takes the values first to n - 1 unchanged by its type
-    // and the casts it is compared through, so the loop stops at n
-    if(first < n &&
-       (!holds_through_casts(*compared, first) || !holds_through_casts(*compared, n - 1)))
-      return false;
-
-    // the step at the body's end: i = i + 1
-    if(increment == it || !increment->is_assign() || increment->code.operands().size() != 2 ||
-       increment->code.op0().id() != "symbol" || increment->code.op0().get("identifier") != i)
-      return false;
-    const exprt &sum = skip_typecasts(increment->code.op1());
-    mp_integer one;
-    if(sum.id() != "+" || sum.operands().size() != 2 ||
-       skip_typecasts(sum.op0()).id() != "symbol" ||
-       skip_typecasts(sum.op0()).get("identifier") != i ||
-       to_integer(skip_typecasts(sum.op1()), one) || one != 1)
-      return false;
-
-    const statet entry = state;
-    const std::vector<exprt> before = state.aliases;
-    counter = i;
-    counter_writes.clear();
-    bool followed = true;
-    for(goto_programt::const_targett b = std::next(it); b != increment && followed; ++b)
-    {
-      // nothing jumps into the body, and nothing in it assigns i
-      followed = ++steps <= step_limit && jump_targets.count(b) == 0 && !b->is_goto() &&
-        !(b->is_assign() && b->code.op0().id() == "symbol" &&
-          b->code.op0().get("identifier") == i) &&
-        step(*b);
-    }
-    counter.clear();
-    if(!followed || jump_targets.count(increment) != 0 || jump_targets.count(back) != 0)
-      return false;
-    // every alias that does not read i still holds the new object
-    for(const exprt &a : before)
-    {
-      find_symbols_sett uses;
-      find_symbols(a, uses);
-      if(uses.count(i) == 0 &&
-         std::find(state.aliases.begin(), state.aliases.end(), a) == state.aliases.end())
-        return false;
-    }
-
-    // a loop that starts at or past its end runs its body not once: it
-    // writes nothing, not even the cells of constant position
-    if(first >= n)
-    {
-      state = entry;
-      return true;
-    }
-    for(mp_integer k = first; k < n; k = k + 1)
-      for(const std::string &below : counter_writes)
-        erase_covered(state.unwritten, integer2string(k) + below);
-    kill_written(increment->code.op0(), false);
-    state.constants.erase(i);
-    return true;
-  }
-
-  // Reads "!(i < n)", "!(i <= m)", "i >= n" or "i > m" as the exit
-  // condition of a loop over the variable i up to n - 1.
-  static bool exit_condition(const exprt &guard, irep_idt &i, mp_integer &n, const exprt *&compared)
-  {
-    const exprt *relation = &guard;
-    bool negated = false;
-    if(guard.id() == "not" && guard.operands().size() == 1)
-    {
-      relation = &guard.op0();
-      negated = true;
-    }
-    const irep_idt &id = relation->id();
-    if(relation->operands().size() != 2)
-      return false;
-    compared = &relation->op0();
-    const exprt &variable = skip_typecasts(*compared);
-    if(variable.id() != "symbol" || cast_constant(relation->op1(), n))
-      return false;
-    i = variable.get("identifier");
-    if(negated && id == "<")
-      return true;
-    if((negated && id == "<=") || (!negated && id == ">"))
-    {
-      n = n + 1;
-      return true;
-    }
-    return !negated && id == ">=";
   }
 
   bool is_alias(const exprt &expr) const
@@ -473,20 +285,18 @@ private:
     std::string k;
     if(is_alias(address))
       k = "0";
-    else if(address.id() == "+" && address.operands().size() == 2 && is_alias(address.op0()) &&
-            address.op0().type().id() == "pointer" &&
-            ns.follow(address.op0().type().subtype()) == element)
+    else if(address.id() == "+" && address.operands().size() == 2)
     {
-      // a step in elements: the k-th element, or inside a filling loop
-      // the element at its counter's position
+      // a step in elements: the k-th element, the pointer on either side
+      // (an unrolled copy's a[1] is *(1 + a))
+      const bool first = address.op0().type().id() == "pointer";
+      const exprt &base = first ? address.op0() : address.op1();
       mp_integer n;
-      const exprt &offset = skip_typecasts(address.op1());
-      if(!counter.empty() && offset.id() == "symbol" && offset.get("identifier") == counter)
-        k = "#";
-      else if(to_integer(address.op1(), n))
+      if(!is_alias(base) || base.type().id() != "pointer" ||
+         ns.follow(base.type().subtype()) != element ||
+         to_integer(first ? address.op1() : address.op0(), n))
         return true;
-      else
-        k = integer2string(n);
+      k = integer2string(n);
     }
     else
       return true;
@@ -536,12 +346,6 @@ private:
         if(written.count(id) != 0 || (through_pointer && address_taken.count(id) != 0))
           changed = true;
       it = changed ? state.aliases.erase(it) : std::next(it);
-    }
-    for(auto it = state.constants.begin(); it != state.constants.end();)
-    {
-      const bool changed =
-        written.count(it->first) != 0 || (through_pointer && address_taken.count(it->first) != 0);
-      it = changed ? state.constants.erase(it) : std::next(it);
     }
   }
 };

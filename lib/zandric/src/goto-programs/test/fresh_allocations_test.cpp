@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <goto-programs/fresh_allocations.h>
+#include <goto-programs/unroll_loops.h>
 #include "program_checks.h"
 
 #include <testing/marlcc_program.h>
@@ -18,8 +19,10 @@ namespace
 class FreshAllocationsTest: public ::testing::Test
 {
 protected:
-  // the assignments of choices that the pass writes into main
-  std::vector<std::string> fresh_writes(const std::string &body)
+  // the assignments of choices that the pass writes into main (with
+  // unrolled, after the counted loops are unrolled, as the verifier runs
+  // the passes)
+  std::vector<std::string> fresh_writes(const std::string &body, bool unrolled = false)
   {
     marlcc_programt p;
     EXPECT_TRUE(p.compile("#include <stdlib.h>\n_Bool prob_flip(double); void assert(int);\n"
@@ -31,6 +34,8 @@ protected:
     namespacet ns(p.context);
     goto_programt main;
     inline_main(p, main);
+    if(unrolled)
+      unroll_loops(ns, main);
     const unsigned inserted = write_fresh_allocations(ns, main);
     std::vector<std::string> writes;
     for(auto it = main.instructions.begin(); it != main.instructions.end(); ++it)
@@ -49,16 +54,23 @@ protected:
     EXPECT_EQ(inserted, writes.size());
     return writes;
   }
-};
 
-TEST_F(FreshAllocationsTest, CellsThatMayBeReadBeforeTheyAreSet)
-{
-  VELMIRA_REQUIRE_MARLCC();
+  // a program's body and the choices the pass writes into it
   struct casest
   {
     const char *body;
     std::vector<std::string> writes;
   };
+  template<std::size_t n> void expect_writes(const casest (&cases)[n], bool unrolled)
+  {
+    for(const casest &c : cases)
+      EXPECT_EQ(fresh_writes(c.body, unrolled), c.writes) << c.body;
+  }
+};
+
+TEST_F(FreshAllocationsTest, CellsThatMayBeReadBeforeTheyAreSet)
+{
+  VELMIRA_REQUIRE_MARLCC();
   const casest cases[] = {
     // set on one side of a branch only
     {"int *p = malloc(sizeof(int)); if (prob_flip(0.5)) *p = 1; assert(*p != 1);",
@@ -94,23 +106,6 @@ TEST_F(FreshAllocationsTest, CellsThatMayBeReadBeforeTheyAreSet)
     // a read of any dereference ends what is known to be written
     {"int x = 0; int *q = &x; int *p = malloc(sizeof(int)); x = *q; *p = x; assert(*p == 0);",
      {"*((int *)return_value_malloc$1) = NONDET(int)"}},
-    // a loop that fills the positions one after the other, from its start
-    // up to its bound; one that reads through a pointer fills nothing
-    {"int *a = malloc(3 * sizeof(int)); int i; for (i = 0; i < 3; i++) a[i] = prob_flip(0.5);"
-     " assert(a[0] + a[1] + a[2] != 3);",
-     {}},
-    {"int *a = malloc(3 * sizeof(int)); int i; for (i = 1; i <= 2; i++) a[i] = 0; assert(a[0] == "
-     "0);",
-     {"*((int *)return_value_malloc$1) = NONDET(int)"}},
-    {"int *a = malloc(2 * sizeof(int)); int i, s = 0; for (i = 0; i < 2; i++) { a[i] = 1; s += "
-     "a[0]; }"
-     " assert(s == 2);",
-     {"*((int *)return_value_malloc$1) = NONDET(int)",
-      "*((int *)return_value_malloc$1 + 1) = NONDET(int)"}},
-    {"struct S *p = malloc(2 * sizeof(struct S)); int i; for (i = 0; i < 2; i++) { p[i].a = 0;"
-     " p[i].q = 0; } assert(p[1].a + p[0].b == 0);",
-     {"((struct S *)return_value_malloc$1)->b = NONDET(int)",
-      "((struct S *)return_value_malloc$1 + 1)->b = NONDET(int)"}},
     // a member that nothing reads needs no choice (a write does not read
     // it, a position computed from it does); a copy of the whole struct,
     // or a read through a pointer of another type, reads every member
@@ -125,16 +120,6 @@ TEST_F(FreshAllocationsTest, CellsThatMayBeReadBeforeTheyAreSet)
     {"struct S *s = malloc(sizeof(struct S)); int *w = (int *)s; assert(*w == 0);",
      {"((struct S *)return_value_malloc$1)->a = NONDET(int)",
       "((struct S *)return_value_malloc$1)->b = NONDET(int)"}},
-    // a filling loop whose body never runs writes nothing, not even its
-    // constant positions; (signed char)200 is -56
-    {"int *a = malloc(2 * sizeof(int)); int i; for (i = 0; i < 0; i++) { a[0] = 1; a[i] = 1; }"
-     " assert(a[0] != 1);",
-     {"*((int *)return_value_malloc$1) = NONDET(int)",
-      "*((int *)return_value_malloc$1 + 1) = NONDET(int)"}},
-    {"int *a = malloc(2 * sizeof(int)); int i; for (i = 0; i < (signed char)200; i++)"
-     " { a[0] = 1; a[i] = 1; } assert(a[0] != 1);",
-     {"*((int *)return_value_malloc$1) = NONDET(int)",
-      "*((int *)return_value_malloc$1 + 1) = NONDET(int)"}},
     // a read through a pointer made from a void pointer to the object
     {"void *v = malloc(sizeof(struct S)); struct S *s = (struct S *)v; s->b = 1; int *w = (int *)v;"
      " assert(*w == 0);",
@@ -143,8 +128,49 @@ TEST_F(FreshAllocationsTest, CellsThatMayBeReadBeforeTheyAreSet)
     {"int *a = malloc(17 * sizeof(int)); assert(a[16] == 0);", {}},
     {"int n = prob_flip(0.5) + 1; int *a = malloc(n * sizeof(int)); assert(a[0] == 0);", {}},
   };
-  for(const casest &c : cases)
-    EXPECT_EQ(fresh_writes(c.body), c.writes) << c.body;
+  expect_writes(cases, false);
+}
+
+// A loop that fills the new object at its counter's positions is unrolled
+// before the pass: its copies write constant positions, which the walk over
+// every path follows. A loop that a coin ends stays a loop, and its cells
+// keep a choice.
+TEST_F(FreshAllocationsTest, CellsOfCountedLoopsOnceUnrolled)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  const casest cases[] = {
+    // filled from the start up to the bound, or from position 1 on
+    {"int *a = malloc(3 * sizeof(int)); int i; for (i = 0; i < 3; i++) a[i] = prob_flip(0.5);"
+     " assert(a[0] + a[1] + a[2] != 3);",
+     {}},
+    {"int *a = malloc(3 * sizeof(int)); int i; for (i = 1; i <= 2; i++) a[i] = 0;"
+     " assert(a[0] == 0);",
+     {"*((int *)return_value_malloc$1) = NONDET(int)"}},
+    // the first round reads a[0] after setting it, while a[1] is unset
+    {"int *a = malloc(2 * sizeof(int)); int i, s = 0; for (i = 0; i < 2; i++) { a[i] = 1;"
+     " s += a[0]; } assert(s == 2);",
+     {"*((int *)return_value_malloc$1 + 1) = NONDET(int)"}},
+    // members the rounds leave unset
+    {"struct S *p = malloc(2 * sizeof(struct S)); int i; for (i = 0; i < 2; i++) { p[i].a = 0;"
+     " p[i].q = 0; } assert(p[1].a + p[0].b == 0);",
+     {"((struct S *)return_value_malloc$1)->b = NONDET(int)",
+      "((struct S *)return_value_malloc$1 + 1)->b = NONDET(int)"}},
+    // a loop that runs no round writes nothing; (signed char)200 is -56
+    {"int *a = malloc(2 * sizeof(int)); int i; for (i = 0; i < 0; i++) { a[0] = 1; a[i] = 1; }"
+     " assert(a[0] != 1);",
+     {"*((int *)return_value_malloc$1) = NONDET(int)",
+      "*((int *)return_value_malloc$1 + 1) = NONDET(int)"}},
+    {"int *a = malloc(2 * sizeof(int)); int i; for (i = 0; i < (signed char)200; i++)"
+     " { a[0] = 1; a[i] = 1; } assert(a[0] != 1);",
+     {"*((int *)return_value_malloc$1) = NONDET(int)",
+      "*((int *)return_value_malloc$1 + 1) = NONDET(int)"}},
+    // rounds that a coin ends
+    {"int *a = malloc(2 * sizeof(int)); int i = 0; while (i < 2 && prob_flip(0.5)) { a[i] = 1;"
+     " i++; } assert(a[1] != 1);",
+     {"*((int *)return_value_malloc$1) = NONDET(int)",
+      "*((int *)return_value_malloc$1 + 1) = NONDET(int)"}},
+  };
+  expect_writes(cases, true);
 }
 
 } // namespace
