@@ -89,6 +89,13 @@ TEST_F(HeapListsTest, ChecksOfDynamicMemoryKeepTheirMeaning)
      "int *h = malloc(sizeof(int)); *h = 1; int y = *h; free(h);"
      " assert(y == 1);",
      "[0,0]"},
+    // a walk that frees each node as it goes stays a loop: its pointer
+    // may be null where it reads the link, and a free reads nothing past
+    // the node, so no check fails
+    {"list freed node by node",
+     NODE "struct node *h = malloc(sizeof(struct node)), *n; h->next = 0;"
+          " while (h) { n = h->next; free(h); h = n; }",
+     "[0,0]"},
   };
   for(const auto &p : programs)
   {

@@ -197,7 +197,7 @@ void dereferencet::build_reference_to(const exprt &what, const modet mode,
 }
 
 void dereferencet::build_dynamic_object_reference(const exprt &root, const exprt &offset,
-                                                  const modet, const exprt &pointer_expr,
+                                                  const modet mode, const exprt &pointer_expr,
                                                   const typet &type, const exprt &object,
                                                   exprt &value, exprt &pointer_guard,
                                                   const guardt &guard)
@@ -231,19 +231,24 @@ void dereferencet::build_dynamic_object_reference(const exprt &root, const exprt
       "pointer dereference", "dynamic object lower bound",
       with(dynamic_guard, relation("<", pointer_offset(pointer_expr), zero)));
 
-    exprt size("dynamic_size", size_type());
-    size.copy_to_operands(pointer_expr);
+    // a free reads nothing, and a read of no bytes (void) passes no end:
+    // only reads and writes of an element can lie beyond the object
     const mp_integer element_size = pointer_offset_size(type, ns);
-    if(element_size != 1)
+    if(mode != FREE && element_size > 0)
     {
-      exprt product("*", size_type());
-      product.copy_to_operands(size, from_integer(element_size, size_type()));
-      size.swap(product);
+      exprt size("dynamic_size", size_type());
+      size.copy_to_operands(pointer_expr);
+      if(element_size != 1)
+      {
+        exprt product("*", size_type());
+        product.copy_to_operands(size, from_integer(element_size, size_type()));
+        size.swap(product);
+      }
+      exprt offset_as_size = pointer_offset(pointer_expr);
+      offset_as_size.make_typecast(size_type());
+      callback.dereference_failure("pointer dereference", "dynamic object upper bound",
+                                   with(dynamic_guard, relation("<=", size, offset_as_size)));
     }
-    exprt offset_as_size = pointer_offset(pointer_expr);
-    offset_as_size.make_typecast(size_type());
-    callback.dereference_failure("pointer dereference", "dynamic object upper bound",
-                                 with(dynamic_guard, relation("<=", size, offset_as_size)));
   }
 
   exprt object_copy(object);

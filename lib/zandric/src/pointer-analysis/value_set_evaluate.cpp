@@ -161,12 +161,21 @@ void value_sett::get_value_set_rec(const exprt &expr, object_mapt &dest, const s
     object_mapt reference_set;
     get_reference_set_rec(expr, reference_set, ns);
 
+    // A read through a null pointer reads nothing (the run fails there),
+    // so where the pointer may also point to objects, only theirs are the
+    // values read: a walk that reads p->next under a test of p keeps the
+    // nodes' links instead of pointing anywhere.
     const object_map_dt &map = reference_set.read();
-    if(map.size() == 0)
+    bool only_null = true;
+    for(const auto &o : map)
+      if(object_numbering[o.first].id() != "NULL-object")
+        only_null = false;
+    if(only_null)
       insert_unknown(dest, original_type);
     else
       for(const auto &o : map)
-        get_value_set_rec(object_numbering[o.first], dest, suffix, original_type, ns);
+        if(object_numbering[o.first].id() != "NULL-object")
+          get_value_set_rec(object_numbering[o.first], dest, suffix, original_type, ns);
   }
   else if(id == "constant")
   {
