@@ -124,6 +124,18 @@ public:
   // are taken whole from then on: returns whether that changes anything.
   bool take_atoms_whole();
 
+  // The copies of an unrolled loop's instruction (see unroll_loops.h)
+  // share the predicates that mean the same in every copy: over Boolean
+  // variables and over variables that no copy writes, none of which the
+  // copies read or write differently. What one copy needs there, the
+  // others need at the same place, as the loop had it at one location; a
+  // predicate found along a path through one copy (the rounds a spurious
+  // path took) is then not found again, one refinement at a time, for
+  // each of the others. Predicates over the counter, over cells that the
+  // copies choose by it, and over what the rounds compute (a sum so far,
+  // the node a pointer is at) stay where they were found.
+  void share_among_copies(qabstract_modelt &model);
+
   // a predicate became local somewhere since the last clean_up
   bool progress;
   // one entry per predicate made local since the last clean_up, in order
@@ -245,6 +257,19 @@ protected:
   std::optional<exprt> lower_bound_for(goto_programt::const_targett target,
                                        const exprt &atom) const;
   mutable bool counters_found = false;
+  // the groups of copies of one instruction (each of two or more) and
+  // the variables that some group's copies read or write differently,
+  // found once for the program they are in
+  mutable std::vector<std::vector<locationt>> copies;
+  mutable find_symbols_sett copies_differ_in;
+  // the variables the copies may write, and whether one writes through a
+  // pointer
+  mutable std::set<irep_idt> copies_write;
+  mutable bool copies_write_through_pointers = false;
+  mutable const void *copies_of = nullptr;
+  void find_copies_once(const qabstract_modelt &model) const;
+  // whether the copies share the predicate (see share_among_copies)
+  bool shared_by_copies(const exprt &predicate) const;
   void find_counters_once() const;
   // The atom as predicates at the location: where every variable it reads
   // is a Boolean or an integer with few values there (one at least), the

@@ -47,6 +47,7 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
   std::set<unsigned> failures;
   refinement_passes(model, results, failures);
   fill_gaps(model, failures);
+  share_among_copies(model);
 }
 
 void strategy_refinert::refinement_passes(qabstract_modelt &model, qresultst &results,

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <util/arith_tools.h>
@@ -28,6 +29,9 @@ typedef std::vector<mp_integer> valuest;
 // the values of the counters at a point of a round, as constants of
 // their types
 typedef std::map<irep_idt, exprt> constantst;
+
+// the comment of an instruction's location that holds its origin
+const char *const origin_name = "#unrolled_from";
 
 // the most values a variable may have for the analysis to keep them
 constexpr std::size_t max_values = 32;
@@ -487,6 +491,13 @@ public:
   loop_unrollert(const namespacet &_ns, goto_programt &_program, unsigned _budget):
       ns(_ns), program(_program), budget(_budget)
   {
+    // origins go on from those of earlier unrollings
+    for(const instructiont &instruction : program.instructions)
+    {
+      const irep_idt &origin = unrolled_origin(instruction);
+      if(!origin.empty())
+        next_origin = std::max(next_origin, unsigned(std::stoul(origin.as_string())) + 1);
+    }
   }
 
   unsigned run()
@@ -524,6 +535,21 @@ private:
   std::set<const instructiont *> kept;
   // the instructions of the copies
   std::set<const instructiont *> made;
+  // the origin the next instruction copied for the first time gets
+  unsigned next_origin = 1;
+
+  // The origins of the body's instructions in its copies: the one an
+  // instruction has from an inner loop's unrolling, otherwise a new one.
+  std::vector<irep_idt> origins_of(const std::vector<targett> &body)
+  {
+    std::vector<irep_idt> origins;
+    for(const targett &it : body)
+    {
+      const irep_idt &origin = unrolled_origin(*it);
+      origins.push_back(origin.empty() ? irep_idt(std::to_string(next_origin++)) : origin);
+    }
+    return origins;
+  }
 
   // Removes the instructions of the copies that do nothing: the skips
   // that decided jumps left, and the jumps to the next instruction that
@@ -711,7 +737,8 @@ private:
   // the copy to the next round's head.
   targett emit(const std::vector<targett> &body,
                const std::map<const instructiont *, std::size_t> &position, const roundt &round,
-               goto_programt &copies, std::vector<std::pair<targett, targett *>> &back,
+               const std::vector<irep_idt> &origins, goto_programt &copies,
+               std::vector<std::pair<targett, targett *>> &back,
                std::vector<std::pair<targett, const instructiont *>> &copied)
   {
     std::vector<targett> at(body.size(), copies.instructions.end());
@@ -722,6 +749,7 @@ private:
       const targett t = copies.add_instruction();
       *t = *body[k];
       t->incoming_edges.clear();
+      set_unrolled_origin(*t, origins[k]);
       substitute(*t, *round.before[k], ns);
       if(t->is_goto() && round.decided[k].is_true())
         t->guard.make_true();
@@ -814,6 +842,7 @@ private:
     std::vector<std::pair<targett, const instructiont *>> copied;
     std::vector<targett> heads;
     std::set<constantst> seen;
+    const std::vector<irep_idt> origins = origins_of(body);
     std::size_t back_before = 0;
     outcomet outcome = outcomet::UNROLLED;
     std::optional<constantst> state = first;
@@ -831,7 +860,7 @@ private:
         outcome = outcomet::CONFLICT;
         break;
       }
-      heads.push_back(emit(body, position, round, copies, back, copied));
+      heads.push_back(emit(body, position, round, origins, copies, back, copied));
       // the jumps back of the previous round go to this round's head
       for(std::size_t b = 0; b < back_before; b++)
         *back[b].second = heads.back();
@@ -960,6 +989,16 @@ public:
 };
 
 } // namespace
+
+const irep_idt &unrolled_origin(const goto_programt::instructiont &instruction)
+{
+  return instruction.location.get(origin_name);
+}
+
+void set_unrolled_origin(goto_programt::instructiont &instruction, const irep_idt &origin)
+{
+  instruction.location.set(origin_name, origin);
+}
 
 std::vector<std::pair<goto_programt::targett, goto_programt::targett>>
 program_loops(goto_programt &program)

@@ -60,6 +60,13 @@ program_loops(goto_programt &program);
 bool unroll_walk(const namespacet &ns, goto_programt &program, goto_programt::targett head,
                  unsigned rounds, const exprt &walker, unsigned &budget);
 
+// Every instruction of a copy names in its location (as a comment, which
+// comparisons ignore) the instruction of the loop it was copied from: the
+// copies of one instruction, of all rounds and of the rounds of the loops
+// around, share that origin. Empty for an instruction of no copy.
+const irep_idt &unrolled_origin(const goto_programt::instructiont &instruction);
+void set_unrolled_origin(goto_programt::instructiont &instruction, const irep_idt &origin);
+
 // whether an instruction of the program starts a thread
 bool starts_threads(const goto_programt &program);
 

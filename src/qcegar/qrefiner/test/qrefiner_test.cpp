@@ -8,6 +8,8 @@
 
 #include <testing/capture.h>
 
+#include <goto-programs/unroll_loops.h>
+
 #include <qcegar/qrefiner/counters.h>
 #include <qcegar/qrefiner/qrefiner.h>
 #include <qcegar/qsimulator/qsimulator_symex.h>
@@ -540,6 +542,41 @@ TEST_F(RefinerTest, GapsAreClosedOnThePathsThatKeepThePredicate)
   EXPECT_EQ(where(cs), (std::vector<unsigned>{1, 4, 5}));
   EXPECT_EQ(where(xs), (std::vector<unsigned>{1, 4}));
   EXPECT_EQ(refined(), (std::vector<unsigned>{2, 3, 5, 5}));
+}
+
+TEST_F(RefinerTest, CopiesOfAnUnrolledLoopShareWhatMeansTheSameInEach)
+{
+  // two rounds of an unrolled loop: 0 and 2 copies of y = y + 1, 1 and 3
+  // of the counter's step (i = 1, i = 2); 4: assert(y > 0); 5: end
+  for(unsigned round = 1; round <= 2; round++)
+  {
+    set_unrolled_origin(*assign(y, plus(y, num(1))), "1");
+    set_unrolled_origin(*assign(i, num(long(round))), "2");
+  }
+  add(ASSERT, gt(y, num(0)));
+  finish();
+  // n > 1 (which no copy writes) and the Boolean c at the first round's
+  // copies go to the second's; y > 1 is over what the rounds compute,
+  // i == 1 over the counter, which the copies set differently, and y > 0
+  // at the assertion is in no copy
+  const unsigned bounds = make_local(gt(n, num(1)), {0});
+  const unsigned cs = make_local(c, {1});
+  const unsigned ys = make_local(gt(y, num(1)), {0});
+  const unsigned is = make_local(bin("=", i, num(1), bool_typet()), {0, 1});
+  const unsigned asserted = make_local(gt(y, num(0)), {4});
+  test_refinert &r = make();
+  r.share_among_copies(model);
+  EXPECT_EQ(where(bounds), (std::vector<unsigned>{0, 2}));
+  EXPECT_EQ(where(cs), (std::vector<unsigned>{1, 3}));
+  EXPECT_EQ(where(ys), std::vector<unsigned>{0});
+  EXPECT_EQ(where(is), (std::vector<unsigned>{0, 1}));
+  EXPECT_EQ(where(asserted), std::vector<unsigned>{4});
+  EXPECT_EQ(refined(), (std::vector<unsigned>{2, 3}));
+
+  // shared once, nothing is left to share
+  r.clean_up();
+  r.share_among_copies(model);
+  EXPECT_FALSE(r.progress);
 }
 
 } // namespace

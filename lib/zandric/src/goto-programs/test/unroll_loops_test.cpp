@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ struct unrolledt
   unsigned loops = 0;
   // the instructions, one line each, without comments and target numbers
   std::vector<std::string> lines;
+  // the origin of the instruction of each line (see unrolled_origin)
+  std::vector<std::string> origins;
   // the jumps to an instruction at or before them
   unsigned backward_jumps = 0;
   // the jumps with a condition
@@ -31,6 +34,15 @@ struct unrolledt
   {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string &l) { return l.find(text) != std::string::npos; });
+  }
+  // the origins of the lines with the text
+  std::set<std::string> origins_of(const std::string &text) const
+  {
+    std::set<std::string> result;
+    for(std::size_t k = 0; k < lines.size(); k++)
+      if(lines[k].find(text) != std::string::npos)
+        result.insert(origins[k]);
+    return result;
   }
   unsigned count(const std::string &text) const
   {
@@ -70,6 +82,7 @@ unrolledt unroll(const std::string &body, unsigned budget = max_unrolled_loop_in
       const std::size_t colon = line.find(": ");
       result.lines.push_back(colon != std::string::npos && colon < 8 ? line.substr(colon + 2)
                                                                      : line.substr(start));
+      result.origins.push_back(unrolled_origin(*it).as_string());
     }
   }
   return result;
@@ -141,6 +154,17 @@ TEST(UnrollLoopsTest, NestedLoopsUnrollFromTheInsideOut)
   EXPECT_EQ(nested.backward_jumps, 0u);
   EXPECT_TRUE(nested.has("x[2] = x[2];"));
   EXPECT_TRUE(nested.has("x[2] = 1 + x[2];"));
+  // the six copies of the inner body come from one instruction, the
+  // outer loop's counter from another
+  const std::set<std::string> cell = nested.origins_of("x[2] = ");
+  EXPECT_EQ(cell.size(), 1u);
+  EXPECT_EQ(nested.origins_of("x[0] = "), cell);
+  EXPECT_FALSE(cell.begin()->empty());
+  const std::set<std::string> counter = nested.origins_of("r = 1;");
+  EXPECT_EQ(nested.origins_of("r = 2;"), counter);
+  EXPECT_EQ(counter.size(), 1u);
+  EXPECT_NE(counter, cell);
+  EXPECT_EQ(nested.origins_of("r = 0;"), std::set<std::string>{""});
 
   // an inner bound that the outer counter sets; s counts too: 0 + 1 + 2
   // + 3 rounds

@@ -1,0 +1,95 @@
+// The predicates that the copies of an unrolled loop share.
+#include "qrefiner.h"
+
+#include <map>
+
+#include <goto-programs/unroll_loops.h>
+#include <goto-programs/written_objects.h>
+#include <util/symbol_finders.h>
+
+namespace velmira
+{
+
+void qrefinert::find_copies_once(const qabstract_modelt &model) const
+{
+  if(copies_of == &model.goto_program)
+    return;
+  copies_of = &model.goto_program;
+  copies.clear();
+  copies_differ_in.clear();
+  copies_write.clear();
+  copies_write_through_pointers = false;
+
+  std::map<irep_idt, std::vector<locationt>> by_origin;
+  // the model's program is not changed here; its iterators are kept for
+  // the additions later
+  qabstract_programt &program = const_cast<qabstract_programt &>(model.goto_program);
+  for(locationt l = program.instructions.begin(); l != program.instructions.end(); ++l)
+  {
+    const goto_programt::instructiont &c = *l->code.concrete_pc;
+    const irep_idt &origin = unrolled_origin(c);
+    if(origin.empty())
+      continue;
+    by_origin[origin].push_back(l);
+    std::set<irep_idt> written;
+    written_objects(c, written, copies_write_through_pointers);
+    copies_write.insert(written.begin(), written.end());
+  }
+
+  for(auto &[origin, locations] : by_origin)
+  {
+    if(locations.size() < 2)
+      continue;
+    // copies that do not all read and write alike (the counter's values,
+    // the cells they chose) treat what they touch differently
+    const goto_programt::instructiont &first = *locations.front()->code.concrete_pc;
+    bool alike = true;
+    for(const locationt &l : locations)
+    {
+      const goto_programt::instructiont &c = *l->code.concrete_pc;
+      alike = alike && c.type == first.type && c.guard == first.guard && c.code == first.code;
+    }
+    if(!alike)
+      for(const locationt &l : locations)
+      {
+        find_any_nonconst_symbols(l->code.concrete_pc->guard, copies_differ_in);
+        find_any_nonconst_symbols(l->code.concrete_pc->code, copies_differ_in);
+      }
+    copies.push_back(std::move(locations));
+  }
+}
+
+bool qrefinert::shared_by_copies(const exprt &predicate) const
+{
+  bool shared = true;
+  visit_all(predicate,
+            [&](const exprt &x)
+            {
+              if(!shared || x.id() != "symbol")
+                return;
+              const irep_idt &identifier = x.get("identifier");
+              if(copies_differ_in.count(identifier) != 0)
+                shared = false;
+              else if(ns.follow(x.type()).id() != "bool")
+                shared = !copies_write_through_pointers && copies_write.count(identifier) == 0;
+            });
+  return shared;
+}
+
+void qrefinert::share_among_copies(qabstract_modelt &model)
+{
+  find_copies_once(model);
+  for(const std::vector<locationt> &group : copies)
+  {
+    std::set<unsigned> shared;
+    for(const locationt &l : group)
+      for(const auto &[nr, local] : l->code.transition_relation.local_predicates)
+        if(local && shared.count(nr) == 0 && shared_by_copies(model.predicates[nr]))
+          shared.insert(nr);
+    for(const locationt &l : group)
+      for(unsigned nr : shared)
+        add_predicate_locally(model, l, nr);
+  }
+}
+
+}
