@@ -5,7 +5,9 @@
 
 #include <goto-programs/unroll_loops.h>
 #include <goto-programs/written_objects.h>
+#include <util/std_expr.h>
 #include <util/symbol_finders.h>
+#include <velmira/base/velmira.h>
 
 namespace velmira
 {
@@ -79,6 +81,9 @@ bool qrefinert::shared_by_copies(const exprt &predicate) const
 void qrefinert::share_among_copies(qabstract_modelt &model)
 {
   find_copies_once(model);
+  // as for the walks: a location the last game found unreachable gets
+  // nothing (until it is reached, when the next refinement shares)
+  const bool all = driver.cmdline.isset("refine-unreachable");
   for(const std::vector<locationt> &group : copies)
   {
     std::set<unsigned> shared;
@@ -87,8 +92,9 @@ void qrefinert::share_among_copies(qabstract_modelt &model)
         if(local && shared.count(nr) == 0 && shared_by_copies(model.predicates[nr]))
           shared.insert(nr);
     for(const locationt &l : group)
-      for(unsigned nr : shared)
-        add_predicate_locally(model, l, nr);
+      if(all || l->code.transition_relation.reach != false_exprt())
+        for(unsigned nr : shared)
+          add_predicate_locally(model, l, nr);
   }
 }
 

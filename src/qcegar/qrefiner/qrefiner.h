@@ -133,7 +133,9 @@ public:
   // path took) is then not found again, one refinement at a time, for
   // each of the others. Predicates over the counter, over cells that the
   // copies choose by it, and over what the rounds compute (a sum so far,
-  // the node a pointer is at) stay where they were found.
+  // the node a pointer is at) stay where they were found. A copy that
+  // the last game did not reach gets them once it is reached (unless
+  // --refine-unreachable).
   void share_among_copies(qabstract_modelt &model);
 
   // a predicate became local somewhere since the last clean_up

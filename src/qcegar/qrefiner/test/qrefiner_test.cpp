@@ -577,6 +577,16 @@ TEST_F(RefinerTest, CopiesOfAnUnrolledLoopShareWhatMeansTheSameInEach)
   r.clean_up();
   r.share_among_copies(model);
   EXPECT_FALSE(r.progress);
+
+  // a copy that the last game did not reach gets nothing until it is
+  // reached
+  const unsigned ds = make_local(sym("d", bool_typet()), {1});
+  at(3)->code.transition_relation.reach = false_exprt();
+  r.share_among_copies(model);
+  EXPECT_EQ(where(ds), std::vector<unsigned>{1});
+  at(3)->code.transition_relation.reach = true_exprt();
+  r.share_among_copies(model);
+  EXPECT_EQ(where(ds), (std::vector<unsigned>{1, 3}));
 }
 
 } // namespace
