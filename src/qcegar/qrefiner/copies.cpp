@@ -21,6 +21,7 @@ void qrefinert::find_copies_once(const qabstract_modelt &model) const
   copies_differ_in.clear();
   copies_write.clear();
   copies_write_through_pointers = false;
+  copies_share.clear();
 
   std::map<irep_idt, std::vector<locationt>> by_origin;
   // the model's program is not changed here; its iterators are kept for
@@ -84,12 +85,17 @@ void qrefinert::share_among_copies(qabstract_modelt &model)
   // as for the walks: a location the last game found unreachable gets
   // nothing (until it is reached, when the next refinement shares)
   const bool all = driver.cmdline.isset("refine-unreachable");
+  // whether the copies share each predicate, asked once per number
+  if(copies_share.size() > model.predicates.size())
+    copies_share.clear();
+  for(unsigned nr = unsigned(copies_share.size()); nr < model.predicates.size(); nr++)
+    copies_share.push_back(shared_by_copies(model.predicates[nr]));
   for(const std::vector<locationt> &group : copies)
   {
     std::set<unsigned> shared;
     for(const locationt &l : group)
       for(const auto &[nr, local] : l->code.transition_relation.local_predicates)
-        if(local && shared.count(nr) == 0 && shared_by_copies(model.predicates[nr]))
+        if(local && nr < copies_share.size() && copies_share[nr])
           shared.insert(nr);
     for(const locationt &l : group)
       if(all || l->code.transition_relation.reach != false_exprt())

@@ -268,6 +268,8 @@ protected:
   // pointer
   mutable std::set<irep_idt> copies_write;
   mutable bool copies_write_through_pointers = false;
+  // shared_by_copies of each predicate number
+  mutable std::vector<bool> copies_share;
   mutable const void *copies_of = nullptr;
   void find_copies_once(const qabstract_modelt &model) const;
   // whether the copies share the predicate (see share_among_copies)
