@@ -491,9 +491,18 @@ public:
 
   unsigned run()
   {
-    unsigned unrolled = unroll_all();
-    for(unsigned ended; (ended = peel_loops()) != 0;)
-      unrolled += ended + unroll_all();
+    unsigned unrolled = 0;
+    for(;;)
+    {
+      const unsigned before = unrolled;
+      unrolled += unroll_all();
+      unrolled += peel_loops();
+      if(unrolled == before)
+        break;
+      // what the loops unrolled compute may bound those that stayed
+      kept.clear();
+      unpeeled.clear();
+    }
     remove_idle();
     program.update();
     return unrolled;
@@ -561,7 +570,8 @@ private:
   {
     std::vector<loopt> candidates;
     for(const auto &[head, last] : program_loops(program))
-      if(kept.count(&*head) != 0 && unpeeled.count(&*head) == 0 && innermost(head, last))
+      if(kept.count(&*head) != 0 && unpeeled.count(&*head) == 0 && innermost(head, last) &&
+         reads_cells(head, last))
         candidates.push_back(loopt{head, last});
     unsigned unrolled = 0;
     for(const loopt &loop : candidates)
@@ -588,12 +598,6 @@ private:
     for(const peelt &peel : open)
       restore(peel);
     peels.clear();
-    if(ended != 0)
-    {
-      // what the ended loops computed may bound the others
-      kept.clear();
-      unpeeled.clear();
-    }
     return ended;
   }
 
@@ -609,6 +613,23 @@ private:
       if(it == last)
         return true;
     }
+  }
+
+  // whether the loop from head to last reaches a cell of an array at an
+  // index that is not constant
+  static bool reads_cells(targett head, targett last)
+  {
+    bool found = false;
+    const auto visit = [&](const exprt &x)
+    { found |= x.id() == "index" && x.operands().size() == 2 && !x.op1().is_constant(); };
+    for(targett it = head; !found; ++it)
+    {
+      visit_all(it->guard, visit);
+      visit_all(it->code, visit);
+      if(it == last)
+        break;
+    }
+    return found;
   }
 
   // whether no run of the peeled loop after its copies comes back to its

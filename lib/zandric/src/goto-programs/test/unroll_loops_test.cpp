@@ -149,7 +149,8 @@ TEST(UnrollLoopsTest, LoopsOverArraysToACountThatALoopComputes)
   EXPECT_FALSE(rounds.has("x[4]"));
   EXPECT_FALSE(rounds.has("x[i]"));
 
-  // the same count bounding a loop that reads no array, in two rounds
+  // a count that loops with a known bound compute bounds the loops after
+  // it, in the copies of an outer loop and after that loop
   const unrolledt after = unroll("n = 4; for (r = 0; r < 2; r++) { s = 0;"
                                  " for (i = 0; i < n; i++) if (prob_flip(0.5)) s++; n = s;"
                                  " for (i = 0; i < n; i++) x[i] = i; }"
