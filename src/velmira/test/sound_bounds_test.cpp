@@ -320,4 +320,16 @@ TEST_F(SoundBoundsTest, AssumptionsConstrainTheEnvironmentsChoices)
       EXPECT_EQ(report_value(r.out, key), expected) << c.body << " " << bound;
     }
   }
+
+  // cells chosen at the counter of a loop that stays a loop: two values
+  // of 1 or 2 sum to 2 or more, so the coin fails with 1/2
+  compile(dir, "prog.gb",
+          (header + assume +
+           "int main(void){ int a[2], i; for (i = 0; i < 2; i++) { a[i] = nondet_int();"
+           " __ZANDRIC_assume(a[i] >= 1 && a[i] <= 2); }"
+           " assert(!(prob_flip(0.5) && a[0] + a[1] >= 2)); return 0; }\n")
+            .c_str());
+  const run_resultt r = run_velmira(dir, {"--no-unroll", "-b", "min", "prog.gb"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(report_value(r.out, "minimum_bound"), "[0.5,0.5]") << r.out;
 }

@@ -57,15 +57,16 @@ find_symbols_sett symbols_of(const exprt &e)
   return found;
 }
 
-// A variable, or a cell or member of one at constant indices (a[2],
-// s.a[0]): what a choice sets, the same object wherever it is read.
+// A variable, or a cell or member of one (a[2], s.a[i]): what a choice
+// sets. Where the block does not set what its indices read, it names the
+// same object at the assumption.
 bool is_designator(const exprt &e)
 {
   if(e.id() == "symbol")
     return true;
   if(e.id() == "member" && e.operands().size() == 1)
     return is_designator(e.op0());
-  return e.id() == "index" && e.operands().size() == 2 && e.op1().is_constant() &&
+  return e.id() == "index" && e.operands().size() == 2 && !has_side_effect(e.op1()) &&
     is_designator(e.op0());
 }
 
@@ -76,6 +77,16 @@ irep_idt variable_of(const exprt &designator)
   while(e->id() != "symbol")
     e = &e->op0();
   return e->get("identifier");
+}
+
+// the variables that the indices of a designator read
+find_symbols_sett index_symbols(const exprt &designator)
+{
+  find_symbols_sett read;
+  for(const exprt *e = &designator; e->id() != "symbol"; e = &e->op0())
+    if(e->id() == "index")
+      find_symbols(e->op1(), read);
+  return read;
 }
 
 struct candidatet
@@ -258,6 +269,10 @@ bool block_before(const namespacet &ns, goto_programt &program, targett first,
     {
       if(!is_scalar(ns, lhs.type()))
         return false;
+      // the indices read what holds from the choice to the assumption
+      for(const irep_idt &read : index_symbols(lhs))
+        if(read == variable_of(lhs) || set_from[k].count(read) != 0)
+          return false;
       chosen.push_back(lhs);
       continue;
     }
