@@ -1055,8 +1055,8 @@ private:
     }
 
     // a peeled loop keeps its instructions
-    const std::size_t added =
-      copies.instructions.size() - (peel ? 0 : std::min(copies.instructions.size(), body.size()));
+    const std::size_t added = copies.instructions.size() -
+      (outcome == outcomet::PEELED ? 0 : std::min(copies.instructions.size(), body.size()));
     budget -= unsigned(added);
     for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
       if(position.count(&*it) == 0)
