@@ -87,8 +87,19 @@
 # nodes5_*: four or five nodes appended in a loop of mallocs, put at the
 # head of a list in one (insert) or named on the stack, walked and
 # counted, 5/16 and 1/2; zero_sum: cells zeroed up to a bound that coins
-# make, summed, 3/8): the bound, the loop's seconds, the iterations, the
-# predicates and the peak memory.
+# make, summed, 3/8), and election rounds of each number of processes of
+# VELMIRA_BENCH_ELECTIONS (default "2 3 4"; electionN_LOOPS_GOAL_WHO:
+# ids from two fair coins, those with the largest id stay; loops over
+# all processes or to the number still in; the expected rounds until
+# one is left, with --cost --add-end-states, or the probability that
+# more than one is left after two rounds; only coins, with -b max, or
+# the environment choosing process 0's id, with both bounds; exactly
+# 4/3, 1/16 for two processes and, to the count or over all, 22/15,
+# 47/512 for three and 8/5, 31/256 for four with coins; with the
+# environment 8/5 and 4/3, 31/256 and 1/16 for three, and 572/315,
+# 721/4096 at most for four, at least 22/15 and 47/512 over all
+# processes and 92/63 and 179/2048 to the count): the bound, the loop's
+# seconds, the iterations, the predicates and the peak memory.
 #
 # VELMIRA_BENCH_TABLES (default "1 2 3 4 5 6 7") chooses the tables.
 #
@@ -838,6 +849,57 @@ int main(void)
 C
 }
 
+# Rounds of a synchronous election of $1 processes: each round every
+# process still in draws an id 2 * prob_flip(0.5) + prob_flip(0.5), and
+# those with the largest id stay in. $2 is "all" (loops over all
+# processes, those out marked in active[]) or "count" (loops to the number
+# n still in, the survivors in the first n cells); $3 is "rounds" (a
+# unit_cost() a round until one is left) or "after2" (assert(n == 1)
+# after at most two rounds); $4 is "coins" or "env" (the environment
+# chooses process 0's id in each round, before the coins).
+election() {
+  local draw="2 * prob_flip(0.5) + prob_flip(0.5)" id head bound=$1 in="active[i] && " out
+  local drawn="if(active[i]) "
+  id="id[i] = $draw;"
+  [ "$4" = coins ] ||
+    id="if(i == 0) { id[0] = nondet_int(); __ZANDRIC_assume(id[0] >= 0 && id[0] <= 3); } else $id"
+  head="while(n > 1)"
+  [ "$3" = rounds ] || head="for(r = 0; r < 2 && n > 1; r++)"
+  out="else
+        active[i] = 0;"
+  [ "$2" = all ] || { bound=n; in=; out=; drawn=; }
+  cat <<C
+_Bool prob_flip(double);
+int nondet_int(void);
+void unit_cost(void);
+void assert(int);
+int main(void)
+{
+  int id[$1], active[$1], i, r, k, max, n = $1;
+  for(i = 0; i < $1; i++)
+    active[i] = 1;
+  $head
+  {
+    unit_cost();
+    for(i = 0; i < $bound; i++)
+      ${drawn}{ $id }
+    max = -1;
+    for(i = 0; i < $bound; i++)
+      if(${in}id[i] > max)
+        max = id[i];
+    k = 0;
+    for(i = 0; i < $bound; i++)
+      if(${in}id[i] == max)
+        k++;
+      $out
+    n = k;
+  }
+  assert(n == 1);
+  return 0;
+}
+C
+}
+
 programs=()
 for source in "$root"/examples/*.c; do
   name=$(basename "$source" .c)
@@ -1056,6 +1118,29 @@ if table 7; then
     echo "| $name | $bound | $(field total_velmira_time "$out") |" \
       "$(field velmira_cegar_iterations "$out") | $(field velmira_predicates "$out") |" \
       "$(( $(tail -1 "$work/mem") / 1024 )) |"
+  done
+  for processes in ${VELMIRA_BENCH_ELECTIONS:-2 3 4}; do
+    for loops in all count; do
+      for run in "rounds coins max" "after2 coins max" "rounds env max" "rounds env min" \
+        "after2 env max" "after2 env min"; do
+        read -r goal who bound <<< "$run"
+        name=election${processes}_${loops}_${goal}_$who
+        election "$processes" "$loops" "$goal" "$who" > "$work/$name.c"
+        "$marlcc" "$work/$name.c" -o "$work/$name.gb"
+        options=(-b "$bound")
+        [ "$goal" = after2 ] || options=(--cost --add-end-states -b "$bound")
+        out="$work/$name.$bound.out"
+        status=0
+        /usr/bin/time -f "%M" -o "$work/mem" timeout "$limit" "$velmira" "${options[@]}" \
+          "$work/$name.gb" > "$out" 2>&1 < /dev/null || status=$?
+        result=$(field "${bound}imum_bound" "$out")
+        [ -n "$result" ] || result="exit $status"
+        [ "$status" -ne 124 ] || result="timeout ($limit s)"
+        echo "| $name | $bound: $result | $(field total_velmira_time "$out") |" \
+          "$(field velmira_cegar_iterations "$out") | $(field velmira_predicates "$out") |" \
+          "$(( $(tail -1 "$work/mem") / 1024 )) |"
+      done
+    done
   done
 fi
 

@@ -90,11 +90,91 @@ const table_programt computed[] = {
    "-"},
 };
 
+// Rounds of a synchronous election: each round every process still in
+// draws an id from two coins (2 * prob_flip(0.5) + prob_flip(low)), and
+// those with the largest id stay in. With the loops over all processes
+// the processes out are marked in active[]; with loops to the number n
+// still in, the n survivors are cells 0 to n - 1 of the next round, a
+// count that bounds the next round's loops. Where environment is set it
+// chooses the id of process 0 in each round before the coins (an id of
+// 0 to 3). The exact values: with two processes a round ends the election
+// unless both ids are the same, with a fair low coin 1/4, so the expected
+// rounds are 1 / (1 - 1/4) = 4/3 and two rounds leave both in with
+// (1/4)^2 = 1/16. With a low coin of 0.3, process 1 draws the id c with
+// 0.35 for c = 0 or 2 and 0.15 for 1 or 3, so an environment choosing c
+// keeps both in with 0.35 at most and 0.15 at least: expected rounds of
+// 1 / 0.65 = 20/13 and 1 / 0.85 = 20/17. Each round costs one unit.
+std::string election(int processes, bool to_count, bool environment, const char *low,
+                     const char *rounds)
+{
+  const std::string n = std::to_string(processes);
+  const std::string draw = std::string("2 * prob_flip(0.5) + prob_flip(") + low + ")";
+  const std::string id = environment
+    ? "if (i == 0) { id[0] = nondet_int();"
+      " __ZANDRIC_assume(id[0] >= 0 && id[0] <= 3); } else id[i] = " +
+      draw + ";"
+    : "id[i] = " + draw + ";";
+  std::string body = "int id[" + n + "], active[" + n + "], i, r, k, max, n = " + n + ";" +
+    " for (i = 0; i < " + n + "; i++) active[i] = 1; " + rounds + " { unit_cost();";
+  if(to_count)
+    body += " for (i = 0; i < n; i++) { " + id + " } max = -1;" +
+      " for (i = 0; i < n; i++) if (id[i] > max) max = id[i]; k = 0;" +
+      " for (i = 0; i < n; i++) if (id[i] == max) k++; n = k; }";
+  else
+    body += " for (i = 0; i < " + n + "; i++) if (active[i]) { " + id + " } max = -1;" +
+      " for (i = 0; i < " + n + "; i++) if (active[i] && id[i] > max) max = id[i]; n = 0;" +
+      " for (i = 0; i < " + n + "; i++) if (active[i] && id[i] == max) n++; else active[i] = 0; }";
+  return "_Bool prob_flip(double); int nondet_int(void); void unit_cost(void);\n"
+         "void assert(int);\n"
+         "int main(void) { " +
+    body + " assert(n == 1); return 0; }\n";
+}
+
 class CountedLoopsTest: public velmira_run_testt
 {
 };
 
 } // namespace
+
+TEST_F(CountedLoopsTest, ElectionRounds)
+{
+  // the expected rounds until one is left (the cost of a round each), or
+  // the probability that more than one is left after two rounds
+  const char *const until_one = "while (n > 1)";
+  const char *const two_rounds = "for (r = 0; r < 2 && n > 1; r++)";
+  const struct
+  {
+    const char *name;
+    std::string source;
+    bool cost;
+    const char *maximum, *minimum;
+  } cases[] = {
+    {"rounds over all processes", election(2, false, false, "0.5", until_one), true,
+     "[1.33333,1.33334]", "-"},
+    {"rounds to the count", election(2, true, false, "0.5", until_one), true, "[1.33333,1.33334]",
+     "-"},
+    {"rounds to the count, process 0 chosen", election(2, true, true, "0.3", until_one), true,
+     "[1.53846,1.53847]", "[1.17647,1.17648]"},
+    {"two rounds to the count", election(2, true, false, "0.5", two_rounds), false,
+     "[0.0625,0.0625]", "-"},
+  };
+  for(const auto &c : cases)
+  {
+    compile(dir, "prog.gb", c.source.c_str());
+    for(const auto &[option, key, bound] :
+        {std::tuple{"max", "maximum_bound", c.maximum}, {"min", "minimum_bound", c.minimum}})
+    {
+      if(std::string(bound) == "-")
+        continue;
+      std::vector<std::string> arguments{"-b", option, "prog.gb"};
+      if(c.cost)
+        arguments.insert(arguments.begin(), {"--cost", "--add-end-states"});
+      const run_resultt r = run_velmira(dir, arguments);
+      EXPECT_EQ(r.status, 0) << c.name << " -b " << option << "\n" << r.err;
+      EXPECT_EQ(report_value(r.out, key), bound) << c.name << " -b " << option << "\n" << r.out;
+    }
+  }
+}
 
 TEST_F(CountedLoopsTest, ExactBounds)
 {

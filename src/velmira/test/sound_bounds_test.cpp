@@ -267,8 +267,9 @@ TEST_F(SoundBoundsTest, FreeLoopsOfTheEnvironment)
 // above the last both from 0 end at 2 or more; a byte equal to a coin of 0.3 plus 7 is 8 with 0.3;
 // a guessed die value against a byte modulo 6 meets it with 43 of 256 bytes at most (values 0 to 3
 // have 43 bytes each, 4 and 5 have 42) and 42 at least; n in 2..4 rounds of one unit cost 2 at
-// least and 4 at most. Before, the minimising environment took a value that fails the assumption
-// and every minimum was 0.
+// least and 4 at most; a cell chosen 1 or 2 in an array read at a coin's index beside a cell of 1
+// reads 1 with 1/2 at least (the choice 2) and 1 at most (the choice 1). Before, the minimising
+// environment took a value that fails the assumption and every minimum was 0.
 TEST_F(SoundBoundsTest, AssumptionsConstrainTheEnvironmentsChoices)
 {
   const std::string assume = "void __ZANDRIC_assume(int);\n";
@@ -297,6 +298,9 @@ TEST_F(SoundBoundsTest, AssumptionsConstrainTheEnvironmentsChoices)
      false, "[0.3,0.3]", "[0.3,0.3]"},
     {"int y = nondet_int(); __ZANDRIC_assume(y >= 0 && y <= 5); assert(prob_uchar() % 6 != y);",
      false, "[0.164062,0.164063]", "[0.167968,0.167969]"},
+    {"int a[2]; int j = prob_flip(0.5); a[0] = nondet_int();"
+     " __ZANDRIC_assume(a[0] >= 1 && a[0] <= 2); a[1] = 1; assert(a[j] != 1);",
+     false, "[0.5,0.5]", "[1,1]"},
     {"int n = nondet_int(); int m = n; __ZANDRIC_assume(m >= 2 && m <= 4); int i;"
      " for (i = 0; i < n; i++) unit_cost();",
      true, "[2,2]", "[4,4]"},
@@ -316,4 +320,16 @@ TEST_F(SoundBoundsTest, AssumptionsConstrainTheEnvironmentsChoices)
       EXPECT_EQ(report_value(r.out, key), expected) << c.body << " " << bound;
     }
   }
+
+  // cells chosen at the counter of a loop that stays a loop: two values
+  // of 1 or 2 sum to 2 or more, so the coin fails with 1/2
+  compile(dir, "prog.gb",
+          (header + assume +
+           "int main(void){ int a[2], i; for (i = 0; i < 2; i++) { a[i] = nondet_int();"
+           " __ZANDRIC_assume(a[i] >= 1 && a[i] <= 2); }"
+           " assert(!(prob_flip(0.5) && a[0] + a[1] >= 2)); return 0; }\n")
+            .c_str());
+  const run_resultt r = run_velmira(dir, {"--no-unroll", "-b", "min", "prog.gb"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(report_value(r.out, "minimum_bound"), "[0.5,0.5]") << r.out;
 }

@@ -1,10 +1,12 @@
 #include "constrain_choices.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
 #include <util/arith_tools.h>
 #include <util/find_symbols.h>
+#include <util/replace_expr.h>
 #include <util/replace_symbol.h>
 #include <util/simplify_expr.h>
 #include <util/std_code.h>
@@ -53,6 +55,38 @@ find_symbols_sett symbols_of(const exprt &e)
   find_symbols_sett found;
   find_symbols(e, found);
   return found;
+}
+
+// A variable, or a cell or member of one (a[2], s.a[i]): what a choice
+// sets. Where the block does not set what its indices read, it names the
+// same object at the assumption.
+bool is_designator(const exprt &e)
+{
+  if(e.id() == "symbol")
+    return true;
+  if(e.id() == "member" && e.operands().size() == 1)
+    return is_designator(e.op0());
+  return e.id() == "index" && e.operands().size() == 2 && !has_side_effect(e.op1()) &&
+    is_designator(e.op0());
+}
+
+// the variable below a designator
+irep_idt variable_of(const exprt &designator)
+{
+  const exprt *e = &designator;
+  while(e->id() != "symbol")
+    e = &e->op0();
+  return e->get("identifier");
+}
+
+// the variables that the indices of a designator read
+find_symbols_sett index_symbols(const exprt &designator)
+{
+  find_symbols_sett read;
+  for(const exprt *e = &designator; e->id() != "symbol"; e = &e->op0())
+    if(e->id() == "index")
+      find_symbols(e->op1(), read);
+  return read;
 }
 
 struct candidatet
@@ -116,7 +150,7 @@ irep_idt mirrored(const irep_idt &relation)
 class candidate_findert
 {
 public:
-  candidate_findert(const std::vector<symbol_exprt> &_chosen): chosen(_chosen) { }
+  candidate_findert(const std::vector<exprt> &_chosen): chosen(_chosen) { }
 
   std::vector<candidatet> candidates;
 
@@ -137,21 +171,18 @@ public:
   }
 
 private:
-  const std::vector<symbol_exprt> &chosen;
+  const std::vector<exprt> &chosen;
 
   void compared(const exprt &side, const irep_idt &relation, const exprt &other, bool positive)
   {
     const exprt *s = &side;
     while(s->id() == "typecast" && s->operands().size() == 1)
       s = &s->op0();
-    if(s->id() != "symbol")
-      return;
-    const irep_idt &name = s->get("identifier");
-    const symbol_exprt *variable = nullptr;
-    for(const symbol_exprt &c : chosen)
-      if(c.get_identifier() == name)
+    const exprt *variable = nullptr;
+    for(const exprt &c : chosen)
+      if(c == *s)
         variable = &c;
-    if(variable == nullptr || symbols_of(other).count(name) != 0)
+    if(variable == nullptr || symbols_of(other).count(variable_of(*variable)) != 0)
       return;
     const bool boolean = other.type().id() == "bool";
     if(boolean && relation != "=" && relation != "notequal")
@@ -188,7 +219,7 @@ public:
 // none the pass can take.
 bool block_before(const namespacet &ns, goto_programt &program, targett first,
                   const std::set<const goto_programt::instructiont *> &jump_targets,
-                  std::vector<symbol_exprt> &chosen, std::vector<targett> &copies)
+                  std::vector<exprt> &chosen, std::vector<targett> &copies)
 {
   std::vector<targett> block;
   for(targett it = first; it != program.instructions.begin();)
@@ -219,10 +250,11 @@ bool block_before(const namespacet &ns, goto_programt &program, targett first,
   {
     if(order[k]->is_assign())
     {
+      // a copy sets a variable, a choice a variable or a cell of one
       const exprt &lhs = order[k]->code.op0();
-      if(lhs.id() != "symbol")
+      if(lhs.id() != "symbol" && !(is_choice(order[k]->code.op1()) && is_designator(lhs)))
         return false;
-      set_later.insert(lhs.get("identifier"));
+      set_later.insert(variable_of(lhs));
     }
     set_from[k] = set_later;
   }
@@ -237,7 +269,11 @@ bool block_before(const namespacet &ns, goto_programt &program, targett first,
     {
       if(!is_scalar(ns, lhs.type()))
         return false;
-      chosen.push_back(to_symbol_expr(lhs));
+      // the indices read what holds from the choice to the assumption
+      for(const irep_idt &read : index_symbols(lhs))
+        if(read == variable_of(lhs) || set_from[k].count(read) != 0)
+          return false;
+      chosen.push_back(lhs);
       continue;
     }
     // a copy is done again after a candidate: it may read only what the
@@ -256,7 +292,7 @@ bool block_before(const namespacet &ns, goto_programt &program, targett first,
 // which it holds in every state: small numbers tried in turn (the first
 // 256 and a few negative ones for one choice, fewer for each of more).
 bool constant_witness(const namespacet &ns, const exprt &condition,
-                      const std::vector<symbol_exprt> &choices, candidatet &witness)
+                      const std::vector<exprt> &choices, candidatet &witness)
 {
   if(choices.size() > 3)
     return false;
@@ -266,14 +302,14 @@ bool constant_witness(const namespacet &ns, const exprt &condition,
   for(;;)
   {
     candidatet tried;
-    replace_symbolt put;
+    replace_mapt put;
     for(std::size_t k = 0; k < choices.size(); ++k)
     {
       tried.values.emplace_back(choices[k], constant_of(choices[k].type(), values[k]));
-      put.expr_map[choices[k].get_identifier()] = tried.values.back().second;
+      put[choices[k]] = tried.values.back().second;
     }
     exprt instance = condition;
-    put.replace(instance);
+    replace_expr(put, instance);
     simplify(instance, ns);
     if(instance.is_true())
     {
@@ -319,7 +355,7 @@ unsigned constrain_choices(const namespacet &ns, goto_programt &program)
     }
     it = last;
 
-    std::vector<symbol_exprt> chosen;
+    std::vector<exprt> chosen;
     std::vector<targett> copies;
     if(!block_before(ns, program, first, jump_targets, chosen, copies))
       continue;
@@ -337,11 +373,11 @@ unsigned constrain_choices(const namespacet &ns, goto_programt &program)
       copy.expr_map[(*c)->code.op0().get("identifier")] = (*c)->code.op1();
       copy.replace(over_choices);
     }
-    const find_symbols_sett read = symbols_of(over_choices);
-    std::vector<symbol_exprt> constrained_choices;
-    find_symbols_sett constrained_names;
-    for(const symbol_exprt &c : chosen)
-      if(read.count(c.get_identifier()) != 0 && constrained_names.insert(c.get_identifier()).second)
+    std::vector<exprt> constrained_choices;
+    for(const exprt &c : chosen)
+      if(has_subexpr(over_choices, [&](const exprt &x) { return x == c; }) &&
+         std::find(constrained_choices.begin(), constrained_choices.end(), c) ==
+           constrained_choices.end())
         constrained_choices.push_back(c);
     if(constrained_choices.empty())
       continue;
@@ -349,7 +385,12 @@ unsigned constrain_choices(const namespacet &ns, goto_programt &program)
     candidate_findert finder(constrained_choices);
     // a condition over the choices alone has one value that holds it in
     // every state, and needs no other
-    const bool choices_only = constrained_names.size() == read.size();
+    replace_mapt marked;
+    for(const exprt &c : constrained_choices)
+      marked[c] = constant_of(c.type(), 0);
+    exprt others = over_choices;
+    replace_expr(marked, others);
+    const bool choices_only = symbols_of(others).empty();
     candidatet witness;
     if(choices_only && constant_witness(ns, over_choices, constrained_choices, witness))
       finder.add(witness);
@@ -361,7 +402,7 @@ unsigned constrain_choices(const namespacet &ns, goto_programt &program)
       // in terms of the other)
       const std::vector<candidatet> single = finder.candidates;
       candidatet zeros;
-      for(const symbol_exprt &c : constrained_choices)
+      for(const exprt &c : constrained_choices)
         zeros.values.emplace_back(c, constant_of(c.type(), 0));
       finder.add(zeros);
       if(constrained_choices.size() > 1)

@@ -32,9 +32,11 @@ constexpr unsigned constrain_choices_candidates = 8;
 
 // For each run of ASSUME instructions (with skips between them) whose
 // conjunction reads a variable that a block of choices right before it
-// sets (assignments "v = NONDET" of symbols of bit-vector or Boolean type,
-// declarations, skips and copies "w = e" whose operands the block does not
-// set later, without a jump into the block after its first choice), inserts
+// sets (assignments "v = NONDET" of bit-vector or Boolean type to symbols
+// or to their cells and members at indices that the block does not set
+// later, declarations, skips and copies "w = e" to symbols whose operands
+// the block does not set later, without a jump into the block after its
+// first choice), inserts
 // the candidates' guarded assignments before the first ASSUME. Returns the
 // number of blocks so constrained.
 unsigned constrain_choices(const namespacet &ns, goto_programt &program);

@@ -503,6 +503,51 @@ public:
   unsigned run()
   {
     unsigned unrolled = 0;
+    for(;;)
+    {
+      const unsigned before = unrolled;
+      unrolled += unroll_all();
+      unrolled += peel_loops();
+      if(unrolled == before)
+        break;
+      // what the loops unrolled compute may bound those that stayed
+      kept.clear();
+      unpeeled.clear();
+    }
+    remove_idle();
+    program.update();
+    return unrolled;
+  }
+
+private:
+  const namespacet &ns;
+  goto_programt &program;
+  // the instructions that unrolling may still add
+  unsigned budget;
+  // the heads of the loops that stay loops
+  std::set<const instructiont *> kept;
+  // the instructions of the copies
+  std::set<const instructiont *> made;
+
+  // A loop peeled for the rounds within its arrays: its copies from
+  // first on, then the loop from head to last, which added instructions.
+  struct peelt
+  {
+    targett first, head, last;
+    unsigned added;
+  };
+  // the loops peeled and not yet decided
+  std::vector<peelt> peels;
+  // the heads of the loops whose peeling did not end them
+  std::set<const instructiont *> unpeeled;
+  // the origin the next instruction copied for the first time gets
+  unsigned next_origin = 1;
+
+  // Unrolls the loops that qualify, one at a time with the values of the
+  // program as it is then; returns how many.
+  unsigned unroll_all()
+  {
+    unsigned unrolled = 0;
     for(bool changed = true; changed;)
     {
       changed = false;
@@ -521,22 +566,141 @@ public:
         kept.insert(&*loop.head);
       }
     }
-    remove_idle();
-    program.update();
     return unrolled;
   }
 
-private:
-  const namespacet &ns;
-  goto_programt &program;
-  // the instructions that unrolling may still add
-  unsigned budget;
-  // the heads of the loops that stay loops
-  std::set<const instructiont *> kept;
-  // the instructions of the copies
-  std::set<const instructiont *> made;
-  // the origin the next instruction copied for the first time gets
-  unsigned next_origin = 1;
+  // A loop over arrays whose rounds run to a variable that the analysis
+  // cannot bound where the loop is (a count that this loop or another
+  // one computes, which in turn bounds it) is peeled: its rounds whose
+  // cells lie within the arrays become copies, and the loop stays after
+  // them. The copies keep the runs of the loop, and the analysis of the
+  // program with all of them follows the few values that they compute.
+  // Where it finds that no run through a loop after its copies comes
+  // back to the loop's head, the copies replace the loop, with the jumps
+  // that the values decide made plain; the other loops are restored.
+  // Returns the number of loops replaced or unrolled.
+  unsigned peel_loops()
+  {
+    std::vector<loopt> candidates;
+    for(const auto &[head, last] : program_loops(program))
+      if(kept.count(&*head) != 0 && unpeeled.count(&*head) == 0 && innermost(head, last) &&
+         reads_cells(head, last))
+        candidates.push_back(loopt{head, last});
+    unsigned unrolled = 0;
+    for(const loopt &loop : candidates)
+    {
+      const variable_valuest values(ns, program);
+      const std::size_t peeled = peels.size();
+      if(!unroll(loop, values, true))
+        unpeeled.insert(&*loop.head);
+      else
+        // a loop whose rounds end is unrolled all the same
+        unrolled += peels.size() == peeled ? 1 : 0;
+    }
+    if(peels.empty())
+      return unrolled;
+
+    const variable_valuest values(ns, program);
+    std::vector<peelt> open;
+    for(const peelt &peel : peels)
+      if(closes(peel, values))
+        prune(peel, values);
+      else
+        open.push_back(peel);
+    const unsigned ended = unrolled + unsigned(peels.size() - open.size());
+    for(const peelt &peel : open)
+      restore(peel);
+    peels.clear();
+    return ended;
+  }
+
+  // whether no loop lies inside the loop from head to last (numbered)
+  static bool innermost(targett head, targett last)
+  {
+    for(targett it = head;; ++it)
+    {
+      for(const targett &t : it->targets)
+        if(t != head && t->location_number >= head->location_number &&
+           t->location_number <= it->location_number)
+          return false;
+      if(it == last)
+        return true;
+    }
+  }
+
+  // whether the loop from head to last reaches a cell of an array at an
+  // index that is not constant
+  static bool reads_cells(targett head, targett last)
+  {
+    bool found = false;
+    const auto visit = [&](const exprt &x)
+    { found |= x.id() == "index" && x.operands().size() == 2 && !x.op1().is_constant(); };
+    for(targett it = head; !found; ++it)
+    {
+      visit_all(it->guard, visit);
+      visit_all(it->code, visit);
+      if(it == last)
+        break;
+    }
+    return found;
+  }
+
+  // whether no run of the peeled loop after its copies comes back to its
+  // head
+  bool closes(const peelt &peel, const variable_valuest &values) const
+  {
+    for(targett it = peel.head;; ++it)
+    {
+      if(values.before(*it).reached)
+        for(const targett &t : it->targets)
+          if(t == peel.head && values.edge(it, t).reached)
+            return false;
+      if(it == peel.last)
+        return true;
+    }
+  }
+
+  // Leaves out of the copies and the loop after them what no run
+  // reaches: unreached instructions become skips, jumps that no run
+  // takes skips, and jumps that every run takes plain jumps; the idle
+  // instructions go at the end.
+  void prune(const peelt &peel, const variable_valuest &values)
+  {
+    const targett end = std::next(peel.last);
+    for(targett it = peel.first; it != end; ++it)
+    {
+      made.insert(&*it);
+      if(!values.before(*it).reached)
+      {
+        it->make_skip();
+        continue;
+      }
+      if(!it->is_goto() || it->guard.is_true() || it->targets.size() != 1)
+        continue;
+      if(!values.edge(it, it->targets.front()).reached)
+        it->make_skip();
+      else if(!values.edge(it, std::next(it)).reached)
+        it->guard.make_true();
+    }
+  }
+
+  // Takes the copies of a peeled loop out again: the loop is entered at
+  // its head as before.
+  void restore(const peelt &peel)
+  {
+    for(instructiont &instruction : program.instructions)
+      for(targett &t : instruction.targets)
+        if(t == peel.first)
+          t = peel.head;
+    for(targett it = peel.first; it != peel.head;)
+    {
+      made.erase(&*it);
+      kept.erase(&*it);
+      it = program.instructions.erase(it);
+    }
+    budget += peel.added;
+    unpeeled.insert(&*peel.head);
+  }
 
   // The origins of the body's instructions in its copies: the one an
   // instruction has from an inner loop's unrolling, otherwise a new one.
@@ -738,8 +902,7 @@ private:
   targett emit(const std::vector<targett> &body,
                const std::map<const instructiont *, std::size_t> &position, const roundt &round,
                const std::vector<irep_idt> &origins, goto_programt &copies,
-               std::vector<std::pair<targett, targett *>> &back,
-               std::vector<std::pair<targett, const instructiont *>> &copied)
+               std::vector<std::pair<targett, targett *>> &back)
   {
     std::vector<targett> at(body.size(), copies.instructions.end());
     for(std::size_t k = 0; k < body.size(); k++)
@@ -758,7 +921,6 @@ private:
       else if(t->is_assume() && round.decided[k].is_false())
         t->guard.make_false();
       at[k] = t;
-      copied.emplace_back(t, &*body[k]);
       made.insert(&*t);
     }
     for(std::size_t k = 0; k < body.size(); k++)
@@ -820,26 +982,57 @@ private:
   enum class outcomet
   {
     UNROLLED,
+    // the copies of the rounds within the arrays lead into the loop
+    PEELED,
     // a counter does not keep one value in a round
     CONFLICT,
     // the rounds do not end within the budget, or come round again
     OPEN
   };
 
+  // Whether the copy of the round reads or writes a cell at a constant
+  // index outside its array.
+  bool beyond_arrays(const std::vector<targett> &body, const roundt &round) const
+  {
+    bool beyond = false;
+    const auto visit = [&](const exprt &x)
+    {
+      if(beyond || x.id() != "index" || x.operands().size() != 2)
+        return;
+      const typet &type = ns.follow(x.op0().type());
+      mp_integer index, size;
+      if(type.id() == "array" && constant_value(x.op1(), index) &&
+         constant_value(static_cast<const exprt &>(type.find("size")), size))
+        beyond = index < 0 || index >= size;
+    };
+    for(std::size_t k = 0; k < body.size() && !beyond; k++)
+    {
+      if(!round.before[k])
+        continue;
+      instructiont copy = *body[k];
+      substitute(copy, *round.before[k], ns);
+      visit_all(copy.guard, visit);
+      visit_all(copy.code, visit);
+    }
+    return beyond;
+  }
+
   // Replaces the loop by copies of its rounds: the first starts with
   // first, each next one with what next_round makes of the number of the
   // round and the values the round before hands on, until a round does
   // not come back to the head. Where repeat is set, a round that starts
-  // with the values of an earlier one leaves the loop open.
+  // with the values of an earlier one leaves the loop open. Where peel is
+  // set, the copies end before the first round that reaches a cell
+  // outside its array, and the loop stays after them, entered from the
+  // last copy with the counters' values of that round.
   template<typename next_roundt>
   outcomet unroll_rounds(const loopt &loop, const std::vector<targett> &body,
                          const std::map<const instructiont *, std::size_t> &position,
                          const variable_valuest &values, const constantst &first,
-                         next_roundt next_round, bool repeat, irep_idt &conflict)
+                         next_roundt next_round, bool repeat, irep_idt &conflict, bool peel = false)
   {
     goto_programt copies;
     std::vector<std::pair<targett, targett *>> back;
-    std::vector<std::pair<targett, const instructiont *>> copied;
     std::vector<targett> heads;
     std::set<constantst> seen;
     const std::vector<irep_idt> origins = origins_of(body);
@@ -860,7 +1053,12 @@ private:
         outcome = outcomet::CONFLICT;
         break;
       }
-      heads.push_back(emit(body, position, round, origins, copies, back, copied));
+      if(peel && beyond_arrays(body, round))
+      {
+        outcome = number == 0 ? outcomet::OPEN : outcomet::PEELED;
+        break;
+      }
+      heads.push_back(emit(body, position, round, origins, copies, back));
       // the jumps back of the previous round go to this round's head
       for(std::size_t b = 0; b < back_before; b++)
         *back[b].second = heads.back();
@@ -876,26 +1074,34 @@ private:
       else
         state.reset();
     }
-    if(outcome != outcomet::UNROLLED)
+    if(outcome == outcomet::PEELED && copies.instructions.size() > budget)
+      outcome = outcomet::OPEN;
+    if(outcome != outcomet::UNROLLED && outcome != outcomet::PEELED)
     {
       for(const instructiont &copy : copies.instructions)
         made.erase(&copy);
       return outcome;
     }
 
-    const std::size_t added =
-      copies.instructions.size() - std::min(copies.instructions.size(), body.size());
+    // a peeled loop keeps its instructions
+    const std::size_t added = copies.instructions.size() -
+      (outcome == outcomet::PEELED ? 0 : std::min(copies.instructions.size(), body.size()));
     budget -= unsigned(added);
     for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
       if(position.count(&*it) == 0)
         for(targett &t : it->targets)
           if(t == loop.head)
             t = heads.front();
-    for(const auto &[copy, original] : copied)
-      if(kept.count(original) != 0)
-        kept.insert(&*copy);
+    // the copies of the loops inside that stay loops are tried again: the
+    // counters of this loop are constants in them
     const targett after = std::next(loop.last);
     program.instructions.splice(loop.head, copies.instructions);
+    if(outcome == outcomet::PEELED)
+    {
+      // the last copy's jumps back still go to the loop's head
+      peels.push_back(peelt{heads.front(), loop.head, loop.last, unsigned(added)});
+      return outcome;
+    }
     for(const targett &it : body)
     {
       kept.erase(&*it);
@@ -905,7 +1111,8 @@ private:
     return outcomet::UNROLLED;
   }
 
-  bool unroll(const loopt &loop, const variable_valuest &values)
+  // Unrolls the loop, or with peel set peels it; true when it did.
+  bool unroll(const loopt &loop, const variable_valuest &values, bool peel = false)
   {
     std::vector<targett> body;
     std::map<const instructiont *, std::size_t> position;
@@ -950,9 +1157,9 @@ private:
       irep_idt conflict;
       const outcomet outcome = unroll_rounds(
         loop, body, position, values, counters,
-        [](unsigned, const constantst &next) { return next; }, true, conflict);
+        [](unsigned, const constantst &next) { return next; }, true, conflict, peel);
       if(outcome != outcomet::CONFLICT)
-        return outcome == outcomet::UNROLLED;
+        return outcome == outcomet::UNROLLED || outcome == outcomet::PEELED;
       counters.erase(conflict);
     }
     return false;

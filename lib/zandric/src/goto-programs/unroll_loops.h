@@ -12,7 +12,13 @@
  compares a counter with another variable, the values that variable may
  have there (by a small analysis of the few values of variables) decide
  it when they can; otherwise the copy keeps it as its guard, so a loop
- that runs to a variable bounded by coins becomes guarded copies.
+ that runs to a variable bounded by coins becomes guarded copies. A
+ loop over arrays whose bound the analysis cannot follow there (a count
+ that the loop before computes, in a round that runs to it) is peeled
+ for its rounds within the arrays; where the analysis of the program with
+ these copies finds that no run comes back to the loop after them, the
+ copies replace it, and otherwise the loop is left as it was. Loops that
+ stay loops are tried again once others are unrolled.
 
  The unrolled program has the same runs as the loop: the counters are
  only variables whose address nothing takes, written in the loop by

@@ -47,6 +47,12 @@ TEST(ConstrainChoices, BlocksOfChoicesBeforeAssumptions)
     {"int y = nondet_int(); _Bool c = prob_flip(0.5); __ZANDRIC_assume(y == c);", 0},
     // so does a branch
     {"int y = nondet_int(); if (g) g = 2; __ZANDRIC_assume(y == 1);", 0},
+    // a cell is chosen as a variable is: a minimising environment could
+    // otherwise end the run by failing the assumption
+    {"int a[2]; a[1] = nondet_int(); __ZANDRIC_assume(a[1] >= 0 && a[1] <= 3);", 1},
+    {"int a[2]; a[g] = nondet_int(); __ZANDRIC_assume(a[g] >= 0);", 1},
+    // unless the block moves its index before the assumption
+    {"int a[2]; a[g] = nondet_int(); g = 1; __ZANDRIC_assume(a[g] >= 0);", 0},
     // a copy that reads what the block sets later cannot be done again
     {"int y = nondet_int(); g = g + 1; __ZANDRIC_assume(y + g == 1);", 0},
   };

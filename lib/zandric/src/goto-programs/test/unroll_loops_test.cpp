@@ -146,6 +146,38 @@ TEST(UnrollLoopsTest, BoundsFromTheFewValuesOfAVariableGiveGuardedCopies)
   EXPECT_EQ(any.backward_jumps, 1u);
 }
 
+TEST(UnrollLoopsTest, LoopsOverArraysToACountThatALoopComputes)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  // Each round the n processes still in draw a coin and those with heads
+  // stay: n is the count of the loop before, which runs to n itself. The
+  // loops over x end within its four cells, so n is at most 4 and every
+  // loop but the one that a coin ends becomes guarded copies.
+  const unrolledt rounds = unroll("n = 4; while (n > 1) { for (i = 0; i < n; i++)"
+                                  " x[i] = prob_flip(0.5); s = 0; for (i = 0; i < n; i++)"
+                                  " if (x[i]) s++; n = s; }");
+  EXPECT_EQ(rounds.loops, 2u);
+  EXPECT_EQ(rounds.backward_jumps, 1u);
+  EXPECT_TRUE(rounds.has("x[3] = "));
+  EXPECT_FALSE(rounds.has("x[4]"));
+  EXPECT_FALSE(rounds.has("x[i]"));
+
+  // a count that loops with a known bound compute bounds the loops after
+  // it, in the copies of an outer loop and after that loop
+  const unrolledt after = unroll("n = 4; for (r = 0; r < 2; r++) { s = 0;"
+                                 " for (i = 0; i < n; i++) if (prob_flip(0.5)) s++; n = s;"
+                                 " for (i = 0; i < n; i++) x[i] = i; }"
+                                 " for (i = 0; i < n; i++) h = !h;");
+  EXPECT_EQ(after.backward_jumps, 0u);
+  EXPECT_TRUE(after.has("x[3] = 3;"));
+
+  // a bound of any value leaves the loop as it was, without copies
+  const unrolledt any = unroll("n = nondet_int(); for (i = 0; i < n; i++) x[i] = 0;");
+  EXPECT_EQ(any.loops, 0u);
+  EXPECT_EQ(any.backward_jumps, 1u);
+  EXPECT_FALSE(any.has("x[0]"));
+}
+
 TEST(UnrollLoopsTest, NestedLoopsUnrollFromTheInsideOut)
 {
   VELMIRA_REQUIRE_MARLCC();
