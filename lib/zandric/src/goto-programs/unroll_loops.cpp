@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <util/arith_tools.h>
+#include <util/find_symbols.h>
 #include <util/replace_expr.h>
 #include <util/rewrite_preorder.h>
 #include <util/simplify_expr.h>
@@ -83,14 +84,46 @@ std::vector<exprt> atoms_of(const exprt &e)
   return atoms;
 }
 
-// Before each instruction, the few values that variables may have there.
-// Only scalars whose address the program never takes are followed: no
-// write through a pointer reaches them. A variable without entry in a
-// state may have any value.
+// Whether e is an address that no variable's value changes: null, the
+// address of an object at constant positions, converted or moved by a
+// constant.
+bool is_constant_address(const exprt &e)
+{
+  if(e.type().id() != "pointer")
+    return false;
+  if(e.is_constant())
+    return true;
+  if(e.id() == "typecast" && e.operands().size() == 1)
+    return is_constant_address(e.op0());
+  if(e.id() == "+" && e.operands().size() == 2)
+    return (is_constant_address(e.op0()) && e.op1().is_constant()) ||
+      (e.op0().is_constant() && is_constant_address(e.op1()));
+  if(e.id() != "address_of" || e.operands().size() != 1)
+    return false;
+  for(const exprt *object = &e.op0();; object = &object->op0())
+  {
+    if(object->id() == "symbol" || object->id() == "string-constant")
+      return true;
+    if(object->id() == "index" && object->operands().size() == 2)
+    {
+      if(!object->op1().is_constant())
+        return false;
+    }
+    else if(object->id() != "member" || object->operands().size() != 1)
+      return false;
+  }
+}
+
+// Before each instruction, the few values that variables may have there,
+// and the constant addresses that pointer variables hold. Only variables
+// whose address the program never takes are followed: no write through a
+// pointer reaches them. A variable without entry in a state may have any
+// value.
 struct statet
 {
   bool reached = false;
   std::map<irep_idt, valuest> values;
+  std::map<irep_idt, exprt> addresses;
 };
 
 // Joins from into into; true when into changed. A state that has grown
@@ -105,6 +138,17 @@ bool merge(statet &into, const statet &from, unsigned &growths)
     return true;
   }
   bool changed = false;
+  for(auto it = into.addresses.begin(); it != into.addresses.end();)
+  {
+    const auto found = from.addresses.find(it->first);
+    if(found == from.addresses.end() || found->second != it->second)
+    {
+      it = into.addresses.erase(it);
+      changed = true;
+    }
+    else
+      ++it;
+  }
   for(auto it = into.values.begin(); it != into.values.end();)
   {
     const auto found = from.values.find(it->first);
@@ -144,6 +188,37 @@ public:
   }
 
   bool is_tracked(const irep_idt &identifier) const { return tracked.count(identifier) != 0; }
+
+  // whether the analysis follows the addresses the pointer variable holds
+  bool is_pointer(const irep_idt &identifier) const { return pointers.count(identifier) != 0; }
+
+  // whether the analysis follows the variable's values or addresses
+  bool is_followed(const irep_idt &identifier) const
+  {
+    return tracked.count(identifier) != 0 || pointers.count(identifier) != 0;
+  }
+
+  // e with the constant addresses that s knows put in for the pointers,
+  // simplified where that changed something
+  exprt with_addresses(const exprt &e, const statet &s) const
+  {
+    if(s.addresses.empty())
+      return e;
+    exprt result = e;
+    if(!rewrite_preorder(result,
+                         [&](exprt &x)
+                         {
+                           if(x.id() != "symbol")
+                             return rewrite_stept::DESCEND;
+                           const auto found = s.addresses.find(x.get("identifier"));
+                           if(found == s.addresses.end())
+                             return rewrite_stept::SKIP;
+                           x = found->second;
+                           return rewrite_stept::REWRITTEN;
+                         }))
+      simplify(result, ns);
+    return result;
+  }
 
   // the state before the instruction, as numbered when the analysis ran
   const statet &before(const instructiont &instruction) const
@@ -216,7 +291,7 @@ public:
 private:
   const namespacet &ns;
   goto_programt &program;
-  std::set<irep_idt> tracked;
+  std::set<irep_idt> tracked, pointers;
   std::vector<statet> states;
   std::vector<unsigned> growths;
 
@@ -233,9 +308,12 @@ private:
                       return;
                     const irep_idt &type = ns.follow(x.type()).id();
                     const irep_idt &identifier = x.get("identifier");
-                    if((type == "signedbv" || type == "unsignedbv" || type == "bool") &&
-                       address_taken.count(identifier) == 0)
+                    if(address_taken.count(identifier) != 0)
+                      return;
+                    if(type == "signedbv" || type == "unsignedbv" || type == "bool")
                       tracked.insert(identifier);
+                    else if(type == "pointer")
+                      pointers.insert(identifier);
                   });
   }
 
@@ -280,13 +358,99 @@ private:
         s.values.erase(identifier);
       return;
     }
+    if(instruction.is_assign() && code.operands().size() == 2 && code.op0().id() == "symbol" &&
+       pointers.count(code.op0().get("identifier")) != 0)
+    {
+      const irep_idt &identifier = code.op0().get("identifier");
+      exprt address = with_addresses(code.op1(), s);
+      if(is_constant_address(address))
+        s.addresses[identifier].swap(address);
+      else
+        s.addresses.erase(identifier);
+      return;
+    }
     std::set<irep_idt> written;
     bool unknown = false;
     written_objects(instruction, written, unknown);
     for(const irep_idt &w : written)
+    {
       s.values.erase(w);
+      s.addresses.erase(w);
+    }
   }
 
+public:
+  // Puts the one value that s gives a variable, or the constant address it
+  // gives a pointer, in for its reads in e; below an address (object set)
+  // only the positions and the pointers are read. True when it put one in.
+  bool put_values(exprt &e, const statet &s, bool object = false) const
+  {
+    if(e.id() == "symbol")
+    {
+      if(object)
+        return false;
+      const irep_idt &identifier = e.get("identifier");
+      const auto address = s.addresses.find(identifier);
+      if(address != s.addresses.end())
+      {
+        e = address->second;
+        return true;
+      }
+      const auto found = s.values.find(identifier);
+      if(found == s.values.end() || found->second.size() != 1 || !is_tracked(identifier))
+        return false;
+      const exprt value = from_integer(found->second.front(), ns.follow(e.type()));
+      if(value.is_nil())
+        return false;
+      e = value;
+      return true;
+    }
+    bool put = false;
+    if(e.id() == "address_of" && e.operands().size() == 1)
+      return put_values(e.op0(), s, true);
+    if(object && e.id() == "index" && e.operands().size() == 2)
+    {
+      put = put_values(e.op0(), s, true);
+      return put_values(e.op1(), s) || put;
+    }
+    if(!e.has_operands())
+      return false;
+    const bool reads = !object || e.id() == "dereference";
+    for(exprt &op : e.operands())
+      put = put_values(op, s, !reads) || put;
+    return put;
+  }
+
+  // Puts the values that s knows in for the variables that position a
+  // read or write of an element or a dereference in e (a[i] with i 3 is
+  // a[3], *(p + i) with p &a[0] too), and the addresses for the pointers
+  // that hold them; other reads stay as they are.
+  bool put_positions(exprt &e, const statet &s) const
+  {
+    if(e.id() == "symbol")
+    {
+      const auto address = s.addresses.find(e.get("identifier"));
+      if(address == s.addresses.end())
+        return false;
+      e = address->second;
+      return true;
+    }
+    if(e.id() == "dereference" && e.operands().size() == 1)
+      return put_values(e.op0(), s);
+    bool put = false;
+    if(e.id() == "index" && e.operands().size() == 2)
+    {
+      put = put_positions(e.op0(), s);
+      return put_values(e.op1(), s) || put;
+    }
+    if(!e.has_operands())
+      return false;
+    for(exprt &op : e.operands())
+      put = put_positions(op, s) || put;
+    return put;
+  }
+
+private:
   // the values an atom may have in s: a followed variable's, or those of
   // its type when that is Boolean
   std::optional<valuest> atom_values(const exprt &atom, const statet &s) const
@@ -307,9 +471,11 @@ private:
   // returns true. False when some atom has no known values or there are
   // too many combinations.
   template<typename visitt>
-  bool enumerate(const exprt &e, const statet &s, visitt visit,
+  bool enumerate(const exprt &original, const statet &s, visitt visit,
                  std::vector<exprt> *atoms_out = nullptr) const
   {
+    // a read through a pointer of a known address is a read of the object
+    const exprt e = with_addresses(original, s);
     const std::vector<exprt> atoms = atoms_of(e);
     std::vector<valuest> choices;
     std::size_t combinations = 1;
@@ -512,10 +678,80 @@ public:
     }
     remove_idle();
     program.update();
+    fold_positions();
     return unrolled;
   }
 
 private:
+  // The positions that the analysis knows become constants in every
+  // instruction, the copies' and the others' (the write of the zero
+  // after a copy loop, dst[i] with i 3, is the write of dst[3]), so that
+  // the cells they reach can be variables of their own.
+  void fold_positions()
+  {
+    const variable_valuest values(ns, program);
+    for(instructiont &instruction : program.instructions)
+    {
+      const statet &s = values.before(instruction);
+      if(!s.reached)
+        continue;
+      if(values.put_positions(instruction.guard, s))
+        simplify(instruction.guard, ns);
+      const irep_idt &statement = instruction.code.get("statement");
+      if(!instruction.code.has_operands() || statement == "decl" || statement == "dead")
+        continue;
+      exprt::operandst &operands = instruction.code.operands();
+      for(std::size_t k = 0; k < operands.size(); k++)
+        if((k != 0 || !instruction.is_assign() || operands[k].id() != "symbol") &&
+           values.put_positions(operands[k], s))
+          simplify(operands[k], ns);
+    }
+    drop_dead_pointers(values);
+  }
+
+  // An evaluation without effect that dereferences nothing.
+  static bool idle_evaluation(const instructiont &instruction)
+  {
+    return instruction.is_other() && instruction.code.get("statement") == "expression" &&
+      !has_subexpr(instruction.code,
+                   [](const exprt &x) {
+                     return x.id() == "sideeffect" || x.id() == "dereference" ||
+                       x.id() == "function_call";
+                   });
+  }
+
+  // The pointers whose addresses were put in for their reads are read no
+  // more: their assignments go, and the evaluations without effect that
+  // only named them, so that the objects they pointed to no longer have
+  // their address taken (and their cells can be variables of their own).
+  void drop_dead_pointers(const variable_valuest &values)
+  {
+    find_symbols_sett read;
+    for(const instructiont &instruction : program.instructions)
+    {
+      find_symbols(instruction.guard, read);
+      const exprt &code = instruction.code;
+      const irep_idt &statement = code.get("statement");
+      if(statement == "decl" || statement == "dead" || idle_evaluation(instruction))
+        continue;
+      if(instruction.is_assign() && code.operands().size() == 2 && code.op0().id() == "symbol")
+        find_symbols(code.op1(), read);
+      else
+        find_symbols(code, read);
+    }
+    for(instructiont &instruction : program.instructions)
+    {
+      const exprt &code = instruction.code;
+      const bool dead_store = instruction.is_assign() && code.operands().size() == 2 &&
+        code.op0().id() == "symbol" && values.is_pointer(code.op0().get("identifier")) &&
+        read.count(code.op0().get("identifier")) == 0;
+      const bool names_address = idle_evaluation(instruction) &&
+        has_subexpr(code, [](const exprt &x) { return x.id() == "address_of"; });
+      if(dead_store || names_address)
+        instruction.make_skip();
+    }
+  }
+
   const namespacet &ns;
   goto_programt &program;
   // the instructions that unrolling may still add
@@ -595,21 +831,10 @@ private:
     irep_idt conflict;
   };
 
-  // the first counter whose values in a and b differ
-  static irep_idt differing(const constantst &a, const constantst &b)
-  {
-    for(const auto &[identifier, value] : a)
-    {
-      const auto found = b.find(identifier);
-      if(found == b.end() || found->second != value)
-        return identifier;
-    }
-    return irep_idt();
-  }
-
   roundt run_round(const std::vector<targett> &body,
                    const std::map<const instructiont *, std::size_t> &position,
-                   const constantst &entry, const variable_valuest &values)
+                   const constantst &entry, const variable_valuest &values,
+                   const std::set<irep_idt> &counters)
   {
     roundt round;
     round.before.assign(body.size(), std::nullopt);
@@ -632,22 +857,28 @@ private:
         round.decided[k] = values.decide(guard, values.before(*instruction));
       }
 
+      // A counter keeps one value in each round; another variable that
+      // the round sets to a constant has it until the round sets it
+      // otherwise or paths with other values join.
       const exprt &code = instruction->code;
-      const auto counter =
+      const irep_idt assigned =
         instruction->is_assign() && code.operands().size() == 2 && code.op0().id() == "symbol"
-        ? after.find(code.op0().get("identifier"))
-        : after.end();
-      if(counter != after.end())
+        ? code.op0().get("identifier")
+        : irep_idt();
+      if(!assigned.empty() && (after.count(assigned) != 0 || values.is_followed(assigned)))
       {
         exprt value = code.op1();
         if(substitute(value, after))
           simplify(value, ns);
-        counter->second = value;
-        if(!value.is_constant())
+        if(value.is_constant() || is_constant_address(value))
+          after[assigned] = value;
+        else if(counters.count(assigned) != 0)
         {
-          round.conflict = counter->first;
+          round.conflict = assigned;
           return round;
         }
+        else
+          after.erase(assigned);
       }
       else
       {
@@ -655,11 +886,13 @@ private:
         bool unknown = false;
         written_objects(*instruction, written, unknown);
         for(const irep_idt &w : written)
-          if(after.count(w) != 0)
+          if(counters.count(w) != 0)
           {
             round.conflict = w;
             return round;
           }
+          else
+            after.erase(w);
       }
 
       program.get_successors(instruction, successors);
@@ -687,12 +920,27 @@ private:
           *into = after;
           if(into != &round.next)
             work.insert(found->second);
+          continue;
         }
-        else if(**into != after)
+        bool changed = false;
+        for(auto it = (*into)->begin(); it != (*into)->end();)
         {
-          round.conflict = differing(**into, after);
-          return round;
+          const auto other = after.find(it->first);
+          if(other != after.end() && other->second == it->second)
+          {
+            ++it;
+            continue;
+          }
+          if(counters.count(it->first) != 0)
+          {
+            round.conflict = it->first;
+            return round;
+          }
+          it = (*into)->erase(it);
+          changed = true;
         }
+        if(changed && into != &round.next)
+          work.insert(found->second);
       }
     }
     return round;
@@ -814,6 +1062,9 @@ private:
     std::vector<std::pair<targett, const instructiont *>> copied;
     std::vector<targett> heads;
     std::set<constantst> seen;
+    std::set<irep_idt> counters;
+    for(const auto &counter : first)
+      counters.insert(counter.first);
     std::size_t back_before = 0;
     outcomet outcome = outcomet::UNROLLED;
     std::optional<constantst> state = first;
@@ -824,7 +1075,7 @@ private:
         outcome = outcomet::OPEN;
         break;
       }
-      const roundt round = run_round(body, position, *state, values);
+      const roundt round = run_round(body, position, *state, values, counters);
       if(!round.conflict.empty())
       {
         conflict = round.conflict;
@@ -902,6 +1153,20 @@ private:
     constantst counters;
     for(const targett &it : body)
     {
+      // the pointers of a constant address that the loop reads, as
+      // counters of their own when it moves them (p++), otherwise as
+      // the constants they are in every round
+      for(const exprt *e :
+          {static_cast<const exprt *>(&it->guard), static_cast<const exprt *>(&it->code)})
+        visit_all(*e,
+                  [&](const exprt &x)
+                  {
+                    if(x.id() != "symbol")
+                      return;
+                    const auto found = entry.addresses.find(x.get("identifier"));
+                    if(found != entry.addresses.end())
+                      counters.insert(*found);
+                  });
       const exprt &code = it->code;
       if(!it->is_assign() || code.operands().size() != 2 || code.op0().id() != "symbol")
         continue;

@@ -14,6 +14,23 @@
  it when they can; otherwise the copy keeps it as its guard, so a loop
  that runs to a variable bounded by coins becomes guarded copies.
 
+ Pointers that enter the loop holding a constant address (the source
+ and destination of a library copy, &"abc"[0] or &buf[0]) count as
+ counters too, moved by constants or not at all, so that a read through
+ them at a counter's value is the cell it reaches ("abc"[2] is 'c', and
+ a loop over a string literal ends where its terminator is). Within a
+ round, a variable that the round sets to a constant has it where it is
+ read next, until the round sets it otherwise or paths with other values
+ join (a character read from a literal decides the comparison after it).
+
+ After the loops, every instruction has the positions that the analysis
+ knows put in: a read or write of an element or through a pointer whose
+ position or address has one value there reaches that cell (the zero
+ that strcpy writes after its loop is buf[3]), and a pointer of a
+ constant address is that address. A pointer variable that is read no
+ more loses its assignments, so that the objects it pointed to no longer
+ have their address taken and their cells can become variables.
+
  The unrolled program has the same runs as the loop: the counters are
  only variables whose address nothing takes, written in the loop by
  assignments alone, and their assignments stay, so that they hold their
