@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
 #include <set>
 #include <vector>
 
 #include <util/arith_tools.h>
+#include <util/base_type.h>
 #include <util/find_symbols.h>
+#include <util/pointer_offset_size.h>
+#include <util/std_code.h>
 #include <util/replace_expr.h>
 #include <util/rewrite_preorder.h>
 #include <util/simplify_expr.h>
@@ -693,8 +697,15 @@ private:
     for(instructiont &instruction : program.instructions)
     {
       const statet &s = values.before(instruction);
+      // (what no run reaches, a loop in a branch that the addresses
+      // decide, does nothing: it would keep its cells at variable
+      // positions)
       if(!s.reached)
+      {
+        if(!instruction.is_end_function())
+          instruction.make_skip();
         continue;
+      }
       if(values.put_positions(instruction.guard, s))
         simplify(instruction.guard, ns);
       const irep_idt &statement = instruction.code.get("statement");
@@ -705,8 +716,323 @@ private:
         if((k != 0 || !instruction.is_assign() || operands[k].id() != "symbol") &&
            values.put_positions(operands[k], s))
           simplify(operands[k], ns);
+      reinterpret_cells(instruction);
     }
+    merge_byte_copies(values);
     drop_dead_pointers(values);
+  }
+
+  // The object and the offset in bytes that a designator names (a, a[2],
+  // s.f at constant positions), in the packed layout of the addresses.
+  bool designated_offset(const exprt &designator, exprt &root, mp_integer &offset) const
+  {
+    if(designator.id() == "symbol")
+    {
+      root = designator;
+      offset = 0;
+      return true;
+    }
+    if(designator.operands().empty() || !designated_offset(designator.op0(), root, offset))
+      return false;
+    const typet &type = ns.follow(designator.op0().type());
+    mp_integer k;
+    if(designator.id() == "index" && designator.operands().size() == 2 && type.id() == "array" &&
+       !to_integer(designator.op1(), k))
+    {
+      const mp_integer size = pointer_offset_size(type.subtype(), ns);
+      offset += k * size;
+      return size > 0;
+    }
+    if(designator.id() != "member" || type.id() != "struct")
+      return false;
+    for(const auto &component : to_struct_type(type).components())
+    {
+      if(component.get_name() == designator.get("component_name"))
+        return true;
+      const mp_integer size = pointer_offset_size(component.type(), ns);
+      if(size <= 0)
+        return false;
+      offset += size;
+    }
+    return false;
+  }
+
+  // The byte that a read or write through a pointer of one byte reaches:
+  // its object and offset.
+  bool byte_of(const exprt &dereference, exprt &root, mp_integer &offset) const
+  {
+    if(dereference.id() != "dereference" || dereference.operands().size() != 1 ||
+       pointer_offset_size(dereference.type(), ns) != 1)
+      return false;
+    if(!address_offset(dereference.op0(), root, offset))
+      return false;
+    const mp_integer size = pointer_offset_size(ns.follow(root.type()), ns);
+    return offset >= 0 && offset < size;
+  }
+
+  // The object and the offset in bytes that a constant address reaches:
+  // the address of a designator, converted and moved by constants.
+  bool address_offset(const exprt &pointer, exprt &root, mp_integer &offset) const
+  {
+    if(pointer.id() == "address_of" && pointer.operands().size() == 1)
+      return designated_offset(pointer.op0(), root, offset);
+    if(pointer.id() == "typecast" && pointer.operands().size() == 1 &&
+       pointer.op0().type().id() == "pointer")
+      return address_offset(pointer.op0(), root, offset);
+    if(pointer.id() != "+" || !pointer.has_operands())
+      return false;
+    // one pointer and constants
+    const mp_integer step = pointer_offset_size(pointer.type().subtype(), ns);
+    const exprt *moved = nullptr;
+    mp_integer distance = 0;
+    for(const exprt &op : pointer.operands())
+    {
+      mp_integer d;
+      if(op.type().id() == "pointer" && moved == nullptr)
+        moved = &op;
+      else if(!to_integer(op, d))
+        distance += d;
+      else
+        return false;
+    }
+    if(step <= 0 || moved == nullptr || !address_offset(*moved, root, offset))
+      return false;
+    offset += distance * step;
+    return true;
+  }
+
+  // The scalar part of the object that holds the byte at offset: its
+  // designator, where it starts, and its type.
+  bool part_at(const exprt &root, const mp_integer &offset, exprt &part, mp_integer &start) const
+  {
+    part = root;
+    start = 0;
+    while(true)
+    {
+      const typet &type = ns.follow(part.type());
+      if(type.id() == "struct")
+      {
+        bool found = false;
+        for(const auto &component : to_struct_type(type).components())
+        {
+          const mp_integer size = pointer_offset_size(component.type(), ns);
+          if(size <= 0)
+            return false;
+          if(offset < start + size)
+          {
+            part = member_exprt(part, component.get_name(), component.type());
+            found = true;
+            break;
+          }
+          start += size;
+        }
+        if(!found)
+          return false;
+      }
+      else if(type.id() == "array")
+      {
+        const mp_integer size = pointer_offset_size(type.subtype(), ns);
+        mp_integer cells;
+        if(size <= 0 || to_integer(to_array_type(type).size(), cells))
+          return false;
+        const mp_integer k = (offset - start) / size;
+        const exprt position = from_integer(k, to_array_type(type).size().type());
+        if(k >= cells || position.is_nil())
+          return false;
+        part = index_exprt(part, position, type.subtype());
+        start += k * size;
+      }
+      else
+        return type.id() != "union" && pointer_offset_size(type, ns) > 0;
+    }
+  }
+
+  // A run of writes of single bytes (a copy or fill loop of the library,
+  // unrolled) that writes every byte of a scalar part of an object, each
+  // the same byte of a part of the same type of another place or one
+  // constant, with nothing between them that reads or writes either
+  // object or jumps, is one assignment of the part: b.y = a.y, or the
+  // part's value of those bytes (memset with 0 makes 0).
+  void merge_byte_copies(const variable_valuest &values)
+  {
+    std::set<const instructiont *> targets;
+    for(const instructiont &instruction : program.instructions)
+      for(const targett &t : instruction.targets)
+        targets.insert(&*t);
+
+    struct groupt
+    {
+      std::vector<targett> writes;
+      exprt part, root, source_root, source;
+      mp_integer start, size, source_start;
+      std::set<mp_integer> covered;
+      // the byte a fill writes, or -1 for a copy
+      mp_integer fill;
+    };
+    std::optional<groupt> group;
+
+    // the write of a byte of an integer, Boolean or pointer part: its
+    // part and what it copies or fills; false for any other instruction
+    const auto byte_write = [&](targett it, groupt &g, mp_integer &offset)
+    {
+      const exprt &code = it->code;
+      if(!it->is_assign() || code.operands().size() != 2 || !byte_of(code.op0(), g.root, offset) ||
+         !part_at(g.root, offset, g.part, g.start))
+        return false;
+      g.size = pointer_offset_size(ns.follow(g.part.type()), ns);
+      const exprt *value = &code.op1();
+      while(value->id() == "typecast" && value->operands().size() == 1 &&
+            pointer_offset_size(value->op0().type(), ns) == 1)
+        value = &value->op0();
+      mp_integer source_offset;
+      if(byte_of(*value, g.source_root, source_offset))
+      {
+        g.fill = -1;
+        return part_at(g.source_root, source_offset - (offset - g.start), g.source,
+                       g.source_start) &&
+          g.source_start + (offset - g.start) == source_offset &&
+          base_type_eq(g.source.type(), g.part.type(), ns);
+      }
+      const std::optional<valuest> v = values.evaluate(code.op1(), values.before(*it));
+      if(!v || v->size() != 1)
+        return false;
+      g.fill = (v->front() % 256 + 256) % 256;
+      return true;
+    };
+
+    const auto mentions = [](const instructiont &instruction, const exprt &root)
+    {
+      const irep_idt &identifier = root.get("identifier");
+      const auto named = [&](const exprt &x)
+      { return x.id() == "symbol" && x.get("identifier") == identifier; };
+      return has_subexpr(instruction.guard, named) || has_subexpr(instruction.code, named);
+    };
+
+    const auto close = [&]()
+    {
+      if(!group || group->covered.size() != group->size)
+      {
+        group.reset();
+        return;
+      }
+      exprt value;
+      const typet &type = ns.follow(group->part.type());
+      if(group->fill < 0)
+        value = group->source;
+      else
+      {
+        const std::size_t bits = std::stoul("0" + type.get_string("width"));
+        if((type.id() != "signedbv" && type.id() != "unsignedbv") ||
+           mp_integer(bits) != group->size * 8)
+        {
+          group.reset();
+          return;
+        }
+        mp_integer pattern = 0;
+        for(mp_integer j = 0; j < group->size; j += 1)
+          pattern = pattern * 256 + group->fill;
+        if(type.id() == "signedbv" && pattern >= power(2, bits - 1))
+          pattern -= power(2, bits);
+        value = from_integer(pattern, group->part.type());
+        if(value.is_nil())
+        {
+          group.reset();
+          return;
+        }
+      }
+      code_assignt assignment(group->part, value);
+      group->writes.front()->code = assignment;
+      for(std::size_t k = 1; k < group->writes.size(); k++)
+        group->writes[k]->make_skip();
+      group.reset();
+    };
+
+    for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
+    {
+      groupt g;
+      mp_integer offset;
+      const bool write = byte_write(it, g, offset);
+      if(group && write && g.root == group->root && g.part == group->part &&
+         g.fill == group->fill && (g.fill >= 0 || g.source == group->source) &&
+         group->covered.count(offset) == 0 && targets.count(&*it) == 0)
+      {
+        group->covered.insert(offset);
+        group->writes.push_back(it);
+        continue;
+      }
+      const bool neutral = group && targets.count(&*it) == 0 &&
+        (it->is_assign() || it->is_skip() || it->is_location() ||
+         (it->is_other() && it->code.get("statement") == "decl")) &&
+        !mentions(*it, group->root) && (group->fill >= 0 || !mentions(*it, group->source_root)) &&
+        !has_subexpr(it->code, [](const exprt &x) { return x.id() == "dereference"; });
+      if(neutral)
+        continue;
+      close();
+      // a copy within one object only where the two parts lie apart
+      if(write &&
+         (g.fill >= 0 || g.source_root != g.root || g.source_start >= g.start + g.size ||
+          g.start >= g.source_start + g.size))
+      {
+        g.covered.insert(offset);
+        g.writes.push_back(it);
+        group = std::move(g);
+      }
+    }
+    close();
+  }
+
+  // The cell that *p reaches, where p is a constant address at the start
+  // of a part of an object (a cell or a member) that has as many bits as
+  // p's target type, both integers: a read through unsigned char * of a
+  // char array's cell is that cell converted.
+  bool cell_of(const exprt &dereference, exprt &cell) const
+  {
+    exprt root;
+    mp_integer offset, start;
+    if(dereference.id() != "dereference" || dereference.operands().size() != 1 ||
+       !address_offset(dereference.op0(), root, offset) || offset < 0 ||
+       offset >= pointer_offset_size(ns.follow(root.type()), ns) ||
+       !part_at(root, offset, cell, start) || start != offset)
+      return false;
+    const typet &part = ns.follow(cell.type()), &read = ns.follow(dereference.type());
+    const auto integer = [](const typet &t)
+    { return t.id() == "signedbv" || t.id() == "unsignedbv"; };
+    return integer(part) && integer(read) && part.get("width") == read.get("width");
+  }
+
+  // Reads and writes through a pointer to an integer part of an object
+  // that has as many bits become reads and writes of the part, converted.
+  void reinterpret_cells(instructiont &instruction) const
+  {
+    const auto reads = [&](exprt &e)
+    {
+      rewrite_preorder(e,
+                       [&](exprt &x)
+                       {
+                         exprt cell;
+                         if(!cell_of(x, cell))
+                           return rewrite_stept::DESCEND;
+                         if(cell.type() != x.type())
+                           cell.make_typecast(x.type());
+                         x = cell;
+                         return rewrite_stept::REWRITTEN;
+                       });
+    };
+    reads(instruction.guard);
+    exprt &code = instruction.code;
+    if(!code.has_operands())
+      return;
+    exprt cell;
+    if(instruction.is_assign() && code.operands().size() == 2 && cell_of(code.op0(), cell))
+    {
+      reads(code.op1());
+      if(code.op1().type() != cell.type())
+        code.op1().make_typecast(cell.type());
+      code.op0() = cell;
+      return;
+    }
+    for(exprt &op : code.operands())
+      reads(op);
   }
 
   // An evaluation without effect that dereferences nothing.

@@ -27,9 +27,15 @@
  knows put in: a read or write of an element or through a pointer whose
  position or address has one value there reaches that cell (the zero
  that strcpy writes after its loop is buf[3]), and a pointer of a
- constant address is that address. A pointer variable that is read no
- more loses its assignments, so that the objects it pointed to no longer
- have their address taken and their cells can become variables.
+ constant address is that address; a read or write through a pointer to
+ an integer part of as many bits (unsigned char * into a char array) is
+ one of that part, converted. A run of byte writes that covers a scalar
+ part of an object, each copying the same byte of a part of the same type
+ or writing one constant (memcpy, memmove and memset unrolled), is one
+ assignment of the part (b.y = a.y, a[0] = -1 for 0xff). What no run
+ reaches does nothing. A pointer variable that is read no more loses its
+ assignments, so that the objects it pointed to no longer have their
+ address taken and their cells can become variables.
 
  The unrolled program has the same runs as the loop: the counters are
  only variables whose address nothing takes, written in the loop by
