@@ -384,44 +384,69 @@ private:
   }
 
 public:
-  // Puts the one value that s gives a variable, or the constant address it
-  // gives a pointer, in for its reads in e; below an address (object set)
-  // only the positions and the pointers are read. True when it put one in.
-  bool put_values(exprt &e, const statet &s, bool object = false) const
+  // How a walk of put_in reads an expression: for the positions and
+  // pointers only (the variables that position an element or a
+  // dereference get their values, pointers their addresses), as a value
+  // (every variable read), or as an object below an address (only its
+  // positions are read).
+  enum class readingt
   {
-    if(e.id() == "symbol")
-    {
-      if(object)
-        return false;
-      const irep_idt &identifier = e.get("identifier");
-      const auto address = s.addresses.find(identifier);
-      if(address != s.addresses.end())
-      {
-        e = address->second;
-        return true;
-      }
-      const auto found = s.values.find(identifier);
-      if(found == s.values.end() || found->second.size() != 1 || !is_tracked(identifier))
-        return false;
-      const exprt value = from_integer(found->second.front(), ns.follow(e.type()));
-      if(value.is_nil())
-        return false;
-      e = value;
-      return true;
-    }
+    POSITIONS,
+    VALUE,
+    OBJECT
+  };
+
+  // Puts the one value that s gives a variable, or the constant address it
+  // gives a pointer, in for its reads in e as `reading` says; true when it
+  // put one in. (Without recursion: sums may be deep.)
+  bool put_in(exprt &e, const statet &s, readingt reading) const
+  {
     bool put = false;
-    if(e.id() == "address_of" && e.operands().size() == 1)
-      return put_values(e.op0(), s, true);
-    if(object && e.id() == "index" && e.operands().size() == 2)
+    std::vector<std::pair<exprt *, readingt>> stack{{&e, reading}};
+    while(!stack.empty())
     {
-      put = put_values(e.op0(), s, true);
-      return put_values(e.op1(), s) || put;
+      auto [x, how] = stack.back();
+      stack.pop_back();
+      if(x->id() == "symbol")
+      {
+        if(how == readingt::OBJECT)
+          continue;
+        const irep_idt &identifier = x->get("identifier");
+        const auto address = s.addresses.find(identifier);
+        if(address != s.addresses.end())
+        {
+          *x = address->second;
+          put = true;
+          continue;
+        }
+        const auto found = s.values.find(identifier);
+        if(how != readingt::VALUE || found == s.values.end() || found->second.size() != 1 ||
+           !is_tracked(identifier))
+          continue;
+        const exprt value = from_integer(found->second.front(), ns.follow(x->type()));
+        if(value.is_not_nil())
+        {
+          *x = value;
+          put = true;
+        }
+        continue;
+      }
+      if(!x->has_operands())
+        continue;
+      exprt::operandst &operands = x->operands();
+      if(x->id() == "address_of" && how != readingt::POSITIONS && operands.size() == 1)
+        stack.emplace_back(&operands[0], readingt::OBJECT);
+      else if(x->id() == "dereference" && operands.size() == 1)
+        stack.emplace_back(&operands[0], readingt::VALUE);
+      else if(x->id() == "index" && how != readingt::VALUE && operands.size() == 2)
+      {
+        stack.emplace_back(&operands[0], how);
+        stack.emplace_back(&operands[1], readingt::VALUE);
+      }
+      else
+        for(exprt &op : operands)
+          stack.emplace_back(&op, how);
     }
-    if(!e.has_operands())
-      return false;
-    const bool reads = !object || e.id() == "dereference";
-    for(exprt &op : e.operands())
-      put = put_values(op, s, !reads) || put;
     return put;
   }
 
@@ -429,30 +454,7 @@ public:
   // read or write of an element or a dereference in e (a[i] with i 3 is
   // a[3], *(p + i) with p &a[0] too), and the addresses for the pointers
   // that hold them; other reads stay as they are.
-  bool put_positions(exprt &e, const statet &s) const
-  {
-    if(e.id() == "symbol")
-    {
-      const auto address = s.addresses.find(e.get("identifier"));
-      if(address == s.addresses.end())
-        return false;
-      e = address->second;
-      return true;
-    }
-    if(e.id() == "dereference" && e.operands().size() == 1)
-      return put_values(e.op0(), s);
-    bool put = false;
-    if(e.id() == "index" && e.operands().size() == 2)
-    {
-      put = put_positions(e.op0(), s);
-      return put_values(e.op1(), s) || put;
-    }
-    if(!e.has_operands())
-      return false;
-    for(exprt &op : e.operands())
-      put = put_positions(op, s) || put;
-    return put;
-  }
+  bool put_positions(exprt &e, const statet &s) const { return put_in(e, s, readingt::POSITIONS); }
 
 private:
   // the values an atom may have in s: a followed variable's, or those of
@@ -635,16 +637,21 @@ bool substitute(exprt &e, const constantst &counters)
 
 // The instruction with the counters' values in what it reads, simplified
 // where they changed something. The left-hand side of an assignment to a
-// variable is written, not read.
+// variable is written, not read, and a declaration or the end of a
+// variable's life names it.
 void substitute(instructiont &instruction, const constantst &counters, const namespacet &ns)
 {
   if(substitute(instruction.guard, counters))
     simplify(instruction.guard, ns);
   exprt &code = instruction.code;
+  const irep_idt &statement = code.get("statement");
+  const bool names = instruction.is_assign() || statement == "decl" || statement == "dead";
+  if(!code.has_operands())
+    return;
   for(std::size_t k = 0; k < code.operands().size(); k++)
   {
     exprt &op = code.operands()[k];
-    if(k == 0 && instruction.is_assign() && op.id() == "symbol")
+    if(k == 0 && names && op.id() == "symbol")
       continue;
     if(substitute(op, counters))
       simplify(op, ns);
