@@ -87,8 +87,13 @@
 # nodes5_*: four or five nodes appended in a loop of mallocs, put at the
 # head of a list in one (insert) or named on the stack, walked and
 # counted, 5/16 and 1/2; zero_sum: cells zeroed up to a bound that coins
-# make, summed, 3/8), and election rounds of each number of processes of
-# VELMIRA_BENCH_ELECTIONS (default "2 3 4"; electionN_LOOPS_GOAL_WHO:
+# make, summed, 3/8; struct_copy: memcpy and memset of structs, 1/4;
+# memmove4: overlapping memmoves of ints both ways and a fill of 0xff,
+# 1/2; string_literals: strcpy, strncpy, strlen and strcmp of literals, 1/4;
+# procs3: the largest id of an array of structs, 6/25; automaton5: a ring
+# of five cells, each the xor of its neighbours flipped with 0.1, two
+# rounds, 715041/1250000), and election rounds of each number of
+# processes of VELMIRA_BENCH_ELECTIONS (default "2 3 4"; electionN_LOOPS_GOAL_WHO:
 # ids from two fair coins, those with the largest id stay; loops over
 # all processes or to the number still in; the expected rounds until
 # one is left, with --cost --add-end-states, or the probability that
@@ -900,6 +905,130 @@ int main(void)
 C
 }
 
+# b.y is 2 after the copy (1/2) and a.x still 1 without the fill (1/2)
+struct_copy() {
+  cat <<C
+#include <string.h>
+_Bool prob_flip(double);
+void assert(int);
+struct pt { int x; int y; };
+int main(void)
+{
+  struct pt a = {1, 2}, b = {0, 0};
+  if(prob_flip(0.5))
+    memcpy(&b, &a, sizeof a);
+  if(prob_flip(0.5))
+    memset(&a, 0, sizeof a);
+  assert(b.y + a.x != 3);
+  return 0;
+}
+C
+}
+
+# up: 1 1 2 3, down: 2 3 4 4, then a[0] is -1 with 1/4; a[0] + a[1] is 2
+# for up without the fill (3/8) and down with it (1/8)
+memmove4() {
+  cat <<C
+#include <string.h>
+_Bool prob_flip(double);
+void assert(int);
+int main(void)
+{
+  int a[4] = {1, 2, 3, 4};
+  if(prob_flip(0.5))
+    memmove(a + 1, a, 3 * sizeof(int));
+  else
+    memmove(a, a + 1, 3 * sizeof(int));
+  if(prob_flip(0.25))
+    memset(a, 255, sizeof(int));
+  assert(a[0] + a[1] != 2);
+  return 0;
+}
+C
+}
+
+# the second branch (1/2) makes n 6 and buf[0] 'h', which a coin keeps
+string_literals() {
+  cat <<C
+#include <string.h>
+_Bool prob_flip(double);
+void assert(int);
+int main(void)
+{
+  char buf[8];
+  int n;
+  if(prob_flip(0.5))
+  {
+    strcpy(buf, "abc");
+    n = strlen("abc");
+  }
+  else
+  {
+    strncpy(buf, "hello", 8);
+    n = strlen("hello") + (strcmp("abc", "abd") < 0);
+  }
+  if(prob_flip(0.5))
+    buf[0] = 'x';
+  assert(!(n == 6 && buf[0] == 'h' && buf[7] == 0));
+  return 0;
+}
+C
+}
+
+# process i + 1 is up with 0.6; the largest id up is 2 with 0.6 * 0.4
+procs3() {
+  cat <<C
+_Bool prob_flip(double);
+void assert(int);
+struct proc { int id; _Bool up; };
+int main(void)
+{
+  struct proc p[3];
+  int i, best = 0;
+  for(i = 0; i < 3; i++)
+  {
+    p[i].id = i + 1;
+    p[i].up = prob_flip(0.6);
+  }
+  for(i = 0; i < 3; i++)
+    if(p[i].up && p[i].id > best)
+      best = p[i].id;
+  assert(best != 2);
+  return 0;
+}
+C
+}
+
+# from 10000, each cell the xor of its two neighbours, flipped with 0.1,
+# two rounds; two cells set at the end with 715041/1250000 (enumerated over
+# exact fractions)
+automaton5() {
+  cat <<C
+_Bool prob_flip(double);
+void assert(int);
+int main(void)
+{
+  int c[5] = {1, 0, 0, 0, 0}, d[5];
+  int r, i, s = 0;
+  for(r = 0; r < 2; r++)
+  {
+    for(i = 0; i < 5; i++)
+    {
+      d[i] = c[(i + 4) % 5] ^ c[(i + 1) % 5];
+      if(prob_flip(0.1))
+        d[i] = !d[i];
+    }
+    for(i = 0; i < 5; i++)
+      c[i] = d[i];
+  }
+  for(i = 0; i < 5; i++)
+    s += c[i];
+  assert(s != 2);
+  return 0;
+}
+C
+}
+
 programs=()
 for source in "$root"/examples/*.c; do
   name=$(basename "$source" .c)
@@ -1104,7 +1233,7 @@ if table 7; then
   echo "|---|---|---|---|---|---|"
   for shape in "ring4 loop" "ring4 cells" "ring4 bools" "ring4 ints" "cells4 loop" "cells4 cells" \
     "cells4 scalars" "memcpy3" "nodes4 heap" "nodes4 named" "nodes4 insert" "nodes5 heap" "nodes5 named" \
-    "zero_sum"; do
+    "zero_sum" "struct_copy" "memmove4" "string_literals" "procs3" "automaton5"; do
     name=${shape/ /_}
     $shape > "$work/$name.c"
     "$marlcc" "$work/$name.c" -o "$work/$name.gb"

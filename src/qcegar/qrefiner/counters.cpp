@@ -289,11 +289,6 @@ public:
     few_valuedt found;
     for(const auto &[path, values] : constants)
     {
-      // (a scalar variable is left to its atoms: its values would
-      // only spell out comparisons with the others, i < n as i < 1 and
-      // i < 3, one more each round of a loop over i)
-      if(separator_of(path) == std::string::npos)
-        continue;
       std::set<mp_integer> all;
       std::set<std::string> visited;
       if(values_of(path, all, visited))
@@ -440,21 +435,32 @@ std::vector<exprt> few_value_atoms(const exprt &atom, const few_valuedt &few_val
 {
   // the few-valued variables of the atom, each with its values
   std::vector<std::pair<exprt, const std::set<mp_integer> *>> terms;
+  // those of them that are scalar variables, not cells
+  std::set<exprt> scalars;
   static const std::set<mp_integer> bits{mp_integer(0), mp_integer(1)};
+  // whether the atom reads a variable without known values
+  bool open = false;
+  auto add_term = [&](const exprt &x, const std::set<mp_integer> &values, const std::string &path)
+  {
+    if(std::find_if(terms.begin(), terms.end(), [&](const auto &t) { return t.first == x; }) !=
+       terms.end())
+      return;
+    terms.emplace_back(x, &values);
+    if(separator_of(path) == std::string::npos)
+      scalars.insert(x);
+  };
   visit_reads(
     atom,
     [&](const exprt &x)
     {
-      // a Boolean cell counted as a number is 0 or 1
+      // a Boolean variable or cell counted as a number is 0 or 1
       if(x.id() == "typecast" && x.operands().size() == 1 && is_number(x.type(), ns) &&
          ns.follow(x.op0().type()).id() == "bool")
       {
-        const std::string cell = path_of(x.op0(), ns, true);
-        if(separator_of(cell) != std::string::npos)
+        const std::string path = path_of(x.op0(), ns, true);
+        if(!path.empty())
         {
-          if(std::find_if(terms.begin(), terms.end(),
-                          [&](const auto &t) { return t.first == x; }) == terms.end())
-            terms.emplace_back(x, &bits);
+          add_term(x, bits, path);
           return false;
         }
       }
@@ -462,13 +468,22 @@ std::vector<exprt> few_value_atoms(const exprt &atom, const few_valuedt &few_val
       if(path.empty())
         return true;
       auto found = few_valued.find(path);
-      if(found != few_valued.end() && is_number(x.type(), ns) &&
-         std::find_if(terms.begin(), terms.end(), [&](const auto &t) { return t.first == x; }) ==
-           terms.end())
-        terms.emplace_back(x, &found->second);
+      if(found == few_valued.end() || !is_number(x.type(), ns))
+        open = true;
+      else
+        add_term(x, found->second, path);
       return false;
     },
     true);
+  // A scalar variable's values take the atom apart only where they
+  // decide it: beside other variables they would spell out comparisons
+  // with them (i < n as i < 1 and i < 3, one more each round of a loop
+  // over i). Cells are taken apart wherever they are read, as the sums
+  // over their subsets would be the atoms otherwise.
+  if(open)
+    terms.erase(std::remove_if(terms.begin(), terms.end(),
+                               [&](const auto &t) { return scalars.count(t.first) != 0; }),
+                terms.end());
   if(terms.empty())
     return {};
   std::size_t combinations = 1;

@@ -35,8 +35,9 @@ typedef std::map<irep_idt, counter_ranget, name_lesst> counterst;
 // Counters have at most this many values.
 const unsigned max_counter_values = 16;
 
-// Few-valued cells of a program: cells of integer arrays and integer
-// members of structures, named by their path (a[], n.v), that every write
+// Few-valued cells of a program: integer variables, cells of integer
+// arrays and integer members of structures, named by their path (x, a[],
+// n.v), that every write
 // of the program sets to a constant, a Boolean or the value of a variable
 // that only such writes set, so that they take at most max_term_values
 // values, all known. The cells of an array share their path and values (a
@@ -104,9 +105,11 @@ std::vector<exprt> counter_values(const exprt &atom, const counterst &counters,
 // values put in for them (s + a[0] == 6, a[0] being 0 or 2, gives a[0] ==
 // 0, a[0] == 2, s == 6 and s == 4; a[0] + a[1] == 1 the cells' values
 // alone), where the atom itself would give the sums over every subset of
-// the cells through the preconditions of the writes into them. Nothing
-// for an atom without such cells or with more than
-// max_value_combinations combinations.
+// the cells through the preconditions of the writes into them. Few-valued
+// variables count only in an atom that reads nothing else (x0 == x3, both
+// 0 or 1, is x0 == 0, x0 == 1, x3 == 0 and x3 == 1, as it would be for
+// the cells x[0] and x[3]). Nothing for an atom without such cells or
+// with more than max_value_combinations combinations.
 std::vector<exprt> few_value_atoms(const exprt &atom, const few_valuedt &few_valued,
                                    const namespacet &ns);
 

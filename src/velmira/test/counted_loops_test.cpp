@@ -61,6 +61,99 @@ const table_programt programs[] = {
    "[0.375,0.375]", "[0.375,0.375]"},
 };
 
+// Arrays of structs, two-dimensional arrays, member arrays, positions
+// like i % 3 and N - 1 - i, and the library's copies, fills, comparisons
+// and strings on constant sizes, beside int scalars that answer as fast:
+// the copies of the library become assignments of whole parts.
+const table_programt shapes[] = {
+  // The ring of four from 1100 in int scalars, two rounds (as the array
+  // version in counted_loops_test): 78/625. Equalities of the ints are
+  // their values 0 and 1, as they are for cells.
+  {"ring of four int scalars",
+   "int x0 = 1, x1 = 1, x2 = 0, x3 = 0, n0, n1, n2, n3, r;"
+   " for (r = 0; r < 2; r++) { n0 = x0 == x3 ? prob_flip(0.4) : x3;"
+   " n1 = x1 == x0 ? prob_flip(0.4) : x0; n2 = x2 == x1 ? prob_flip(0.4) : x1;"
+   " n3 = x3 == x2 ? prob_flip(0.4) : x2; x0 = n0; x1 = n1; x2 = n2; x3 = n3; }"
+   " assert(x0 == x3 || x1 == x0 || x2 == x1 || x3 == x2);",
+   "[0.124799,0.124801]", "-"},
+  // process i + 1 is up with 0.6; the largest id up is 2 when 2 is up and
+  // 3 is not: 0.6 * 0.4 = 6/25
+  {"array of structs",
+   "struct p { int id; _Bool up; } p[3]; int i, best = 0;"
+   " for (i = 0; i < 3; i++) { p[i].id = i + 1; p[i].up = prob_flip(0.6); }"
+   " for (i = 0; i < 3; i++) if (p[i].up && p[i].id > best) best = p[i].id;"
+   " assert(best != 2);",
+   "[0.24,0.240001]", "-"},
+  // two rows of three fair coins, some row all ones: 1 - (7/8)^2 = 15/64
+  {"two-dimensional array in nested loops",
+   "int g[2][3], i, j, rows = 0; for (i = 0; i < 2; i++) for (j = 0; j < 3; j++)"
+   " g[i][j] = prob_flip(0.5); for (i = 0; i < 2; i++) { int all = 1;"
+   " for (j = 0; j < 3; j++) if (!g[i][j]) all = 0; rows += all; } assert(rows == 0);",
+   "[0.234375,0.234375]", "-"},
+  // cells 1, 3, 5 each kept with 1/2 in a member array: the sum is 4 only
+  // from {1, 3}, 1/8
+  {"array member of a struct",
+   "struct bank { int total; int acc[3]; } b; int i; b.total = 0;"
+   " for (i = 0; i < 3; i++) b.acc[i] = prob_flip(0.5) ? 2 * i + 1 : 0;"
+   " for (i = 0; i < 3; i++) b.total += b.acc[i]; assert(b.total != 4);",
+   "[0.125,0.125]", "-"},
+  // rounds 0 to 6 but 4 add a coin to a[i % 3]: a[0] gets those of 0, 3
+  // and 6, two of three heads 3/8
+  {"continue and a position i % 3",
+   "int a[3] = {0, 0, 0}, i; for (i = 0; i < 7; i++) { if (i == 4) continue;"
+   " a[i % 3] += prob_flip(0.5); } assert(a[0] != 2);",
+   "[0.375,0.375]", "-"},
+  // the first set cell of four coins of 0.3 is the third: 0.7^2 * 0.3
+  {"break out of a search",
+   "int a[4], i, k = -1; for (i = 0; i < 4; i++) a[i] = prob_flip(0.3);"
+   " for (i = 0; i < 4; i++) if (a[i]) { k = i; break; } assert(k != 2);",
+   "[0.146999,0.147]", "-"},
+  // b is a reversed by b[N - 1 - i] in a loop counting down: b[0] + b[1]
+  // is a[3] + a[2], 5 when both coins keep them, 1/4
+  {"reversal counting down",
+   "int a[4], b[4], i; for (i = 0; i < 4; i++) a[i] = prob_flip(0.5) ? i : 0;"
+   " for (i = 3; i >= 0; i--) b[4 - 1 - i] = a[i]; assert(b[0] + b[1] != 5);",
+   "[0.25,0.25]", "-"},
+  // an unsigned char counter 1 ..= 4, each value kept with 1/2: the sum 5
+  // from {1, 4} or {2, 3}, 2/16
+  {"unsigned char counter to an inclusive bound",
+   "unsigned char i; int s = 0; for (i = 1; i <= 4; i++) s += prob_flip(0.5) ? i : 0;"
+   " assert(s != 5);",
+   "[0.125,0.125]", "-"},
+  // b.y is 2 when the copy happens (1/2), a.x still 1 when the fill does
+  // not (1/2): 2 + 1 = 3 with 1/4
+  {"memcpy and memset of structs",
+   "void *memcpy(void *, const void *, unsigned int); void *memset(void *, int, unsigned int);"
+   " struct S a = {1, 2}, b = {0, 0}; if (prob_flip(0.5)) memcpy(&b, &a, sizeof a);"
+   " if (prob_flip(0.5)) memset(&a, 0, sizeof a); assert(b.b + a.a != 3);",
+   "[0.25,0.25]", "-"},
+  // moved up (1/2): 1 1 2 3, moved down: 2 3 4 4; then a[0] is -1 from
+  // bytes 0xff with 1/4; a[0] + a[1] is 2 for up without the fill (3/8)
+  // and for down with it (1/8): 1/2, as gcc computes the four outcomes
+  {"overlapping memmove of ints both ways and a fill of 0xff",
+   "void *memmove(void *, const void *, unsigned int); void *memset(void *, int, unsigned int);"
+   " int a[4] = {1, 2, 3, 4}; if (prob_flip(0.5)) memmove(a + 1, a, 3 * sizeof(int));"
+   " else memmove(a, a + 1, 3 * sizeof(int)); if (prob_flip(0.25)) memset(a, 255, sizeof(int));"
+   " assert(a[0] + a[1] != 2);",
+   "[0.5,0.5]", "-"},
+  // "abc" against "axc" (0.3) compares below; "aby" (0.5 of the rest)
+  // above: memcmp < 0 with 3/10
+  {"memcmp of char arrays",
+   "int memcmp(const void *, const void *, unsigned int); char a[4] = \"abc\", b[4] = \"abc\";"
+   " if (prob_flip(0.3)) b[1] = 'x'; if (prob_flip(0.5)) a[2] = 'y';"
+   " assert(memcmp(a, b, 4) >= 0);",
+   "[0.3,0.3]", "-"},
+  // the second branch (1/2) gives n 5 + 1 (strcmp("abc", "abd") < 0) and
+  // buf[0] 'h', which a second coin keeps: 1/4
+  {"strcpy, strncpy, strlen and strcmp of literals",
+   "char *strcpy(char *, const char *); char *strncpy(char *, const char *, unsigned int);"
+   " unsigned int strlen(const char *); int strcmp(const char *, const char *);"
+   " char buf[8]; int n; if (prob_flip(0.5)) { strcpy(buf, \"abc\"); n = strlen(\"abc\"); }"
+   " else { strncpy(buf, \"hello\", 8); n = strlen(\"hello\") + (strcmp(\"abc\", \"abd\") < 0); }"
+   " if (prob_flip(0.5)) buf[0] = 'x'; assert(!(n == 6 && buf[0] == 'h' && buf[7] == 0));",
+   "[0.25,0.25]", "-"},
+};
+
 // Loops that unroll to arithmetic without coins, each asserting the value
 // that gcc -m32 computes for s (printed by the same body): a wrong round,
 // step or last value fails the assertion on every run.
@@ -184,4 +277,9 @@ TEST_F(CountedLoopsTest, ExactBounds)
 TEST_F(CountedLoopsTest, ValuesAsGccComputesThem)
 {
   expect_exact_bounds(dir, computed);
+}
+
+TEST_F(CountedLoopsTest, ArraysStructsAndTheLibraryAsTheirScalarTwins)
+{
+  expect_exact_bounds(dir, shapes);
 }

@@ -267,6 +267,11 @@ TEST_F(GccDifferentialTest, PointersAggregatesAndStrings)
   expect_agreement({"memory", "arrays"});
 }
 
+TEST_F(GccDifferentialTest, StringAndMemoryFunctionsOfConstantSizes)
+{
+  expect_agreement({"library"});
+}
+
 TEST_F(GccDifferentialTest, PointerCompoundAssignments)
 {
   expect_agreement({"pointers"});

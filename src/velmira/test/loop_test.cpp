@@ -431,8 +431,11 @@ public:
 TEST_F(LoopTest, ARefinementWithoutProgressFailsWithoutReport)
 {
   // no branch, whose condition the driver would add last, and no
-  // propagation of the assertion's predicate
-  compile(dir, "coin.gb", copied_coin);
+  // propagation of the assertion's predicate (y is a sum, so that the
+  // atom y != 2 stays one predicate rather than y's values)
+  compile(dir, "coin.gb",
+          "void assert(_Bool); _Bool prob_coin(double); int x, y; int main(void){ "
+          "x = prob_coin(0.5); y = x + 1; assert(y != 2); return 0; }");
   const std::string program = dir / "coin.gb", report = dir / "rep.txt";
   const char *argv[] = {"velmira", "-P", "none", "-v", "0", "-e", report.c_str(), program.c_str()};
   int status;

@@ -7,11 +7,16 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <util/arith_tools.h>
+#include <util/base_type.h>
+#include <util/find_symbols.h>
+#include <util/pointer_offset_size.h>
+#include <util/std_code.h>
 #include <util/replace_expr.h>
 #include <util/rewrite_preorder.h>
 #include <util/simplify_expr.h>
@@ -87,14 +92,46 @@ std::vector<exprt> atoms_of(const exprt &e)
   return atoms;
 }
 
-// Before each instruction, the few values that variables may have there.
-// Only scalars whose address the program never takes are followed: no
-// write through a pointer reaches them. A variable without entry in a
-// state may have any value.
+// Whether e is an address that no variable's value changes: null, the
+// address of an object at constant positions, converted or moved by a
+// constant.
+bool is_constant_address(const exprt &e)
+{
+  if(e.type().id() != "pointer")
+    return false;
+  if(e.is_constant())
+    return true;
+  if(e.id() == "typecast" && e.operands().size() == 1)
+    return is_constant_address(e.op0());
+  if(e.id() == "+" && e.operands().size() == 2)
+    return (is_constant_address(e.op0()) && e.op1().is_constant()) ||
+      (e.op0().is_constant() && is_constant_address(e.op1()));
+  if(e.id() != "address_of" || e.operands().size() != 1)
+    return false;
+  for(const exprt *object = &e.op0();; object = &object->op0())
+  {
+    if(object->id() == "symbol" || object->id() == "string-constant")
+      return true;
+    if(object->id() == "index" && object->operands().size() == 2)
+    {
+      if(!object->op1().is_constant())
+        return false;
+    }
+    else if(object->id() != "member" || object->operands().size() != 1)
+      return false;
+  }
+}
+
+// Before each instruction, the few values that variables may have there,
+// and the constant addresses that pointer variables hold. Only variables
+// whose address the program never takes are followed: no write through a
+// pointer reaches them. A variable without entry in a state may have any
+// value.
 struct statet
 {
   bool reached = false;
   std::map<irep_idt, valuest> values;
+  std::map<irep_idt, exprt> addresses;
 };
 
 // Joins from into into; true when into changed. A state that has grown
@@ -109,6 +146,17 @@ bool merge(statet &into, const statet &from, unsigned &growths)
     return true;
   }
   bool changed = false;
+  for(auto it = into.addresses.begin(); it != into.addresses.end();)
+  {
+    const auto found = from.addresses.find(it->first);
+    if(found == from.addresses.end() || found->second != it->second)
+    {
+      it = into.addresses.erase(it);
+      changed = true;
+    }
+    else
+      ++it;
+  }
   for(auto it = into.values.begin(); it != into.values.end();)
   {
     const auto found = from.values.find(it->first);
@@ -148,6 +196,37 @@ public:
   }
 
   bool is_tracked(const irep_idt &identifier) const { return tracked.count(identifier) != 0; }
+
+  // whether the analysis follows the addresses the pointer variable holds
+  bool is_pointer(const irep_idt &identifier) const { return pointers.count(identifier) != 0; }
+
+  // whether the analysis follows the variable's values or addresses
+  bool is_followed(const irep_idt &identifier) const
+  {
+    return tracked.count(identifier) != 0 || pointers.count(identifier) != 0;
+  }
+
+  // e with the constant addresses that s knows put in for the pointers,
+  // simplified where that changed something
+  exprt with_addresses(const exprt &e, const statet &s) const
+  {
+    if(s.addresses.empty())
+      return e;
+    exprt result = e;
+    if(!rewrite_preorder(result,
+                         [&](exprt &x)
+                         {
+                           if(x.id() != "symbol")
+                             return rewrite_stept::DESCEND;
+                           const auto found = s.addresses.find(x.get("identifier"));
+                           if(found == s.addresses.end())
+                             return rewrite_stept::SKIP;
+                           x = found->second;
+                           return rewrite_stept::REWRITTEN;
+                         }))
+      simplify(result, ns);
+    return result;
+  }
 
   // the state before the instruction, as numbered when the analysis ran
   const statet &before(const instructiont &instruction) const
@@ -220,7 +299,7 @@ public:
 private:
   const namespacet &ns;
   goto_programt &program;
-  std::set<irep_idt> tracked;
+  std::set<irep_idt> tracked, pointers;
   std::vector<statet> states;
   std::vector<unsigned> growths;
 
@@ -237,9 +316,12 @@ private:
                       return;
                     const irep_idt &type = ns.follow(x.type()).id();
                     const irep_idt &identifier = x.get("identifier");
-                    if((type == "signedbv" || type == "unsignedbv" || type == "bool") &&
-                       address_taken.count(identifier) == 0)
+                    if(address_taken.count(identifier) != 0)
+                      return;
+                    if(type == "signedbv" || type == "unsignedbv" || type == "bool")
                       tracked.insert(identifier);
+                    else if(type == "pointer")
+                      pointers.insert(identifier);
                   });
   }
 
@@ -284,13 +366,101 @@ private:
         s.values.erase(identifier);
       return;
     }
+    if(instruction.is_assign() && code.operands().size() == 2 && code.op0().id() == "symbol" &&
+       pointers.count(code.op0().get("identifier")) != 0)
+    {
+      const irep_idt &identifier = code.op0().get("identifier");
+      exprt address = with_addresses(code.op1(), s);
+      if(is_constant_address(address))
+        s.addresses[identifier].swap(address);
+      else
+        s.addresses.erase(identifier);
+      return;
+    }
     std::set<irep_idt> written;
     bool unknown = false;
     written_objects(instruction, written, unknown);
     for(const irep_idt &w : written)
+    {
       s.values.erase(w);
+      s.addresses.erase(w);
+    }
   }
 
+public:
+  // How a walk of put_in reads an expression: for the positions and
+  // pointers only (the variables that position an element or a
+  // dereference get their values, pointers their addresses), as a value
+  // (every variable read), or as an object below an address (only its
+  // positions are read).
+  enum class readingt
+  {
+    POSITIONS,
+    VALUE,
+    OBJECT
+  };
+
+  // Puts the one value that s gives a variable, or the constant address it
+  // gives a pointer, in for its reads in e as `reading` says; true when it
+  // put one in. (Without recursion: sums may be deep.)
+  bool put_in(exprt &e, const statet &s, readingt reading) const
+  {
+    bool put = false;
+    std::vector<std::pair<exprt *, readingt>> stack{{&e, reading}};
+    while(!stack.empty())
+    {
+      auto [x, how] = stack.back();
+      stack.pop_back();
+      if(x->id() == "symbol")
+      {
+        if(how == readingt::OBJECT)
+          continue;
+        const irep_idt &identifier = x->get("identifier");
+        const auto address = s.addresses.find(identifier);
+        if(address != s.addresses.end())
+        {
+          *x = address->second;
+          put = true;
+          continue;
+        }
+        const auto found = s.values.find(identifier);
+        if(how != readingt::VALUE || found == s.values.end() || found->second.size() != 1 ||
+           !is_tracked(identifier))
+          continue;
+        const exprt value = from_integer(found->second.front(), ns.follow(x->type()));
+        if(value.is_not_nil())
+        {
+          *x = value;
+          put = true;
+        }
+        continue;
+      }
+      if(!x->has_operands())
+        continue;
+      exprt::operandst &operands = x->operands();
+      if(x->id() == "address_of" && how != readingt::POSITIONS && operands.size() == 1)
+        stack.emplace_back(&operands[0], readingt::OBJECT);
+      else if(x->id() == "dereference" && operands.size() == 1)
+        stack.emplace_back(&operands[0], readingt::VALUE);
+      else if(x->id() == "index" && how != readingt::VALUE && operands.size() == 2)
+      {
+        stack.emplace_back(&operands[0], how);
+        stack.emplace_back(&operands[1], readingt::VALUE);
+      }
+      else
+        for(exprt &op : operands)
+          stack.emplace_back(&op, how);
+    }
+    return put;
+  }
+
+  // Puts the values that s knows in for the variables that position a
+  // read or write of an element or a dereference in e (a[i] with i 3 is
+  // a[3], *(p + i) with p &a[0] too), and the addresses for the pointers
+  // that hold them; other reads stay as they are.
+  bool put_positions(exprt &e, const statet &s) const { return put_in(e, s, readingt::POSITIONS); }
+
+private:
   // the values an atom may have in s: a followed variable's, or those of
   // its type when that is Boolean
   std::optional<valuest> atom_values(const exprt &atom, const statet &s) const
@@ -311,9 +481,11 @@ private:
   // returns true. False when some atom has no known values or there are
   // too many combinations.
   template<typename visitt>
-  bool enumerate(const exprt &e, const statet &s, visitt visit,
+  bool enumerate(const exprt &original, const statet &s, visitt visit,
                  std::vector<exprt> *atoms_out = nullptr) const
   {
+    // a read through a pointer of a known address is a read of the object
+    const exprt e = with_addresses(original, s);
     const std::vector<exprt> atoms = atoms_of(e);
     std::vector<valuest> choices;
     std::size_t combinations = 1;
@@ -469,16 +641,21 @@ bool substitute(exprt &e, const constantst &counters)
 
 // The instruction with the counters' values in what it reads, simplified
 // where they changed something. The left-hand side of an assignment to a
-// variable is written, not read.
+// variable is written, not read, and a declaration or the end of a
+// variable's life names it.
 void substitute(instructiont &instruction, const constantst &counters, const namespacet &ns)
 {
   if(substitute(instruction.guard, counters))
     simplify(instruction.guard, ns);
   exprt &code = instruction.code;
+  const irep_idt &statement = code.get("statement");
+  const bool names = instruction.is_assign() || statement == "decl" || statement == "dead";
+  if(!code.has_operands())
+    return;
   for(std::size_t k = 0; k < code.operands().size(); k++)
   {
     exprt &op = code.operands()[k];
-    if(k == 0 && instruction.is_assign() && op.id() == "symbol")
+    if(k == 0 && names && op.id() == "symbol")
       continue;
     if(substitute(op, counters))
       simplify(op, ns);
@@ -516,6 +693,7 @@ public:
     }
     remove_idle();
     program.update();
+    fold_positions();
     return unrolled;
   }
 
@@ -715,6 +893,397 @@ private:
     return origins;
   }
 
+  // The positions that the analysis knows become constants in every
+  // instruction, the copies' and the others' (the write of the zero
+  // after a copy loop, dst[i] with i 3, is the write of dst[3]), so that
+  // the cells they reach can be variables of their own.
+  void fold_positions()
+  {
+    const variable_valuest values(ns, program);
+    for(instructiont &instruction : program.instructions)
+    {
+      const statet &s = values.before(instruction);
+      // (what no run reaches, a loop in a branch that the addresses
+      // decide, does nothing: it would keep its cells at variable
+      // positions)
+      if(!s.reached)
+      {
+        if(!instruction.is_end_function())
+          instruction.make_skip();
+        continue;
+      }
+      if(values.put_positions(instruction.guard, s))
+        simplify(instruction.guard, ns);
+      const irep_idt &statement = instruction.code.get("statement");
+      if(!instruction.code.has_operands() || statement == "decl" || statement == "dead")
+        continue;
+      exprt::operandst &operands = instruction.code.operands();
+      for(std::size_t k = 0; k < operands.size(); k++)
+        if((k != 0 || !instruction.is_assign() || operands[k].id() != "symbol") &&
+           values.put_positions(operands[k], s))
+          simplify(operands[k], ns);
+      reinterpret_cells(instruction);
+    }
+    merge_byte_copies(values);
+    drop_dead_pointers(values);
+  }
+
+  // The object and the offset in bytes that a designator names (a, a[2],
+  // s.f at constant positions), in the packed layout of the addresses.
+  bool designated_offset(const exprt &designator, exprt &root, mp_integer &offset) const
+  {
+    if(designator.id() == "symbol")
+    {
+      root = designator;
+      offset = 0;
+      return true;
+    }
+    if(designator.operands().empty() || !designated_offset(designator.op0(), root, offset))
+      return false;
+    const typet &type = ns.follow(designator.op0().type());
+    mp_integer k;
+    if(designator.id() == "index" && designator.operands().size() == 2 && type.id() == "array" &&
+       !to_integer(designator.op1(), k))
+    {
+      const mp_integer size = pointer_offset_size(type.subtype(), ns);
+      offset += k * size;
+      return size > 0;
+    }
+    if(designator.id() != "member" || type.id() != "struct")
+      return false;
+    for(const auto &component : to_struct_type(type).components())
+    {
+      if(component.get_name() == designator.get("component_name"))
+        return true;
+      const mp_integer size = pointer_offset_size(component.type(), ns);
+      if(size <= 0)
+        return false;
+      offset += size;
+    }
+    return false;
+  }
+
+  // The byte that a read or write through a pointer of one byte reaches:
+  // its object and offset.
+  bool byte_of(const exprt &dereference, exprt &root, mp_integer &offset) const
+  {
+    if(dereference.id() != "dereference" || dereference.operands().size() != 1 ||
+       pointer_offset_size(dereference.type(), ns) != 1)
+      return false;
+    if(!address_offset(dereference.op0(), root, offset))
+      return false;
+    const mp_integer size = pointer_offset_size(ns.follow(root.type()), ns);
+    return offset >= 0 && offset < size;
+  }
+
+  // The object and the offset in bytes that a constant address reaches:
+  // the address of a designator, converted and moved by constants.
+  bool address_offset(const exprt &pointer, exprt &root, mp_integer &offset) const
+  {
+    if(pointer.id() == "address_of" && pointer.operands().size() == 1)
+      return designated_offset(pointer.op0(), root, offset);
+    if(pointer.id() == "typecast" && pointer.operands().size() == 1 &&
+       pointer.op0().type().id() == "pointer")
+      return address_offset(pointer.op0(), root, offset);
+    if(pointer.id() != "+" || !pointer.has_operands())
+      return false;
+    // one pointer and constants
+    const mp_integer step = pointer_offset_size(pointer.type().subtype(), ns);
+    const exprt *moved = nullptr;
+    mp_integer distance = 0;
+    for(const exprt &op : pointer.operands())
+    {
+      mp_integer d;
+      if(op.type().id() == "pointer" && moved == nullptr)
+        moved = &op;
+      else if(!to_integer(op, d))
+        distance += d;
+      else
+        return false;
+    }
+    if(step <= 0 || moved == nullptr || !address_offset(*moved, root, offset))
+      return false;
+    offset += distance * step;
+    return true;
+  }
+
+  // The scalar part of the object that holds the byte at offset: its
+  // designator, where it starts, and its type.
+  bool part_at(const exprt &root, const mp_integer &offset, exprt &part, mp_integer &start) const
+  {
+    part = root;
+    start = 0;
+    while(true)
+    {
+      const typet &type = ns.follow(part.type());
+      if(type.id() == "struct")
+      {
+        bool found = false;
+        for(const auto &component : to_struct_type(type).components())
+        {
+          const mp_integer size = pointer_offset_size(component.type(), ns);
+          if(size <= 0)
+            return false;
+          if(offset < start + size)
+          {
+            part = member_exprt(part, component.get_name(), component.type());
+            found = true;
+            break;
+          }
+          start += size;
+        }
+        if(!found)
+          return false;
+      }
+      else if(type.id() == "array")
+      {
+        const mp_integer size = pointer_offset_size(type.subtype(), ns);
+        mp_integer cells;
+        if(size <= 0 || to_integer(to_array_type(type).size(), cells))
+          return false;
+        const mp_integer k = (offset - start) / size;
+        const exprt position = from_integer(k, to_array_type(type).size().type());
+        if(k >= cells || position.is_nil())
+          return false;
+        part = index_exprt(part, position, type.subtype());
+        start += k * size;
+      }
+      else
+        return type.id() != "union" && pointer_offset_size(type, ns) > 0;
+    }
+  }
+
+  // A run of writes of single bytes (a copy or fill loop of the library,
+  // unrolled) that writes every byte of a scalar part of an object, each
+  // the same byte of a part of the same type of another place or one
+  // constant, with nothing between them that reads or writes either
+  // object or jumps, is one assignment of the part: b.y = a.y, or the
+  // part's value of those bytes (memset with 0 makes 0).
+  void merge_byte_copies(const variable_valuest &values)
+  {
+    std::set<const instructiont *> targets;
+    for(const instructiont &instruction : program.instructions)
+      for(const targett &t : instruction.targets)
+        targets.insert(&*t);
+
+    struct groupt
+    {
+      std::vector<targett> writes;
+      exprt part, root, source_root, source;
+      mp_integer start, size, source_start;
+      std::set<mp_integer> covered;
+      // the byte a fill writes, or -1 for a copy
+      mp_integer fill;
+    };
+    std::optional<groupt> group;
+
+    // the write of a byte of an integer, Boolean or pointer part: its
+    // part and what it copies or fills; false for any other instruction
+    const auto byte_write = [&](targett it, groupt &g, mp_integer &offset)
+    {
+      const exprt &code = it->code;
+      if(!it->is_assign() || code.operands().size() != 2 || !byte_of(code.op0(), g.root, offset) ||
+         !part_at(g.root, offset, g.part, g.start))
+        return false;
+      g.size = pointer_offset_size(ns.follow(g.part.type()), ns);
+      const exprt *value = &code.op1();
+      while(value->id() == "typecast" && value->operands().size() == 1 &&
+            pointer_offset_size(value->op0().type(), ns) == 1)
+        value = &value->op0();
+      mp_integer source_offset;
+      if(byte_of(*value, g.source_root, source_offset))
+      {
+        g.fill = -1;
+        return part_at(g.source_root, source_offset - (offset - g.start), g.source,
+                       g.source_start) &&
+          g.source_start + (offset - g.start) == source_offset &&
+          base_type_eq(g.source.type(), g.part.type(), ns);
+      }
+      const std::optional<valuest> v = values.evaluate(code.op1(), values.before(*it));
+      if(!v || v->size() != 1)
+        return false;
+      g.fill = (v->front() % 256 + 256) % 256;
+      return true;
+    };
+
+    const auto mentions = [](const instructiont &instruction, const exprt &root)
+    {
+      const irep_idt &identifier = root.get("identifier");
+      const auto named = [&](const exprt &x)
+      { return x.id() == "symbol" && x.get("identifier") == identifier; };
+      return has_subexpr(instruction.guard, named) || has_subexpr(instruction.code, named);
+    };
+
+    const auto close = [&]()
+    {
+      if(!group || group->covered.size() != group->size)
+      {
+        group.reset();
+        return;
+      }
+      exprt value;
+      const typet &type = ns.follow(group->part.type());
+      if(group->fill < 0)
+        value = group->source;
+      else
+      {
+        const std::size_t bits = std::stoul("0" + type.get_string("width"));
+        if((type.id() != "signedbv" && type.id() != "unsignedbv") ||
+           mp_integer(bits) != group->size * 8)
+        {
+          group.reset();
+          return;
+        }
+        mp_integer pattern = 0;
+        for(mp_integer j = 0; j < group->size; j += 1)
+          pattern = pattern * 256 + group->fill;
+        if(type.id() == "signedbv" && pattern >= power(2, bits - 1))
+          pattern -= power(2, bits);
+        value = from_integer(pattern, group->part.type());
+        if(value.is_nil())
+        {
+          group.reset();
+          return;
+        }
+      }
+      code_assignt assignment(group->part, value);
+      group->writes.front()->code = assignment;
+      for(std::size_t k = 1; k < group->writes.size(); k++)
+        group->writes[k]->make_skip();
+      group.reset();
+    };
+
+    for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
+    {
+      groupt g;
+      mp_integer offset;
+      const bool write = byte_write(it, g, offset);
+      if(group && write && g.root == group->root && g.part == group->part &&
+         g.fill == group->fill && (g.fill >= 0 || g.source == group->source) &&
+         group->covered.count(offset) == 0 && targets.count(&*it) == 0)
+      {
+        group->covered.insert(offset);
+        group->writes.push_back(it);
+        continue;
+      }
+      const bool neutral = group && targets.count(&*it) == 0 &&
+        (it->is_assign() || it->is_skip() || it->is_location() ||
+         (it->is_other() && it->code.get("statement") == "decl")) &&
+        !mentions(*it, group->root) && (group->fill >= 0 || !mentions(*it, group->source_root)) &&
+        !has_subexpr(it->code, [](const exprt &x) { return x.id() == "dereference"; });
+      if(neutral)
+        continue;
+      close();
+      // a copy within one object only where the two parts lie apart
+      if(write &&
+         (g.fill >= 0 || g.source_root != g.root || g.source_start >= g.start + g.size ||
+          g.start >= g.source_start + g.size))
+      {
+        g.covered.insert(offset);
+        g.writes.push_back(it);
+        group = std::move(g);
+      }
+    }
+    close();
+  }
+
+  // The cell that *p reaches, where p is a constant address at the start
+  // of a part of an object (a cell or a member) that has as many bits as
+  // p's target type, both integers: a read through unsigned char * of a
+  // char array's cell is that cell converted.
+  bool cell_of(const exprt &dereference, exprt &cell) const
+  {
+    exprt root;
+    mp_integer offset, start;
+    if(dereference.id() != "dereference" || dereference.operands().size() != 1 ||
+       !address_offset(dereference.op0(), root, offset) || offset < 0 ||
+       offset >= pointer_offset_size(ns.follow(root.type()), ns) ||
+       !part_at(root, offset, cell, start) || start != offset)
+      return false;
+    const typet &part = ns.follow(cell.type()), &read = ns.follow(dereference.type());
+    const auto integer = [](const typet &t)
+    { return t.id() == "signedbv" || t.id() == "unsignedbv"; };
+    return integer(part) && integer(read) && part.get("width") == read.get("width");
+  }
+
+  // Reads and writes through a pointer to an integer part of an object
+  // that has as many bits become reads and writes of the part, converted.
+  void reinterpret_cells(instructiont &instruction) const
+  {
+    const auto reads = [&](exprt &e)
+    {
+      rewrite_preorder(e,
+                       [&](exprt &x)
+                       {
+                         exprt cell;
+                         if(!cell_of(x, cell))
+                           return rewrite_stept::DESCEND;
+                         if(cell.type() != x.type())
+                           cell.make_typecast(x.type());
+                         x = cell;
+                         return rewrite_stept::REWRITTEN;
+                       });
+    };
+    reads(instruction.guard);
+    exprt &code = instruction.code;
+    if(!code.has_operands())
+      return;
+    exprt cell;
+    if(instruction.is_assign() && code.operands().size() == 2 && cell_of(code.op0(), cell))
+    {
+      reads(code.op1());
+      if(code.op1().type() != cell.type())
+        code.op1().make_typecast(cell.type());
+      code.op0() = cell;
+      return;
+    }
+    for(exprt &op : code.operands())
+      reads(op);
+  }
+
+  // An evaluation without effect that dereferences nothing.
+  static bool idle_evaluation(const instructiont &instruction)
+  {
+    return instruction.is_other() && instruction.code.get("statement") == "expression" &&
+      !has_subexpr(instruction.code,
+                   [](const exprt &x) {
+                     return x.id() == "sideeffect" || x.id() == "dereference" ||
+                       x.id() == "function_call";
+                   });
+  }
+
+  // The pointers whose addresses were put in for their reads are read no
+  // more: their assignments go, and the evaluations without effect that
+  // only named them, so that the objects they pointed to no longer have
+  // their address taken (and their cells can be variables of their own).
+  void drop_dead_pointers(const variable_valuest &values)
+  {
+    find_symbols_sett read;
+    for(const instructiont &instruction : program.instructions)
+    {
+      find_symbols(instruction.guard, read);
+      const exprt &code = instruction.code;
+      const irep_idt &statement = code.get("statement");
+      if(statement == "decl" || statement == "dead" || idle_evaluation(instruction))
+        continue;
+      if(instruction.is_assign() && code.operands().size() == 2 && code.op0().id() == "symbol")
+        find_symbols(code.op1(), read);
+      else
+        find_symbols(code, read);
+    }
+    for(instructiont &instruction : program.instructions)
+    {
+      const exprt &code = instruction.code;
+      const bool dead_store = instruction.is_assign() && code.operands().size() == 2 &&
+        code.op0().id() == "symbol" && values.is_pointer(code.op0().get("identifier")) &&
+        read.count(code.op0().get("identifier")) == 0;
+      const bool names_address = idle_evaluation(instruction) &&
+        has_subexpr(code, [](const exprt &x) { return x.id() == "address_of"; });
+      if(dead_store || names_address)
+        instruction.make_skip();
+    }
+  }
+
   // Removes the instructions of the copies that do nothing: the skips
   // that decided jumps left, and the jumps to the next instruction that
   // join one round to the next. Jumps to them go on to the instruction
@@ -785,21 +1354,10 @@ private:
     irep_idt conflict;
   };
 
-  // the first counter whose values in a and b differ
-  static irep_idt differing(const constantst &a, const constantst &b)
-  {
-    for(const auto &[identifier, value] : a)
-    {
-      const auto found = b.find(identifier);
-      if(found == b.end() || found->second != value)
-        return identifier;
-    }
-    return irep_idt();
-  }
-
   roundt run_round(const std::vector<targett> &body,
                    const std::map<const instructiont *, std::size_t> &position,
-                   const constantst &entry, const variable_valuest &values)
+                   const constantst &entry, const variable_valuest &values,
+                   const std::set<irep_idt> &counters)
   {
     roundt round;
     round.before.assign(body.size(), std::nullopt);
@@ -822,22 +1380,28 @@ private:
         round.decided[k] = values.decide(guard, values.before(*instruction));
       }
 
+      // A counter keeps one value in each round; another variable that
+      // the round sets to a constant has it until the round sets it
+      // otherwise or paths with other values join.
       const exprt &code = instruction->code;
-      const auto counter =
+      const irep_idt assigned =
         instruction->is_assign() && code.operands().size() == 2 && code.op0().id() == "symbol"
-        ? after.find(code.op0().get("identifier"))
-        : after.end();
-      if(counter != after.end())
+        ? code.op0().get("identifier")
+        : irep_idt();
+      if(!assigned.empty() && (after.count(assigned) != 0 || values.is_followed(assigned)))
       {
         exprt value = code.op1();
         if(substitute(value, after))
           simplify(value, ns);
-        counter->second = value;
-        if(!value.is_constant())
+        if(value.is_constant() || is_constant_address(value))
+          after[assigned] = value;
+        else if(counters.count(assigned) != 0)
         {
-          round.conflict = counter->first;
+          round.conflict = assigned;
           return round;
         }
+        else
+          after.erase(assigned);
       }
       else
       {
@@ -845,11 +1409,13 @@ private:
         bool unknown = false;
         written_objects(*instruction, written, unknown);
         for(const irep_idt &w : written)
-          if(after.count(w) != 0)
+          if(counters.count(w) != 0)
           {
             round.conflict = w;
             return round;
           }
+          else
+            after.erase(w);
       }
 
       program.get_successors(instruction, successors);
@@ -877,12 +1443,27 @@ private:
           *into = after;
           if(into != &round.next)
             work.insert(found->second);
+          continue;
         }
-        else if(**into != after)
+        bool changed = false;
+        for(auto it = (*into)->begin(); it != (*into)->end();)
         {
-          round.conflict = differing(**into, after);
-          return round;
+          const auto other = after.find(it->first);
+          if(other != after.end() && other->second == it->second)
+          {
+            ++it;
+            continue;
+          }
+          if(counters.count(it->first) != 0)
+          {
+            round.conflict = it->first;
+            return round;
+          }
+          it = (*into)->erase(it);
+          changed = true;
         }
+        if(changed && into != &round.next)
+          work.insert(found->second);
       }
     }
     return round;
@@ -1036,6 +1617,9 @@ private:
     std::vector<targett> heads;
     std::set<constantst> seen;
     const std::vector<irep_idt> origins = origins_of(body);
+    std::set<irep_idt> counters;
+    for(const auto &counter : first)
+      counters.insert(counter.first);
     std::size_t back_before = 0;
     outcomet outcome = outcomet::UNROLLED;
     std::optional<constantst> state = first;
@@ -1046,7 +1630,7 @@ private:
         outcome = outcomet::OPEN;
         break;
       }
-      const roundt round = run_round(body, position, *state, values);
+      const roundt round = run_round(body, position, *state, values, counters);
       if(!round.conflict.empty())
       {
         conflict = round.conflict;
@@ -1138,6 +1722,20 @@ private:
     constantst counters;
     for(const targett &it : body)
     {
+      // the pointers of a constant address that the loop reads, as
+      // counters of their own when it moves them (p++), otherwise as
+      // the constants they are in every round
+      for(const exprt *e :
+          {static_cast<const exprt *>(&it->guard), static_cast<const exprt *>(&it->code)})
+        visit_all(*e,
+                  [&](const exprt &x)
+                  {
+                    if(x.id() != "symbol")
+                      return;
+                    const auto found = entry.addresses.find(x.get("identifier"));
+                    if(found != entry.addresses.end())
+                      counters.insert(*found);
+                  });
       const exprt &code = it->code;
       if(!it->is_assign() || code.operands().size() != 2 || code.op0().id() != "symbol")
         continue;

@@ -20,6 +20,29 @@
  copies replace it, and otherwise the loop is left as it was. Loops that
  stay loops are tried again once others are unrolled.
 
+ Pointers that enter the loop holding a constant address (the source
+ and destination of a library copy, &"abc"[0] or &buf[0]) count as
+ counters too, moved by constants or not at all, so that a read through
+ them at a counter's value is the cell it reaches ("abc"[2] is 'c', and
+ a loop over a string literal ends where its terminator is). Within a
+ round, a variable that the round sets to a constant has it where it is
+ read next, until the round sets it otherwise or paths with other values
+ join (a character read from a literal decides the comparison after it).
+
+ After the loops, every instruction has the positions that the analysis
+ knows put in: a read or write of an element or through a pointer whose
+ position or address has one value there reaches that cell (the zero
+ that strcpy writes after its loop is buf[3]), and a pointer of a
+ constant address is that address; a read or write through a pointer to
+ an integer part of as many bits (unsigned char * into a char array) is
+ one of that part, converted. A run of byte writes that covers a scalar
+ part of an object, each copying the same byte of a part of the same type
+ or writing one constant (memcpy, memmove and memset unrolled), is one
+ assignment of the part (b.y = a.y, a[0] = -1 for 0xff). What no run
+ reaches does nothing. A pointer variable that is read no more loses its
+ assignments, so that the objects it pointed to no longer have their
+ address taken and their cells can become variables.
+
  The unrolled program has the same runs as the loop: the counters are
  only variables whose address nothing takes, written in the loop by
  assignments alone, and their assignments stay, so that they hold their

@@ -491,7 +491,7 @@ bool simplify_exprt::simplify_node(exprt &expr, modet mode)
       rule_result = false;
     }
     break;
-  case rulet::DEREFERENCE: rule_result = simplify_dereference(expr); break;
+  case rulet::DEREFERENCE: rule_result = simplify_dereference(expr, mode); break;
   case rulet::ADDRESS_OF: rule_result = simplify_address_of(expr); break;
   case rulet::POINTER_OFFSET: rule_result = simplify_pointer_offset(expr); break;
   case rulet::EXTRACTBIT: rule_result = simplify_extractbit(expr); break;

@@ -83,7 +83,7 @@ public:
   bool simplify_concatenation(exprt &expr);
 
   // pointers and objects
-  bool simplify_dereference(exprt &expr);
+  bool simplify_dereference(exprt &expr, modet mode);
   bool simplify_address_of(exprt &expr);
   bool simplify_pointer_offset(exprt &expr);
   bool simplify_pointer_relation(exprt &expr);

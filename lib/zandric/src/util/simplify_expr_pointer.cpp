@@ -20,14 +20,48 @@ mp_integer simplify_exprt::object_size(const typet &type) const
   return ns == nullptr ? pointer_offset_size(type) : pointer_offset_size(type, *ns);
 }
 
-bool simplify_exprt::simplify_dereference(exprt &expr)
+bool simplify_exprt::simplify_dereference(exprt &expr, modet mode)
 {
   const exprt &c = expr;
 
+  // the object was simplified as an object; read, it is a value ("abc"[1]
+  // is 'b')
   if(c.operands().size() == 1 && c.op0().type().id() == "pointer" && c.op0().id() == "address_of" &&
      c.op0().operands().size() == 1)
   {
     replace_by_part(expr, expr.op0().op0());
+    simplify_node(expr, mode);
+    return false;
+  }
+
+  // *(&a[k] + d) is a[k + d] where the pointer steps over a's cells and
+  // k + d lies within a
+  if(c.operands().size() == 1 && c.op0().id() == "+" && c.op0().type().id() == "pointer" &&
+     c.op0().operands().size() == 2)
+  {
+    const exprt *base = &c.op0().op0(), *distance = &c.op0().op1();
+    if(base->type().id() != "pointer")
+      std::swap(base, distance);
+    mp_integer k, d, size;
+    if(base->id() != "address_of" || base->operands().size() != 1 || base->op0().id() != "index" ||
+       base->op0().operands().size() != 2 || to_integer(base->op0().op1(), k) ||
+       to_integer(*distance, d))
+      return true;
+    const exprt &array = base->op0().op0();
+    const typet &array_type = ns != nullptr ? ns->follow(array.type()) : array.type();
+    const typet &cell = base->type().subtype();
+    if(array_type.id() != "array" || to_integer(to_array_type(array_type).size(), size) ||
+       k + d < 0 || k + d >= size ||
+       !(ns != nullptr ? base_type_eq(array_type.subtype(), cell, *ns)
+                       : array_type.subtype() == cell))
+      return true;
+    const exprt position = from_integer(k + d, base->op0().op1().type());
+    if(position.is_nil())
+      return true;
+    exprt element("index", c.type());
+    element.copy_to_operands(array, position);
+    expr.swap(element);
+    simplify_node(expr, mode);
     return false;
   }
 

@@ -65,9 +65,16 @@ bool simplify_exprt::simplify_relation(exprt &expr, modet mode)
     else if(is_null_constant(c.op1()))
       other = &c.op0();
 
-    // the address of a variable or a member is never null
-    if(other != nullptr && other->id() == "address_of" && other->operands().size() == 1 &&
-       (other->op0().id() == "symbol" || other->op0().id() == "member"))
+    // the address of a variable, a member, a string or an element of one
+    // of them is never null
+    const exprt *object =
+      other != nullptr && other->id() == "address_of" && other->operands().size() == 1
+      ? &other->op0()
+      : nullptr;
+    while(object != nullptr && object->id() == "index" && object->operands().size() == 2)
+      object = &object->op0();
+    if(object != nullptr &&
+       (object->id() == "symbol" || object->id() == "member" || object->id() == "string-constant"))
     {
       expr.make_bool(id != "=");
       return false;

@@ -659,6 +659,8 @@ TEST_F(RefinerTest, CountersAreSteppedByConstantsAndComparedWithThem)
 // What is a cell is read from the variable's own name, not from the rest
 // of its identifier: a file's name may hold dots (ring.v2.c), and a cell
 // that the preprocessing made a variable has its position in its name.
+// Beside a variable of unknown values, a cell's values take the atom
+// apart and a scalar's do not.
 TEST_F(RefinerTest, FewValuedCellsDoNotDependOnTheFileName)
 {
   const exprt n = sym("c::ring.v2::main::1::n", int_type());
@@ -670,16 +672,18 @@ TEST_F(RefinerTest, FewValuedCellsDoNotDependOnTheFileName)
   }
   finish();
   const velmira::few_valuedt few_valued = velmira::find_few_valued(program, ns);
-  EXPECT_EQ(few_valued.count(n.get("identifier").as_string()), 0u);
+  EXPECT_EQ(few_valued.count(n.get("identifier").as_string()), 1u);
   EXPECT_EQ(few_valued.count(cell.get("identifier").as_string()), 1u);
+  EXPECT_TRUE(velmira::few_value_atoms(lt(y, n), few_valued, ns).empty());
+  EXPECT_EQ(velmira::few_value_atoms(lt(y, cell), few_valued, ns).size(), 4u);
 }
 
 TEST_F(RefinerTest, FewValuedCellsGiveTheirValuesAndTheAtomsOverThem)
 {
   // a: zeroed, then coins at a variable position: 0 and 1 in every cell.
-  // r.f: 2 or a copy of x, which is 1 or 3 (a scalar, tracked by its
-  // atoms). r.g: a sum. w.f: 0, but w has its address taken and the
-  // program writes through a pointer. r.d: nine values.
+  // r.f: 2 or a copy of x, which is 1 or 3. r.g: a sum. w.f: 0, but w
+  // has its address taken and the program writes through a pointer. r.d:
+  // nine values.
   const exprt a = sym("a", array_of(int_type(), 3));
   struct_typet record;
   for(const char *name : {"f", "g", "d"})
@@ -710,11 +714,13 @@ TEST_F(RefinerTest, FewValuedCellsGiveTheirValuesAndTheAtomsOverThem)
       found[path].insert(v.to_long());
   const std::map<std::string, std::set<long>> expected = {
     {a.get("identifier").as_string() + "[]", {0, 1}},
-    {r.get("identifier").as_string() + ".f", {1, 2, 3}}};
+    {r.get("identifier").as_string() + ".f", {1, 2, 3}},
+    {x.get("identifier").as_string(), {1, 3}}};
   EXPECT_EQ(found, expected);
 
   // the values of the few-valued cells, and the atom over the others
-  // with each combination of them put in; nothing without one
+  // with each combination of them put in; nothing without one. A
+  // few-valued scalar (x) counts only where nothing else is read.
   const struct
   {
     exprt atom;
@@ -724,10 +730,12 @@ TEST_F(RefinerTest, FewValuedCellsGiveTheirValuesAndTheAtomsOverThem)
      {"a[0] == 0", "a[0] == 1", "y == 6", "y == 5"}},
     {equality_exprt(plus(index(a, num(0)), index(a, num(2))), num(1)),
      {"a[0] == 0", "a[0] == 1", "a[2] == 0", "a[2] == 1"}},
-    {lt(x, f),
-     {c_text(f) + " == 1", c_text(f) + " == 2", c_text(f) + " == 3", "x < 1", "x < 2", "x < 3"}},
+    {lt(x, f), {c_text(f) + " == 1", c_text(f) + " == 2", c_text(f) + " == 3", "x == 1", "x == 3"}},
+    {lt(y, f),
+     {c_text(f) + " == 1", c_text(f) + " == 2", c_text(f) + " == 3", "y < 1", "y < 2", "y < 3"}},
+    {lt(y, x), {}},
     {lt(y, d), {}},
-    {equality_exprt(x, num(1)), {}},
+    {equality_exprt(x, num(1)), {"x == 1", "x == 3"}},
     {equality_exprt(index(a, i), num(1)), {}},
   };
   for(const auto &c : cases)
