@@ -10,6 +10,7 @@
 #include <goto-programs/allocation_sites.h>
 #include <goto-programs/constant_cells.h>
 #include <goto-programs/constrain_choices.h>
+#include <goto-programs/dead_values.h>
 #include <goto-programs/fresh_allocations.h>
 #include <goto-programs/goto_check.h>
 #include <goto-programs/goto_inline.h>
@@ -285,6 +286,11 @@ std::optional<int> velmirat::preprocess()
     name_ranks.reset();
     name_ranks.emplace(names_in_program_order(body));
   }
+
+  // a value that no run reads again is forgotten where it dies: states
+  // that differ only in it behave alike, and predicates over it keep
+  // them apart no longer
+  forget_dead_values(body);
 
   body.number_locations();
   message_handler.print(8, "program_locations: " + i2string(unsigned(body.instructions.size())));

@@ -250,6 +250,10 @@ TEST_F(CountedLoopsTest, ElectionRounds)
      "[1.53846,1.53847]", "[1.17647,1.17648]"},
     {"two rounds to the count", election(2, true, false, "0.5", two_rounds), false,
      "[0.0625,0.0625]", "-"},
+    // the ids of the processes out are read no more: forgotten where a
+    // process leaves, they no longer tell the abstract states apart
+    {"two rounds over all processes", election(2, false, false, "0.5", two_rounds), false,
+     "[0.0625,0.0625]", "-"},
   };
   for(const auto &c : cases)
   {

@@ -20,6 +20,7 @@
 #include <util/replace_expr.h>
 #include <util/rewrite_preorder.h>
 #include <util/simplify_expr.h>
+#include <util/std_expr.h>
 #include <util/threeval.h>
 
 #include "written_objects.h"

@@ -1,0 +1,150 @@
+// Values that no run reads again, set to 0 where they die, on C compiled
+// by marlcc and inlined into one main as the verifier does it. Each
+// program draws x in a loop of three rounds; the question is whether x
+// is forgotten inside a round (dead at the loop's head) or kept from one
+// round to the next (only forgotten after the loop, if at all). The
+// programs assign 0 themselves nowhere, so that every assignment of 0 is
+// a reset.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "program_checks.h"
+#include <goto-programs/dead_values.h>
+
+#include <testing/marlcc_program.h>
+
+namespace
+{
+
+struct resetst
+{
+  unsigned in_loop = 0; // resets of x in the loop's body
+  unsigned outside = 0; // resets of x elsewhere
+  unsigned of_others = 0;
+};
+
+class DeadValuesTest: public ::testing::Test
+{
+protected:
+  std::optional<marlcc_programt> p;
+  goto_programt body;
+
+  std::string text() const
+  {
+    namespacet ns(p->context);
+    std::ostringstream out;
+    for(auto it = body.instructions.begin(); it != body.instructions.end(); ++it)
+      body.output_instruction(ns, "", out, it);
+    return out.str();
+  }
+
+  // the resets in main of a fresh program
+  resetst forget(const std::string &source)
+  {
+    p.reset();
+    p.emplace();
+    body.clear();
+    EXPECT_TRUE(p->compile("_Bool prob_flip(double); void assert(int);\n" + source)) << p->errors;
+    inline_main(*p, body);
+    forget_dead_values(body);
+    body.update();
+    // the loop's body: from where the test at the head of the loop
+    // jumps into it to the jump back to the head
+    unsigned head = 0, back = 0;
+    for(const auto &i : body.instructions)
+      if(i.is_goto() && !i.targets.empty() &&
+         i.targets.front()->location_number < i.location_number)
+      {
+        const auto &test = *i.targets.front();
+        EXPECT_TRUE(test.is_goto() && !test.guard.is_true()) << text();
+        head = test.targets.front()->location_number;
+        back = i.location_number;
+      }
+    EXPECT_LT(head, back) << text();
+    resetst resets;
+    for(const auto &i : body.instructions)
+    {
+      if(!i.is_assign() || !to_code_assign(i.code).rhs().is_zero())
+        continue;
+      const exprt &lhs = to_code_assign(i.code).lhs();
+      const bool of_x = lhs.id() == "symbol" &&
+        namespacet(p->context).lookup(to_symbol_expr(lhs).get_identifier()).base_name == "x";
+      if(!of_x)
+        ++resets.of_others;
+      else if(i.location_number >= head && i.location_number <= back)
+        ++resets.in_loop;
+      else
+        ++resets.outside;
+    }
+    return resets;
+  }
+};
+
+TEST_F(DeadValuesTest, ValuesAreForgottenInTheRoundWhereTheyDie)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  struct casest
+  {
+    const char *name;
+    const char *body;
+    bool forgotten_in_round;
+  } cases[] = {
+    // read once after its draw: no path reads the old value, so there
+    // is nothing to forget
+    {"drawn then read", "x = prob_flip(0.5); if(x) r++;", false},
+    // the draw and the read both only while a holds, and a turns false
+    // only by a constant: a path that skips the draw never reads x
+    {"skipped draw, skipped read", "if(a) x = prob_flip(0.5); if(a) { if(x) r++; else a = 0; }",
+     true},
+    // a coin changes a between the skipped draw and the read: the read
+    // may see last round's x
+    {"condition changed", "if(a) x = prob_flip(0.5); a = prob_flip(0.5); if(a) { if(x) r++; }",
+     false},
+    // the same with a cell that a write at a chosen index may change
+    {"condition on a cell",
+     "if(c[1]) x = prob_flip(0.5); c[k % 2] = prob_flip(0.5); if(c[1]) { if(x) r++; }", false},
+    // read at the start of the round, before the draw
+    {"read before the draw", "if(x) r++; x = prob_flip(0.5);", false},
+    // read by an assumption and an assertion of the next round
+    {"assumed", "__ZANDRIC_assume(x != 3); x = prob_flip(0.5) + 1;", false},
+    {"asserted", "assert(x != 3); x = prob_flip(0.5) + 1;", false},
+    // an index reads it
+    {"index", "c[x] = 1; x = prob_flip(0.5);", false},
+  };
+  for(const casest &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const resetst resets = forget(std::string("void __ZANDRIC_assume(_Bool);\n"
+                                              "int main(void) {\n"
+                                              "  int x = 1, a = 1, r = 1, k = 1, c[2];\n"
+                                              "  while(k < 4) { ") +
+                                  c.body +
+                                  " k++; }\n"
+                                  "  assert(r != 2);\n"
+                                  "  return 1;\n"
+                                  "}\n");
+    EXPECT_EQ(resets.in_loop != 0, c.forgotten_in_round) << text();
+  }
+}
+
+TEST_F(DeadValuesTest, VariablesThatPointersOrConstantsStandForAreKept)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  // x's address is taken; n is read-only (set once at the start); neither
+  // is ever reset, though no instruction names x after its read
+  const resetst resets = forget("int n = 3;\n"
+                                "int main(void) {\n"
+                                "  int x = 1, r = 1, k = 1, *p = &x;\n"
+                                "  while(k < n) { x = prob_flip(0.5); if(x) r++; k++; }\n"
+                                "  *p = 2;\n"
+                                "  assert(r != 2);\n"
+                                "  return 1;\n"
+                                "}\n");
+  EXPECT_EQ(resets.in_loop + resets.outside, 0u) << text();
+  EXPECT_EQ(text().find("n = 0"), std::string::npos) << text();
+}
+
+}
