@@ -244,7 +244,12 @@ std::optional<int> velmirat::preprocess()
   // From here on the order of the program's names is the order in which
   // the program uses them: ties between equally good predicates, cells or
   // locations break alike whatever the file or the variables are called.
-  name_ranks.emplace(names_in_program_order(body));
+  const auto rank_names = [&]()
+  {
+    name_ranks.reset();
+    name_ranks.emplace(names_in_program_order(body));
+  };
+  rank_names();
   if(!cmdline.isset("no-unroll"))
   {
     // loops whose rounds the program fixes become copies of their bodies
@@ -255,8 +260,7 @@ std::optional<int> velmirat::preprocess()
     // as the pointer analysis finds steps to null
     unroll_pointer_walks(ns, body);
     // the copies' allocation sites are names of their own: rank again
-    name_ranks.reset();
-    name_ranks.emplace(names_in_program_order(body));
+    rank_names();
   }
   main.body_available = true;
   main.type = goto_functions.function_map["main"].type;
@@ -282,10 +286,7 @@ std::optional<int> velmirat::preprocess()
   // the pointer analysis tells apart from the others as it tells named
   // variables apart; its new names are ranked where the program uses them
   if(!cmdline.isset("no-unroll") && name_allocation_sites(body, context) != 0)
-  {
-    name_ranks.reset();
-    name_ranks.emplace(names_in_program_order(body));
-  }
+    rank_names();
 
   // a value that no run reads again is forgotten where it dies: states
   // that differ only in it behave alike, and predicates over it keep

@@ -12,13 +12,13 @@
 #include <util/arith_tools.h>
 #include <util/context.h>
 #include <util/expr_util.h>
-#include <util/find_symbols.h>
 #include <util/rewrite_preorder.h>
 #include <util/simplify_expr.h>
 #include <util/std_expr.h>
 #include <util/std_types.h>
 
 #include "unroll_loops.h"
+#include "written_objects.h"
 
 namespace
 {
@@ -326,17 +326,7 @@ unsigned name_allocation_sites(goto_programt &program, contextt &context)
   for(const goto_programt::instructiont &i : program.instructions)
     for(goto_programt::const_targett t : i.targets)
       jump_targets.insert(&*t);
-  find_symbols_sett address_taken;
-  for(const goto_programt::instructiont &i : program.instructions)
-    for(const exprt *e : {&i.guard, static_cast<const exprt *>(&i.code)})
-      has_subexpr(*e,
-                  [&address_taken](const exprt &a)
-                  {
-                    if(a.id() == "address_of" && a.operands().size() == 1)
-                      find_symbols(a.op0(), address_taken);
-                    return false;
-                  });
-
+  const std::set<irep_idt> address_taken = address_taken_objects(program);
   unsigned replaced = 0, number = 0;
   unsigned k = 0;
   for(goto_programt::targett i = program.instructions.begin(); i != program.instructions.end();
