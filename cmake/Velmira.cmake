@@ -46,8 +46,9 @@ function(velmira_record_links name)
 endfunction()
 
 # velmira_library(name [SOURCES ...] [DEPS ...])
-# A static library for one folder; its folder is the include root so that
-# headers are included as "file.h" within it and as "folder/file.h" from outside.
+# A library for one folder (shared or static, by VELMIRA_SHARED_LIBS); its
+# folder is the include root so that headers are included as "file.h" within
+# it and as "folder/file.h" from outside.
 # Without SOURCES the folder is header only (an interface library).
 function(velmira_library name)
   cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
@@ -60,7 +61,7 @@ function(velmira_library name)
     velmira_record_links(${name} ${L_DEPS})
     return()
   endif()
-  add_library(${name} STATIC ${L_SOURCES})
+  add_library(${name} ${VELMIRA_LIBRARY_TYPE} ${L_SOURCES})
   target_compile_options(${name} PRIVATE ${VELMIRA_WARNINGS})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   if(L_DEPS)
