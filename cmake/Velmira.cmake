@@ -7,11 +7,14 @@
 #   velmira_tests(LIBS zandric_foo)
 #   velmira_fuzz(zandric-foo-reader-fuzz SOURCES fuzz/foo_reader_fuzz.cpp LIBS zandric_foo)
 #
-# - velmira_tests makes one GoogleTest executable, and one CTest test, per
-#   test/<name>_test.cpp, named <folder>_<name>_test after the last component
-#   of the folder's path ('-' read as '_'): lib/zandric/src/util/test/irep_test.cpp
-#   becomes util_irep_test. A new test file needs no edit here (cmake picks it
-#   up when it runs again). Tests include the shared test support (lib/testing)
+# - velmira_tests makes one GoogleTest executable of the folder's
+#   test/*_test.cpp, <folder>_tests after the last component of the folder's
+#   path ('-' read as '_'), and one CTest test per test/<name>_test.cpp, named
+#   <folder>_<name>_test, that runs the tests of that file:
+#   lib/zandric/src/util/test/irep_test.cpp becomes util_irep_test, which runs
+#   util_tests --test-source=irep_test.cpp (a second folder of one name puts
+#   its parent's name in front: src/util's is src_util_tests). A new test file needs no edit here
+#   (cmake picks it up when it runs again). Tests include the shared test support (lib/testing)
 #   as <testing/...>; with -DBUILD_TESTING=OFF no test is configured.
 # - DEPS and LIBS name targets of the same folder or of folders listed before
 #   it in VELMIRA_FOLDERS (top CMakeLists.txt): a name that is no target, or a
@@ -90,9 +93,25 @@ endif()
 # The slowest tests' run times, which velmira_tests gives them as COST.
 include(${CMAKE_CURRENT_LIST_DIR}/test_costs.cmake)
 
-# velmira_tests(LIBS ... [SOURCES ...])
-# One test executable per test/<name>_test.cpp of the calling folder, linking
-# LIBS; SOURCES are helper sources compiled into every one of them.
+# The main of every folder's test executable (see lib/testing/test_main.cpp).
+if(BUILD_TESTING)
+  add_library(velmira_test_main OBJECT ${PROJECT_SOURCE_DIR}/lib/testing/test_main.cpp)
+  target_compile_options(velmira_test_main PRIVATE ${VELMIRA_WARNINGS} ${VELMIRA_TEST_FLAGS})
+  target_link_libraries(velmira_test_main PRIVATE GTest::gtest)
+endif()
+
+# Test sources compile as one translation unit per folder (the unity
+# source of cmake/test_unity.cmake): each costs about a second of fixed
+# work (the test framework's templates, the headers' inline functions), a
+# dozen times what most of them add, so a folder's 30 sources take 10 s
+# together instead of 140 s apart. -DVELMIRA_TEST_UNITY=OFF compiles each
+# alone (into the same executable).
+option(VELMIRA_TEST_UNITY "Compile each folder's test sources as one translation unit" ON)
+
+# velmira_tests(LIBS ... [SOURCES ...] [MARLCC])
+# The folder's test executable <folder>_tests, of all its test/*_test.cpp and
+# the helper SOURCES, linking LIBS; and one CTest test per test source,
+# <folder>_<name>_test, which runs the tests that source defines.
 function(velmira_tests)
   if(NOT BUILD_TESTING)
     return()
@@ -101,25 +120,45 @@ function(velmira_tests)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   string(REPLACE "-" "_" folder ${folder})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/*_test.cpp)
+  set(exe ${folder}_tests)
+  # two folders of one name (lib/zandric/src/util, src/util): the later one
+  # takes its parent's name in front
+  if(TARGET ${exe})
+    get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+    get_filename_component(parent ${parent} NAME)
+    set(exe ${parent}_${folder}_tests)
+  endif()
+  if(VELMIRA_TEST_UNITY)
+    set(unity ${CMAKE_CURRENT_BINARY_DIR}/${exe}_unity.cpp)
+    list(JOIN tests "|" sources)
+    add_custom_command(OUTPUT ${unity}
+      COMMAND ${CMAKE_COMMAND} -DOUT=${unity} -DSOURCES=${sources}
+        -P ${PROJECT_SOURCE_DIR}/cmake/test_unity.cmake
+      DEPENDS ${tests} ${PROJECT_SOURCE_DIR}/cmake/test_unity.cmake
+      COMMENT "Writing the test sources of ${folder} as one" VERBATIM)
+    add_executable(${exe} ${unity} ${T_SOURCES})
+  else()
+    add_executable(${exe} ${tests} ${T_SOURCES})
+  endif()
+  # the sources are one unit already, or stay apart
+  set_target_properties(${exe} PROPERTIES UNITY_BUILD OFF)
+  target_compile_options(${exe} PRIVATE ${VELMIRA_WARNINGS} ${VELMIRA_TEST_FLAGS})
+  # quoted includes of the sources' own folder, as the unity source names them
+  target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/test)
+  # The shared header holds the framework's data model; the layers below it
+  # (the big integers) are tested without it.
+  if(NOT folder STREQUAL "big_int")
+    target_precompile_headers(${exe} REUSE_FROM velmira_test_pch)
+  endif()
+  target_link_libraries(${exe} PRIVATE ${T_LIBS} velmira_testing velmira_test_main)
+  velmira_record_links(${exe} ${T_LIBS})
+  if(T_MARLCC)
+    set_property(GLOBAL APPEND PROPERTY VELMIRA_MARLCC_TESTS ${exe})
+  endif()
   foreach(t ${tests})
     get_filename_component(n ${t} NAME_WE)
     set(name ${folder}_${n})
-    add_executable(${name} ${t} ${T_SOURCES})
-    # one test file gains nothing from a unity batch, whose inclusion of
-    # the file makes its anonymous namespace a header's
-    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
-    target_compile_options(${name} PRIVATE ${VELMIRA_WARNINGS} ${VELMIRA_TEST_FLAGS})
-    # The shared header holds the framework's data model; the layers below it
-    # (the big integers) are tested without it.
-    if(NOT folder STREQUAL "big_int")
-      target_precompile_headers(${name} REUSE_FROM velmira_test_pch)
-    endif()
-    target_link_libraries(${name} PRIVATE ${T_LIBS} velmira_testing GTest::gtest_main)
-    velmira_record_links(${name} ${T_LIBS})
-    add_test(NAME ${name} COMMAND ${name})
-    if(T_MARLCC)
-      set_property(GLOBAL APPEND PROPERTY VELMIRA_MARLCC_TESTS ${name})
-    endif()
+    add_test(NAME ${name} COMMAND ${exe} --test-source=${n}.cpp)
     set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     list(FIND VELMIRA_TEST_COSTS ${name} at)
     if(at GREATER_EQUAL 0)

@@ -134,7 +134,7 @@ TEST(TransitionTest, CodesSharedByGuardsWithoutACommonState)
   EXPECT_EQ(t.num_ndvars1_required(), 0u);
 }
 
-class SymbolicTest: public dd_testt
+class SymbolicTransitionTest: public dd_testt
 {
 protected:
   int next_index = 0;
@@ -172,7 +172,7 @@ protected:
   }
 };
 
-TEST_F(SymbolicTest, CountsOfTheVariableSets)
+TEST_F(SymbolicTransitionTest, CountsOfTheVariableSets)
 {
   const exprmapt values;
   symbolic_normal_and_nondet_transitiont t(dd, relationt::NONDET_ASSIGN, values);
@@ -206,7 +206,7 @@ TEST_F(SymbolicTest, CountsOfTheVariableSets)
   // the destructors give every reference back (checked at the end)
 }
 
-TEST_F(SymbolicTest, MismatchedTransitionsAreRefusedButStillReleased)
+TEST_F(SymbolicTransitionTest, MismatchedTransitionsAreRefusedButStillReleased)
 {
   struct caset
   {
@@ -263,7 +263,7 @@ TEST_F(SymbolicTest, MismatchedTransitionsAreRefusedButStillReleased)
   }
 }
 
-TEST_F(SymbolicTest, ClearReleasesTransitionAndCacheOnce)
+TEST_F(SymbolicTransitionTest, ClearReleasesTransitionAndCacheOnce)
 {
   const int baseline = dd_referenced_nodes(dd);
   {

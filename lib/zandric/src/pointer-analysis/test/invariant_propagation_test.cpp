@@ -13,6 +13,12 @@ namespace
 {
 
 using namespace invariant_test;
+// the fixture's helpers, not those of the value-set fixture of the other
+// tests here
+using invariant_test::index;
+using invariant_test::member;
+using invariant_test::num;
+using invariant_test::plus;
 
 typedef goto_programt::targett targett;
 
@@ -93,8 +99,8 @@ TEST_F(PropagationTest, AssertionsThatHoldBecomeTrue)
   targett first = assertion(lt(x, z)), second = assertion(lt(x, z));
   targett on_float =
     (assign(fl, variable("fl2", float_t)), assertion(eq(fl, symbol_exprt("fl2", float_t))));
-  targett on_element =
-    (assign(index(arr, num(0)), num(5)), assertion(eq(index(arr, num(0)), num(5))));
+  targett on_element = (assign(invariant_test::index(arr, num(0)), num(5)),
+                        assertion(eq(invariant_test::index(arr, num(0)), num(5))));
   end();
   run();
 
@@ -134,7 +140,7 @@ TEST_F(PropagationTest, CastsThatChangeValuesAndWritesThroughPointersProveNothin
   targett unsigned_itself = assertion(ge(u, num(0)));
 
   // if((unsigned)x < 5u) ; else assert(x >= 5);  (false for x == -1)
-  targett branch = jump(lt(cast(x, uint_t()), num(5, uint_t())));
+  targett branch = jump(lt(cast(x, uint_t()), invariant_test::num(5, uint_t())));
   targett else_branch = assertion(ge(x, num(5)));
 
   // x = 0; *p = 5; assert(x == 0);  (p may point to x)
