@@ -894,6 +894,26 @@ std::optional<exprt> qrefinert::lower_bound_for(goto_programt::const_targett tar
   return exprt(result);
 }
 
+namespace
+{
+// Whether each variable a sum reads has at most max_term_values values
+// before the instruction, and it reads no cell or pointer (see
+// value_atoms).
+bool over_few_values(const few_valuest &few_values, goto_programt::const_targett target,
+                     const atom_readst &reads)
+{
+  if(reads.cell || !reads.pointers.empty())
+    return false;
+  return std::all_of(
+    reads.others.begin(), reads.others.end(),
+    [&](const exprt &x)
+    {
+      const std::set<exprt> *values = few_values.values(target, x.get("identifier"));
+      return values != nullptr && !values->empty() && values->size() <= max_term_values;
+    });
+}
+} // namespace
+
 std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom) const
 {
   find_counters_once();
@@ -912,10 +932,11 @@ std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom)
     auto found = constant_sums.find(key);
     if(found == constant_sums.end())
       found = constant_sums.emplace(key, constant_sum(target, atom)).first;
-    if(!found->second)
+    if(!found->second && !over_few_values(few_values, target, reads))
       return {atom};
-    if(std::optional<exprt> bound = lower_bound_for(target, atom))
-      return {*bound};
+    if(found->second)
+      if(std::optional<exprt> bound = lower_bound_for(target, atom))
+        return {*bound};
   }
   std::vector<exprt> result;
   std::size_t count = 0;

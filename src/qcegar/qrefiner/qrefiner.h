@@ -286,7 +286,13 @@ protected:
   // apart). An atom over sums alone (x + 1 < n, a + b == 7) stays as it
   // is: its preconditions over steps are such sums again, one border each,
   // which the refinement and the counters' values take as they come, where
-  // the values would add a predicate for each value. (A multiple, 2 * x +
+  // the values would add a predicate for each value. Where each of its
+  // variables has at most max_term_values values there, the values are
+  // the fewer predicates: the borders between the variables (max >=
+  // id[2], id[0] >= id[1], id[0] == id[1]), those of each variable (k > 1,
+  // 1 + k > 1) and their preconditions over the assignments among them
+  // (max = id[0]) come one refinement each, where the values decide them
+  // all at once. (A multiple, 2 * x +
   // 1 == 13, is no sum: wrap-around gives it two solutions, and its
   // preconditions double with each round.) So does one over a position of integer
   // cells: as with counters, its values would carry the sums of cells
