@@ -1449,7 +1449,24 @@ bool qrefinert::fills_gaps(const exprt &predicate) const
      predicate.op0().id() != "symbol" || !predicate.op1().is_constant())
     return false;
   const irep_idt &id = predicate.op0().get("identifier");
-  return counters.count(id) != 0 || boolean_positions.count(id) != 0;
+  if(counters.count(id) != 0 || boolean_positions.count(id) != 0)
+    return true;
+  // (the values of a variable that the program computes from few others,
+  // max = id[0], id[0] = 2 * b1 + b2: their preconditions are values again,
+  // or the coins)
+  auto main = concrete_model.goto_functions.function_map.find("main");
+  if(main == concrete_model.goto_functions.function_map.end() || integer_positions.count(id) != 0)
+    return false;
+  bool some = false;
+  const goto_programt &body = main->second.body;
+  for(auto it = body.instructions.begin(); it != body.instructions.end(); ++it)
+    if(const std::set<exprt> *values = few_values.values(it, id))
+    {
+      if(values->size() > max_term_values)
+        return false;
+      some = true;
+    }
+  return some;
 }
 
 void qrefinert::fill_gaps(qabstract_modelt &model, const std::set<unsigned> &numbers)

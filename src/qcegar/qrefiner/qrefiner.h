@@ -179,8 +179,10 @@ protected:
 
   // Whether fill_gaps closes the gaps of the predicate: one over Boolean
   // variables and cells, or a value of a counter, of a position of
-  // Boolean cells (which cell a loop is at) or of a few-valued cell (see
-  // counters.h). Those are decided by what the program does step by step;
+  // Boolean cells (which cell a loop is at), of a few-valued cell (see
+  // counters.h) or of a variable that has at most max_term_values values
+  // wherever its values are known (see few_values.h) and positions no
+  // cells. Those are decided by what the program does step by step;
   // predicates over integers computed from other values (sums of cells)
   // spread their preconditions wherever they are tracked, and tracked
   // along whole loops they make the refinement take other ways.
