@@ -727,6 +727,54 @@ TEST_F(RefinerTest, ConditionsThatBoundAChoiceGiveItsValues)
   EXPECT_EQ(values(11, u), (textst{"0", "1", "2"}));
 }
 
+// An atom over variables of at most eight values each is tracked as
+// their values, a comparison of two of them as well as one of a variable
+// with a constant; one over a variable of more values stays as it is.
+TEST_F(RefinerTest, SumsOverFewValuesAreTakenAsTheValues)
+{
+  auto between = [&](const exprt &v, long upper)
+  {
+    return bin("and", bin(">=", v, num(0), bool_typet()), bin("<=", v, num(upper), bool_typet()),
+               bool_typet());
+  };
+  assign(x, nondet(int_type())); // 0
+  add(ASSUME, between(x, 3));    // 1
+  assign(y, nondet(int_type())); // 2
+  add(ASSUME, between(y, 1));    // 3
+  assign(n, nondet(int_type())); // 4
+  add(ASSUME, between(n, 8));    // 5
+  for(int k = 0; k < 4; k++)
+    add(SKIP); // 6 .. 9: one for each case
+  finish();
+  // the refiner reads the values of the concrete program's main (the
+  // abstract instructions keep pointing into the moved list)
+  concrete.goto_functions.function_map["main"].body.instructions.splice(
+    concrete.goto_functions.function_map["main"].body.instructions.end(), program.instructions);
+  const std::set<std::string> values{"x == 0", "x == 1", "x == 2", "x == 3", "y == 0", "y == 1"};
+  const struct
+  {
+    exprt atom;
+    std::set<std::string> expected;
+  } cases[] = {
+    {bin(">=", x, y, bool_typet()), values},
+    {equality_exprt(y, x), values},
+    {lt(plus(x, num(1)), num(3)), {"x == 0", "x == 1", "x == 2", "x == 3"}},
+    {gt(n, x), {"x >= n"}},
+  };
+  test_refinert &r = make();
+  unsigned k = 6;
+  for(const auto &c : cases)
+  {
+    r.no_propagation(model, at(k), c.atom);
+    std::set<std::string> found;
+    for(unsigned nr = 0; nr < model.predicates.size(); nr++)
+      if(local(k, nr))
+        found.insert(predicate(nr));
+    EXPECT_EQ(found, c.expected) << c_text(c.atom);
+    k++;
+  }
+}
+
 TEST_F(RefinerTest, FewValuedCellsGiveTheirValuesAndTheAtomsOverThem)
 {
   // a: zeroed, then coins at a variable position: 0 and 1 in every cell.
