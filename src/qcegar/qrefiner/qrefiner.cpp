@@ -1451,22 +1451,29 @@ bool qrefinert::fills_gaps(const exprt &predicate) const
   const irep_idt &id = predicate.op0().get("identifier");
   if(counters.count(id) != 0 || boolean_positions.count(id) != 0)
     return true;
-  // (the values of a variable that the program computes from few others,
-  // max = id[0], id[0] = 2 * b1 + b2: their preconditions are values again,
-  // or the coins)
+  return few_everywhere(id);
+}
+
+bool qrefinert::few_everywhere(const irep_idt &id) const
+{
+  find_counters_once();
+  auto known = few_everywhere_cache.find(id);
+  if(known != few_everywhere_cache.end())
+    return known->second;
+  bool few = false;
   auto main = concrete_model.goto_functions.function_map.find("main");
-  if(main == concrete_model.goto_functions.function_map.end() || integer_positions.count(id) != 0)
-    return false;
-  bool some = false;
-  const goto_programt &body = main->second.body;
-  for(auto it = body.instructions.begin(); it != body.instructions.end(); ++it)
-    if(const std::set<exprt> *values = few_values.values(it, id))
-    {
-      if(values->size() > max_term_values)
-        return false;
-      some = true;
-    }
-  return some;
+  if(main != concrete_model.goto_functions.function_map.end() && integer_positions.count(id) == 0)
+  {
+    const goto_programt &body = main->second.body;
+    for(auto it = body.instructions.begin(); it != body.instructions.end(); ++it)
+      if(const std::set<exprt> *values = few_values.values(it, id))
+      {
+        few = values->size() <= max_term_values;
+        if(!few)
+          break;
+      }
+  }
+  return few_everywhere_cache.emplace(id, few).first->second;
 }
 
 void qrefinert::fill_gaps(qabstract_modelt &model, const std::set<unsigned> &numbers)

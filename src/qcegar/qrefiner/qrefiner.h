@@ -180,13 +180,19 @@ protected:
   // Whether fill_gaps closes the gaps of the predicate: one over Boolean
   // variables and cells, or a value of a counter, of a position of
   // Boolean cells (which cell a loop is at), of a few-valued cell (see
-  // counters.h) or of a variable that has at most max_term_values values
-  // wherever its values are known (see few_values.h) and positions no
-  // cells. Those are decided by what the program does step by step;
+  // counters.h) or of a variable of few values everywhere (see
+  // few_everywhere). Those are decided by what the program does step by step;
   // predicates over integers computed from other values (sums of cells)
   // spread their preconditions wherever they are tracked, and tracked
   // along whole loops they make the refinement take other ways.
   bool fills_gaps(const exprt &predicate) const;
+
+  // Whether the variable has at most max_term_values values wherever its
+  // values are known, somewhere at least, and positions no cells: a value
+  // of it is decided by the few values it is computed from (max = id[0],
+  // id[0] = 2 * b1 + b2), whose preconditions are values again or coins.
+  bool few_everywhere(const irep_idt &id) const;
+  mutable std::map<irep_idt, bool> few_everywhere_cache;
 
   // the instruction at l leaves the predicate's value as it is
   bool keeps(locationt l, const exprt &predicate) const;
