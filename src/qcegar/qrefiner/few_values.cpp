@@ -1,9 +1,12 @@
 #include "few_values.h"
 
+#include <algorithm>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include <util/arith_tools.h>
+#include <util/bv_arithmetic.h>
 #include <util/expr.h>
 #include <util/replace_expr.h>
 #include <util/rewrite_preorder.h>
@@ -131,6 +134,24 @@ exprt normal_address(const exprt &e)
 bool is_value(const exprt &e)
 {
   return e.is_constant() || is_constant_address(e);
+}
+
+// The comparison with its sides swapped (3 >= x is x <= 3), and its
+// negation; another relation stays as it is.
+std::string mirrored(const std::string &relation)
+{
+  static const std::map<std::string, std::string> mirror = {
+    {"<", ">"}, {">", "<"}, {"<=", ">="}, {">=", "<="}};
+  auto found = mirror.find(relation);
+  return found == mirror.end() ? relation : found->second;
+}
+
+std::string negated(const std::string &relation)
+{
+  static const std::map<std::string, std::string> negation = {
+    {"<", ">="}, {">=", "<"}, {">", "<="}, {"<=", ">"}, {"=", "notequal"}, {"notequal", "="}};
+  auto found = negation.find(relation);
+  return found == negation.end() ? relation : found->second;
 }
 
 // What an expression reads: a followed variable or a Boolean (a variable
@@ -360,12 +381,75 @@ private:
       env.erase(id);
   }
 
+  // The comparisons of integer variables with constants that must hold
+  // where the condition has the value wanted (each conjunct of x >= 0 &&
+  // x <= 3 where it holds, each disjunct's negation where it fails),
+  // narrowing the range of each variable.
+  void ranges(const exprt &condition, bool wanted,
+              std::map<exprt, std::pair<mp_integer, mp_integer>> &result) const
+  {
+    const irep_idt &id = condition.id();
+    if(id == "not" && condition.operands().size() == 1)
+      return ranges(condition.op0(), !wanted, result);
+    if((id == "and" && wanted) || (id == "or" && !wanted))
+    {
+      for(const exprt &op : condition.operands())
+        ranges(op, wanted, result);
+      return;
+    }
+    if(condition.operands().size() != 2)
+      return;
+    // the variable on the left: 3 >= x is x <= 3
+    const bool swapped = condition.op1().id() == "symbol";
+    const exprt &x = swapped ? condition.op1() : condition.op0();
+    const exprt &c = swapped ? condition.op0() : condition.op1();
+    const irep_idt &type = ns.follow(x.type()).id();
+    mp_integer v;
+    if(x.id() != "symbol" || (type != "signedbv" && type != "unsignedbv") || !followed(x) ||
+       c.type() != x.type() || to_integer(c, v))
+      return;
+    std::string relation = id.as_string();
+    if(swapped)
+      relation = mirrored(relation);
+    if(!wanted)
+      relation = negated(relation);
+    const bv_spect spec(x.type());
+    auto range = result.emplace(x, std::make_pair(spec.min_value(), spec.max_value())).first;
+    mp_integer &lower = range->second.first, &upper = range->second.second;
+    if(relation == "<" || relation == "<=" || relation == "=")
+      upper = std::min(upper, relation == "<" ? v - 1 : v);
+    if(relation == ">" || relation == ">=" || relation == "=")
+      lower = std::max(lower, relation == ">" ? v + 1 : v);
+  }
+
+  // A variable without values that the condition, where it has the value
+  // wanted, bounds to few (x >= 0 && x <= 3 after x = nondet_int()) gets
+  // the values in its bounds: every execution that passes has it there.
+  void bound(const exprt &condition, bool wanted, envt &env) const
+  {
+    std::map<exprt, std::pair<mp_integer, mp_integer>> found;
+    ranges(condition, wanted, found);
+    for(const auto &[x, range] : found)
+    {
+      const auto &[lower, upper] = range;
+      const irep_idt &id = x.get("identifier");
+      if(env.count(id) != 0 || lower > upper ||
+         upper - lower >= mp_integer(few_valuest::max_values))
+        continue;
+      std::set<exprt> values;
+      for(mp_integer v = lower; v <= upper; v += 1)
+        values.insert(from_integer(v, x.type()));
+      env[id] = std::move(values);
+    }
+  }
+
   // env with the variables the condition reads restricted to the values
   // under which it has the value wanted; false when it has it under none
   bool restrict(const exprt &condition, bool wanted, envt &env) const
   {
     if(condition.is_true() || condition.is_false())
       return condition.is_true() == wanted;
+    bound(condition, wanted, env);
     std::vector<std::set<exprt>> kept;
     std::vector<exprt> read;
     bool some = false;

@@ -7,8 +7,9 @@
 // in 0 .. 31 there. A Boolean is taken to have both values; a variable
 // whose address is taken, one set by a choice of more than two values, and
 // one with more than max_values values at an instruction have none
-// there. Unlike the counters' ranges these are facts: every execution that
-// reaches the instruction has its variables within them.
+// there, until a branch or an assumption that it passes bounds it to few
+// (x >= 0 && x <= 3 after x = nondet_int() gives 0 .. 3). Unlike the counters' ranges these are
+// facts: every execution that reaches the instruction has its variables within them.
 #ifndef VELMIRA_QCEGAR_QREFINER_FEW_VALUES_H
 #define VELMIRA_QCEGAR_QREFINER_FEW_VALUES_H
 

@@ -894,6 +894,26 @@ std::optional<exprt> qrefinert::lower_bound_for(goto_programt::const_targett tar
   return exprt(result);
 }
 
+namespace
+{
+// Whether each variable a sum reads has at most max_term_values values
+// before the instruction, and it reads no cell or pointer (see
+// value_atoms).
+bool over_few_values(const few_valuest &few_values, goto_programt::const_targett target,
+                     const atom_readst &reads)
+{
+  if(reads.cell || !reads.pointers.empty())
+    return false;
+  return std::all_of(
+    reads.others.begin(), reads.others.end(),
+    [&](const exprt &x)
+    {
+      const std::set<exprt> *values = few_values.values(target, x.get("identifier"));
+      return values != nullptr && !values->empty() && values->size() <= max_term_values;
+    });
+}
+} // namespace
+
 std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom) const
 {
   find_counters_once();
@@ -912,10 +932,11 @@ std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom)
     auto found = constant_sums.find(key);
     if(found == constant_sums.end())
       found = constant_sums.emplace(key, constant_sum(target, atom)).first;
-    if(!found->second)
+    if(!found->second && !over_few_values(few_values, target, reads))
       return {atom};
-    if(std::optional<exprt> bound = lower_bound_for(target, atom))
-      return {*bound};
+    if(found->second)
+      if(std::optional<exprt> bound = lower_bound_for(target, atom))
+        return {*bound};
   }
   std::vector<exprt> result;
   std::size_t count = 0;
@@ -1428,7 +1449,31 @@ bool qrefinert::fills_gaps(const exprt &predicate) const
      predicate.op0().id() != "symbol" || !predicate.op1().is_constant())
     return false;
   const irep_idt &id = predicate.op0().get("identifier");
-  return counters.count(id) != 0 || boolean_positions.count(id) != 0;
+  if(counters.count(id) != 0 || boolean_positions.count(id) != 0)
+    return true;
+  return few_everywhere(id);
+}
+
+bool qrefinert::few_everywhere(const irep_idt &id) const
+{
+  find_counters_once();
+  auto known = few_everywhere_cache.find(id);
+  if(known != few_everywhere_cache.end())
+    return known->second;
+  bool few = false;
+  auto main = concrete_model.goto_functions.function_map.find("main");
+  if(main != concrete_model.goto_functions.function_map.end() && integer_positions.count(id) == 0)
+  {
+    const goto_programt &body = main->second.body;
+    for(auto it = body.instructions.begin(); it != body.instructions.end(); ++it)
+      if(const std::set<exprt> *values = few_values.values(it, id))
+      {
+        few = values->size() <= max_term_values;
+        if(!few)
+          break;
+      }
+  }
+  return few_everywhere_cache.emplace(id, few).first->second;
 }
 
 void qrefinert::fill_gaps(qabstract_modelt &model, const std::set<unsigned> &numbers)

@@ -179,12 +179,20 @@ protected:
 
   // Whether fill_gaps closes the gaps of the predicate: one over Boolean
   // variables and cells, or a value of a counter, of a position of
-  // Boolean cells (which cell a loop is at) or of a few-valued cell (see
-  // counters.h). Those are decided by what the program does step by step;
+  // Boolean cells (which cell a loop is at), of a few-valued cell (see
+  // counters.h) or of a variable of few values everywhere (see
+  // few_everywhere). Those are decided by what the program does step by step;
   // predicates over integers computed from other values (sums of cells)
   // spread their preconditions wherever they are tracked, and tracked
   // along whole loops they make the refinement take other ways.
   bool fills_gaps(const exprt &predicate) const;
+
+  // Whether the variable has at most max_term_values values wherever its
+  // values are known, somewhere at least, and positions no cells: a value
+  // of it is decided by the few values it is computed from (max = id[0],
+  // id[0] = 2 * b1 + b2), whose preconditions are values again or coins.
+  bool few_everywhere(const irep_idt &id) const;
+  mutable std::map<irep_idt, bool> few_everywhere_cache;
 
   // the instruction at l leaves the predicate's value as it is
   bool keeps(locationt l, const exprt &predicate) const;
@@ -286,7 +294,13 @@ protected:
   // apart). An atom over sums alone (x + 1 < n, a + b == 7) stays as it
   // is: its preconditions over steps are such sums again, one border each,
   // which the refinement and the counters' values take as they come, where
-  // the values would add a predicate for each value. (A multiple, 2 * x +
+  // the values would add a predicate for each value. Where each of its
+  // variables has at most max_term_values values there, the values are
+  // the fewer predicates: the borders between the variables (max >=
+  // id[2], id[0] >= id[1], id[0] == id[1]), those of each variable (k > 1,
+  // 1 + k > 1) and their preconditions over the assignments among them
+  // (max = id[0]) come one refinement each, where the values decide them
+  // all at once. (A multiple, 2 * x +
   // 1 == 13, is no sum: wrap-around gives it two solutions, and its
   // preconditions double with each round.) So does one over a position of integer
   // cells: as with counters, its values would carry the sums of cells

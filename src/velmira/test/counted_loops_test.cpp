@@ -197,6 +197,16 @@ const table_programt computed[] = {
 // 0.35 for c = 0 or 2 and 0.15 for 1 or 3, so an environment choosing c
 // keeps both in with 0.35 at most and 0.15 at least: expected rounds of
 // 1 / 0.65 = 20/13 and 1 / 0.85 = 20/17. Each round costs one unit.
+//
+// Three processes with fair coins: a round leaves one with 3 * 1/4 *
+// sum over v of (v/4)^2 = 21/32 (the largest id v drawn once), two with 3
+// * (1/4)^2 * sum over v of v/4 = 9/32 and all three with 4 * (1/4)^3 =
+// 1/16. The expected rounds E satisfy E = 1 + 9/32 * 4/3 + E/16, so E =
+// 22/15; two rounds leave more than one with 9/32 * 1/4 + 1/16 * 11/32 =
+// 47/512. With process 0's id c chosen, two processes are left with 3/16,
+// 4/16, 5/16 and 6/16 for c = 0 .. 3, and three with 1/16 for every c
+// (two left tie with 1/4 whichever they are): at most E = 1 + 6/16 * 4/3
+// + E/16, E = 8/5, at least E = 1 + 3/16 * 4/3 + E/16, E = 4/3.
 std::string election(int processes, bool to_count, bool environment, const char *low,
                      const char *rounds)
 {
@@ -254,6 +264,17 @@ TEST_F(CountedLoopsTest, ElectionRounds)
     // process leaves, they no longer tell the abstract states apart
     {"two rounds over all processes", election(2, false, false, "0.5", two_rounds), false,
      "[0.0625,0.0625]", "-"},
+    // three processes: the ids, max and the count have few values each,
+    // which the refinement tracks instead of the comparisons between them;
+    // process 0's id has them once the assumption after its choice bounds
+    // it, and the ids declared without a value have 0 before the first
+    // round draws them
+    {"three processes, rounds over all", election(3, false, false, "0.5", until_one), true,
+     "[1.46666,1.46667]", "-"},
+    {"three processes, two rounds to the count", election(3, true, false, "0.5", two_rounds), false,
+     "[0.0917968,0.0917969]", "-"},
+    {"three processes, rounds over all, process 0 chosen",
+     election(3, false, true, "0.5", until_one), true, "[1.59999,1.60001]", "[1.33333,1.33334]"},
   };
   for(const auto &c : cases)
   {

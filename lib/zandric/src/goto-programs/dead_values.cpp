@@ -455,6 +455,27 @@ unsigned dead_valuest::run()
         }
       }
 
+  // A declaration without a value gives the variable whatever it held:
+  // where no run reads that before writing it (a cell drawn and read only
+  // while a flag is set), it dies at the declaration, and the runs agree
+  // on it from there on as they do where it dies later.
+  for(unsigned k = 0; k + 1 < size; ++k)
+  {
+    const goto_programt::instructiont &i = *at[k];
+    if(!i.is_other() || i.code.get("statement") != "decl" || i.code.operands().size() != 1 ||
+       i.code.op0().id() != "symbol")
+      continue;
+    auto n = number_of.find(to_symbol_expr(i.code.op0()).get_identifier());
+    if(n == number_of.end() || excluded.count(n->first) != 0)
+      continue;
+    const unsigned v = n->second;
+    if(live[k + 1].count(v) == 0 && on_paths[k + 1].count(v) != 0)
+    {
+      dying[k + 1].insert(v);
+      dies.insert(v);
+    }
+  }
+
   // a variable that every path from an instruction overwrites needs no
   // reset there: its old value is gone anyway (a path to the end of the
   // program keeps it: a reset on the way still lets states agree)

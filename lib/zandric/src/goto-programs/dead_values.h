@@ -19,7 +19,10 @@
 // it. A reset is left out where no path of the program reads v before
 // it is written, whatever the conditions on the way (no predicate over
 // v is carried there from a read, so a reset would only lengthen the
-// program), and where every path from there writes v anyway.
+// program), and where every path from there writes v anyway. A
+// declaration without a value counts as a write of an unknown value: v
+// dead after it gets "v = 0" there (an array of ids declared and drawn
+// only for the processes still in, and read only for them).
 //
 // Liveness follows the branches that the program takes: a variable is
 // live at an instruction under a conjunction of the conditions of the

@@ -678,6 +678,103 @@ TEST_F(RefinerTest, FewValuedCellsDoNotDependOnTheFileName)
   EXPECT_EQ(velmira::few_value_atoms(lt(y, cell), few_valued, ns).size(), 4u);
 }
 
+// A wide choice has no few values until a condition it passes bounds it:
+// an assumption or the branch of a goto, the conjuncts where the
+// condition holds and the disjuncts' negations where it fails, a constant
+// on either side. A bound that leaves more than max_values values, and a
+// condition that may also hold outside its bounds, give none.
+TEST_F(RefinerTest, ConditionsThatBoundAChoiceGiveItsValues)
+{
+  const exprt u = sym("u", unsignedbv_typet(32));
+  auto land = [](const exprt &a, const exprt &b) { return bin("and", a, b, bool_typet()); };
+  auto lor = [](const exprt &a, const exprt &b) { return bin("or", a, b, bool_typet()); };
+  assign(x, nondet(int_type()));                                        // 0
+  add(ASSUME, land(bin(">=", x, num(0), bool_typet()), gt(num(4), x))); // 1
+  add(ASSUME, bin("notequal", x, num(2), bool_typet()));                // 2
+  assign(y, nondet(int_type()));                                        // 3
+  jump(lor(lt(y, num(-1)), gt(y, num(1))), 7);                          // 4
+  assign(i, nondet(int_type()));                                        // 5
+  add(ASSUME, lor(lt(i, num(0)), gt(i, num(1))));                       // 6
+  assign(n, nondet(int_type()));                                        // 7
+  add(ASSUME, bin(">=", n, num(0), bool_typet()));                      // 8
+  assign(u, nondet(u.type()));                                          // 9
+  add(ASSUME, lt(u, num(3, u.type())));                                 // 10
+  add(SKIP);                                                            // 11
+  finish();
+  const velmira::few_valuest few_values(program, ns, velmira::counterst());
+  auto values = [&](unsigned k, const exprt &v)
+  {
+    std::set<std::string> result;
+    if(const std::set<exprt> *found =
+         few_values.values(at(k)->code.concrete_pc, v.get("identifier")))
+      for(const exprt &value : *found)
+        result.insert(c_text(value));
+    else
+      result.insert("none");
+    return result;
+  };
+  typedef std::set<std::string> textst;
+  EXPECT_EQ(values(1, x), textst{"none"});
+  EXPECT_EQ(values(2, x), (textst{"0", "1", "2", "3"}));
+  EXPECT_EQ(values(3, x), (textst{"0", "1", "3"}));
+  // where the goto does not jump: neither y < -1 nor y > 1
+  EXPECT_EQ(values(5, y), (textst{"-1", "0", "1"}));
+  // where it jumps, and where the two ways meet, y may be anything
+  EXPECT_EQ(values(7, y), textst{"none"});
+  EXPECT_EQ(values(7, i), textst{"none"});
+  EXPECT_EQ(values(9, n), textst{"none"});
+  // an unsigned choice below 3: its type bounds it from below
+  EXPECT_EQ(values(11, u), (textst{"0", "1", "2"}));
+}
+
+// An atom over variables of at most eight values each is tracked as
+// their values, a comparison of two of them as well as one of a variable
+// with a constant; one over a variable of more values stays as it is.
+TEST_F(RefinerTest, SumsOverFewValuesAreTakenAsTheValues)
+{
+  auto between = [&](const exprt &v, long upper)
+  {
+    return bin("and", bin(">=", v, num(0), bool_typet()), bin("<=", v, num(upper), bool_typet()),
+               bool_typet());
+  };
+  assign(x, nondet(int_type())); // 0
+  add(ASSUME, between(x, 3));    // 1
+  assign(y, nondet(int_type())); // 2
+  add(ASSUME, between(y, 1));    // 3
+  assign(n, nondet(int_type())); // 4
+  add(ASSUME, between(n, 8));    // 5
+  for(int k = 0; k < 4; k++)
+    add(SKIP); // 6 .. 9: one for each case
+  finish();
+  // the refiner reads the values of the concrete program's main (the
+  // abstract instructions keep pointing into the moved list)
+  concrete.goto_functions.function_map["main"].body.instructions.splice(
+    concrete.goto_functions.function_map["main"].body.instructions.end(), program.instructions);
+  const std::set<std::string> values{"x == 0", "x == 1", "x == 2", "x == 3", "y == 0", "y == 1"};
+  const struct
+  {
+    exprt atom;
+    std::set<std::string> expected;
+  } cases[] = {
+    {bin(">=", x, y, bool_typet()), values},
+    {equality_exprt(y, x), values},
+    {lt(plus(x, num(1)), num(3)), {"x == 0", "x == 1", "x == 2", "x == 3"}},
+    {gt(n, x), {"x >= n"}},
+  };
+  test_refinert &r = make();
+  unsigned k = 6;
+  for(const auto &c : cases)
+  {
+    r.no_propagation(model, at(k), c.atom);
+    std::set<std::string> found;
+    for(unsigned nr = 0; nr < model.predicates.size(); nr++)
+      if(local(k, nr))
+        found.insert(predicate(nr));
+    EXPECT_EQ(found, c.expected) << c_text(c.atom);
+    k++;
+  }
+}
+
 TEST_F(RefinerTest, FewValuedCellsGiveTheirValuesAndTheAtomsOverThem)
 {
   // a: zeroed, then coins at a variable position: 0 and 1 in every cell.

@@ -2,7 +2,8 @@
 // by marlcc and inlined into one main as the verifier does it. Each
 // program draws x in a loop of three rounds; the question is whether x
 // is forgotten inside a round (dead at the loop's head) or kept from one
-// round to the next (only forgotten after the loop, if at all). The
+// round to the next (only forgotten after the loop, if at all), and
+// whether x declared without a value is forgotten at its declaration. The
 // programs assign 0 themselves nowhere, so that every assignment of 0 is
 // a reset.
 #include <gtest/gtest.h>
@@ -91,6 +92,7 @@ TEST_F(DeadValuesTest, ValuesAreForgottenInTheRoundWhereTheyDie)
     const char *name;
     const char *body;
     bool forgotten_in_round;
+    bool forgotten_at_declaration = false;
   } cases[] = {
     // read once after its draw: no path reads the old value, so there
     // is nothing to forget
@@ -98,11 +100,11 @@ TEST_F(DeadValuesTest, ValuesAreForgottenInTheRoundWhereTheyDie)
     // the draw and the read both only while a holds, and a turns false
     // only by a constant: a path that skips the draw never reads x
     {"skipped draw, skipped read", "if(a) x = prob_flip(0.5); if(a) { if(x) r++; else a = 0; }",
-     true},
+     true, true},
     // a coin changes a between the skipped draw and the read: the read
-    // may see last round's x
+    // may see last round's x, but the first round, with a = 1, draws it
     {"condition changed", "if(a) x = prob_flip(0.5); a = prob_flip(0.5); if(a) { if(x) r++; }",
-     false},
+     false, true},
     // the same with a cell that a write at a chosen index may change
     {"condition on a cell",
      "if(c[1]) x = prob_flip(0.5); c[k % 2] = prob_flip(0.5); if(c[1]) { if(x) r++; }", false},
@@ -114,19 +116,32 @@ TEST_F(DeadValuesTest, ValuesAreForgottenInTheRoundWhereTheyDie)
     // an index reads it
     {"index", "c[x] = 1; x = prob_flip(0.5);", false},
   };
+  // x declared with a value, and without one: the environment's value is
+  // forgotten at the declaration where no run reads it, which is where a
+  // round's value is forgotten within the round
+  auto resets_of = [&](const char *x, const char *body)
+  {
+    return forget(std::string("void __ZANDRIC_assume(_Bool);\n"
+                              "int main(void) {\n"
+                              "  int ") +
+                  x +
+                  ", a = 1, r = 1, k = 1, c[2];\n"
+                  "  while(k < 4) { " +
+                  body +
+                  " k++; }\n"
+                  "  assert(r != 2);\n"
+                  "  return 1;\n"
+                  "}\n");
+  };
   for(const casest &c : cases)
   {
     SCOPED_TRACE(c.name);
-    const resetst resets = forget(std::string("void __ZANDRIC_assume(_Bool);\n"
-                                              "int main(void) {\n"
-                                              "  int x = 1, a = 1, r = 1, k = 1, c[2];\n"
-                                              "  while(k < 4) { ") +
-                                  c.body +
-                                  " k++; }\n"
-                                  "  assert(r != 2);\n"
-                                  "  return 1;\n"
-                                  "}\n");
-    EXPECT_EQ(resets.in_loop != 0, c.forgotten_in_round) << text();
+    const resetst initialised = resets_of("x = 1", c.body);
+    EXPECT_EQ(initialised.in_loop != 0, c.forgotten_in_round) << text();
+    const resetst declared = resets_of("x", c.body);
+    EXPECT_EQ(declared.in_loop, initialised.in_loop) << text();
+    EXPECT_EQ(declared.outside, initialised.outside + (c.forgotten_at_declaration ? 1 : 0))
+      << text();
   }
 }
 
