@@ -137,6 +137,10 @@ function(velmira_tests)
       DEPENDS ${tests} ${PROJECT_SOURCE_DIR}/cmake/test_unity.cmake
       COMMENT "Writing the test sources of ${folder} as one" VERBATIM)
     add_executable(${exe} ${unity} ${T_SOURCES})
+    # gcc takes the included sources for headers, and a fixture in an
+    # anonymous namespace for a type a header shares; each source is
+    # included once, so the warning says nothing here
+    target_compile_options(${exe} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   else()
     add_executable(${exe} ${tests} ${T_SOURCES})
   endif()

@@ -48,7 +48,9 @@ protected:
     // the relations hold caches on the driver's manager
     model.goto_program.instructions.clear();
     if(driver)
+    {
       EXPECT_EQ(dd_referenced_nodes(dd()), 0) << "references left behind";
+    }
   }
 
   // Appends an instruction of that type; an OTHER instruction with

@@ -35,7 +35,9 @@ protected:
   {
     release();
     if(driver)
+    {
       EXPECT_EQ(dd_referenced_nodes(driver->dd_manager), 0) << "references left behind";
+    }
   }
 
   void release()

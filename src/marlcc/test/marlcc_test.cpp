@@ -507,7 +507,9 @@ TEST(marlcc, ManyDeclarationsInOneBlock)
     ASSERT_TRUE(size == declared + 1 || size == declared + 2) << "instruction " << checked;
     ASSERT_EQ(i.local_variables.count(c), 1u) << "instruction " << checked;
     if(declared > 0)
+    {
       ASSERT_EQ(i.local_variables.count(local(declared - 1)), 1u) << "instruction " << checked;
+    }
     ASSERT_EQ(i.local_variables.count(local(declared)), 0u) << "instruction " << checked;
     last = &i.local_variables;
   }

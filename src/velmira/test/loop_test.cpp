@@ -597,8 +597,8 @@ void expect_same_runs(const temp_dirt &dir, const std::vector<solved_caset> &cas
       run_solved_by(dir, c.name + ".gb", c.options, game_solvert::sparse, false);
     const std::string automatic =
       run_solved_by(dir, c.name + ".gb", c.options, game_solvert::automatic, true);
-    for(const std::string k : {key, std::string("predicates"), std::string("velmira_predicates"),
-                               std::string("velmira_cegar_iterations")})
+    for(const std::string &k : {key, std::string("predicates"), std::string("velmira_predicates"),
+                                std::string("velmira_cegar_iterations")})
       EXPECT_EQ(report_value(sparse, k), report_value(mtbdd, k)) << c.name << " " << k;
     for(const std::string *report : {&mtbdd, &sparse, &automatic})
     {

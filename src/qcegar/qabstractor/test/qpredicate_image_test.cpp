@@ -280,7 +280,9 @@ TEST_F(ImageTest, OneWeakenerAnswersEveryCallAsAFreshSolver)
     if(k == 0)
       first = text(reused);
     else if(q.expression == questions[0].expression && q.enumerated == questions[0].enumerated)
+    {
       EXPECT_EQ(text(reused), first) << "question " << k;
+    }
   }
 }
 
@@ -332,7 +334,9 @@ void expect_imager_as_fresh(const namespacet &ns, message_handlert &handler, con
       first = text(reused);
     else if(q.instruction == q0.instruction && q.from == q0.from && q.to == q0.to &&
             q.reach == q0.reach)
+    {
       EXPECT_EQ(text(reused), first) << "question " << k;
+    }
   }
 }
 

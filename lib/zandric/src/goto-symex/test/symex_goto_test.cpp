@@ -208,7 +208,9 @@ TEST_F(SymexGotoTest, exceeded_loop_bound_asserts_assumes_or_cuts_nothing)
     const auto &last = equation.SSA_steps.back();
     EXPECT_EQ(last.kind, test.kind) << test.option << equation;
     if(test.kind == symex_target_equationt::SSA_stept::ASSERT)
+    {
       EXPECT_EQ(last.comment, "unwinding assertion loop 7");
+    }
     if(test.kind != symex_target_equationt::SSA_stept::LOCATION)
     {
       EXPECT_TRUE(mentions(last.cond_expr, "c#0"));

@@ -197,7 +197,9 @@ TYPED_TEST(FiCProgramTest, CallsAndTheHeap)
     EXPECT_EQ(dynamic, 1u) << render(list);
   }
   if constexpr(!std::is_same_v<TypeParam, value_set_analysis_fit>)
+  {
     EXPECT_EQ(this->rendered(at_second_free, p), this->rendered(ret, p));
+  }
 
   // the pointer stored into the heap object is kept
   const typet &node_ptr = this->ns->lookup("c::n").type;

@@ -358,8 +358,10 @@ TYPED_TEST(FiTest, ObjectMapFormOfAVariable)
     EXPECT_EQ(this->rendered(map), "x@0");
 
   if constexpr(TypeParam::has_ranges)
+  {
     for(const auto &o : map.read())
       EXPECT_TRUE(map.read().is_valid_at(o.first, 0, 0));
+  }
 }
 
 TYPED_TEST(FiTest, ReferenceSets)

@@ -886,8 +886,10 @@ TEST(simplify, long_inputs)
     for(const exprt &op : flat.operands())
     {
       if(op.id() == "unary-")
+      {
         EXPECT_EQ(std::count(flat.operands().begin(), flat.operands().end(), op.op0()), 0)
           << op.op0().pretty();
+      }
     }
   }
   {
