@@ -417,8 +417,11 @@ std::optional<sparse_operatort::vectort> sparse_operatort::shortcut(vectort &low
   std::optional<vectort> upper = rescue(lower, width);
   if(!upper)
   {
-    // as many steps again, and at least as many as the attempt's work
-    const double step_work = double(g.num_entries() + g.num_states) + 1;
+    // as many steps again, and at least as many as the attempt's work; a
+    // step's entry and state (a call of the leaf rule each, the optimum's
+    // bookkeeping, the convergence tests) take about four times as long
+    // as a multiply-add of the narrowing
+    const double step_work = 4.0 * double(g.num_entries() + g.num_states) + 1;
     next_attempt = int(std::min(double(INT_MAX), 2.0 * steps + (work - before) / step_work));
   }
   return upper;
