@@ -776,3 +776,60 @@ TEST(sparse_exact_testt, ChainsOfSeveralStatesClose)
   }
 }
 } // namespace
+
+namespace
+{
+// A ring of 1500 states, each paying 1 and moving on with 1 - 1/1024 or
+// to the goal (state 1500) with 1/1024: one strongly connected block
+// beyond the dense elimination's size.  Every state costs 1024, the mean
+// of a geometric wait, whichever it starts from.
+TEST(sparse_exact_testt, ALargeBlockIsSolvedAndCloses)
+{
+  const int n = 1500;
+  const double exit = 1.0 / 1024;
+  std::vector<statet> states;
+  for(int s = 0; s < n; s++)
+    states.push_back(chain({{(s + 1) % n, 1 - exit}, {n, exit}}));
+  states.emplace_back();
+  const sparse_gamet g = make_game(states);
+  std::vector<double> reward(std::size_t(n) + 1, 1), lower(std::size_t(n) + 1, 0),
+    upper(std::size_t(n) + 1, inf);
+  reward[std::size_t(n)] = 0;
+  upper[std::size_t(n)] = 0;
+  std::vector<char> infinite(std::size_t(n) + 1, 0), maybe(std::size_t(n) + 1, 1);
+  maybe[std::size_t(n)] = 0;
+  EXPECT_TRUE(sparse_reward_tighten(g, reward, infinite, maybe, true, false, lower, upper));
+  for(int s : {0, 700, n - 1})
+    expect_around(lower[std::size_t(s)], upper[std::size_t(s)], 1024, 1, 1e-9);
+}
+
+// Expected costs with an end component of the minimiser: at state 0
+// (reward 1) player 1 stays or moves to state 1 (reward 1), a fair coin
+// between itself and the goal (state 2).  Staying collects the reward for
+// ever, so the value is 2 at state 1 and 3 at state 0, and the lower end
+// rises there too.  Where the loop costs nothing (state 0 of reward 0),
+// the least fixed point, the value that the iteration from below
+// approaches, is 0 at state 0: its chain's 2 is a fixed point as well and
+// must not become the lower end.
+TEST(sparse_exact_testt, EndComponentsOfRewardDoNotStopTheLowerEnd)
+{
+  const sparse_gamet g = make_game({{{{{0, 1}}}, {{{1, 1}}}}, chain({{1, 0.5}, {2, 0.5}}), {}});
+  for(const bool min2 : {false, true})
+  {
+    SCOPED_TRACE(min2);
+    std::vector<double> lower = {0, 0, 0}, upper = {inf, inf, 0};
+    EXPECT_TRUE(
+      sparse_reward_tighten(g, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, true, min2, lower, upper));
+    EXPECT_EQ(lower[0], 3);
+    EXPECT_EQ(upper[0], 3);
+    EXPECT_EQ(lower[1], 2);
+    EXPECT_EQ(upper[1], 2);
+
+    lower = {0, 0, 0};
+    upper = {inf, inf, 0};
+    sparse_reward_tighten(g, {0, 1, 0}, {0, 0, 0}, {1, 1, 0}, true, min2, lower, upper);
+    EXPECT_EQ(lower[0], 0);
+    EXPECT_EQ(lower[1], 2);
+  }
+}
+} // namespace
