@@ -320,7 +320,25 @@ int sparse_prob1(const sparse_gamet &g, const std::vector<char> &b1, const std::
   // round after u stopped changing; least fixed point over x (the states
   // that reach b2 inside u) within each round.  The first u holds every
   // encoding.
-  std::vector<char> u(n, 1), stay(std::size_t(g.num_p2())), x, x_new(n);
+  //
+  // x only grows within a round, and whether a state joins depends on its
+  // successors only: after the first step, each step looks at the
+  // predecessors of the states that joined in the step before, against x
+  // as that step left it, and the steps are counted as full ones.
+  std::vector<int> pred_start(n + 1, 0), preds(std::size_t(g.num_entries()));
+  for(int e = 0; e < g.num_entries(); e++)
+    pred_start[std::size_t(g.column[std::size_t(e)]) + 1]++;
+  for(std::size_t t = 0; t < n; t++)
+    pred_start[t + 1] += pred_start[t];
+  {
+    std::vector<int> fill(pred_start.begin(), pred_start.end() - 1);
+    for(int s = 0; s < g.num_states; s++)
+      for(int e = g.p2_entry[std::size_t(g.p1_p2[std::size_t(g.state_p1[std::size_t(s)])])];
+          e < g.p2_entry[std::size_t(g.p1_p2[std::size_t(g.state_p1[std::size_t(s) + 1])])]; e++)
+        preds[std::size_t(fill[std::size_t(g.column[std::size_t(e)])]++)] = s;
+  }
+  std::vector<char> u(n, 1), stay(std::size_t(g.num_p2())), x, seen(n);
+  std::vector<int> joined, candidates, next;
   bool u_all = true, done = false;
   int count = 0;
   for(;;)
@@ -328,18 +346,42 @@ int sparse_prob1(const sparse_gamet &g, const std::vector<char> &b1, const std::
     x.assign(n, 0);
     for(int b = 0; b < g.num_p2(); b++)
       stay[std::size_t(b)] = all_in(g, b, u);
-    for(;;)
+    const auto joins = [&](std::size_t s)
     {
+      return b2[s] ||
+        (b1[s] &&
+         controllable(g, int(s), min1, min2,
+                      [&](int b) { return stay[std::size_t(b)] && some_in(g, b, x); }));
+    };
+    count++;
+    joined.clear();
+    for(std::size_t s = 0; s < n; s++)
+      if(joins(s))
+        joined.push_back(int(s));
+    while(!joined.empty())
+    {
+      for(int s : joined)
+        x[std::size_t(s)] = 1;
       count++;
-      for(std::size_t s = 0; s < n; s++)
-        x_new[s] = b2[s] ||
-          (b1[s] &&
-           controllable(g, int(s), min1, min2,
-                        [&](int b) { return stay[std::size_t(b)] && some_in(g, b, x); }));
-      const bool fixed = x_new == x;
-      x.swap(x_new);
-      if(fixed)
-        break;
+      candidates.clear();
+      for(int t : joined)
+        for(int i = pred_start[std::size_t(t)]; i < pred_start[std::size_t(t) + 1]; i++)
+        {
+          const int s = preds[std::size_t(i)];
+          if(!x[std::size_t(s)] && !seen[std::size_t(s)])
+          {
+            seen[std::size_t(s)] = 1;
+            candidates.push_back(s);
+          }
+        }
+      next.clear();
+      for(int s : candidates)
+      {
+        seen[std::size_t(s)] = 0;
+        if(joins(std::size_t(s)))
+          next.push_back(s);
+      }
+      joined.swap(next);
     }
     if(done)
     {
