@@ -85,7 +85,7 @@ public:
   // (the narrowing solves the chain of those choices and improves them).
   // After an attempt that fails, the next waits until the steps have
   // doubled and the steps since have done as much work as the attempt (a
-  // step's work counted as the game's entries and states).
+  // step's work counted as four times the game's entries and states).
   std::optional<vectort> shortcut(vectort &lower, double width) const;
 
   // Narrows a certified interval (lower, upper) in place; returns whether

@@ -25,7 +25,11 @@
 //   up to slightly more than 1 as doubles, which the end components alone
 //   do not account for) and the difference of two fixed points, or of l
 //   and that value, is 0.  An end component that only a maximiser's
-//   other choices would close does not stand in the way.
+//   other choices would close does not stand in the way.  For costs, L
+//   only holds no end component of states without reward and w counts
+//   the time until a state of reward; then the matrix of a minimiser's
+//   choice that is optimal for the value has that radius on L (see
+//   unique_fixpoint), which is all the argument needs.
 // The candidates are x itself (an exact dyadic solution such as 3 or 0.5
 // passes as it is), then x moved by m z for growing m, where z = x + P z:
 // every state gains m x(s) over one step, which outweighs the rounding of
