@@ -57,11 +57,12 @@ const double inf = HUGE_VAL;
 // (cubic in its size); larger blocks are eliminated sparsely, within the
 // limits below, and a chain whose block exceeds them is not solved.
 const int max_block = 1000;
-// The most entries (rows of the block and the factors together) and
-// multiply-adds of a sparse elimination: about what a dense block of 1000
-// states takes.
-const double max_sparse_entries = 4e6;
-const double max_sparse_work = 4e8;
+// The most entries (rows of the block and the factors together, about 40
+// bytes each) and multiply-adds of a sparse elimination.  The chains of
+// programs fill in little: a block of 1,243 states of a cost game takes
+// 5,000 entries.
+const double max_sparse_entries = 1e6;
+const double max_sparse_work = 1e8;
 // The rounds of strategy improvement from the chain's solution.
 const int max_rounds = 4;
 // Two one-step values this close (relative) are a tie for the strategies.
@@ -787,7 +788,8 @@ bool exact_gamet::solve(const std::vector<char> &set, const std::vector<double> 
               diagonal[std::size_t(i)] -= p;
             else
             {
-              // a distribution lists each successor once
+              // a successor listed twice gives two entries, which the
+              // elimination and the residuals add up
               rows[std::size_t(i)].emplace_back(j, -p);
               nonzeros++;
             }

@@ -20,8 +20,8 @@
 // solution (1/2, or a cost of 3) is taken as it is; others get a margin of
 // a few units of the last place per expected step.  A chain's strongly
 // connected blocks of up to 1000 states are solved by dense LU, larger
-// ones by sparse elimination; one whose elimination would exceed 4
-// million entries or 4e8 multiply-adds is not solved (then nothing
+// ones by sparse elimination; one whose elimination would exceed a
+// million entries or 1e8 multiply-adds is not solved (then nothing
 // changes); a state of maybe without a player-1 choice that has a
 // player-2 choice leaves the game as it is too.
 #ifndef VELMIRA_GAMECHECKER_SPARSE_EXACT_H
