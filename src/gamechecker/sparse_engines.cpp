@@ -9,6 +9,7 @@
 #include <dd/sparse.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -319,7 +320,25 @@ int sparse_prob1(const sparse_gamet &g, const std::vector<char> &b1, const std::
   // round after u stopped changing; least fixed point over x (the states
   // that reach b2 inside u) within each round.  The first u holds every
   // encoding.
-  std::vector<char> u(n, 1), stay(std::size_t(g.num_p2())), x, x_new(n);
+  //
+  // x only grows within a round, and whether a state joins depends on its
+  // successors only: after the first step, each step looks at the
+  // predecessors of the states that joined in the step before, against x
+  // as that step left it, and the steps are counted as full ones.
+  std::vector<int> pred_start(n + 1, 0), preds(std::size_t(g.num_entries()));
+  for(int e = 0; e < g.num_entries(); e++)
+    pred_start[std::size_t(g.column[std::size_t(e)]) + 1]++;
+  for(std::size_t t = 0; t < n; t++)
+    pred_start[t + 1] += pred_start[t];
+  {
+    std::vector<int> fill(pred_start.begin(), pred_start.end() - 1);
+    for(int s = 0; s < g.num_states; s++)
+      for(int e = g.p2_entry[std::size_t(g.p1_p2[std::size_t(g.state_p1[std::size_t(s)])])];
+          e < g.p2_entry[std::size_t(g.p1_p2[std::size_t(g.state_p1[std::size_t(s) + 1])])]; e++)
+        preds[std::size_t(fill[std::size_t(g.column[std::size_t(e)])]++)] = s;
+  }
+  std::vector<char> u(n, 1), stay(std::size_t(g.num_p2())), x, seen(n);
+  std::vector<int> joined, candidates, next;
   bool u_all = true, done = false;
   int count = 0;
   for(;;)
@@ -327,18 +346,42 @@ int sparse_prob1(const sparse_gamet &g, const std::vector<char> &b1, const std::
     x.assign(n, 0);
     for(int b = 0; b < g.num_p2(); b++)
       stay[std::size_t(b)] = all_in(g, b, u);
-    for(;;)
+    const auto joins = [&](std::size_t s)
     {
+      return b2[s] ||
+        (b1[s] &&
+         controllable(g, int(s), min1, min2,
+                      [&](int b) { return stay[std::size_t(b)] && some_in(g, b, x); }));
+    };
+    count++;
+    joined.clear();
+    for(std::size_t s = 0; s < n; s++)
+      if(joins(s))
+        joined.push_back(int(s));
+    while(!joined.empty())
+    {
+      for(int s : joined)
+        x[std::size_t(s)] = 1;
       count++;
-      for(std::size_t s = 0; s < n; s++)
-        x_new[s] = b2[s] ||
-          (b1[s] &&
-           controllable(g, int(s), min1, min2,
-                        [&](int b) { return stay[std::size_t(b)] && some_in(g, b, x); }));
-      const bool fixed = x_new == x;
-      x.swap(x_new);
-      if(fixed)
-        break;
+      candidates.clear();
+      for(int t : joined)
+        for(int i = pred_start[std::size_t(t)]; i < pred_start[std::size_t(t) + 1]; i++)
+        {
+          const int s = preds[std::size_t(i)];
+          if(!x[std::size_t(s)] && !seen[std::size_t(s)])
+          {
+            seen[std::size_t(s)] = 1;
+            candidates.push_back(s);
+          }
+        }
+      next.clear();
+      for(int s : candidates)
+      {
+        seen[std::size_t(s)] = 0;
+        if(joins(std::size_t(s)))
+          next.push_back(s);
+      }
+      joined.swap(next);
     }
     if(done)
     {
@@ -417,19 +460,43 @@ std::optional<sparse_operatort::vectort> sparse_operatort::shortcut(vectort &low
   std::optional<vectort> upper = rescue(lower, width);
   if(!upper)
   {
-    // as many steps again, and at least as many as the attempt's work
-    const double step_work = double(g.num_entries() + g.num_states) + 1;
+    // as many steps again, and at least as many as the attempt's work; a
+    // step's entry and state (a call of the leaf rule each, the optimum's
+    // bookkeeping, the convergence tests) take about four times as long
+    // as a multiply-add of the narrowing
+    const double step_work = 4.0 * double(g.num_entries() + g.num_states) + 1;
     next_attempt = int(std::min(double(INT_MAX), 2.0 * steps + (work - before) / step_work));
   }
   return upper;
+}
+
+// The leaf rule of the decision-diagram package (Cudd_LeafSum and
+// Cudd_LeafSame) to the bit, here where the steps call it once per entry
+// and state.
+static inline double leaf_sum(double a, double b, double epsilon)
+{
+  const double s = a + b;
+  if(std::fabs(s) < epsilon && std::fabs(a) >= epsilon && std::fabs(b) >= epsilon)
+    return 0.0;
+  return s;
+}
+
+static inline bool leaf_same(double a, double b, double epsilon)
+{
+  if(a == b)
+    return true;
+  const double tolerance = std::fabs(a) >= epsilon && std::fabs(b) >= epsilon
+    ? epsilon
+    : epsilon * std::fmax(std::fabs(a), std::fabs(b));
+  return std::fabs(a - b) < tolerance;
 }
 
 double sparse_operatort::combination(int b, const vectort &v) const
 {
   double sum = 0;
   for(int e = g.p2_entry[std::size_t(b)]; e < g.p2_entry[std::size_t(b) + 1]; e++)
-    sum = Cudd_LeafSum(sum, g.value[std::size_t(e)] * v[std::size_t(g.column[std::size_t(e)])],
-                       epsilon);
+    sum =
+      leaf_sum(sum, g.value[std::size_t(e)] * v[std::size_t(g.column[std::size_t(e)])], epsilon);
   return sum;
 }
 
@@ -444,13 +511,13 @@ double sparse_operatort::combination_up(int b, const vectort &v) const
 
 double sparse_operatort::settled(double value, double previous) const
 {
-  return Cudd_LeafSame(value, previous, epsilon) ? previous : value;
+  return leaf_same(value, previous, epsilon) ? previous : value;
 }
 
 // values the leaf rule makes one
 static bool one_value(double a, double b, double epsilon)
 {
-  return Cudd_LeafSame(a, b, epsilon);
+  return leaf_same(a, b, epsilon);
 }
 
 bool sparse_operatort::converged(const vectort &next, const vectort &previous, int term_crit,
@@ -555,8 +622,86 @@ sparse_until_operatort::sparse_until_operatort(const sparse_gamet &g, const std:
     ceiling[s] = yes[s] || maybe[s] ? 1 : 0;
 }
 
+// whether a and b are the same double, bit for bit
+static bool same_bits(double a, double b)
+{
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+template<class F>
+sparse_operatort::vectort sparse_operatort::from_below(const vectort &v, F at) const
+{
+  const std::size_t n = v.size();
+  vectort out;
+  if(last_known && last_step.size() == n &&
+     std::equal(v.begin(), v.end(), last_step.begin(), same_bits))
+  {
+    if(pred_start.empty())
+    {
+      pred_start.assign(n + 1, 0);
+      for(int pass = 0; pass < 2; pass++)
+      {
+        if(pass == 1)
+        {
+          for(std::size_t t = 0; t < n; t++)
+            pred_start[t + 1] += pred_start[t];
+          preds.assign(std::size_t(pred_start[n]), 0);
+        }
+        std::vector<int> fill(pred_start.begin(), pred_start.end() - 1);
+        for(int s = 0; s < g.num_states; s++)
+          for(int e = g.p2_entry[std::size_t(g.p1_p2[std::size_t(g.state_p1[std::size_t(s)])])];
+              e < g.p2_entry[std::size_t(g.p1_p2[std::size_t(g.state_p1[std::size_t(s) + 1])])];
+              e++)
+          {
+            const std::size_t t = std::size_t(g.column[std::size_t(e)]);
+            if(pass == 0)
+              pred_start[t + 1]++;
+            else
+              preds[std::size_t(fill[t]++)] = s;
+          }
+      }
+      dirty.assign(n, 0);
+    }
+    out = v;
+    touched.clear();
+    for(int t : last_moved)
+      for(int i = pred_start[std::size_t(t)]; i < pred_start[std::size_t(t) + 1]; i++)
+      {
+        const int s = preds[std::size_t(i)];
+        if(!dirty[std::size_t(s)])
+        {
+          dirty[std::size_t(s)] = 1;
+          touched.push_back(s);
+        }
+      }
+    last_moved.clear();
+    for(int s : touched)
+    {
+      dirty[std::size_t(s)] = 0;
+      out[std::size_t(s)] = at(std::size_t(s));
+      if(!same_bits(out[std::size_t(s)], v[std::size_t(s)]))
+        last_moved.push_back(s);
+    }
+  }
+  else
+  {
+    out.resize(n);
+    last_moved.clear();
+    for(std::size_t s = 0; s < n; s++)
+    {
+      out[s] = at(s);
+      if(!same_bits(out[s], v[s]))
+        last_moved.push_back(int(s));
+    }
+  }
+  last_step = out;
+  last_known = true;
+  return out;
+}
+
 void sparse_operatort::restart() const
 {
+  last_known = false;
   choice.assign(choice.size(), -1);
   choices_changed = narrowed = false;
   steps = 0;
@@ -576,6 +721,17 @@ sparse_operatort::vectort sparse_until_operatort::start() const
 // rounded upward.
 template<bool up> sparse_operatort::vectort sparse_until_operatort::next(const vectort &v) const
 {
+  if constexpr(!up)
+    return from_below(
+      v,
+      [&](std::size_t s)
+      {
+        const double fixed = yes[s] ? 1.0 : 0.0;
+        if(!maybe[s])
+          return std::max(optimum<false>(int(s), [](int) { return 0.0; }), fixed);
+        return settled(
+          std::max(optimum<true>(int(s), [&](int b) { return combination(b, v); }), fixed), v[s]);
+      });
   vectort out(v.size());
   for(std::size_t s = 0; s < v.size(); s++)
   {
@@ -634,6 +790,20 @@ sparse_operatort::vectort sparse_reward_operatort::start() const
 // the state's reward added to every choice combination of the state
 template<bool up> sparse_operatort::vectort sparse_reward_operatort::next(const vectort &v) const
 {
+  if constexpr(!up)
+    return from_below(
+      v,
+      [&](std::size_t s)
+      {
+        if(inf[s])
+          return HUGE_VAL;
+        if(!maybe[s])
+          return optimum<false>(int(s), [](int) { return 0.0; });
+        const double r = state_reward[s];
+        return settled(
+          optimum<true>(int(s), [&](int b) { return leaf_sum(combination(b, v), r, epsilon); }),
+          v[s]);
+      });
   vectort out(v.size());
   for(std::size_t s = 0; s < v.size(); s++)
   {
@@ -647,8 +817,7 @@ template<bool up> sparse_operatort::vectort sparse_reward_operatort::next(const 
       out[s] = optimum<false>(state, [&](int b) { return Cudd_SumUp(combination_up(b, v), r); });
     else
       out[s] = settled(
-        optimum<true>(state, [&](int b) { return Cudd_LeafSum(combination(b, v), r, epsilon); }),
-        v[s]);
+        optimum<true>(state, [&](int b) { return leaf_sum(combination(b, v), r, epsilon); }), v[s]);
   }
   return out;
 }

@@ -85,7 +85,7 @@ public:
   // (the narrowing solves the chain of those choices and improves them).
   // After an attempt that fails, the next waits until the steps have
   // doubled and the steps since have done as much work as the attempt (a
-  // step's work counted as the game's entries and states).
+  // step's work counted as four times the game's entries and states).
   std::optional<vectort> shortcut(vectort &lower, double width) const;
 
   // Narrows a certified interval (lower, upper) in place; returns whether
@@ -121,6 +121,18 @@ protected:
   mutable int steps = 0, next_attempt = 1;
   // the shortcut's state back as before the first step (a start)
   void restart() const;
+  // One step from below, at(s) the new value of state s.  Where v is the
+  // step's last result, only the states with a successor that moved in
+  // that step are evaluated again: the others would give their values
+  // again, choices included (a value that the leaf rule kept stays kept).
+  template<class F> vectort from_below(const vectort &v, F at) const;
+  // the last step's result and the states it moved, whether they hold, and
+  // the predecessors of every state over all choices (made when first
+  // needed)
+  mutable vectort last_step;
+  mutable std::vector<int> last_moved, pred_start, preds, touched;
+  mutable std::vector<char> dirty;
+  mutable bool last_known = false;
   // The one-step value of player-2 choice b under v: exact (with the leaf
   // rule) or rounded upward.
   double combination(int b, const vectort &v) const;

@@ -25,7 +25,11 @@
 //   up to slightly more than 1 as doubles, which the end components alone
 //   do not account for) and the difference of two fixed points, or of l
 //   and that value, is 0.  An end component that only a maximiser's
-//   other choices would close does not stand in the way.
+//   other choices would close does not stand in the way.  For costs, L
+//   only holds no end component of states without reward and w counts
+//   the time until a state of reward; then the matrix of a minimiser's
+//   choice that is optimal for the value has that radius on L (see
+//   unique_fixpoint), which is all the argument needs.
 // The candidates are x itself (an exact dyadic solution such as 3 or 0.5
 // passes as it is), then x moved by m z for growing m, where z = x + P z:
 // every state gains m x(s) over one step, which outweighs the rounding of
@@ -40,15 +44,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <queue>
+#include <utility>
 #include <vector>
 
 namespace
 {
 const double inf = HUGE_VAL;
 
-// The largest strongly connected block of a chain solved (dense LU, cubic
-// in its size); a chain with a larger one is not solved.
+// The largest strongly connected block of a chain solved by dense LU
+// (cubic in its size); larger blocks are eliminated sparsely, within the
+// limits below, and a chain whose block exceeds them is not solved.
 const int max_block = 1000;
+// The most entries (rows of the block and the factors together, about 40
+// bytes each) and multiply-adds of a sparse elimination.  The chains of
+// programs fill in little: a block of 1,243 states of a cost game takes
+// 5,000 entries.
+const double max_sparse_entries = 1e6;
+const double max_sparse_work = 1e8;
 // The rounds of strategy improvement from the chain's solution.
 const int max_rounds = 4;
 // Two one-step values this close (relative) are a tie for the strategies.
@@ -416,8 +430,10 @@ std::vector<char> exact_gamet::solved_states() const
 }
 
 // Dense LU factorisation with partial pivoting of the k x k matrix a (row
-// major), in place; false when a pivot is 0.
-static bool factorise(std::vector<double> &a, std::vector<int> &pivot, int k)
+// major), in place; false when a pivot is 0.  `work` grows by the
+// multiply-adds of the rows eliminated (a chain's rows are mostly 0 and
+// left as they are).
+static bool factorise(std::vector<double> &a, std::vector<int> &pivot, int k, double &work)
 {
   pivot.resize(std::size_t(k));
   for(int c = 0; c < k; c++)
@@ -436,6 +452,8 @@ static bool factorise(std::vector<double> &a, std::vector<int> &pivot, int k)
     for(int r = c + 1; r < k; r++)
     {
       const double f = a[std::size_t(r * k + c)] /= d;
+      if(f != 0)
+        work += k - c - 1;
       if(f != 0)
         for(int j = c + 1; j < k; j++)
           a[std::size_t(r * k + j)] -= f * a[std::size_t(c * k + j)];
@@ -488,6 +506,177 @@ static bool solve_refined(const std::vector<double> &a, const std::vector<double
   return std::all_of(y.begin(), y.end(), [](double v) { return std::isfinite(v); });
 }
 
+// The LU factors of a large block's matrix A = I - P (P substochastic,
+// the block strongly connected and left somewhere), by eliminating one
+// state at a time in the order of least fill (Markowitz: the product of
+// its remaining predecessors and successors).  Gaussian elimination
+// without pivoting is stable on such a matrix: every Schur complement is
+// again a diagonally dominant M-matrix, so the pivots stay positive.
+class sparse_factorst
+{
+public:
+  using rowst = std::vector<std::vector<std::pair<int, double>>>;
+  // `rows`: per local state its off-diagonal entries (column, value) with
+  // distinct columns, `diagonal` the diagonal.  False when the
+  // elimination would exceed the limits or a pivot is not positive;
+  // `work` grows by the multiply-adds done.
+  bool factorise(const rowst &rows, const std::vector<double> &diagonal, double &work);
+  // b replaced by the solution of A y = b.
+  void substitute(std::vector<double> &b) const;
+
+private:
+  // per pivot, in the order eliminated: the state, its pivot, the rows it
+  // updated with their multipliers and its row at elimination
+  std::vector<int> order;
+  std::vector<double> pivot;
+  std::vector<int> l_start{0}, l_row, u_start{0}, u_column;
+  std::vector<double> l_factor, u_value;
+};
+
+bool sparse_factorst::factorise(const rowst &rows, const std::vector<double> &diagonal,
+                                double &work)
+{
+  const int k = int(rows.size());
+  rowst row(rows);
+  std::vector<double> diag(diagonal);
+  std::vector<std::vector<int>> preds(static_cast<std::size_t>(k));
+  std::vector<int> npred(std::size_t(k), 0), position(std::size_t(k), -1);
+  std::vector<char> alive(std::size_t(k), 1);
+  double entries = 0;
+  for(int i = 0; i < k; i++)
+    for(const auto &[j, a] : row[std::size_t(i)])
+    {
+      preds[std::size_t(j)].push_back(i);
+      npred[std::size_t(j)]++;
+      entries++;
+    }
+  using keyt = std::pair<double, int>;
+  std::priority_queue<keyt, std::vector<keyt>, std::greater<>> queue;
+  const auto cost = [&](int i)
+  { return double(npred[std::size_t(i)]) * double(row[std::size_t(i)].size()); };
+  for(int i = 0; i < k; i++)
+    queue.emplace(cost(i), i);
+  double done = 0;
+  while(!queue.empty())
+  {
+    const auto [c, v] = queue.top();
+    queue.pop();
+    if(!alive[std::size_t(v)] || c != cost(v))
+      continue;
+    const double d = diag[std::size_t(v)];
+    if(!(d > 0) || !std::isfinite(d))
+      return false;
+    alive[std::size_t(v)] = 0;
+    order.push_back(v);
+    pivot.push_back(d);
+    const auto &urow = row[std::size_t(v)];
+    for(const auto &[j, a] : urow)
+    {
+      u_column.push_back(j);
+      u_value.push_back(a);
+      npred[std::size_t(j)]--;
+    }
+    u_start.push_back(int(u_column.size()));
+    for(int u : preds[std::size_t(v)])
+    {
+      if(!alive[std::size_t(u)])
+        continue;
+      auto &r = row[std::size_t(u)];
+      // its entry in column v leaves the row
+      std::size_t at = 0;
+      while(r[at].first != v)
+        at++;
+      const double m = r[at].second / d;
+      r[at] = r.back();
+      r.pop_back();
+      l_row.push_back(u);
+      l_factor.push_back(m);
+      if(m == 0)
+        continue;
+      for(std::size_t e = 0; e < r.size(); e++)
+        position[std::size_t(r[e].first)] = int(e);
+      for(const auto &[j, a] : urow)
+      {
+        if(j == u)
+          diag[std::size_t(u)] -= m * a;
+        else if(position[std::size_t(j)] >= 0)
+          r[std::size_t(position[std::size_t(j)])].second -= m * a;
+        else
+        {
+          position[std::size_t(j)] = int(r.size());
+          r.emplace_back(j, -m * a);
+          preds[std::size_t(j)].push_back(u);
+          npred[std::size_t(j)]++;
+          entries++;
+        }
+      }
+      for(const auto &[j, a] : r)
+        position[std::size_t(j)] = -1;
+      done += double(urow.size()) + 1;
+    }
+    entries += double(l_row.size() - std::size_t(l_start.back())) + double(urow.size());
+    l_start.push_back(int(l_row.size()));
+    if(entries > max_sparse_entries || done > max_sparse_work)
+    {
+      work += done;
+      return false;
+    }
+    for(int u : preds[std::size_t(v)])
+      if(alive[std::size_t(u)])
+        queue.emplace(cost(u), u);
+    for(const auto &[j, a] : urow)
+      queue.emplace(cost(j), j);
+    // the row's storage is no longer needed
+    rowst::value_type().swap(row[std::size_t(v)]);
+  }
+  work += done;
+  return true;
+}
+
+void sparse_factorst::substitute(std::vector<double> &b) const
+{
+  for(std::size_t t = 0; t < order.size(); t++)
+  {
+    const double bv = b[std::size_t(order[t])];
+    for(int e = l_start[t]; e < l_start[t + 1]; e++)
+      b[std::size_t(l_row[std::size_t(e)])] -= l_factor[std::size_t(e)] * bv;
+  }
+  for(std::size_t t = order.size(); t-- > 0;)
+  {
+    double v = b[std::size_t(order[t])];
+    for(int e = u_start[t]; e < u_start[t + 1]; e++)
+      v -= u_value[std::size_t(e)] * b[std::size_t(u_column[std::size_t(e)])];
+    b[std::size_t(order[t])] = v / pivot[t];
+  }
+}
+
+// Solves A y = b as solve_refined does, from the sparse factors; A is
+// given by its rows and diagonal.
+static bool solve_refined_sparse(const sparse_factorst::rowst &rows,
+                                 const std::vector<double> &diagonal, const sparse_factorst &lu,
+                                 const std::vector<double> &b, std::vector<double> &y,
+                                 std::vector<double> &residual)
+{
+  const std::size_t k = rows.size();
+  y = b;
+  lu.substitute(y);
+  residual.resize(k);
+  for(int round = 0; round < 2; round++)
+  {
+    for(std::size_t r = 0; r < k; r++)
+    {
+      long double v = (long double)b[r] - (long double)diagonal[r] * y[r];
+      for(const auto &[j, a] : rows[r])
+        v -= (long double)a * y[std::size_t(j)];
+      residual[r] = double(v);
+    }
+    lu.substitute(residual);
+    for(std::size_t r = 0; r < k; r++)
+      y[r] += residual[r];
+  }
+  return std::all_of(y.begin(), y.end(), [](double v) { return std::isfinite(v); });
+}
+
 bool exact_gamet::solve(const std::vector<char> &set, const std::vector<double> &constant,
                         const std::vector<double> &outside, std::vector<double> &x,
                         std::vector<double> *z) const
@@ -516,7 +705,8 @@ bool exact_gamet::solve(const std::vector<char> &set, const std::vector<double> 
   std::vector<std::pair<int, int>> calls;
   int counter = 0;
   // the work arrays of the blocks, most of one state
-  std::vector<double> a, lu, bx, bz, yx, yz, residual;
+  std::vector<double> a, lu, bx, bz, yx, yz, residual, diagonal;
+  sparse_factorst::rowst rows;
   std::vector<long double> ox, oz;
   std::vector<int> pivot, block;
   for(int root = 0; root < n; root++)
@@ -564,17 +754,24 @@ bool exact_gamet::solve(const std::vector<char> &set, const std::vector<double> 
           break;
       }
       const int k = int(block.size());
-      if(k > max_block)
-        return false;
-      a.assign(std::size_t(k) * std::size_t(k), 0);
+      const bool dense = k <= max_block;
+      if(dense)
+        a.assign(std::size_t(k) * std::size_t(k), 0);
+      else
+      {
+        rows.assign(std::size_t(k), {});
+        diagonal.assign(std::size_t(k), 1);
+      }
       bx.assign(std::size_t(k), 0);
       bz.assign(std::size_t(k), 0);
       ox.assign(std::size_t(k), 0);
       oz.assign(std::size_t(k), 0);
+      double nonzeros = 0;
       for(int i = 0; i < k; i++)
       {
         const int s = block[std::size_t(i)];
-        a[std::size_t(i * k + i)] = 1;
+        if(dense)
+          a[std::size_t(i * k + i)] = 1;
         const int b = combination(s);
         for(int e = g.p2_entry[std::size_t(b)]; e < g.p2_entry[std::size_t(b) + 1]; e++)
         {
@@ -583,7 +780,20 @@ bool exact_gamet::solve(const std::vector<char> &set, const std::vector<double> 
           if(p == 0)
             continue;
           if(set[std::size_t(t)] && local[std::size_t(t)] >= 0)
-            a[std::size_t(i * k + local[std::size_t(t)])] -= p;
+          {
+            const int j = local[std::size_t(t)];
+            if(dense)
+              a[std::size_t(i * k + j)] -= p;
+            else if(j == i)
+              diagonal[std::size_t(i)] -= p;
+            else
+            {
+              // a successor listed twice gives two entries, which the
+              // elimination and the residuals add up
+              rows[std::size_t(i)].emplace_back(j, -p);
+              nonzeros++;
+            }
+          }
           else
           {
             ox[std::size_t(i)] += (long double)p * x[std::size_t(t)];
@@ -593,14 +803,36 @@ bool exact_gamet::solve(const std::vector<char> &set, const std::vector<double> 
         }
         bx[std::size_t(i)] = double(constant[std::size_t(s)] + ox[std::size_t(i)]);
       }
-      work += double(k) * k * k / 3 + 6.0 * k * k;
-      lu = a;
-      bool ok = factorise(lu, pivot, k) && solve_refined(a, lu, pivot, k, bx, yx, residual);
-      if(ok && z != nullptr)
+      bool ok;
+      if(dense)
       {
-        for(int i = 0; i < k; i++)
-          bz[std::size_t(i)] = double(yx[std::size_t(i)] + oz[std::size_t(i)]);
-        ok = solve_refined(a, lu, pivot, k, bz, yz, residual);
+        // the matrix set up and copied, the columns scanned and the
+        // solutions (each refined twice)
+        work += 8.0 * k * k;
+        lu = a;
+        ok = factorise(lu, pivot, k, work) && solve_refined(a, lu, pivot, k, bx, yx, residual);
+        if(ok && z != nullptr)
+        {
+          for(int i = 0; i < k; i++)
+            bz[std::size_t(i)] = double(yx[std::size_t(i)] + oz[std::size_t(i)]);
+          ok = solve_refined(a, lu, pivot, k, bz, yz, residual);
+        }
+      }
+      else
+      {
+        sparse_factorst factors;
+        ok = factors.factorise(rows, diagonal, work);
+        if(ok)
+        {
+          work += 6.0 * (nonzeros + k) * (z != nullptr ? 2 : 1);
+          ok = solve_refined_sparse(rows, diagonal, factors, bx, yx, residual);
+        }
+        if(ok && z != nullptr)
+        {
+          for(int i = 0; i < k; i++)
+            bz[std::size_t(i)] = double(yx[std::size_t(i)] + oz[std::size_t(i)]);
+          ok = solve_refined_sparse(rows, diagonal, factors, bz, yz, residual);
+        }
       }
       if(!ok)
         return false;
@@ -657,8 +889,15 @@ std::vector<char> exact_gamet::unique_fixpoint(const std::vector<double> &lower)
 {
   // The largest set of computed states with an open combination whose
   // successors all lie in it: the end components of the minimisers and
-  // what stays in them.
+  // what stays in them.  For costs only those of states without reward
+  // count: a run that stays in one of reward collects it for ever, so
+  // no strategy that keeps a run there with positive probability is
+  // optimal (see below).
+  const bool costs = reward != nullptr;
   std::vector<char> stays(computed);
+  if(costs)
+    for(int s = 0; s < n; s++)
+      stays[std::size_t(s)] = computed[std::size_t(s)] && (*reward)[std::size_t(s)] == 0;
   for(bool shrunk = true; shrunk;)
   {
     shrunk = false;
@@ -684,27 +923,32 @@ std::vector<char> exact_gamet::unique_fixpoint(const std::vector<double> &lower)
       }
     }
   }
-  // the states that cannot reach it by open combinations; for costs, a
-  // state whose lower bound is already infinite has that value and counts
-  // as fixed
-  std::vector<std::pair<int, int>> edges;
-  for(int s = 0; s < n; s++)
-    if(computed[std::size_t(s)])
-      for(int a = g.state_p1[std::size_t(s)]; a < g.state_p1[std::size_t(s) + 1]; a++)
-        for(int b = g.p1_p2[std::size_t(a)]; b < g.p1_p2[std::size_t(a) + 1]; b++)
-          if(open(s, a, b))
-            for(int e = g.p2_entry[std::size_t(b)]; e < g.p2_entry[std::size_t(b) + 1]; e++)
-              if(g.value[std::size_t(e)] > 0)
-                edges.emplace_back(s, g.column[std::size_t(e)]);
-  std::vector<int> open_start, open_preds;
-  predecessors(n, edges, open_start, open_preds);
-  const std::vector<char> near = reaching(stays, computed, open_start, open_preds);
-  std::vector<char> set(std::size_t(n), 0);
+  // Probabilities: the states that cannot reach it by open combinations.
+  // Costs: the states outside it, where a lower bound already infinite
+  // has that value and counts as fixed.
+  std::vector<char> near = stays;
+  if(!costs)
+  {
+    std::vector<std::pair<int, int>> edges;
+    for(int s = 0; s < n; s++)
+      if(computed[std::size_t(s)])
+        for(int a = g.state_p1[std::size_t(s)]; a < g.state_p1[std::size_t(s) + 1]; a++)
+          for(int b = g.p1_p2[std::size_t(a)]; b < g.p1_p2[std::size_t(a) + 1]; b++)
+            if(open(s, a, b))
+              for(int e = g.p2_entry[std::size_t(b)]; e < g.p2_entry[std::size_t(b) + 1]; e++)
+                if(g.value[std::size_t(e)] > 0)
+                  edges.emplace_back(s, g.column[std::size_t(e)]);
+    std::vector<int> open_start, open_preds;
+    predecessors(n, edges, open_start, open_preds);
+    near = reaching(stays, computed, open_start, open_preds);
+  }
+  std::vector<char> set(std::size_t(n), 0), timed(std::size_t(n), 0);
   bool any = false;
   for(int s = 0; s < n; s++)
   {
-    set[std::size_t(s)] = computed[std::size_t(s)] && !near[std::size_t(s)] &&
-      !(reward != nullptr && lower[std::size_t(s)] == inf);
+    set[std::size_t(s)] =
+      computed[std::size_t(s)] && !near[std::size_t(s)] && !(costs && lower[std::size_t(s)] == inf);
+    timed[std::size_t(s)] = set[std::size_t(s)] && !(costs && (*reward)[std::size_t(s)] > 0);
     any = any || set[std::size_t(s)];
   }
   if(!any)
@@ -712,6 +956,19 @@ std::vector<char> exact_gamet::unique_fixpoint(const std::vector<double> &lower)
   // The certificate of the spectral radius: w twice the expected time
   // within the set under a strategy pair, first the current one, then the
   // one that lengthens it most.
+  //
+  // For costs the time is counted at the states without reward only,
+  // until a state of reward or one outside the set: with mu the value, a
+  // minimiser's choice pi optimal for mu (mu >= c + P_pi mu), c_min the
+  // least positive reward, T the largest time and b = c_min / (2 T), the
+  // vector mu + b w has P_pi (mu + b w) <= mu + b w - min(b, c_min / 2)
+  // on the set (the time falls by one at states without reward, the
+  // value by the reward at the others), which bounds P_pi's spectral
+  // radius there below 1 as the expected times do for probabilities.  A
+  // lower end l <= G'(l) on the set (and <= mu elsewhere) then has
+  // (l - mu)+ <= P_pi (l - mu)+, which is 0.  States of infinite value
+  // have no successors of finite value under an optimal choice and need
+  // no bound.
   std::vector<char> certified(std::size_t(n), 0);
   const std::vector<double> zero(std::size_t(n), 0);
   std::vector<double> best(std::size_t(n), inf), y;
@@ -719,17 +976,18 @@ std::vector<char> exact_gamet::unique_fixpoint(const std::vector<double> &lower)
   for(int round = 0; round < max_rounds; round++)
   {
     std::vector<double> ones(std::size_t(n), 1);
-    if(!solve(set, ones, zero, y, nullptr))
+    if(!solve(timed, ones, zero, y, nullptr))
       break;
-    // 0 at the fixed states (those of infinite lower cost too), plus
-    // infinity where an end component is reached (no successors of the set)
+    // 0 at the fixed states (those of infinite lower cost too) and at
+    // those of reward, plus infinity where an end component of
+    // probabilities is reached (no successors of the set)
     std::vector<double> w(std::size_t(n), 0);
     for(int s = 0; s < n; s++)
-      if(set[std::size_t(s)])
+      if(timed[std::size_t(s)])
         w[std::size_t(s)] = std::min(best[std::size_t(s)], 2 * y[std::size_t(s)]);
-      else if(near[std::size_t(s)])
+      else if(near[std::size_t(s)] && !costs)
         w[std::size_t(s)] = inf;
-    const bool clean = settle(w, set, inf,
+    const bool clean = settle(w, timed, inf,
                               [&](int s, const std::vector<double> &v)
                               { return time_step(s, v) <= v[std::size_t(s)]; });
     best = w;
@@ -739,7 +997,7 @@ std::vector<char> exact_gamet::unique_fixpoint(const std::vector<double> &lower)
     bool changed = false;
     for(int s = 0; s < n; s++)
     {
-      if(!set[std::size_t(s)])
+      if(!timed[std::size_t(s)])
         continue;
       // the current combination unless another is clearly longer
       const int a0 = choice1[std::size_t(s)], b0 = choice2[std::size_t(a0)];
@@ -768,7 +1026,8 @@ std::vector<char> exact_gamet::unique_fixpoint(const std::vector<double> &lower)
   choice1 = keep1;
   choice2 = keep2;
   for(int s = 0; s < n; s++)
-    certified[std::size_t(s)] = set[std::size_t(s)] && best[std::size_t(s)] < inf;
+    certified[std::size_t(s)] =
+      set[std::size_t(s)] && (!timed[std::size_t(s)] || best[std::size_t(s)] < inf);
   return certified;
 }
 

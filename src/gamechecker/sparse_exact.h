@@ -11,13 +11,18 @@
 // maps it to at least itself, and only at states from which the
 // minimisers can then reach no end component inside maybe and whose
 // operator is shown a contraction (a vector of expected times that one
-// step rounded upward shortens by 1): elsewhere the lower values stay.  States of maybe
+// step rounded upward shortens by 1): elsewhere the lower values stay.
+// For expected costs only end components of states without reward count,
+// and only at those states the times (until a state of reward) are
+// shortened.  States of maybe
 // from which the players, by their roles, keep the play from yes for ever
 // get 0 at both ends.  An exact dyadic
 // solution (1/2, or a cost of 3) is taken as it is; others get a margin of
-// a few units of the last place per expected step.  A chain with a
-// strongly connected block of more than 1000 states is not solved (then
-// nothing changes); a state of maybe without a player-1 choice that has a
+// a few units of the last place per expected step.  A chain's strongly
+// connected blocks of up to 1000 states are solved by dense LU, larger
+// ones by sparse elimination; one whose elimination would exceed a
+// million entries or 1e8 multiply-adds is not solved (then nothing
+// changes); a state of maybe without a player-1 choice that has a
 // player-2 choice leaves the game as it is too.
 #ifndef VELMIRA_GAMECHECKER_SPARSE_EXACT_H
 #define VELMIRA_GAMECHECKER_SPARSE_EXACT_H

@@ -776,3 +776,161 @@ TEST(sparse_exact_testt, ChainsOfSeveralStatesClose)
   }
 }
 } // namespace
+
+namespace
+{
+// A ring of 1500 states, each paying 1 and moving on with 1 - 1/1024 or
+// to the goal (state 1500) with 1/1024: one strongly connected block
+// beyond the dense elimination's size.  Every state costs 1024, the mean
+// of a geometric wait, whichever it starts from.
+TEST(sparse_exact_testt, ALargeBlockIsSolvedAndCloses)
+{
+  const int n = 1500;
+  const double exit = 1.0 / 1024;
+  std::vector<statet> states;
+  for(int s = 0; s < n; s++)
+    states.push_back(chain({{(s + 1) % n, 1 - exit}, {n, exit}}));
+  states.emplace_back();
+  const sparse_gamet g = make_game(states);
+  std::vector<double> reward(std::size_t(n) + 1, 1), lower(std::size_t(n) + 1, 0),
+    upper(std::size_t(n) + 1, inf);
+  reward[std::size_t(n)] = 0;
+  upper[std::size_t(n)] = 0;
+  std::vector<char> infinite(std::size_t(n) + 1, 0), maybe(std::size_t(n) + 1, 1);
+  maybe[std::size_t(n)] = 0;
+  EXPECT_TRUE(sparse_reward_tighten(g, reward, infinite, maybe, true, false, lower, upper));
+  for(int s : {0, 700, n - 1})
+    expect_around(lower[std::size_t(s)], upper[std::size_t(s)], 1024, 1, 1e-9);
+}
+
+// Expected costs with an end component of the minimiser: at state 0
+// (reward 1) player 1 stays or moves to state 1 (reward 1), a fair coin
+// between itself and the goal (state 2).  Staying collects the reward for
+// ever, so the value is 2 at state 1 and 3 at state 0, and the lower end
+// rises there too.  Where the loop costs nothing (state 0 of reward 0),
+// the least fixed point, the value that the iteration from below
+// approaches, is 0 at state 0: its chain's 2 is a fixed point as well and
+// must not become the lower end.
+TEST(sparse_exact_testt, EndComponentsOfRewardDoNotStopTheLowerEnd)
+{
+  const sparse_gamet g = make_game({{{{{0, 1}}}, {{{1, 1}}}}, chain({{1, 0.5}, {2, 0.5}}), {}});
+  for(const bool min2 : {false, true})
+  {
+    SCOPED_TRACE(min2);
+    std::vector<double> lower = {0, 0, 0}, upper = {inf, inf, 0};
+    EXPECT_TRUE(
+      sparse_reward_tighten(g, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, true, min2, lower, upper));
+    EXPECT_EQ(lower[0], 3);
+    EXPECT_EQ(upper[0], 3);
+    EXPECT_EQ(lower[1], 2);
+    EXPECT_EQ(upper[1], 2);
+
+    lower = {0, 0, 0};
+    upper = {inf, inf, 0};
+    sparse_reward_tighten(g, {0, 1, 0}, {0, 0, 0}, {1, 1, 0}, true, min2, lower, upper);
+    EXPECT_EQ(lower[0], 0);
+    EXPECT_EQ(lower[1], 2);
+  }
+}
+} // namespace
+
+namespace
+{
+// Random cost games of three computed states whose rewards are 0 or 1, so
+// that loops without cost (where the least fixed point is below the chain
+// of any strategy that leaves them) and loops of cost (which no optimal
+// strategy keeps) both occur.  Value iteration from below in long double,
+// at most 20,000 steps from 0 (most stop moving within a few hundred),
+// stays below the least fixed point and comes within 1e-12 of it in games
+// of eighths, so both ends must lie on their sides of it up to that; the
+// narrowing must raise lower ends in many of them (258 of the 1,200 while
+// every end component of the minimiser kept a lower end, 347 now).
+TEST(sparse_exact_testt, CostGamesWithFreeLoopsKeepTheLeastFixedPointInside)
+{
+  std::mt19937 rng(7);
+  int raised = 0;
+  for(int round = 0; round < 400; round++)
+  {
+    const rolest roles{bool(rng() % 2), bool(rng() % 2)};
+    std::vector<statet> states(5);
+    for(int s = 0; s < 3; s++)
+    {
+      const int k1 = 1 + int(rng() % 2);
+      for(int a = 0; a < k1; a++)
+      {
+        choicet choice;
+        const int k2 = 1 + int(rng() % 2);
+        for(int b = 0; b < k2; b++)
+        {
+          distributiont d;
+          int left = 8;
+          while(left > 0)
+          {
+            const int part = d.size() == 2 ? left : 1 + int(rng() % unsigned(left));
+            // rarely to the infinite state 4
+            const int t = rng() % 8 == 0 ? 4 : int(rng() % 4);
+            d.emplace_back(t, part / 8.0);
+            left -= part;
+          }
+          choice.push_back(d);
+        }
+        states[std::size_t(s)].push_back(choice);
+      }
+    }
+    const sparse_gamet g = make_game(states);
+    std::vector<double> reward(5, 0);
+    for(int s = 0; s < 3; s++)
+      reward[std::size_t(s)] = double(rng() % 2);
+    // the least fixed point from below: 3 is the goal, 4 infinite
+    std::vector<long double> v = {0, 0, 0, 0, HUGE_VALL};
+    for(int step = 0; step < 20000; step++)
+    {
+      std::vector<long double> next(v);
+      for(int s = 0; s < 3; s++)
+      {
+        long double opt1 = 0;
+        for(int a = g.state_p1[std::size_t(s)]; a < g.state_p1[std::size_t(s) + 1]; a++)
+        {
+          long double opt2 = 0;
+          for(int b = g.p1_p2[std::size_t(a)]; b < g.p1_p2[std::size_t(a) + 1]; b++)
+          {
+            long double sum = 0;
+            for(int e = g.p2_entry[std::size_t(b)]; e < g.p2_entry[std::size_t(b) + 1]; e++)
+              sum +=
+                (long double)g.value[std::size_t(e)] * v[std::size_t(g.column[std::size_t(e)])];
+            opt2 = b == g.p1_p2[std::size_t(a)] ? sum
+              : roles.min2                      ? std::min(opt2, sum)
+                                                : std::max(opt2, sum);
+          }
+          opt1 = a == g.state_p1[std::size_t(s)] ? opt2
+            : roles.min1                         ? std::min(opt1, opt2)
+                                                 : std::max(opt1, opt2);
+        }
+        next[std::size_t(s)] = reward[std::size_t(s)] + opt1;
+      }
+      // stationary, or growing without bound for two steps (a loop of cost
+      // that the players keep)
+      bool settled = true;
+      for(int s = 0; s < 3; s++)
+        settled = settled &&
+          (next[std::size_t(s)] == v[std::size_t(s)] ||
+           (v[std::size_t(s)] > 1e6 && next[std::size_t(s)] > 1e6));
+      v = next;
+      if(settled)
+        break;
+    }
+    std::vector<double> lower = {0, 0, 0, 0, inf}, upper = {inf, inf, inf, 0, inf};
+    sparse_reward_tighten(g, reward, {0, 0, 0, 0, 1}, {1, 1, 1, 0, 0}, roles.min1, roles.min2,
+                          lower, upper);
+    for(int s = 0; s < 3; s++)
+    {
+      SCOPED_TRACE(testing::Message() << "round " << round << " state " << s);
+      const long double value = v[std::size_t(s)];
+      EXPECT_LE(lower[std::size_t(s)], value * (1 + 1e-12L) + 1e-12L);
+      EXPECT_GE(upper[std::size_t(s)], value * (1 - 1e-12L) - 1e-12L);
+      raised += lower[std::size_t(s)] > 0;
+    }
+  }
+  EXPECT_GT(raised, 300) << raised;
+}
+} // namespace
