@@ -319,7 +319,33 @@ int sparse_prob1(const sparse_gamet &g, const std::vector<char> &b1, const std::
   // round after u stopped changing; least fixed point over x (the states
   // that reach b2 inside u) within each round.  The first u holds every
   // encoding.
-  std::vector<char> u(n, 1), stay(std::size_t(g.num_p2())), x, x_new(n);
+  //
+  // x only grows within a round, and whether a state belongs to the next x
+  // depends on x only through its choices' successors: after the first
+  // step, only the owners of the choices that lead to a state added by the
+  // last step are looked at again.  The steps, and so their count, are
+  // those of computing every state at every step.
+  std::vector<int> owner(std::size_t(g.num_p2()));
+  for(std::size_t s = 0; s < n; s++)
+    for(int a = g.state_p1[s]; a < g.state_p1[s + 1]; a++)
+      for(int b = g.p1_p2[std::size_t(a)]; b < g.p1_p2[std::size_t(a) + 1]; b++)
+        owner[std::size_t(b)] = int(s);
+  // the player-2 choices that lead to each state, as a compressed list
+  std::vector<int> pred_start(n + 1, 0), pred;
+  for(int e = 0; e < g.num_entries(); e++)
+    pred_start[std::size_t(g.column[std::size_t(e)]) + 1]++;
+  for(std::size_t t = 0; t < n; t++)
+    pred_start[t + 1] += pred_start[t];
+  pred.resize(std::size_t(g.num_entries()));
+  {
+    std::vector<int> fill(pred_start.begin(), pred_start.end() - 1);
+    for(int b = 0; b < g.num_p2(); b++)
+      for(int e = g.p2_entry[std::size_t(b)]; e < g.p2_entry[std::size_t(b) + 1]; e++)
+        pred[std::size_t(fill[std::size_t(g.column[std::size_t(e)])]++)] = b;
+  }
+
+  std::vector<char> u(n, 1), stay(std::size_t(g.num_p2())), x, queued(n, 0);
+  std::vector<int> candidates, added;
   bool u_all = true, done = false;
   int count = 0;
   for(;;)
@@ -327,18 +353,37 @@ int sparse_prob1(const sparse_gamet &g, const std::vector<char> &b1, const std::
     x.assign(n, 0);
     for(int b = 0; b < g.num_p2(); b++)
       stay[std::size_t(b)] = all_in(g, b, u);
+    candidates.resize(n);
+    for(std::size_t s = 0; s < n; s++)
+      candidates[s] = int(s);
     for(;;)
     {
       count++;
-      for(std::size_t s = 0; s < n; s++)
-        x_new[s] = b2[s] ||
-          (b1[s] &&
-           controllable(g, int(s), min1, min2,
-                        [&](int b) { return stay[std::size_t(b)] && some_in(g, b, x); }));
-      const bool fixed = x_new == x;
-      x.swap(x_new);
-      if(fixed)
+      added.clear();
+      for(int s : candidates)
+      {
+        queued[std::size_t(s)] = 0;
+        if(b2[std::size_t(s)] ||
+           (b1[std::size_t(s)] &&
+            controllable(g, s, min1, min2,
+                         [&](int b) { return stay[std::size_t(b)] && some_in(g, b, x); })))
+          added.push_back(s);
+      }
+      if(added.empty())
         break;
+      for(int s : added)
+        x[std::size_t(s)] = 1;
+      candidates.clear();
+      for(int t : added)
+        for(int k = pred_start[std::size_t(t)]; k < pred_start[std::size_t(t) + 1]; k++)
+        {
+          const int s = owner[std::size_t(pred[std::size_t(k)])];
+          if(!x[std::size_t(s)] && !queued[std::size_t(s)])
+          {
+            queued[std::size_t(s)] = 1;
+            candidates.push_back(s);
+          }
+        }
     }
     if(done)
     {
