@@ -163,6 +163,10 @@ DdNode *Cudd_addComputeCube(DdManager *dd, DdNode **vars, int *phase, int n);
 DdNode *Cudd_addOrAbstract(DdManager *dd, DdNode *f, DdNode *cube);
 DdNode *Cudd_addUnivAbstract(DdManager *dd, DdNode *f, DdNode *cube);
 DdNode *Cudd_addExistAbstract(DdManager *dd, DdNode *f, DdNode *cube);
+/* The 0/1 ADD of: some assignment of the cube's variables makes both f and g
+ * non-zero.  One walk over the pair, the relational product, instead of the
+ * conjunction followed by Cudd_addOrAbstract (the same diagram). */
+DdNode *Cudd_addAndAbstract(DdManager *dd, DdNode *f, DdNode *g, DdNode *cube);
 
 /* Terminals and thresholds. */
 DdNode *Cudd_addFindMin(DdManager *dd, DdNode *f);

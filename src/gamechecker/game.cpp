@@ -102,8 +102,8 @@ int game::do_reachability()
     {
       Cudd_RecursiveDeref(ddman, into);
       Cudd_Ref(trans01);
-      into = DD_And(ddman, trans01, to_columns(ddman, deadlocks, vars));
-      into = DD_ThereExists(ddman, into, vars.cvars, vars.num_rvars);
+      into = DD_AndExists(ddman, trans01, to_columns(ddman, deadlocks, vars), vars.cvars,
+                          vars.num_rvars);
     }
     if(deadlock_move == deadlock_error || (into == Cudd_ReadZero(ddman) && deadlocks_moved))
     {
