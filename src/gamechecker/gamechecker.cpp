@@ -87,7 +87,7 @@ gamecheckert::gamecheckert(const loop_componentt::argst &args, velmirat &_driver
     mtbdd_ub_strategy_generation_time("mtbdd_ub_strategy_generation_time"),
     abtract_model_ptr(nullptr), ddman(_driver.dd_manager), term_crit(2), epsilon(1e-6),
     max_iters(1000000), width(1e-6), game_ptr(nullptr), lb(nullptr), ub(nullptr), ub_upper(nullptr),
-    lb_strat(nullptr), lb_strat_trans(nullptr), ub_strat(nullptr), ub_strat_trans(nullptr),
+    lb_strat(nullptr), lb_strat_both(nullptr), ub_strat(nullptr), ub_strat_both(nullptr),
     strat_kinds(nullptr), refinable_states(nullptr), refinable_state(nullptr), bounds_diff(nullptr)
 {
 }
@@ -130,7 +130,7 @@ void gamecheckert::clean_up()
   delete game_ptr;
   game_ptr = nullptr;
   sparse_game.reset();
-  for(DdNode **dd : {&lb, &ub, &ub_upper, &lb_strat, &ub_strat, &lb_strat_trans, &ub_strat_trans,
+  for(DdNode **dd : {&lb, &ub, &ub_upper, &lb_strat, &ub_strat, &lb_strat_both, &ub_strat_both,
                      &strat_kinds, &refinable_states, &refinable_state, &bounds_diff})
     release(ddman, *dd);
 }
@@ -323,8 +323,8 @@ void gamecheckert::solve_game_strats(game *g, boundt)
   const game_variablest &v = g->vars;
   const bool verbose = get_verbosity() >= 10;
 
-  lb_strat_trans = DD_Apply(ddman, APPLY_TIMES, referenced(g->trans), referenced(lb_strat));
-  ub_strat_trans = DD_Apply(ddman, APPLY_TIMES, referenced(g->trans), referenced(ub_strat));
+  lb_strat_both = referenced(lb_strat);
+  ub_strat_both = referenced(ub_strat);
 
   print(8, "selecting refinable states");
 
@@ -376,9 +376,8 @@ void gamecheckert::solve_game_strats(game *g, boundt)
 
   if(!driver.cmdline.isset("no-opt-ref"))
   {
-    DdNode *lb_reach = nullptr, *ub_reach = nullptr;
-    g->restrict_to_reach(lb_strat_trans, lb_reach);
-    g->restrict_to_reach(ub_strat_trans, ub_reach);
+    DdNode *lb_reach = strategy_reach(g, lb_strat_both);
+    DdNode *ub_reach = strategy_reach(g, ub_strat_both);
     refinable_states = DD_And(ddman, refinable_states, DD_Or(ddman, lb_reach, ub_reach));
     strat_kinds = DD_Apply(ddman, APPLY_TIMES, strat_kinds, referenced(refinable_states));
   }
@@ -398,6 +397,22 @@ void gamecheckert::solve_game_strats(game *g, boundt)
 
   release(ddman, refinable_state);
   refinable_state = DD_Constant(ddman, 0);
+}
+
+DdNode *gamecheckert::strategy_reach(game *g, DdNode *strategy) const
+{
+  // The strategies are 0/1 and the probabilities positive: the strategy's
+  // moves between states are those of trans01 at its choices.
+  const game_variablest &v = g->vars;
+  std::vector<DdNode *> choices(v.ndvars1, v.ndvars1 + v.num_ndvars1);
+  choices.insert(choices.end(), v.ndvars2, v.ndvars2 + v.num_ndvars2);
+  DdNode *moves = DD_AndExists(ddman, referenced(g->trans01), referenced(strategy), choices.data(),
+                               int(choices.size()));
+  DdNode *reach = nullptr;
+  int iters;
+  TW_Reachability(ddman, moves, v.rvars, v.num_rvars, v.cvars, v.num_rvars, g->init, reach, iters);
+  Cudd_RecursiveDeref(ddman, moves);
+  return reach;
 }
 
 DdNode *gamecheckert::at_init(DdNode *bound, DdNode *other)
