@@ -4,6 +4,7 @@
 // bounds and strategies that the driver and the refiners make.
 #include "gamechecker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -168,7 +169,6 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
       {
         steps = sparse_prob1(*sparse, reachable, in_target, b.min1, min2,
                              std::ldexp(1.0, v.num_rvars) == double(g->num_states), yes_states);
-        yes = state_values(g, yes_states);
       }
       else
         steps = TW_Prob1(ddman, g->trans01, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
@@ -177,15 +177,19 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
       b.precomputation->stop();
       print(8, b.precomputation->output_latest_time());
       print(8, prefix + "precomputation_iterations: " + i2string(steps));
-      print(8,
-            prefix +
-              "yes_states_minterms: " + stringify(DD_GetNumMinterms(ddman, yes, v.num_rvars)));
+      // the sparse engines need no diagram of the states: their number is
+      // the diagram's number of minterms
+      const double yes_minterms = yes != nullptr
+        ? DD_GetNumMinterms(ddman, yes, v.num_rvars)
+        : double(std::count(yes_states.begin(), yes_states.end(), 1));
+      print(8, prefix + "yes_states_minterms: " + stringify(yes_minterms));
     }
     else
     {
       if(lower)
         b.precomputation->stop();
-      yes = referenced(target);
+      if(sparse == nullptr)
+        yes = referenced(target);
       yes_states = in_target;
     }
 
@@ -214,7 +218,7 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
     print(8, prefix + "value_iteration_iterations: " + i2string(iters));
     if(iters == 0)
     {
-      Cudd_RecursiveDeref(ddman, yes);
+      release(ddman, yes);
       throw_not_converged();
     }
     keep_bound(b, vector, upper);
@@ -226,7 +230,7 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
     b.strategy_generation->stop();
     print(8, b.strategy_generation->output_latest_time());
 
-    Cudd_RecursiveDeref(ddman, yes);
+    release(ddman, yes);
     print_bound_statistics(v, prefix, vector, *b.strategy);
   }
 }
@@ -259,13 +263,14 @@ DdNode *gamecheckert::state_values(game *g, const std::vector<double> &values) c
 DdNode *gamecheckert::upper_state_values(game *g, const std::vector<double> &values) const
 {
   DdNode *add = state_values(g, values);
-  const std::vector<double> leaves =
-    odd_vector(ddman, add, g->vars.rvars, g->vars.num_rvars, g->odd);
+  // the leaf of each value: the diagram has made them all, so looking
+  // them up makes none
+  DdNode *const zero = Cudd_ReadZero(ddman);
   std::vector<double> raised(values);
   bool below = false;
   // 2 epsilon gets a leaf of at least epsilon, above the value
   for(std::size_t s = 0; s < values.size(); s++)
-    if(leaves[s] == 0 && values[s] > 0)
+    if(values[s] > 0 && Cudd_addConst(ddman, values[s]) == zero)
     {
       raised[s] = 2 * Cudd_ReadEpsilon(ddman);
       below = true;
