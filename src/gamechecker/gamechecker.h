@@ -23,6 +23,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <cudd.h>
@@ -198,6 +199,9 @@ public:
   // ub - lb where that exceeds 1e-5, else 0
   DdNode *bounds_diff;
   std::set<unsigned> refinable_state_numbers;
+  // per location number the reachable states' expression of the last pass
+  // that computed it, with what it was computed from (model2mtbdd)
+  std::map<unsigned, std::pair<std::vector<unsigned>, exprt>> reach_expressions;
   // the breadth-first layers of the pass's game from its initial states,
   // which every path to a refinable state of the pass starts from
   std::unique_ptr<TW_PathLayers> path_layers;
