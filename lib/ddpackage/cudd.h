@@ -163,6 +163,10 @@ DdNode *Cudd_addComputeCube(DdManager *dd, DdNode **vars, int *phase, int n);
 DdNode *Cudd_addOrAbstract(DdManager *dd, DdNode *f, DdNode *cube);
 DdNode *Cudd_addUnivAbstract(DdManager *dd, DdNode *f, DdNode *cube);
 DdNode *Cudd_addExistAbstract(DdManager *dd, DdNode *f, DdNode *cube);
+/* The 0/1 ADD of: some assignment of the cube's variables makes both f and g
+ * non-zero.  One walk over the pair, the relational product, instead of the
+ * conjunction followed by Cudd_addOrAbstract (the same diagram). */
+DdNode *Cudd_addAndAbstract(DdManager *dd, DdNode *f, DdNode *g, DdNode *cube);
 
 /* Terminals and thresholds. */
 DdNode *Cudd_addFindMin(DdManager *dd, DdNode *f);
@@ -222,5 +226,11 @@ double Cudd_ProductUp(double a, double b);
 DdNode *Cudd_addPlusUp(DdManager *dd, DdNode **f, DdNode **g);
 DdNode *Cudd_addTimesUp(DdManager *dd, DdNode **f, DdNode **g);
 DdNode *Cudd_addSumAbstractUp(DdManager *dd, DdNode *f, DdNode *cube);
+/* The 0/1 ADD of where g lies relatively near f: with d the larger of the
+ * leaves g - f and f - g (Cudd_addMinus, Cudd_addMaximum), 1 where d < +inf
+ * and d / f (Cudd_addDivide) is not at least eps, 0 elsewhere.  The diagram
+ * those applies and thresholds give, in one pass; the leaves in between are
+ * made as they would make them and given back. */
+DdNode *Cudd_addRelativeNear(DdManager *dd, DdNode *f, DdNode *g, CUDD_VALUE_TYPE eps);
 
 #endif

@@ -175,6 +175,76 @@ static DdNode *addOrAbstractRecur(DdManager *dd, DdNode *f, DdNode *cube) {
   return res;
 }
 
+/* Leaf rule of the conjunction of non-zero-ness. */
+static DdNode *addBothNonZero(DdManager *dd, DdNode **f, DdNode **g) {
+  DdNode *F = *f, *G = *g;
+  if (F == dd->zero || G == dd->zero) return dd->zero;
+  if (cuddIsConstant(F) && cuddIsConstant(G)) return dd->one;
+  cuddOrderOperands(f, g);
+  return NULL;
+}
+
+static DdNode *addAndAbstractRecur(DdManager *dd, DdNode *f, DdNode *g, DdNode *cube) {
+  DdNode *one = dd->one, *zero = dd->zero;
+  if (f == zero || g == zero) return zero;
+  if (cuddIsConstant(f) && cuddIsConstant(g)) return one;
+  cuddOrderOperands(&f, &g);
+  unsigned int top = f->index < g->index ? f->index : g->index;
+  /* Skip cube variables above both operands. */
+  while (!cuddIsConstant(cube) && top > cube->index) cube = cuddT(cube);
+  if (cube == one) return cuddAddApplyRecur(dd, addBothNonZero, f, g);
+  DdNode *res = cuddCacheLookup(dd, (ptruint)Cudd_addAndAbstract, f, g, cube);
+  if (res) return res;
+  DdNode *fT = f, *fE = f, *gT = g, *gE = g;
+  if (f->index == top) {
+    fT = cuddT(f);
+    fE = cuddE(f);
+  }
+  if (g->index == top) {
+    gT = cuddT(g);
+    gE = cuddE(g);
+  }
+  if (top == cube->index) {
+    DdNode *rest = cuddT(cube);
+    DdNode *T = addAndAbstractRecur(dd, fT, gT, rest);
+    if (!T) return NULL;
+    if (T == one) {
+      res = one;
+    } else {
+      cuddRef(T);
+      DdNode *E = addAndAbstractRecur(dd, fE, gE, rest);
+      if (!E) {
+        Cudd_RecursiveDeref(dd, T);
+        return NULL;
+      }
+      cuddRef(E);
+      res = cuddApplyFromRefs(dd, Cudd_addOr, T, E);
+    }
+  } else {
+    DdNode *T = addAndAbstractRecur(dd, fT, gT, cube);
+    if (!T) return NULL;
+    cuddRef(T);
+    DdNode *E = addAndAbstractRecur(dd, fE, gE, cube);
+    if (!E) {
+      Cudd_RecursiveDeref(dd, T);
+      return NULL;
+    }
+    cuddRef(E);
+    res = cuddNodeFromRefs(dd, (int)top, T, E);
+  }
+  if (res) cuddCacheInsert(dd, (ptruint)Cudd_addAndAbstract, f, g, cube, res);
+  return res;
+}
+
+DdNode *Cudd_addAndAbstract(DdManager *dd, DdNode *f, DdNode *g, DdNode *cube) {
+  if (!addCheckPositiveCube(dd, cube)) {
+    fprintf(dd->err, "Error: Can only abstract cubes");
+    dd->errorCode = CUDD_INVALID_ARG;
+    return NULL;
+  }
+  return addAndAbstractRecur(dd, f, g, cube);
+}
+
 DdNode *cuddAddAbstractEntry(DdManager *dd, DD_CTFP recur, DdNode *f, DdNode *cube) {
   if (!addCheckPositiveCube(dd, cube)) {
     fprintf(dd->err, "Error: Can only abstract cubes");

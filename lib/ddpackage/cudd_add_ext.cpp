@@ -339,3 +339,76 @@ static DdNode *sum_abstract_up_recur(DdManager *dd, DdNode *f, DdNode *cube) {
 DdNode *Cudd_addSumAbstractUp(DdManager *dd, DdNode *f, DdNode *cube) {
   return cuddAddAbstractEntry(dd, sum_abstract_up_recur, f, cube);
 }
+
+// A leaf made on the way to the result, given back: dead unless something
+// else holds it, as when the diagram it was a leaf of is released.
+static void release_leaf(DdManager *dd, DdNode *leaf) {
+  cuddRef(leaf);
+  Cudd_RecursiveDeref(dd, leaf);
+}
+
+static DdNode *relative_near_leaf(DdManager *dd, DdNode *F, DdNode *G, double eps) {
+  DdNode *a = G, *b = F;
+  DdNode *below = Cudd_addMinus(dd, &a, &b);
+  if (below == nullptr) return nullptr;
+  cuddRef(below);
+  a = F;
+  b = G;
+  DdNode *above = Cudd_addMinus(dd, &a, &b);
+  if (above == nullptr) {
+    Cudd_RecursiveDeref(dd, below);
+    return nullptr;
+  }
+  cuddRef(above);
+  a = below;
+  b = above;
+  DdNode *d = Cudd_addMaximum(dd, &a, &b);
+  a = d;
+  b = F;
+  DdNode *q = Cudd_addDivide(dd, &a, &b);
+  DdNode *res = nullptr;
+  if (q != nullptr) {
+    const bool finite = !(cuddV(d) >= HUGE_VAL), relative = !(cuddV(q) >= eps);
+    res = finite && relative ? DD_ONE(dd) : DD_ZERO(dd);
+    if (q != below && q != above) release_leaf(dd, q);
+  }
+  Cudd_RecursiveDeref(dd, below);
+  Cudd_RecursiveDeref(dd, above);
+  return res;
+}
+
+static DdNode *relative_near_recur(DdManager *dd, DdNode *f, DdNode *g, double eps, ptruint tag, DdNode *key) {
+  // equal leaves differ by 0, which is near whatever f is
+  if (f == g) return DD_ONE(dd);
+  if (cuddIsConstant(f) && cuddIsConstant(g)) return relative_near_leaf(dd, f, g, eps);
+  DdNode *res = cuddCacheLookup(dd, tag, f, g, key);
+  if (res != nullptr) return res;
+  const unsigned int top = std::min(f->index, g->index);
+  DdNode *fT = f, *fE = f, *gT = g, *gE = g;
+  if (f->index == top) {
+    fT = cuddT(f);
+    fE = cuddE(f);
+  }
+  if (g->index == top) {
+    gT = cuddT(g);
+    gE = cuddE(g);
+  }
+  DdNode *T = relative_near_recur(dd, fT, gT, eps, tag, key);
+  if (T == nullptr) return nullptr;
+  cuddRef(T);
+  DdNode *E = relative_near_recur(dd, fE, gE, eps, tag, key);
+  if (E == nullptr) {
+    Cudd_RecursiveDeref(dd, T);
+    return nullptr;
+  }
+  cuddRef(E);
+  res = cuddNodeFromRefs(dd, (int)top, T, E);
+  if (res != nullptr) cuddCacheInsert(dd, tag, f, g, key, res);
+  return res;
+}
+
+DdNode *Cudd_addRelativeNear(DdManager *dd, DdNode *f, DdNode *g, CUDD_VALUE_TYPE eps) {
+  // the sign of eps in the tag: the key drops it
+  const ptruint tag = (ptruint)Cudd_addRelativeNear + (std::signbit(eps) ? 1 : 0);
+  return relative_near_recur(dd, f, g, eps, tag, cuddCacheDoubleKey(std::fabs(eps)));
+}

@@ -41,3 +41,11 @@ DdNode *DD_MinAbstract(DdManager *ddman, DdNode *dd, DdNode **vars, int num_vars
 {
   return abstract(ddman, dd, vars, num_vars, Cudd_addMinAbstract, "DD_MinAbstract");
 }
+
+DdNode *DD_AndExists(DdManager *ddman, DdNode *dd1, DdNode *dd2, DdNode **vars, int num_vars)
+{
+  DdNode *cube =
+    dd_keep(ddman, Cudd_addComputeCube(ddman, vars, nullptr, num_vars), "DD_AndExists", {dd1, dd2});
+  return dd_take(ddman, Cudd_addAndAbstract(ddman, dd1, dd2, cube), "DD_AndExists",
+                 {dd1, dd2, cube});
+}

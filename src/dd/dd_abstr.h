@@ -8,6 +8,9 @@
 
 // f[x=0] or f[x=1] for each variable x (0/1 ADDs).
 DdNode *DD_ThereExists(DdManager *ddman, DdNode *dd, DdNode **vars, int num_vars);
+// DD_ThereExists of DD_And(dd1, dd2) (both consumed) in one pass, without
+// the conjunction's diagram: the image of a set under a relation.
+DdNode *DD_AndExists(DdManager *ddman, DdNode *dd1, DdNode *dd2, DdNode **vars, int num_vars);
 // f[x=0] × f[x=1] for each variable x: conjunction on 0/1 ADDs.
 DdNode *DD_ForAll(DdManager *ddman, DdNode *dd, DdNode **vars, int num_vars);
 // f[x=0] + f[x=1] for each variable x.

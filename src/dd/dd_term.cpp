@@ -63,6 +63,12 @@ DdNode *DD_GreaterThanEquals(DdManager *ddman, DdNode *dd, double threshold)
   return DD_Threshold(ddman, dd, threshold);
 }
 
+DdNode *DD_RelativeNear(DdManager *ddman, DdNode *dd1, DdNode *dd2, double epsilon)
+{
+  return dd_take(ddman, Cudd_addRelativeNear(ddman, dd1, dd2, epsilon), "DD_RelativeNear",
+                 {dd1, dd2});
+}
+
 DdNode *DD_LessThan(DdManager *ddman, DdNode *dd, double threshold)
 {
   return DD_Not(ddman, DD_Threshold(ddman, dd, threshold));

@@ -20,6 +20,11 @@ DdNode *DD_GreaterThan(DdManager *ddman, DdNode *dd, double threshold);
 DdNode *DD_GreaterThanEquals(DdManager *ddman, DdNode *dd, double threshold);
 DdNode *DD_LessThan(DdManager *ddman, DdNode *dd, double threshold);
 DdNode *DD_LessThanEquals(DdManager *ddman, DdNode *dd, double threshold);
+// 1 where dd2 is within epsilon of dd1 relative to dd1 and not infinitely
+// far, 0 elsewhere (both consumed): with diff = max(dd2 - dd1, dd1 - dd2),
+// DD_And(DD_LessThan(diff / dd1, epsilon), DD_LessThan(diff, +inf)), in
+// one pass.
+DdNode *DD_RelativeNear(DdManager *ddman, DdNode *dd1, DdNode *dd2, double epsilon);
 // True when every pair of corresponding leaves differs by less than
 // `tolerance`, absolutely / relative to dd1's leaf (nothing consumed).
 bool DD_EqualSupNorm(DdManager *ddman, DdNode *dd1, DdNode *dd2, double tolerance);

@@ -18,9 +18,23 @@ static std::vector<int> identity(DdManager *ddman)
   return permutation;
 }
 
+// The identity up to the largest index of x and y: the renaming keeps the
+// variables beyond the array (a manager may hold many more variables than
+// the few renamed, and a swap of a small set may run thousands of times).
+static std::vector<int> identity_up_to(DdNode **x, DdNode **y, int n)
+{
+  std::size_t size = 0;
+  for(int i = 0; i < n; i++)
+    size = std::max({size, std::size_t(x[i]->index) + 1, std::size_t(y[i]->index) + 1});
+  std::vector<int> permutation(size);
+  for(std::size_t i = 0; i < size; i++)
+    permutation[i] = int(i);
+  return permutation;
+}
+
 DdNode *DD_SwapVariables(DdManager *ddman, DdNode *dd, DdNode **x, DdNode **y, int n)
 {
-  std::vector<int> permutation = identity(ddman);
+  std::vector<int> permutation = identity_up_to(x, y, n);
   for(int i = 0; i < n; i++)
   {
     permutation[x[i]->index] = int(y[i]->index);
@@ -32,7 +46,7 @@ DdNode *DD_SwapVariables(DdManager *ddman, DdNode *dd, DdNode **x, DdNode **y, i
 
 DdNode *DD_PermuteVariables(DdManager *ddman, DdNode *dd, DdNode **x, DdNode **y, int n)
 {
-  std::vector<int> permutation = identity(ddman);
+  std::vector<int> permutation = identity_up_to(x, y, n);
   for(int i = 0; i < n; i++)
     permutation[x[i]->index] = int(y[i]->index);
   return DD_PermuteIndices(ddman, dd, permutation.data(), unsigned(permutation.size()),
@@ -214,7 +228,12 @@ DdNode *DD_PermuteIndices(DdManager *ddman, DdNode *dd, const int *permutation, 
     out_of_memory = rename.out_of_memory;
   }
   if(result == nullptr && !out_of_memory)
-    result = Cudd_addPermute(ddman, dd, const_cast<int *>(permutation));
+  {
+    // the package reads the permutation at every index of the manager
+    std::vector<int> whole = identity(ddman);
+    std::copy(permutation, permutation + std::min(std::size_t(size), whole.size()), whole.begin());
+    result = Cudd_addPermute(ddman, dd, whole.data());
+  }
   return dd_take(ddman, result, op, {dd});
 }
 

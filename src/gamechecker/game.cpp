@@ -40,8 +40,9 @@ static DdNode *to_columns(DdManager *ddman, DdNode *set, const game_variablest &
 // choices of both players move between the two states.
 static DdNode *state_relation(DdManager *ddman, DdNode *relation, const game_variablest &vars)
 {
-  relation = DD_ThereExists(ddman, relation, vars.ndvars1, vars.num_ndvars1);
-  return DD_ThereExists(ddman, relation, vars.ndvars2, vars.num_ndvars2);
+  std::vector<DdNode *> choices(vars.ndvars1, vars.ndvars1 + vars.num_ndvars1);
+  choices.insert(choices.end(), vars.ndvars2, vars.ndvars2 + vars.num_ndvars2);
+  return DD_ThereExists(ddman, relation, choices.data(), int(choices.size()));
 }
 
 // `transitions` kept only from and to states of `states` (consumes
@@ -77,9 +78,10 @@ int game::do_reachability()
   Cudd_RecursiveDeref(ddman, trans01);
   Cudd_Ref(trans);
   trans01 = DD_GreaterThan(ddman, trans, 0);
-  Cudd_RecursiveDeref(ddman, trans_rel);
-  Cudd_Ref(trans01);
-  trans_rel = state_relation(ddman, trans01, vars);
+  // the choices' moves between reachable states: the restriction of the
+  // relation to them (the same as the relation of the restricted trans01)
+  Cudd_Ref(reach);
+  trans_rel = DD_And(ddman, DD_And(ddman, trans_rel, reach), to_columns(ddman, reach, vars));
   if(state_rewards != nullptr)
   {
     Cudd_Ref(reach);
@@ -102,8 +104,8 @@ int game::do_reachability()
     {
       Cudd_RecursiveDeref(ddman, into);
       Cudd_Ref(trans01);
-      into = DD_And(ddman, trans01, to_columns(ddman, deadlocks, vars));
-      into = DD_ThereExists(ddman, into, vars.cvars, vars.num_rvars);
+      into = DD_AndExists(ddman, trans01, to_columns(ddman, deadlocks, vars), vars.cvars,
+                          vars.num_rvars);
     }
     if(deadlock_move == deadlock_error || (into == Cudd_ReadZero(ddman) && deadlocks_moved))
     {

@@ -4,6 +4,7 @@
 // bounds and strategies that the driver and the refiners make.
 #include "gamechecker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -87,7 +88,7 @@ gamecheckert::gamecheckert(const loop_componentt::argst &args, velmirat &_driver
     mtbdd_ub_strategy_generation_time("mtbdd_ub_strategy_generation_time"),
     abtract_model_ptr(nullptr), ddman(_driver.dd_manager), term_crit(2), epsilon(1e-6),
     max_iters(1000000), width(1e-6), game_ptr(nullptr), lb(nullptr), ub(nullptr), ub_upper(nullptr),
-    lb_strat(nullptr), lb_strat_trans(nullptr), ub_strat(nullptr), ub_strat_trans(nullptr),
+    lb_strat(nullptr), lb_strat_both(nullptr), ub_strat(nullptr), ub_strat_both(nullptr),
     strat_kinds(nullptr), refinable_states(nullptr), refinable_state(nullptr), bounds_diff(nullptr)
 {
 }
@@ -130,7 +131,7 @@ void gamecheckert::clean_up()
   delete game_ptr;
   game_ptr = nullptr;
   sparse_game.reset();
-  for(DdNode **dd : {&lb, &ub, &ub_upper, &lb_strat, &ub_strat, &lb_strat_trans, &ub_strat_trans,
+  for(DdNode **dd : {&lb, &ub, &ub_upper, &lb_strat, &ub_strat, &lb_strat_both, &ub_strat_both,
                      &strat_kinds, &refinable_states, &refinable_state, &bounds_diff})
     release(ddman, *dd);
 }
@@ -168,7 +169,6 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
       {
         steps = sparse_prob1(*sparse, reachable, in_target, b.min1, min2,
                              std::ldexp(1.0, v.num_rvars) == double(g->num_states), yes_states);
-        yes = state_values(g, yes_states);
       }
       else
         steps = TW_Prob1(ddman, g->trans01, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
@@ -177,15 +177,19 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
       b.precomputation->stop();
       print(8, b.precomputation->output_latest_time());
       print(8, prefix + "precomputation_iterations: " + i2string(steps));
-      print(8,
-            prefix +
-              "yes_states_minterms: " + stringify(DD_GetNumMinterms(ddman, yes, v.num_rvars)));
+      // the sparse engines need no diagram of the states: their number is
+      // the diagram's number of minterms
+      const double yes_minterms = yes != nullptr
+        ? DD_GetNumMinterms(ddman, yes, v.num_rvars)
+        : double(std::count(yes_states.begin(), yes_states.end(), 1));
+      print(8, prefix + "yes_states_minterms: " + stringify(yes_minterms));
     }
     else
     {
       if(lower)
         b.precomputation->stop();
-      yes = referenced(target);
+      if(sparse == nullptr)
+        yes = referenced(target);
       yes_states = in_target;
     }
 
@@ -214,7 +218,7 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
     print(8, prefix + "value_iteration_iterations: " + i2string(iters));
     if(iters == 0)
     {
-      Cudd_RecursiveDeref(ddman, yes);
+      release(ddman, yes);
       throw_not_converged();
     }
     keep_bound(b, vector, upper);
@@ -226,7 +230,7 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
     b.strategy_generation->stop();
     print(8, b.strategy_generation->output_latest_time());
 
-    Cudd_RecursiveDeref(ddman, yes);
+    release(ddman, yes);
     print_bound_statistics(v, prefix, vector, *b.strategy);
   }
 }
@@ -259,13 +263,14 @@ DdNode *gamecheckert::state_values(game *g, const std::vector<double> &values) c
 DdNode *gamecheckert::upper_state_values(game *g, const std::vector<double> &values) const
 {
   DdNode *add = state_values(g, values);
-  const std::vector<double> leaves =
-    odd_vector(ddman, add, g->vars.rvars, g->vars.num_rvars, g->odd);
+  // the leaf of each value: the diagram has made them all, so looking
+  // them up makes none
+  DdNode *const zero = Cudd_ReadZero(ddman);
   std::vector<double> raised(values);
   bool below = false;
   // 2 epsilon gets a leaf of at least epsilon, above the value
   for(std::size_t s = 0; s < values.size(); s++)
-    if(leaves[s] == 0 && values[s] > 0)
+    if(values[s] > 0 && Cudd_addConst(ddman, values[s]) == zero)
     {
       raised[s] = 2 * Cudd_ReadEpsilon(ddman);
       below = true;
@@ -323,8 +328,8 @@ void gamecheckert::solve_game_strats(game *g, boundt)
   const game_variablest &v = g->vars;
   const bool verbose = get_verbosity() >= 10;
 
-  lb_strat_trans = DD_Apply(ddman, APPLY_TIMES, referenced(g->trans), referenced(lb_strat));
-  ub_strat_trans = DD_Apply(ddman, APPLY_TIMES, referenced(g->trans), referenced(ub_strat));
+  lb_strat_both = referenced(lb_strat);
+  ub_strat_both = referenced(ub_strat);
 
   print(8, "selecting refinable states");
 
@@ -376,9 +381,8 @@ void gamecheckert::solve_game_strats(game *g, boundt)
 
   if(!driver.cmdline.isset("no-opt-ref"))
   {
-    DdNode *lb_reach = nullptr, *ub_reach = nullptr;
-    g->restrict_to_reach(lb_strat_trans, lb_reach);
-    g->restrict_to_reach(ub_strat_trans, ub_reach);
+    DdNode *lb_reach = strategy_reach(g, lb_strat_both);
+    DdNode *ub_reach = strategy_reach(g, ub_strat_both);
     refinable_states = DD_And(ddman, refinable_states, DD_Or(ddman, lb_reach, ub_reach));
     strat_kinds = DD_Apply(ddman, APPLY_TIMES, strat_kinds, referenced(refinable_states));
   }
@@ -398,6 +402,22 @@ void gamecheckert::solve_game_strats(game *g, boundt)
 
   release(ddman, refinable_state);
   refinable_state = DD_Constant(ddman, 0);
+}
+
+DdNode *gamecheckert::strategy_reach(game *g, DdNode *strategy) const
+{
+  // The strategies are 0/1 and the probabilities positive: the strategy's
+  // moves between states are those of trans01 at its choices.
+  const game_variablest &v = g->vars;
+  std::vector<DdNode *> choices(v.ndvars1, v.ndvars1 + v.num_ndvars1);
+  choices.insert(choices.end(), v.ndvars2, v.ndvars2 + v.num_ndvars2);
+  DdNode *moves = DD_AndExists(ddman, referenced(g->trans01), referenced(strategy), choices.data(),
+                               int(choices.size()));
+  DdNode *reach = nullptr;
+  int iters;
+  TW_Reachability(ddman, moves, v.rvars, v.num_rvars, v.cvars, v.num_rvars, g->init, reach, iters);
+  Cudd_RecursiveDeref(ddman, moves);
+  return reach;
 }
 
 DdNode *gamecheckert::at_init(DdNode *bound, DdNode *other)

@@ -23,6 +23,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <cudd.h>
@@ -185,9 +186,10 @@ public:
   // the certified upper end of the upper game's value, the upper bound
   // that the loop's convergence test and the report see.
   DdNode *lb, *ub, *ub_upper;
-  // the strategies (rows, player-1 choices), and trans restricted to them
-  DdNode *lb_strat, *lb_strat_trans;
-  DdNode *ub_strat, *ub_strat_trans;
+  // the strategies (rows, player-1 choices), and as they came from the
+  // bounds (rows, both players' choices)
+  DdNode *lb_strat, *lb_strat_both;
+  DdNode *ub_strat, *ub_strat_both;
   // at refinable states and their player-1 choices: 1 lower strategy
   // only, 2 upper only, 3 both
   DdNode *strat_kinds;
@@ -197,6 +199,9 @@ public:
   // ub - lb where that exceeds 1e-5, else 0
   DdNode *bounds_diff;
   std::set<unsigned> refinable_state_numbers;
+  // per location number the reachable states' expression of the last pass
+  // that computed it, with what it was computed from (model2mtbdd)
+  std::map<unsigned, std::pair<std::vector<unsigned>, exprt>> reach_expressions;
   // the breadth-first layers of the pass's game from its initial states,
   // which every path to a refinable state of the pass starts from
   std::unique_ptr<TW_PathLayers> path_layers;
@@ -243,10 +248,13 @@ protected:
   // With --count-transitions: the game written as a .tra file of the pass,
   // read back and its states, choices and transitions reported.
   void count_transitions(game *g);
-  // A strategy's part of trans restricted to the states the strategy
-  // reaches (in place), written to `file` and `listing` as by
+  // A strategy's (rows, both players' choices) part of trans restricted to
+  // the states the strategy reaches, written to `file` and `listing` as by
   // export_tra_file.
-  int export_strategy_game(DdNode *&strategy_trans, const std::string &file, std::string &listing);
+  int export_strategy_game(DdNode *strategy, const std::string &file, std::string &listing);
+  // The states that the strategy (rows, both players' choices) reaches
+  // from the initial states (referenced).
+  DdNode *strategy_reach(game *g, DdNode *strategy) const;
   // the input file name, ".", the iteration number and `suffix`
   std::string pass_file_name(const std::string &suffix) const;
 

@@ -149,8 +149,8 @@ bool gamecheckert::output_dot(std::ostream &out)
   if(!driver.cmdline.isset("full"))
     return output_simple_dot(out, game_list);
   std::string lb_list, ub_list;
-  if(export_strategy_game(lb_strat_trans, pass_file_name(".lb.tra"), lb_list) == 1 ||
-     export_strategy_game(ub_strat_trans, pass_file_name(".ub.tra"), ub_list) == 1)
+  if(export_strategy_game(lb_strat_both, pass_file_name(".lb.tra"), lb_list) == 1 ||
+     export_strategy_game(ub_strat_both, pass_file_name(".ub.tra"), ub_list) == 1)
     return true;
   return output_simple_dot(out, game_list, &lb_list, &ub_list);
 }
@@ -158,24 +158,29 @@ bool gamecheckert::output_dot(std::ostream &out)
 bool gamecheckert::output_lb_dot(std::ostream &out)
 {
   std::string list;
-  return export_strategy_game(lb_strat_trans, pass_file_name(".lb.tra"), list) == 1 ||
+  return export_strategy_game(lb_strat_both, pass_file_name(".lb.tra"), list) == 1 ||
     output_simple_dot(out, list);
 }
 
 bool gamecheckert::output_ub_dot(std::ostream &out)
 {
   std::string list;
-  return export_strategy_game(ub_strat_trans, pass_file_name(".ub.tra"), list) == 1 ||
+  return export_strategy_game(ub_strat_both, pass_file_name(".ub.tra"), list) == 1 ||
     output_simple_dot(out, list);
 }
 
-int gamecheckert::export_strategy_game(DdNode *&strategy_trans, const std::string &file,
+int gamecheckert::export_strategy_game(DdNode *strategy, const std::string &file,
                                        std::string &listing)
 {
+  Cudd_Ref(game_ptr->trans);
+  Cudd_Ref(strategy);
+  DdNode *strategy_trans = DD_Apply(ddman, APPLY_TIMES, game_ptr->trans, strategy);
   DdNode *reached = nullptr;
   game_ptr->restrict_to_reach(strategy_trans, reached);
   Cudd_RecursiveDeref(ddman, reached);
-  return export_tra_file(strategy_trans, file.c_str(), &listing);
+  const int result = export_tra_file(strategy_trans, file.c_str(), &listing);
+  Cudd_RecursiveDeref(ddman, strategy_trans);
+  return result;
 }
 
 bool gamecheckert::output_simple_dot(std::ostream &out, const std::string &game_list,

@@ -540,12 +540,17 @@ void model2mtbdd::build_basic_assignment(qabstract_modelt &model, targett it, st
 
 DdNode *model2mtbdd::fix_leading_bits(DdNode *dd, DdNode **bits, int count)
 {
-  for(int j = 0; j < count; j++)
+  if(count <= 0)
+    return dd;
+  // the product of the negated bits, built from the last up (each bit
+  // above the product of the later ones), applied in one multiplication
+  DdNode *none = DD_Constant(ddman, 1);
+  for(int j = count - 1; j >= 0; j--)
   {
     Cudd_Ref(bits[j]);
-    dd = times(ddman, dd, DD_Not(ddman, bits[j]));
+    none = DD_ITE(ddman, bits[j], DD_Constant(ddman, 0), none);
   }
-  return dd;
+  return times(ddman, dd, none);
 }
 
 DdNode *model2mtbdd::build_symbolic_command(targett it)
@@ -591,12 +596,16 @@ DdNode *model2mtbdd::build_cached_command(targett it)
 
   // the leading choice bits beyond the last r1 (r2), on which the command
   // is 0 unless they are 0, abstracted from the innermost outwards
+  // (a maximum over several bits at once is the one over each in turn)
   DdNode *command = cache.dd;
   Cudd_Ref(command);
+  std::vector<DdNode *> unused;
   for(int u = r1; u < cached.num_ndvars1; u++)
-    command = DD_MaxAbstract(ddman, command, cached.ndvars1 + (cached.num_ndvars1 - 1 - u), 1);
+    unused.push_back(cached.ndvars1[cached.num_ndvars1 - 1 - u]);
   for(int u = r2; u < cached.num_ndvars2; u++)
-    command = DD_MaxAbstract(ddman, command, cached.ndvars2 + (cached.num_ndvars2 - 1 - u), 1);
+    unused.push_back(cached.ndvars2[cached.num_ndvars2 - 1 - u]);
+  if(!unused.empty())
+    command = DD_MaxAbstract(ddman, command, unused.data(), int(unused.size()));
 
   DdNode **nd1 = cached.ndvars1 + (cached.num_ndvars1 - r1);
   DdNode **nd2 = cached.ndvars2 + (cached.num_ndvars2 - r2);

@@ -4,9 +4,13 @@
 // the reachable predicate valuations written back into the model.
 #include "model2mtbdd.h"
 
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <dd/dd.h>
 #include <mtbdd/traverse.h>
@@ -31,6 +35,54 @@ void print_size(messaget &m, const std::string &key, DdManager *ddman, DdNode *d
   m.print(8, key + "_nodes: " + (counts_as_doubles ? stringify(nodes) : i2string(nodes)));
   m.print(8,
           key + "_terminals: " + (counts_as_doubles ? stringify(terminals) : i2string(terminals)));
+}
+
+// What the expression of a set over predicate variables (get_exprt)
+// depends on: the set's diagram, children before parents, each inner node
+// as its variable's predicate position times 2 plus whether `used` marks
+// that predicate, and the numbers of its then and else child (0 the zero
+// leaf, 1 any other leaf, then the inner nodes in order), the root's
+// number last.  Equal keys give equal expressions.  Empty when a variable
+// is no predicate's.
+std::vector<unsigned> expression_key(DdNode *f, DdNode *zero,
+                                     const std::unordered_map<unsigned, unsigned> &position,
+                                     const std::map<unsigned, bool> &used)
+{
+  std::unordered_map<DdNode *, unsigned> number;
+  std::vector<unsigned> key;
+  // (node, children numbered)
+  std::vector<std::pair<DdNode *, bool>> stack{{f, false}};
+  while(!stack.empty())
+  {
+    const auto [node, ready] = stack.back();
+    if(number.find(node) != number.end())
+      stack.pop_back();
+    else if(Cudd_IsConstant(node))
+    {
+      stack.pop_back();
+      number.emplace(node, node == zero ? 0 : 1);
+    }
+    else if(!ready)
+    {
+      stack.back().second = true;
+      stack.emplace_back(Cudd_E(node), false);
+      stack.emplace_back(Cudd_T(node), false);
+    }
+    else
+    {
+      stack.pop_back();
+      const auto at = position.find(node->index);
+      if(at == position.end())
+        return {};
+      const auto mark = used.find(at->second);
+      key.push_back(2 * at->second + (mark != used.end() && mark->second ? 1 : 0));
+      key.push_back(number.at(Cudd_T(node)));
+      key.push_back(number.at(Cudd_E(node)));
+      number.emplace(node, unsigned(1 + key.size() / 3));
+    }
+  }
+  key.push_back(number.at(f));
+  return key;
 }
 
 // Copies the data of an explicit transition object into the relation's
@@ -249,6 +301,12 @@ game *model2mtbdd::build_game(qabstract_modelt &model, std::ostream &out)
   if(use_reach)
   {
     print(6, "\"storing reachable\"");
+    // Most locations keep their reachable states from one pass to the
+    // next: their expression is the one kept from before when what it
+    // depends on is the same.
+    std::unordered_map<unsigned, unsigned> position;
+    for(int i = 0; i < vars.num_predvars; i++)
+      position.emplace(vars.predrvars[i]->index, unsigned(i));
     for(auto &instruction : model.goto_program.instructions)
     {
       qabstract_transition_relationt &rel = instruction.code.transition_relation;
@@ -257,9 +315,18 @@ game *model2mtbdd::build_game(qabstract_modelt &model, std::ostream &out)
       Cudd_Ref(g->reach);
       DdNode *here = DD_And(ddman, g->reach, pc_is(instruction.location_number));
       here = DD_ThereExists(ddman, here, vars.pcrvars, vars.num_pcvars);
-      std::map<unsigned, bool> used = rel.local_predicates;
-      get_exprt get_expr(ddman, vars.predrvars, unsigned(vars.num_predvars), used);
-      rel.reach = get_expr.get_expression(here);
+      std::vector<unsigned> key =
+        expression_key(here, Cudd_ReadZero(ddman), position, rel.local_predicates);
+      auto &kept = gamechecker->reach_expressions[instruction.location_number];
+      if(key.empty() || key != kept.first)
+      {
+        std::map<unsigned, bool> used = rel.local_predicates;
+        get_exprt get_expr(ddman, vars.predrvars, unsigned(vars.num_predvars), used);
+        rel.reach = get_expr.get_expression(here);
+        kept = {std::move(key), rel.reach};
+      }
+      else
+        rel.reach = kept.second;
       Cudd_RecursiveDeref(ddman, here);
     }
   }

@@ -112,8 +112,7 @@ static void infinite_play(DdManager *ddman, const game_arrayst &v, DdNode *trans
   {
     Cudd_Ref(edges);
     Cudd_Ref(where);
-    DdNode *towards =
-      DD_ThereExists(ddman, DD_And(ddman, edges, to_columns(where)), v.cvars, v.num_cvars);
+    DdNode *towards = DD_AndExists(ddman, edges, to_columns(where), v.cvars, v.num_cvars);
     Cudd_Ref(available);
     towards = DD_And(ddman, towards, available);
     Cudd_Ref(hopeless);

@@ -75,7 +75,7 @@ DdNode *TW_PathLayers::layer(std::size_t k)
     Cudd_Ref(layers.back());
     Cudd_Ref(relation);
     DdNode *rows = DD_SwapVariables(ddman, layers.back(), rvars, cvars, num_vars);
-    DdNode *image = DD_ThereExists(ddman, DD_And(ddman, rows, relation), rvars, num_vars);
+    DdNode *image = DD_AndExists(ddman, rows, relation, rvars, num_vars);
     Cudd_Ref(seen);
     DdNode *next = DD_AndNot(ddman, image, seen);
     if(next == Cudd_ReadZero(ddman))
@@ -149,8 +149,7 @@ void TW_PathFinder(DdManager *ddman, DdNode *trans_rel, DdNode **rvars, int num_
   {
     Cudd_Ref(trans_rel);
     Cudd_Ref(layers[i]);
-    DdNode *pre =
-      swap(DD_ThereExists(ddman, DD_And(ddman, trans_rel, layers[i]), cvars, num_cvars));
+    DdNode *pre = swap(DD_AndExists(ddman, trans_rel, layers[i], cvars, num_cvars));
     layers[i - 1] = first_state(ddman, DD_And(ddman, layers[i - 1], pre), cvars, num_cvars);
   }
   Cudd_Ref(layers.back());

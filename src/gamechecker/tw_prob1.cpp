@@ -76,8 +76,7 @@ int TW_Prob1(DdManager *ddman, DdNode *trans01, DdNode *mask, DdNode **rvars, in
       // ... and some of whose successors lie in x
       Cudd_Ref(x);
       Cudd_Ref(trans01);
-      DdNode *progress =
-        DD_ThereExists(ddman, DD_And(ddman, to_columns(x), trans01), cvars, num_cvars);
+      DdNode *progress = DD_AndExists(ddman, to_columns(x), trans01, cvars, num_cvars);
       Cudd_Ref(stay);
       DdNode *good = DD_And(ddman, stay, progress);
       DdNode *t = controllable(ddman, good, mask, missing, vars, min1, min2);

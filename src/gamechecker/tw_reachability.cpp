@@ -23,7 +23,7 @@ int TW_Reachability(DdManager *ddman, DdNode *trans_rel, DdNode **rvars, int num
     steps++;
     DdNode *rows = DD_SwapVariables(ddman, frontier, rvars, cvars, num_rvars);
     Cudd_Ref(trans_rel);
-    DdNode *image = DD_ThereExists(ddman, DD_And(ddman, rows, trans_rel), rvars, num_rvars);
+    DdNode *image = DD_AndExists(ddman, rows, trans_rel, rvars, num_rvars);
     Cudd_Ref(found);
     frontier = DD_AndNot(ddman, image, found);
     if(frontier == Cudd_ReadZero(ddman))

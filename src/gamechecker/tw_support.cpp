@@ -153,6 +153,9 @@ bool one_stept::converged(DdNode *next, DdNode *previous, int term_crit, double 
 
 DdNode *one_stept::near_optimal(DdNode *tmp, DdNode *opt, int term_crit, double epsilon) const
 {
+  // the relative test below in one pass
+  if(term_crit == 2)
+    return DD_RelativeNear(ddman, tmp, opt, epsilon);
   // |tmp - opt|; equal values, infinite ones too, are the same leaf and
   // give 0.  tmp is read twice more than it is held for the relative test.
   Cudd_Ref(tmp);

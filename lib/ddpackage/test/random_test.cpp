@@ -154,6 +154,10 @@ class DdRandomTest : public dd_testt {
     expectDense(keep(Cudd_addOrAbstract(dd, c, cube)),
                 abstractCleanly(dc, cv, [](double a, double b) { return (a != 0 || b != 0) ? 1.0 : 0.0; }),
                 "or-abstract");
+    expectDense(keep(Cudd_addAndAbstract(dd, f, g, cube)),
+                abstractCleanly(pointwise(df, dg, [](double a, double b) { return (a != 0 && b != 0) ? 1.0 : 0.0; }),
+                                cv, [](double a, double b) { return (a != 0 || b != 0) ? 1.0 : 0.0; }),
+                "and-abstract");
 
     /* Matrix multiplication: sum over the cube variables of f * g. */
     if (!withInfinity) {

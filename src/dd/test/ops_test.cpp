@@ -435,6 +435,68 @@ static double reference_apply(int code, double a, double b)
   return NAN;
 }
 
+// The image of a set under a relation in one pass is the very diagram of
+// the conjunction followed by the abstraction: over random diagrams
+// (values, not only 0/1) and random variable sets, the empty one and all
+// variables included.
+TEST_F(random_testt, AndExistsIsTheAbstractedConjunction)
+{
+  std::mt19937 rng(777);
+  auto v = vars({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  for(int round = 0; round < 40; round++)
+  {
+    const std::size_t n = 3 + std::size_t(round % 8);
+    std::vector<DdNode *> vs(v.begin(), v.begin() + long(n));
+    DdNode *A = from_values(vs, random_table(rng, std::size_t(1) << n));
+    DdNode *B = from_values(vs, random_table(rng, std::size_t(1) << n));
+    std::vector<DdNode *> abs;
+    for(std::size_t i = 0; i < n; i++)
+      if(round % 5 == 0 || (round % 5 != 1 && rng() % 2))
+        abs.push_back(vs[i]);
+    DdNode *expected = DD_ThereExists(dd, DD_And(dd, ref(A), ref(B)), abs.data(), int(abs.size()));
+    DdNode *got = DD_AndExists(dd, ref(A), ref(B), abs.data(), int(abs.size()));
+    EXPECT_EQ(got, expected) << round;
+    for(DdNode *d : {A, B, expected, got})
+      release(d);
+  }
+}
+
+// The relative nearness in one pass is the diagram of its applies and
+// thresholds, infinite leaves and zero divisors included, and the leaves
+// made on the way are given back.
+TEST_F(random_testt, RelativeNearIsTheComposedComparison)
+{
+  std::mt19937 rng(4242);
+  auto v = vars({0, 1, 2, 3, 4, 5, 6, 7});
+  const double pool[] = {0, 1, 2, 0.5, 1.0000001, -1, inf, 3, 2.0000001};
+  auto table = [&](std::size_t n)
+  {
+    std::vector<double> t(n);
+    for(double &e : t)
+      e = pool[rng() % 9];
+    return t;
+  };
+  for(int round = 0; round < 40; round++)
+  {
+    const std::size_t n = 2 + std::size_t(round % 7);
+    std::vector<DdNode *> vs(v.begin(), v.begin() + long(n));
+    DdNode *A = from_values(vs, table(std::size_t(1) << n));
+    DdNode *B = round % 5 == 0 ? ref(A) : from_values(vs, table(std::size_t(1) << n));
+    const double eps = round % 2 ? 1e-6 : 0.3;
+    DdNode *below = DD_Apply(dd, APPLY_MINUS, ref(B), ref(A));
+    DdNode *diff = DD_Apply(dd, APPLY_MAX, below, DD_Apply(dd, APPLY_MINUS, ref(A), ref(B)));
+    DdNode *finite = DD_LessThan(dd, ref(diff), inf);
+    DdNode *expected =
+      DD_And(dd, DD_LessThan(dd, DD_Apply(dd, APPLY_DIVIDE, diff, ref(A)), eps), finite);
+    const long live = Cudd_ReadNodeCount(dd);
+    DdNode *got = DD_RelativeNear(dd, ref(A), ref(B), eps);
+    EXPECT_EQ(got, expected) << round;
+    EXPECT_EQ(Cudd_ReadNodeCount(dd), live) << round;
+    for(DdNode *d : {A, B, expected, got})
+      release(d);
+  }
+}
+
 TEST_F(random_testt, OperatorsAgreeWithDenseEvaluation)
 {
   std::mt19937 rng(12345);

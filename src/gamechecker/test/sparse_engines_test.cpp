@@ -11,7 +11,9 @@
 #include <gamechecker/tw_support.h>
 #include <testing/capture.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace
 {
@@ -286,6 +288,114 @@ TEST_F(sparse_engines_testt, Prob1IsTheSetAndCountOfTheMtbddEngine)
           << pc << " " << goal.size() << " " << roles.min1 << roles.min2;
       }
     }
+  }
+}
+
+// The probability-1 fixed points by their definition: every state
+// recomputed at every step (the engine only recomputes the states next to
+// those the last step added).
+static int prob1_by_definition(const sparse_gamet &g, const std::vector<char> &b1,
+                               const std::vector<char> &b2, bool min1, bool min2,
+                               bool all_encodings, std::vector<char> &sol)
+{
+  const std::size_t n = std::size_t(g.num_states);
+  auto every = [&](int b, const std::vector<char> &set, bool all)
+  {
+    for(int e = g.p2_entry[std::size_t(b)]; e < g.p2_entry[std::size_t(b) + 1]; e++)
+      if((set[std::size_t(g.column[std::size_t(e)])] != 0) != all)
+        return !all;
+    return all;
+  };
+  std::vector<char> u(n, 1), x;
+  bool first = true, done = false;
+  int count = 0;
+  for(;;)
+  {
+    x.assign(n, 0);
+    for(;;)
+    {
+      count++;
+      std::vector<char> next(n);
+      for(std::size_t s = 0; s < n; s++)
+      {
+        bool outer = min1;
+        for(int a = g.state_p1[s]; a < g.state_p1[s + 1]; a++)
+        {
+          bool inner = min2;
+          for(int b = g.p1_p2[std::size_t(a)]; b < g.p1_p2[std::size_t(a) + 1]; b++)
+          {
+            const bool good = every(b, u, true) && every(b, x, false);
+            inner = min2 ? inner && good : inner || good;
+          }
+          outer = min1 ? outer && inner : outer || inner;
+        }
+        next[s] = b2[s] || (b1[s] && outer);
+      }
+      const bool fixed = next == x;
+      x.swap(next);
+      if(fixed)
+        break;
+    }
+    if(done)
+    {
+      sol = x;
+      return count;
+    }
+    done = first ? all_encodings && std::find(x.begin(), x.end(), 0) == x.end() : u == x;
+    u = x;
+    first = false;
+  }
+}
+
+// Random games of up to 40 states, some without choices or with choices
+// without player-2 choices, against the definition: the sets and the steps.
+TEST(sparse_prob1_test, RandomGamesGiveTheSetsAndStepsOfTheDefinition)
+{
+  std::mt19937 random(7);
+  auto below = [&](int n) { return int(random() % unsigned(n)); };
+  for(int round = 0; round < 300; round++)
+  {
+    sparse_gamet g;
+    g.num_states = 1 + below(40);
+    g.state_p1 = {0};
+    g.p1_p2 = {0};
+    g.p2_entry = {0};
+    for(int s = 0; s < g.num_states; s++)
+    {
+      for(int a = below(4); a > 0; a--)
+      {
+        for(int b = below(4); b > 0; b--)
+        {
+          for(int e = 1 + below(3); e > 0; e--)
+          {
+            // mostly near s: long chains of steps
+            const int t =
+              below(4) == 0 ? below(g.num_states) : std::min(g.num_states - 1, s + below(3));
+            g.column.push_back(t);
+            g.value.push_back(0.5);
+          }
+          g.p2_entry.push_back(g.num_entries());
+        }
+        g.p1_p2.push_back(g.num_p2());
+      }
+      g.state_p1.push_back(g.num_p1());
+    }
+    std::vector<char> b1(std::size_t(g.num_states)), b2(std::size_t(g.num_states));
+    for(std::size_t s = 0; s < b1.size(); s++)
+    {
+      b1[s] = below(8) != 0;
+      b2[s] = below(10) == 0;
+    }
+    for(const auto &[min1, min2] :
+        {std::pair{false, false}, {false, true}, {true, false}, {true, true}})
+      for(bool all : {false, true})
+      {
+        std::vector<char> expected, sol;
+        const int steps = prob1_by_definition(g, b1, b2, min1, min2, all, expected);
+        EXPECT_EQ(sparse_prob1(g, b1, b2, min1, min2, all, sol), steps)
+          << round << " " << min1 << min2 << all;
+        EXPECT_EQ(sol, expected) << round << " " << min1 << min2 << all;
+      }
   }
 }
 
