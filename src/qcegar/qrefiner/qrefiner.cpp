@@ -543,23 +543,41 @@ const std::vector<exprt> &qrefinert::located_atoms(locationt location, const exp
   if(found != located_cache.end())
     return found->second;
 
-  // the comparisons that decide between the case splits of e go first,
-  // so that the atoms of a decided alternative are not taken
-  const std::vector<exprt> &whole = atoms_of(resolved_at(location, e));
+  // Each atom of e gives its predicates at the location on its own; the
+  // walk back along a path asks for conjunctions that grow by a branch
+  // condition or a precondition at each step and share most of their
+  // atoms with the ones before.
+  std::vector<exprt> result;
+  for(const exprt &atom : atoms_of(resolved_at(location, e)))
+    for(const exprt &predicate : located_atom(location, atom))
+      if(std::find(result.begin(), result.end(), predicate) == result.end())
+        result.push_back(predicate);
+  return located_cache.emplace(std::make_pair(&*target, e), std::move(result)).first->second;
+}
+
+const std::vector<exprt> &qrefinert::located_atom(locationt location, const exprt &atom) const
+{
+  const goto_programt::const_targett target = location->code.concrete_pc;
+  auto found = located_atom_cache.find({&*target, atom});
+  if(found != located_atom_cache.end())
+    return found->second;
+
+  // the comparisons that decide between the case splits of the atom go
+  // first, so that the atoms of a decided alternative are not taken
   std::vector<exprt> result;
   std::set<exprt> seen;
-  std::vector<exprt> work(whole.rbegin(), whole.rend());
+  std::vector<exprt> work{atom};
   while(!work.empty())
   {
-    const exprt atom = std::move(work.back());
+    const exprt next = std::move(work.back());
     work.pop_back();
-    if(!seen.insert(atom).second ||
-       reads_through_null(concrete_model.value_set_analysis, target, atom))
+    if(!seen.insert(next).second ||
+       reads_through_null(concrete_model.value_set_analysis, target, next))
       continue;
-    const exprt resolved = resolved_at(location, atom);
-    if(resolved == atom)
+    const exprt resolved = resolved_at(location, next);
+    if(resolved == next)
     {
-      const std::vector<exprt> instances = pointer_instances(location, atom);
+      const std::vector<exprt> instances = pointer_instances(location, next);
       for(auto it = instances.rbegin(); it != instances.rend(); ++it)
       {
         const std::vector<exprt> &parts = atoms_of(*it);
@@ -568,7 +586,7 @@ const std::vector<exprt> &qrefinert::located_atoms(locationt location, const exp
       }
       if(!instances.empty())
         continue;
-      for(exprt &predicate : value_atoms(location, atom))
+      for(exprt &predicate : value_atoms(location, next))
         if(std::find(result.begin(), result.end(), predicate) == result.end())
           result.push_back(std::move(predicate));
       continue;
@@ -578,7 +596,8 @@ const std::vector<exprt> &qrefinert::located_atoms(locationt location, const exp
     for(auto it = parts.rbegin(); it != parts.rend(); ++it)
       work.push_back(*it);
   }
-  return located_cache.emplace(std::make_pair(&*target, e), std::move(result)).first->second;
+  return located_atom_cache.emplace(std::make_pair(&*target, atom), std::move(result))
+    .first->second;
 }
 
 namespace
@@ -839,25 +858,42 @@ std::optional<exprt> qrefinert::lower_bound_for(goto_programt::const_targett tar
     return std::nullopt;
   const goto_programt &body = main->second.body;
   const std::set<exprt> *here = few_values.values(target, x.get("identifier"));
-  if(here == nullptr || here->empty() || !counts_up(body, x))
+  if(here == nullptr || here->empty())
     return std::nullopt;
   // the least value the variable has anywhere, its first one, and the
-  // greatest
-  std::optional<mp_integer> lowest, highest;
-  for(auto it = body.instructions.begin(); it != body.instructions.end(); ++it)
-    if(const std::set<exprt> *values = few_values.values(it, x.get("identifier")))
-      for(const exprt &value : *values)
-      {
-        mp_integer v;
-        if(to_integer(value, v))
-          return std::nullopt;
-        if(!lowest || v < *lowest)
-          lowest = v;
-        if(!highest || v > *highest)
-          highest = v;
-      }
-  if(!lowest)
+  // greatest, where it counts up (found once per variable: each is a walk
+  // over the whole program)
+  auto range = counted_ranges.find(x.get("identifier"));
+  if(range == counted_ranges.end())
+  {
+    std::optional<std::pair<mp_integer, mp_integer>> found;
+    if(counts_up(body, x))
+    {
+      std::optional<mp_integer> low, high;
+      bool numbers = true;
+      for(auto it = body.instructions.begin(); numbers && it != body.instructions.end(); ++it)
+        if(const std::set<exprt> *values = few_values.values(it, x.get("identifier")))
+          for(const exprt &value : *values)
+          {
+            mp_integer v;
+            if(to_integer(value, v))
+            {
+              numbers = false;
+              break;
+            }
+            if(!low || v < *low)
+              low = v;
+            if(!high || v > *high)
+              high = v;
+          }
+      if(numbers && low)
+        found = std::make_pair(*low, *high);
+    }
+    range = counted_ranges.emplace(x.get("identifier"), found).first;
+  }
+  if(!range->second)
     return std::nullopt;
+  const std::optional<mp_integer> lowest = range->second->first, highest = range->second->second;
   // The atom, a comparison of the one variable with a constant, holds on
   // a half-line, at one value or at all but one. It is decided by the
   // lower bound when it has its value over the values here also at the
@@ -1059,6 +1095,7 @@ bool qrefinert::take_atoms_whole()
   few_valued.clear();
   atoms_cache.clear();
   located_cache.clear();
+  located_atom_cache.clear();
   return true;
 }
 

@@ -220,6 +220,10 @@ protected:
   // resolved there, and the resolved ones taken apart again
   const std::vector<exprt> &located_atoms(locationt location, const exprt &e) const;
   mutable std::map<std::pair<const void *, exprt>, std::vector<exprt>> located_cache;
+  // the predicates of one atom of located_atoms at the location: its
+  // resolved case splits, its pointer instances and its values, in turn
+  const std::vector<exprt> &located_atom(locationt location, const exprt &atom) const;
+  mutable std::map<std::pair<const void *, exprt>, std::vector<exprt>> located_atom_cache;
   // Whether e reads through a pointer that, just before target, points
   // only outside the objects it may name: at a constant offset before an
   // object's start or past its end (the cell a wide choice's value names
@@ -252,6 +256,10 @@ protected:
   mutable std::map<std::pair<const void *, exprt>, bool> constant_sums;
   // the sums that stay sums wherever they are constant (see value_atoms)
   mutable std::map<exprt, bool> varying_sums;
+  // for each variable that counts up (see lower_bound_for), the least and
+  // the greatest value it has anywhere; none where it does not count up or
+  // has a value that is not a number
+  mutable std::map<irep_idt, std::optional<std::pair<mp_integer, mp_integer>>> counted_ranges;
   // whether a sum is constant over the values its variables can have at
   // the instruction and is taken as the values there (see value_atoms)
   bool constant_sum(goto_programt::const_targett target, const exprt &atom) const;
