@@ -264,10 +264,13 @@ std::vector<exprt> cell_atoms(const exprt &a, const namespacet &ns)
 }
 } // namespace
 
-std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns)
+namespace
 {
-  std::set<exprt> atoms;
-  discover_predicates(e, atoms, ns);
+// The predicates of one atom that discovery found: its cells taken apart,
+// an atom over Boolean variables as the variables, each simplified and
+// canonicalised, those that become constants left out.
+std::vector<exprt> atom_predicates(const exprt &atom, const namespacet &ns)
+{
   std::vector<exprt> result;
   auto add = [&](exprt p)
   {
@@ -278,22 +281,74 @@ std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns)
     if(!p.is_constant() && std::find(result.begin(), result.end(), p) == result.end())
       result.push_back(p);
   };
+  for(const exprt &p : cell_atoms(atom, ns))
+  {
+    // An atom over Boolean variables alone is a function of them: the
+    // variables themselves are its predicates. Tracked, they decide it
+    // and every other atom over them, where the atom itself would leave
+    // their combinations to the weakest preconditions of each assignment
+    // (a sum of equalities of three variables gives its own variants
+    // over the values the assignments put in).
+    std::vector<exprt> symbols;
+    if(boolean_symbols(p, ns, symbols) && !symbols.empty())
+      for(const exprt &symbol : symbols)
+        add(symbol);
+    else
+      add(p);
+  }
+  return result;
+}
+} // namespace
+
+std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns)
+{
+  std::set<exprt> atoms;
+  discover_predicates(e, atoms, ns);
+  std::vector<exprt> result;
   for(const exprt &atom : atoms)
-    for(const exprt &p : cell_atoms(atom, ns))
+    for(exprt &p : atom_predicates(atom, ns))
+      if(std::find(result.begin(), result.end(), p) == result.end())
+        result.push_back(std::move(p));
+  return result;
+}
+
+std::vector<exprt> qrefinert::remembered_predicates_of(const exprt &e) const
+{
+  // Discovery takes the Boolean connectives apart and collects the atoms
+  // below them into one set: the set of e is the union of those of the
+  // operands, in the set's order.
+  std::set<exprt> atoms;
+  std::vector<const exprt *> stack{&e};
+  while(!stack.empty())
+  {
+    const exprt &x = *stack.back();
+    stack.pop_back();
+    const irep_idt &id = x.id();
+    if(id == "and" || id == "or" || id == "not" || id == "=>")
     {
-      // An atom over Boolean variables alone is a function of them: the
-      // variables themselves are its predicates. Tracked, they decide it
-      // and every other atom over them, where the atom itself would leave
-      // their combinations to the weakest preconditions of each assignment
-      // (a sum of equalities of three variables gives its own variants
-      // over the values the assignments put in).
-      std::vector<exprt> symbols;
-      if(boolean_symbols(p, ns, symbols) && !symbols.empty())
-        for(const exprt &symbol : symbols)
-          add(symbol);
-      else
-        add(p);
+      for(const exprt &op : x.operands())
+        stack.push_back(&op);
+      continue;
     }
+    auto found = discovered_cache.find(x);
+    if(found == discovered_cache.end())
+    {
+      std::set<exprt> parts;
+      discover_predicates(x, parts, ns);
+      found = discovered_cache.emplace(x, std::move(parts)).first;
+    }
+    atoms.insert(found->second.begin(), found->second.end());
+  }
+  std::vector<exprt> result;
+  for(const exprt &atom : atoms)
+  {
+    auto found = atom_predicates_cache.find(atom);
+    if(found == atom_predicates_cache.end())
+      found = atom_predicates_cache.emplace(atom, atom_predicates(atom, ns)).first;
+    for(const exprt &p : found->second)
+      if(std::find(result.begin(), result.end(), p) == result.end())
+        result.push_back(p);
+  }
   return result;
 }
 
@@ -1096,6 +1151,7 @@ bool qrefinert::take_atoms_whole()
   atoms_cache.clear();
   located_cache.clear();
   located_atom_cache.clear();
+  value_parts_cache.clear();
   return true;
 }
 
@@ -1109,21 +1165,33 @@ const std::vector<exprt> &qrefinert::atoms_of(const exprt &e) const
   // over them; one over a counter alone comes with all the counter's
   // values
   std::vector<exprt> atoms;
-  for(const exprt &atom : predicates_of(e, ns))
+  // (what each atom gives is remembered: the conjunctions of a walk
+  // back share most of their atoms)
+  for(const exprt &atom : remembered_predicates_of(e))
   {
-    std::vector<exprt> parts = few_value_atoms(atom, few_valued, ns);
-    if(parts.empty())
-      parts.push_back(atom);
-    else
-      atoms_split = true;
-    for(exprt &p : parts)
+    auto parts = value_parts_cache.find(atom);
+    if(parts == value_parts_cache.end())
+      parts = value_parts_cache.emplace(atom, few_value_atoms(atom, few_valued, ns)).first;
+    if(parts->second.empty())
+    {
+      if(std::find(atoms.begin(), atoms.end(), atom) == atoms.end())
+        atoms.push_back(atom);
+      continue;
+    }
+    atoms_split = true;
+    for(const exprt &p : parts->second)
       if(std::find(atoms.begin(), atoms.end(), p) == atoms.end())
-        atoms.push_back(std::move(p));
+        atoms.push_back(p);
   }
   for(std::size_t k = 0, n = atoms.size(); k < n; k++)
-    for(exprt &value : counter_values(atoms[k], counters, ns))
+  {
+    auto values = counter_values_cache.find(atoms[k]);
+    if(values == counter_values_cache.end())
+      values = counter_values_cache.emplace(atoms[k], counter_values(atoms[k], counters, ns)).first;
+    for(const exprt &value : values->second)
       if(std::find(atoms.begin(), atoms.end(), value) == atoms.end())
-        atoms.push_back(std::move(value));
+        atoms.push_back(value);
+  }
   return atoms_cache.emplace(e, std::move(atoms)).first->second;
 }
 
