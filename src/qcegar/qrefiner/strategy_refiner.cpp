@@ -235,6 +235,11 @@ void strategy_refinert::refinement_passes(qabstract_modelt &model, qresultst &re
       }
 
     propagate(model, instr_it, *counterexample, step, candidates);
+    // a test whose condition the strategies disagree on lacked it as a
+    // failing one does
+    if((instr_it->is_goto() || instr_it->is_assume()) &&
+       candidates.count(instr_it->code.concrete_pc->guard) != 0)
+      share_failing_condition(model, instr_it, instr_it->code.concrete_pc->guard);
     escalate(candidates);
     i++;
 

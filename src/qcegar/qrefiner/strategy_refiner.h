@@ -175,7 +175,9 @@ protected:
   // refinement each. The atoms of the condition whose gaps are closed (see
   // fills_gaps) become tracked at every reached branch and assumption
   // whose condition has them, and, recorded with the failure, along the
-  // paths between on which nothing changes them.
+  // paths between on which nothing changes them. A test whose condition
+  // the two strategies disagree on lacked it the same way, and shares it
+  // alike.
   void share_failing_condition(qabstract_modelt &model, locationt failing, const exprt &guard);
 
   // the chosen state as the cube of the predicates tracked at its
