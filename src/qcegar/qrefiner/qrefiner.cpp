@@ -264,10 +264,13 @@ std::vector<exprt> cell_atoms(const exprt &a, const namespacet &ns)
 }
 } // namespace
 
-std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns)
+namespace
 {
-  std::set<exprt> atoms;
-  discover_predicates(e, atoms, ns);
+// The predicates of one atom that discovery found: its cells taken apart,
+// an atom over Boolean variables as the variables, each simplified and
+// canonicalised, those that become constants left out.
+std::vector<exprt> atom_predicates(const exprt &atom, const namespacet &ns)
+{
   std::vector<exprt> result;
   auto add = [&](exprt p)
   {
@@ -278,22 +281,74 @@ std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns)
     if(!p.is_constant() && std::find(result.begin(), result.end(), p) == result.end())
       result.push_back(p);
   };
+  for(const exprt &p : cell_atoms(atom, ns))
+  {
+    // An atom over Boolean variables alone is a function of them: the
+    // variables themselves are its predicates. Tracked, they decide it
+    // and every other atom over them, where the atom itself would leave
+    // their combinations to the weakest preconditions of each assignment
+    // (a sum of equalities of three variables gives its own variants
+    // over the values the assignments put in).
+    std::vector<exprt> symbols;
+    if(boolean_symbols(p, ns, symbols) && !symbols.empty())
+      for(const exprt &symbol : symbols)
+        add(symbol);
+    else
+      add(p);
+  }
+  return result;
+}
+} // namespace
+
+std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns)
+{
+  std::set<exprt> atoms;
+  discover_predicates(e, atoms, ns);
+  std::vector<exprt> result;
   for(const exprt &atom : atoms)
-    for(const exprt &p : cell_atoms(atom, ns))
+    for(exprt &p : atom_predicates(atom, ns))
+      if(std::find(result.begin(), result.end(), p) == result.end())
+        result.push_back(std::move(p));
+  return result;
+}
+
+std::vector<exprt> qrefinert::remembered_predicates_of(const exprt &e) const
+{
+  // Discovery takes the Boolean connectives apart and collects the atoms
+  // below them into one set: the set of e is the union of those of the
+  // operands, in the set's order.
+  std::set<exprt> atoms;
+  std::vector<const exprt *> stack{&e};
+  while(!stack.empty())
+  {
+    const exprt &x = *stack.back();
+    stack.pop_back();
+    const irep_idt &id = x.id();
+    if(id == "and" || id == "or" || id == "not" || id == "=>")
     {
-      // An atom over Boolean variables alone is a function of them: the
-      // variables themselves are its predicates. Tracked, they decide it
-      // and every other atom over them, where the atom itself would leave
-      // their combinations to the weakest preconditions of each assignment
-      // (a sum of equalities of three variables gives its own variants
-      // over the values the assignments put in).
-      std::vector<exprt> symbols;
-      if(boolean_symbols(p, ns, symbols) && !symbols.empty())
-        for(const exprt &symbol : symbols)
-          add(symbol);
-      else
-        add(p);
+      for(const exprt &op : x.operands())
+        stack.push_back(&op);
+      continue;
     }
+    auto found = discovered_cache.find(x);
+    if(found == discovered_cache.end())
+    {
+      std::set<exprt> parts;
+      discover_predicates(x, parts, ns);
+      found = discovered_cache.emplace(x, std::move(parts)).first;
+    }
+    atoms.insert(found->second.begin(), found->second.end());
+  }
+  std::vector<exprt> result;
+  for(const exprt &atom : atoms)
+  {
+    auto found = atom_predicates_cache.find(atom);
+    if(found == atom_predicates_cache.end())
+      found = atom_predicates_cache.emplace(atom, atom_predicates(atom, ns)).first;
+    for(const exprt &p : found->second)
+      if(std::find(result.begin(), result.end(), p) == result.end())
+        result.push_back(p);
+  }
   return result;
 }
 
@@ -543,23 +598,41 @@ const std::vector<exprt> &qrefinert::located_atoms(locationt location, const exp
   if(found != located_cache.end())
     return found->second;
 
-  // the comparisons that decide between the case splits of e go first,
-  // so that the atoms of a decided alternative are not taken
-  const std::vector<exprt> &whole = atoms_of(resolved_at(location, e));
+  // Each atom of e gives its predicates at the location on its own; the
+  // walk back along a path asks for conjunctions that grow by a branch
+  // condition or a precondition at each step and share most of their
+  // atoms with the ones before.
+  std::vector<exprt> result;
+  for(const exprt &atom : atoms_of(resolved_at(location, e)))
+    for(const exprt &predicate : located_atom(location, atom))
+      if(std::find(result.begin(), result.end(), predicate) == result.end())
+        result.push_back(predicate);
+  return located_cache.emplace(std::make_pair(&*target, e), std::move(result)).first->second;
+}
+
+const std::vector<exprt> &qrefinert::located_atom(locationt location, const exprt &atom) const
+{
+  const goto_programt::const_targett target = location->code.concrete_pc;
+  auto found = located_atom_cache.find({&*target, atom});
+  if(found != located_atom_cache.end())
+    return found->second;
+
+  // the comparisons that decide between the case splits of the atom go
+  // first, so that the atoms of a decided alternative are not taken
   std::vector<exprt> result;
   std::set<exprt> seen;
-  std::vector<exprt> work(whole.rbegin(), whole.rend());
+  std::vector<exprt> work{atom};
   while(!work.empty())
   {
-    const exprt atom = std::move(work.back());
+    const exprt next = std::move(work.back());
     work.pop_back();
-    if(!seen.insert(atom).second ||
-       reads_through_null(concrete_model.value_set_analysis, target, atom))
+    if(!seen.insert(next).second ||
+       reads_through_null(concrete_model.value_set_analysis, target, next))
       continue;
-    const exprt resolved = resolved_at(location, atom);
-    if(resolved == atom)
+    const exprt resolved = resolved_at(location, next);
+    if(resolved == next)
     {
-      const std::vector<exprt> instances = pointer_instances(location, atom);
+      const std::vector<exprt> instances = pointer_instances(location, next);
       for(auto it = instances.rbegin(); it != instances.rend(); ++it)
       {
         const std::vector<exprt> &parts = atoms_of(*it);
@@ -568,7 +641,7 @@ const std::vector<exprt> &qrefinert::located_atoms(locationt location, const exp
       }
       if(!instances.empty())
         continue;
-      for(exprt &predicate : value_atoms(location, atom))
+      for(exprt &predicate : value_atoms(location, next))
         if(std::find(result.begin(), result.end(), predicate) == result.end())
           result.push_back(std::move(predicate));
       continue;
@@ -578,7 +651,8 @@ const std::vector<exprt> &qrefinert::located_atoms(locationt location, const exp
     for(auto it = parts.rbegin(); it != parts.rend(); ++it)
       work.push_back(*it);
   }
-  return located_cache.emplace(std::make_pair(&*target, e), std::move(result)).first->second;
+  return located_atom_cache.emplace(std::make_pair(&*target, atom), std::move(result))
+    .first->second;
 }
 
 namespace
@@ -839,25 +913,42 @@ std::optional<exprt> qrefinert::lower_bound_for(goto_programt::const_targett tar
     return std::nullopt;
   const goto_programt &body = main->second.body;
   const std::set<exprt> *here = few_values.values(target, x.get("identifier"));
-  if(here == nullptr || here->empty() || !counts_up(body, x))
+  if(here == nullptr || here->empty())
     return std::nullopt;
   // the least value the variable has anywhere, its first one, and the
-  // greatest
-  std::optional<mp_integer> lowest, highest;
-  for(auto it = body.instructions.begin(); it != body.instructions.end(); ++it)
-    if(const std::set<exprt> *values = few_values.values(it, x.get("identifier")))
-      for(const exprt &value : *values)
-      {
-        mp_integer v;
-        if(to_integer(value, v))
-          return std::nullopt;
-        if(!lowest || v < *lowest)
-          lowest = v;
-        if(!highest || v > *highest)
-          highest = v;
-      }
-  if(!lowest)
+  // greatest, where it counts up (found once per variable: each is a walk
+  // over the whole program)
+  auto range = counted_ranges.find(x.get("identifier"));
+  if(range == counted_ranges.end())
+  {
+    std::optional<std::pair<mp_integer, mp_integer>> found;
+    if(counts_up(body, x))
+    {
+      std::optional<mp_integer> low, high;
+      bool numbers = true;
+      for(auto it = body.instructions.begin(); numbers && it != body.instructions.end(); ++it)
+        if(const std::set<exprt> *values = few_values.values(it, x.get("identifier")))
+          for(const exprt &value : *values)
+          {
+            mp_integer v;
+            if(to_integer(value, v))
+            {
+              numbers = false;
+              break;
+            }
+            if(!low || v < *low)
+              low = v;
+            if(!high || v > *high)
+              high = v;
+          }
+      if(numbers && low)
+        found = std::make_pair(*low, *high);
+    }
+    range = counted_ranges.emplace(x.get("identifier"), found).first;
+  }
+  if(!range->second)
     return std::nullopt;
+  const std::optional<mp_integer> lowest = range->second->first, highest = range->second->second;
   // The atom, a comparison of the one variable with a constant, holds on
   // a half-line, at one value or at all but one. It is decided by the
   // lower bound when it has its value over the values here also at the
@@ -1059,6 +1150,8 @@ bool qrefinert::take_atoms_whole()
   few_valued.clear();
   atoms_cache.clear();
   located_cache.clear();
+  located_atom_cache.clear();
+  value_parts_cache.clear();
   return true;
 }
 
@@ -1072,21 +1165,33 @@ const std::vector<exprt> &qrefinert::atoms_of(const exprt &e) const
   // over them; one over a counter alone comes with all the counter's
   // values
   std::vector<exprt> atoms;
-  for(const exprt &atom : predicates_of(e, ns))
+  // (what each atom gives is remembered: the conjunctions of a walk
+  // back share most of their atoms)
+  for(const exprt &atom : remembered_predicates_of(e))
   {
-    std::vector<exprt> parts = few_value_atoms(atom, few_valued, ns);
-    if(parts.empty())
-      parts.push_back(atom);
-    else
-      atoms_split = true;
-    for(exprt &p : parts)
+    auto parts = value_parts_cache.find(atom);
+    if(parts == value_parts_cache.end())
+      parts = value_parts_cache.emplace(atom, few_value_atoms(atom, few_valued, ns)).first;
+    if(parts->second.empty())
+    {
+      if(std::find(atoms.begin(), atoms.end(), atom) == atoms.end())
+        atoms.push_back(atom);
+      continue;
+    }
+    atoms_split = true;
+    for(const exprt &p : parts->second)
       if(std::find(atoms.begin(), atoms.end(), p) == atoms.end())
-        atoms.push_back(std::move(p));
+        atoms.push_back(p);
   }
   for(std::size_t k = 0, n = atoms.size(); k < n; k++)
-    for(exprt &value : counter_values(atoms[k], counters, ns))
+  {
+    auto values = counter_values_cache.find(atoms[k]);
+    if(values == counter_values_cache.end())
+      values = counter_values_cache.emplace(atoms[k], counter_values(atoms[k], counters, ns)).first;
+    for(const exprt &value : values->second)
       if(std::find(atoms.begin(), atoms.end(), value) == atoms.end())
-        atoms.push_back(std::move(value));
+        atoms.push_back(value);
+  }
   return atoms_cache.emplace(e, std::move(atoms)).first->second;
 }
 

@@ -212,14 +212,40 @@ protected:
   // location they walk through, in every pass
   const std::vector<exprt> &atoms_of(const exprt &e) const;
   mutable std::unordered_map<exprt, std::vector<exprt>, irep_hash> atoms_cache;
-  mutable std::map<std::pair<const void *, exprt>, exprt> wp_cache;
+  // predicates_of(e, ns), from the atoms that discovery finds in each
+  // operand of e's Boolean connectives and the predicates of each atom,
+  // both remembered: the conjunctions of a walk back along a path share
+  // most of their operands with those of the steps before
+  std::vector<exprt> remembered_predicates_of(const exprt &e) const;
+  mutable std::unordered_map<exprt, std::set<exprt>, irep_hash> discovered_cache;
+  // few_value_atoms and counter_values of each atom that atoms_of met
+  mutable std::unordered_map<exprt, std::vector<exprt>, irep_hash> value_parts_cache,
+    counter_values_cache;
+  mutable std::unordered_map<exprt, std::vector<exprt>, irep_hash> atom_predicates_cache;
+  // the caches keyed by an instruction and an expression: the expressions
+  // of a walk back are long conjunctions, which a hash tells apart in one
+  // pass where an ordered map compares them again at every level
+  struct located_hasht
+  {
+    std::size_t operator()(const std::pair<const void *, exprt> &key) const
+    {
+      return std::hash<const void *>()(key.first) * 31 + key.second.hash();
+    }
+  };
+  template<typename T>
+  using located_mapt = std::unordered_map<std::pair<const void *, exprt>, T, located_hasht>;
+  mutable located_mapt<exprt> wp_cache;
   // the atom as read at the location: its reads through pointers that
   // point only into variables there become the case splits over them
   exprt resolved_at(locationt location, const exprt &atom) const;
   // the atoms of e (atoms_of) as predicates at the location: each atom
   // resolved there, and the resolved ones taken apart again
   const std::vector<exprt> &located_atoms(locationt location, const exprt &e) const;
-  mutable std::map<std::pair<const void *, exprt>, std::vector<exprt>> located_cache;
+  mutable located_mapt<std::vector<exprt>> located_cache;
+  // the predicates of one atom of located_atoms at the location: its
+  // resolved case splits, its pointer instances and its values, in turn
+  const std::vector<exprt> &located_atom(locationt location, const exprt &atom) const;
+  mutable located_mapt<std::vector<exprt>> located_atom_cache;
   // Whether e reads through a pointer that, just before target, points
   // only outside the objects it may name: at a constant offset before an
   // object's start or past its end (the cell a wide choice's value names
@@ -252,6 +278,10 @@ protected:
   mutable std::map<std::pair<const void *, exprt>, bool> constant_sums;
   // the sums that stay sums wherever they are constant (see value_atoms)
   mutable std::map<exprt, bool> varying_sums;
+  // for each variable that counts up (see lower_bound_for), the least and
+  // the greatest value it has anywhere; none where it does not count up or
+  // has a value that is not a number
+  mutable std::map<irep_idt, std::optional<std::pair<mp_integer, mp_integer>>> counted_ranges;
   // whether a sum is constant over the values its variables can have at
   // the instruction and is taken as the values there (see value_atoms)
   bool constant_sum(goto_programt::const_targett target, const exprt &atom) const;

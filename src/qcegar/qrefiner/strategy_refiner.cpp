@@ -166,6 +166,7 @@ void strategy_refinert::refinement_passes(qabstract_modelt &model, qresultst &re
             trace_propagation(model, *counterexample, step, predicate, false);
             failing.insert(predicate);
           }
+        share_failing_condition(model, step->pc, fail_info.guard);
         recorded = nullptr;
 
         // A spurious path whose failure every location on it already
@@ -234,6 +235,11 @@ void strategy_refinert::refinement_passes(qabstract_modelt &model, qresultst &re
       }
 
     propagate(model, instr_it, *counterexample, step, candidates);
+    // a test whose condition the strategies disagree on lacked it as a
+    // failing one does
+    if((instr_it->is_goto() || instr_it->is_assume()) &&
+       candidates.count(instr_it->code.concrete_pc->guard) != 0)
+      share_failing_condition(model, instr_it, instr_it->code.concrete_pc->guard);
     escalate(candidates);
     i++;
 
@@ -264,6 +270,31 @@ void strategy_refinert::refinement_passes(qabstract_modelt &model, qresultst &re
         no_progress_detail += " and " + std::to_string(idle_passes - 1) + " other refinable state" +
           (idle_passes > 2 ? "s" : "");
     }
+  }
+}
+
+void strategy_refinert::share_failing_condition(qabstract_modelt &model, locationt failing,
+                                                const exprt &guard)
+{
+  if(!failing->is_goto() && !failing->is_assume())
+    return;
+  // the predicates of the condition at the failing step whose gaps are
+  // closed: those that the program decides step by step
+  std::vector<exprt> shared;
+  for(const exprt &predicate : located_atoms(failing, guard))
+    if(fills_gaps(predicate))
+      shared.push_back(predicate);
+  if(shared.empty())
+    return;
+  for(locationt l = model.goto_program.instructions.begin();
+      l != model.goto_program.instructions.end(); ++l)
+  {
+    if(l == failing || (!l->is_goto() && !l->is_assume()) ||
+       l->code.transition_relation.reach == false_exprt())
+      continue;
+    for(const exprt &predicate : located_atoms(l, l->code.concrete_pc->guard))
+      if(std::find(shared.begin(), shared.end(), predicate) != shared.end())
+        add_predicate_locally(model, l, register_predicate(model, predicate));
   }
 }
 

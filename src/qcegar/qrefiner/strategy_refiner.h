@@ -168,6 +168,18 @@ protected:
   // spurious paths' failures added (their numbers go to failures) are closed
   void refinement_passes(qabstract_modelt &model, qresultst &results, std::set<unsigned> &failures);
 
+  // A spurious path that fails at a branch or an assumption lacked its
+  // condition there. The program tests the same condition elsewhere (the
+  // copies of an unrolled loop test active[i] in every round), and a path
+  // that reaches one of those tests without it fails there in turn, one
+  // refinement each. The atoms of the condition whose gaps are closed (see
+  // fills_gaps) become tracked at every reached branch and assumption
+  // whose condition has them, and, recorded with the failure, along the
+  // paths between on which nothing changes them. A test whose condition
+  // the two strategies disagree on lacked it the same way, and shares it
+  // alike.
+  void share_failing_condition(qabstract_modelt &model, locationt failing, const exprt &guard);
+
   // the chosen state as the cube of the predicates tracked at its
   // location, and the location
   std::string describe_chosen_state(const qabstract_modelt &model, locationt instruction,

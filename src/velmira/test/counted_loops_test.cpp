@@ -206,7 +206,11 @@ const table_programt computed[] = {
 // 47/512. With process 0's id c chosen, two processes are left with 3/16,
 // 4/16, 5/16 and 6/16 for c = 0 .. 3, and three with 1/16 for every c
 // (two left tie with 1/4 whichever they are): at most E = 1 + 6/16 * 4/3
-// + E/16, E = 8/5, at least E = 1 + 3/16 * 4/3 + E/16, E = 4/3.
+// + E/16, E = 8/5, at least E = 1 + 3/16 * 4/3 + E/16, E = 4/3. Two
+// rounds with process 0's id chosen leave more than one with at most 6/16 *
+// 1/4 + 1/16 * 7/16 = 31/256 (the second round of three keeps more than
+// one with 6/16 + 1/16 at most) and at least 3/16 * 1/4 + 1/16 * 4/16 =
+// 1/16.
 std::string election(int processes, bool to_count, bool environment, const char *low,
                      const char *rounds)
 {
@@ -275,6 +279,11 @@ TEST_F(CountedLoopsTest, ElectionRounds)
      "[0.0917968,0.0917969]", "-"},
     {"three processes, rounds over all, process 0 chosen",
      election(3, false, true, "0.5", until_one), true, "[1.59999,1.60001]", "[1.33333,1.33334]"},
+    // a spurious path that fails at a test of active[i] had every other
+    // round's test of it fail in turn, one refinement each, until the
+    // condition became tracked at all of them at once
+    {"three processes, two rounds over all, process 0 chosen",
+     election(3, false, true, "0.5", two_rounds), false, "[0.121093,0.121094]", "[0.0625,0.0625]"},
   };
   for(const auto &c : cases)
   {
