@@ -898,28 +898,39 @@ std::vector<char> exact_gamet::unique_fixpoint(const std::vector<double> &lower)
   if(costs)
     for(int s = 0; s < n; s++)
       stays[std::size_t(s)] = computed[std::size_t(s)] && (*reward)[std::size_t(s)] == 0;
-  for(bool shrunk = true; shrunk;)
+  // A state leaves when none of its open combinations keeps to the set;
+  // when one leaves, its predecessors are looked at again.
+  std::vector<int> work;
+  std::vector<char> queued(stays);
+  for(int s = n - 1; s >= 0; s--)
+    if(stays[std::size_t(s)])
+      work.push_back(s);
+  while(!work.empty())
   {
-    shrunk = false;
-    for(int s = 0; s < n; s++)
-    {
-      if(!stays[std::size_t(s)])
-        continue;
-      bool kept = false;
-      for(int a = g.state_p1[std::size_t(s)]; a < g.state_p1[std::size_t(s) + 1] && !kept; a++)
-        for(int b = g.p1_p2[std::size_t(a)]; b < g.p1_p2[std::size_t(a) + 1] && !kept; b++)
-        {
-          if(!open(s, a, b))
-            continue;
-          bool inside = true;
-          for(int e = g.p2_entry[std::size_t(b)]; e < g.p2_entry[std::size_t(b) + 1] && inside; e++)
-            inside = g.value[std::size_t(e)] == 0 || stays[std::size_t(g.column[std::size_t(e)])];
-          kept = inside;
-        }
-      if(!kept)
+    const int s = work.back();
+    work.pop_back();
+    queued[std::size_t(s)] = 0;
+    bool kept = false;
+    for(int a = g.state_p1[std::size_t(s)]; a < g.state_p1[std::size_t(s) + 1] && !kept; a++)
+      for(int b = g.p1_p2[std::size_t(a)]; b < g.p1_p2[std::size_t(a) + 1] && !kept; b++)
       {
-        stays[std::size_t(s)] = 0;
-        shrunk = true;
+        if(!open(s, a, b))
+          continue;
+        bool inside = true;
+        for(int e = g.p2_entry[std::size_t(b)]; e < g.p2_entry[std::size_t(b) + 1] && inside; e++)
+          inside = g.value[std::size_t(e)] == 0 || stays[std::size_t(g.column[std::size_t(e)])];
+        kept = inside;
+      }
+    if(kept)
+      continue;
+    stays[std::size_t(s)] = 0;
+    for(int i = pred_start[std::size_t(s)]; i < pred_start[std::size_t(s) + 1]; i++)
+    {
+      const int p = preds[std::size_t(i)];
+      if(stays[std::size_t(p)] && !queued[std::size_t(p)])
+      {
+        queued[std::size_t(p)] = 1;
+        work.push_back(p);
       }
     }
   }

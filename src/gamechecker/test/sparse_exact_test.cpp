@@ -934,3 +934,28 @@ TEST(sparse_exact_testt, CostGamesWithFreeLoopsKeepTheLeastFixedPointInside)
   EXPECT_GT(raised, 300) << raised;
 }
 } // namespace
+
+namespace
+{
+// The value iteration of a cost game whose minimiser can keep a loop of
+// cost: at state 0 (reward 1) player 1 stays or moves to state 1 (reward
+// 1), which reaches the goal (state 2) with 1/1024 a step.  The values are
+// 1024 at state 1 and 1025 at state 0; from below the iteration takes
+// tens of thousands of steps to close the interval.  Once the choices
+// settle the narrowing ends it, with both ends around the values.  The goal
+// loops (a state without choices costs a minimiser plus infinity).
+TEST(sparse_exact_testt, TheNarrowingEndsACostIterationBesideALoopOfCost)
+{
+  const double exit = 1.0 / 1024;
+  const sparse_gamet g =
+    make_game({{{{{0, 1}}}, {{{1, 1}}}}, chain({{1, 1 - exit}, {2, exit}}), chain({{2, 1}})});
+  std::vector<double> lower, upper;
+  const int iters = sparse_nondet_reach_reward(g, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, true, false,
+                                               lower, upper, 1000000, 2, 1e-6, 1e-6, 1e-15, true);
+  EXPECT_GT(iters, 0);
+  // 26,901 steps while the loop kept state 0's lower end; 3 now
+  EXPECT_LT(iters, 100);
+  expect_around(lower[1], upper[1], 1024, 1, 1e-9);
+  expect_around(lower[0], upper[0], 1025, 1, 1e-9);
+}
+} // namespace
