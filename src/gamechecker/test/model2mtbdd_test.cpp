@@ -438,6 +438,27 @@ TEST_F(ConverterTest, ReachableValuationsAreStoredInTheModel)
             (strings{"mtbdd_reachable_states_minterms: 4"}));
 }
 
+TEST_F(ConverterTest, StoredValuationsOfTheNextGameFollowItsTrackedPredicates)
+{
+  // 0: b0 := false, 1: skip, 2: end; the next game of the same checker no
+  // longer tracks b0 at 1: the same states there, but a valuation that
+  // does not name b0, the one a new checker stores
+  skips(2);
+  rel(0).updates = {{map({{0, false}})}};
+  build(1);
+  build_game();
+  const exprt tracked = rel(1).reach;
+  EXPECT_EQ(tracked, gen_not(predicate_symbol_expr(0)));
+  rel(1).local_predicates[0] = false;
+  build_game();
+  const exprt next = rel(1).reach;
+  EXPECT_NE(next, tracked);
+  game.reset();
+  build(1);
+  build_game();
+  EXPECT_EQ(rel(1).reach, next);
+}
+
 TEST_F(ConverterTest, RelationsWithoutTypeOrMethodAreRejected)
 {
   skips(1);
