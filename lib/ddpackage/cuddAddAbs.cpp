@@ -195,15 +195,9 @@ static DdNode *addAndAbstractRecur(DdManager *dd, DdNode *f, DdNode *g, DdNode *
   if (cube == one) return cuddAddApplyRecur(dd, addBothNonZero, f, g);
   DdNode *res = cuddCacheLookup(dd, (ptruint)Cudd_addAndAbstract, f, g, cube);
   if (res) return res;
-  DdNode *fT = f, *fE = f, *gT = g, *gE = g;
-  if (f->index == top) {
-    fT = cuddT(f);
-    fE = cuddE(f);
-  }
-  if (g->index == top) {
-    gT = cuddT(g);
-    gE = cuddE(g);
-  }
+  DdNode *fT, *fE, *gT, *gE;
+  cuddCofactorsAt(f, top, &fT, &fE);
+  cuddCofactorsAt(g, top, &gT, &gE);
   if (top == cube->index) {
     DdNode *rest = cuddT(cube);
     DdNode *T = addAndAbstractRecur(dd, fT, gT, rest);

@@ -113,18 +113,8 @@ DdNode *cuddAddApplyRecur(DdManager *dd, DD_AOP op, DdNode *f, DdNode *g) {
   unsigned int fi = f->index, gi = g->index;
   unsigned int index = fi < gi ? fi : gi;
   DdNode *fv, *fvn, *gv, *gvn;
-  if (fi == index) {
-    fv = cuddT(f);
-    fvn = cuddE(f);
-  } else {
-    fv = fvn = f;
-  }
-  if (gi == index) {
-    gv = cuddT(g);
-    gvn = cuddE(g);
-  } else {
-    gv = gvn = g;
-  }
+  cuddCofactorsAt(f, index, &fv, &fvn);
+  cuddCofactorsAt(g, index, &gv, &gvn);
   DdNode *T = cuddAddApplyRecur(dd, op, fv, gv);
   if (!T) return NULL;
   cuddRef(T);

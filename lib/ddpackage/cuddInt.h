@@ -309,6 +309,17 @@ int addCheckPositiveCube(DdManager *dd, DdNode *cube);
  * the reordering loop. */
 DdNode *cuddAddAbstractEntry(DdManager *dd, DD_CTFP recur, DdNode *f, DdNode *cube);
 
+/* The cofactors of f at the variable of index top: its children where f
+ * branches on it, f itself twice where it does not. */
+static inline void cuddCofactorsAt(DdNode *f, unsigned int top, DdNode **fT, DdNode **fE) {
+  if (f->index == top) {
+    *fT = cuddT(f);
+    *fE = cuddE(f);
+  } else {
+    *fT = *fE = f;
+  }
+}
+
 /* Puts the operand at the lower address first, so that a commutative apply
  * operator leaves the cache one order of its operands only. */
 static inline void cuddOrderOperands(DdNode **f, DdNode **g) {

@@ -384,15 +384,9 @@ static DdNode *relative_near_recur(DdManager *dd, DdNode *f, DdNode *g, double e
   DdNode *res = cuddCacheLookup(dd, tag, f, g, key);
   if (res != nullptr) return res;
   const unsigned int top = std::min(f->index, g->index);
-  DdNode *fT = f, *fE = f, *gT = g, *gE = g;
-  if (f->index == top) {
-    fT = cuddT(f);
-    fE = cuddE(f);
-  }
-  if (g->index == top) {
-    gT = cuddT(g);
-    gE = cuddE(g);
-  }
+  DdNode *fT, *fE, *gT, *gE;
+  cuddCofactorsAt(f, top, &fT, &fE);
+  cuddCofactorsAt(g, top, &gT, &gE);
   DdNode *T = relative_near_recur(dd, fT, gT, eps, tag, key);
   if (T == nullptr) return nullptr;
   cuddRef(T);
