@@ -21,6 +21,7 @@
 #ifndef DDPACKAGE_CUDD_H
 #define DDPACKAGE_CUDD_H
 
+#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 
@@ -101,13 +102,25 @@ CUDD_VALUE_TYPE Cudd_ReadEpsilon(DdManager *dd);
  * is the zero leaf, and a probability of 1e-17 keeps its value.
  * Cudd_LeafSum is a + b as the package's sums give it: 0 where two values
  * of at least eps cancel to less than eps.  Explicit engines use both to
- * compute what the diagrams compute. */
-int Cudd_LeafSame(CUDD_VALUE_TYPE a, CUDD_VALUE_TYPE b, CUDD_VALUE_TYPE eps);
+ * compute what the diagrams compute, once per entry of every step, so
+ * the three are inline. Cudd_LeafTolerance is the distance within which
+ * a and b are one. */
+inline CUDD_VALUE_TYPE Cudd_LeafTolerance(CUDD_VALUE_TYPE a, CUDD_VALUE_TYPE b, CUDD_VALUE_TYPE eps) {
+  if (fabs(a) >= eps && fabs(b) >= eps) return eps;
+  return eps * fmax(fabs(a), fabs(b));
+}
+inline int Cudd_LeafSame(CUDD_VALUE_TYPE a, CUDD_VALUE_TYPE b, CUDD_VALUE_TYPE eps) {
+  return a == b || fabs(a - b) < Cudd_LeafTolerance(a, b, eps);
+}
 /* The leaf of exactly the value, made where only a leaf that the rule makes
  * one with it exists: for the probabilities of a program's choices, which
  * must stay what they are (1 - 2^-53 is not 1). */
 DdNode *Cudd_addConstExact(DdManager *dd, CUDD_VALUE_TYPE c);
-CUDD_VALUE_TYPE Cudd_LeafSum(CUDD_VALUE_TYPE a, CUDD_VALUE_TYPE b, CUDD_VALUE_TYPE eps);
+inline CUDD_VALUE_TYPE Cudd_LeafSum(CUDD_VALUE_TYPE a, CUDD_VALUE_TYPE b, CUDD_VALUE_TYPE eps) {
+  CUDD_VALUE_TYPE s = a + b;
+  if (fabs(s) < eps && fabs(a) >= eps && fabs(b) >= eps) return 0.0;
+  return s;
+}
 int Cudd_ReadSize(DdManager *dd);
 Cudd_ErrorType Cudd_ReadErrorCode(DdManager *dd);
 void Cudd_ClearErrorCode(DdManager *dd);

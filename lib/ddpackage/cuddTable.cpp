@@ -89,17 +89,12 @@ inline unsigned int leafSlot(const DdLeafTable &t, uint64_t key) {
 
 /* How close two values must lie to be one leaf: eps where both are at least
  * eps in magnitude, eps times the larger magnitude where one is smaller. */
-inline double leafTolerance(double a, double b, double eps) {
-  if (fabs(a) >= eps && fabs(b) >= eps) return eps;
-  return eps * fmax(fabs(a), fabs(b));
-}
-
 /* Scans one bucket for the leaf nearest to v that is one with it. */
 inline void scanLeafBucket(DdNode *n, double v, double eps, DdNode **best, double *bestDist) {
   for (; n; n = cuddNext(n)) {
     double d = fabs(n->type.value - v);
     if (n->type.value == v) d = -1.0;
-    if (d < leafTolerance(n->type.value, v, eps) && d < *bestDist) {
+    if (d < Cudd_LeafTolerance(n->type.value, v, eps) && d < *bestDist) {
       *best = n;
       *bestDist = d;
     }
@@ -114,7 +109,7 @@ inline void probeLeafNeighbours(const DdLeafTable &t, double v, double eps, bool
     double x = v;
     for (int step = 0; step < 16; step++) {
       x = nextafter(x, dir * HUGE_VAL);
-      if (!(fabs(x - v) < leafTolerance(x, v, eps))) break;
+      if (!(fabs(x - v) < Cudd_LeafTolerance(x, v, eps))) break;
       int64_t cell;
       bool grid = gridCell(x, eps, &cell);
       if (!onlyBits || !grid)
@@ -409,15 +404,6 @@ unsigned long Cudd_ReadMaxMemory(DdManager *dd) { return dd->maxmemHard; }
 unsigned long Cudd_ReadMemoryInUse(DdManager *dd) { return dd->memused; }
 CUDD_VALUE_TYPE Cudd_ReadEpsilon(DdManager *dd) { return dd->epsilon; }
 
-int Cudd_LeafSame(CUDD_VALUE_TYPE a, CUDD_VALUE_TYPE b, CUDD_VALUE_TYPE eps) {
-  return a == b || fabs(a - b) < leafTolerance(a, b, eps);
-}
-
-CUDD_VALUE_TYPE Cudd_LeafSum(CUDD_VALUE_TYPE a, CUDD_VALUE_TYPE b, CUDD_VALUE_TYPE eps) {
-  CUDD_VALUE_TYPE s = a + b;
-  if (fabs(s) < eps && fabs(a) >= eps && fabs(b) >= eps) return 0.0;
-  return s;
-}
 int Cudd_ReadSize(DdManager *dd) { return dd->size; }
 Cudd_ErrorType Cudd_ReadErrorCode(DdManager *dd) { return dd->errorCode; }
 void Cudd_ClearErrorCode(DdManager *dd) { dd->errorCode = CUDD_NO_ERROR; }

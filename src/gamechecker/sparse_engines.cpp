@@ -312,6 +312,27 @@ bool all_in(const sparse_gamet &g, int b, const std::vector<char> &set)
 }
 } // namespace
 
+// The predecessor lists of the states in compressed form (the states of
+// list[start[t]] to list[start[t + 1] - 1] have a move to t): each entry
+// of every choice of a state lists the state once, in the order of states
+// and entries.
+static void state_predecessors(const sparse_gamet &g, std::vector<int> &start,
+                               std::vector<int> &list)
+{
+  const std::size_t n = std::size_t(g.num_states);
+  start.assign(n + 1, 0);
+  for(int e = 0; e < g.num_entries(); e++)
+    start[std::size_t(g.column[std::size_t(e)]) + 1]++;
+  for(std::size_t t = 0; t < n; t++)
+    start[t + 1] += start[t];
+  list.assign(std::size_t(g.num_entries()), 0);
+  std::vector<int> fill(start.begin(), start.end() - 1);
+  for(int s = 0; s < g.num_states; s++)
+    for(int e = g.p2_entry[std::size_t(g.p1_p2[std::size_t(g.state_p1[std::size_t(s)])])];
+        e < g.p2_entry[std::size_t(g.p1_p2[std::size_t(g.state_p1[std::size_t(s) + 1])])]; e++)
+      list[std::size_t(fill[std::size_t(g.column[std::size_t(e)])]++)] = s;
+}
+
 int sparse_prob1(const sparse_gamet &g, const std::vector<char> &b1, const std::vector<char> &b2,
                  bool min1, bool min2, bool all_encodings, std::vector<char> &sol)
 {
@@ -325,18 +346,8 @@ int sparse_prob1(const sparse_gamet &g, const std::vector<char> &b1, const std::
   // successors only: after the first step, each step looks at the
   // predecessors of the states that joined in the step before, against x
   // as that step left it, and the steps are counted as full ones.
-  std::vector<int> pred_start(n + 1, 0), preds(std::size_t(g.num_entries()));
-  for(int e = 0; e < g.num_entries(); e++)
-    pred_start[std::size_t(g.column[std::size_t(e)]) + 1]++;
-  for(std::size_t t = 0; t < n; t++)
-    pred_start[t + 1] += pred_start[t];
-  {
-    std::vector<int> fill(pred_start.begin(), pred_start.end() - 1);
-    for(int s = 0; s < g.num_states; s++)
-      for(int e = g.p2_entry[std::size_t(g.p1_p2[std::size_t(g.state_p1[std::size_t(s)])])];
-          e < g.p2_entry[std::size_t(g.p1_p2[std::size_t(g.state_p1[std::size_t(s) + 1])])]; e++)
-        preds[std::size_t(fill[std::size_t(g.column[std::size_t(e)])]++)] = s;
-  }
+  std::vector<int> pred_start, preds;
+  state_predecessors(g, pred_start, preds);
   std::vector<char> u(n, 1), stay(std::size_t(g.num_p2())), x, seen(n);
   std::vector<int> joined, candidates, next;
   bool u_all = true, done = false;
@@ -470,33 +481,12 @@ std::optional<sparse_operatort::vectort> sparse_operatort::shortcut(vectort &low
   return upper;
 }
 
-// The leaf rule of the decision-diagram package (Cudd_LeafSum and
-// Cudd_LeafSame) to the bit, here where the steps call it once per entry
-// and state.
-static inline double leaf_sum(double a, double b, double epsilon)
-{
-  const double s = a + b;
-  if(std::fabs(s) < epsilon && std::fabs(a) >= epsilon && std::fabs(b) >= epsilon)
-    return 0.0;
-  return s;
-}
-
-static inline bool leaf_same(double a, double b, double epsilon)
-{
-  if(a == b)
-    return true;
-  const double tolerance = std::fabs(a) >= epsilon && std::fabs(b) >= epsilon
-    ? epsilon
-    : epsilon * std::fmax(std::fabs(a), std::fabs(b));
-  return std::fabs(a - b) < tolerance;
-}
-
 double sparse_operatort::combination(int b, const vectort &v) const
 {
   double sum = 0;
   for(int e = g.p2_entry[std::size_t(b)]; e < g.p2_entry[std::size_t(b) + 1]; e++)
-    sum =
-      leaf_sum(sum, g.value[std::size_t(e)] * v[std::size_t(g.column[std::size_t(e)])], epsilon);
+    sum = Cudd_LeafSum(sum, g.value[std::size_t(e)] * v[std::size_t(g.column[std::size_t(e)])],
+                       epsilon);
   return sum;
 }
 
@@ -511,13 +501,13 @@ double sparse_operatort::combination_up(int b, const vectort &v) const
 
 double sparse_operatort::settled(double value, double previous) const
 {
-  return leaf_same(value, previous, epsilon) ? previous : value;
+  return Cudd_LeafSame(value, previous, epsilon) ? previous : value;
 }
 
 // values the leaf rule makes one
 static bool one_value(double a, double b, double epsilon)
 {
-  return leaf_same(a, b, epsilon);
+  return Cudd_LeafSame(a, b, epsilon);
 }
 
 bool sparse_operatort::converged(const vectort &next, const vectort &previous, int term_crit,
@@ -638,28 +628,7 @@ sparse_operatort::vectort sparse_operatort::from_below(const vectort &v, F at) c
   {
     if(pred_start.empty())
     {
-      pred_start.assign(n + 1, 0);
-      for(int pass = 0; pass < 2; pass++)
-      {
-        if(pass == 1)
-        {
-          for(std::size_t t = 0; t < n; t++)
-            pred_start[t + 1] += pred_start[t];
-          preds.assign(std::size_t(pred_start[n]), 0);
-        }
-        std::vector<int> fill(pred_start.begin(), pred_start.end() - 1);
-        for(int s = 0; s < g.num_states; s++)
-          for(int e = g.p2_entry[std::size_t(g.p1_p2[std::size_t(g.state_p1[std::size_t(s)])])];
-              e < g.p2_entry[std::size_t(g.p1_p2[std::size_t(g.state_p1[std::size_t(s) + 1])])];
-              e++)
-          {
-            const std::size_t t = std::size_t(g.column[std::size_t(e)]);
-            if(pass == 0)
-              pred_start[t + 1]++;
-            else
-              preds[std::size_t(fill[t]++)] = s;
-          }
-      }
+      state_predecessors(g, pred_start, preds);
       dirty.assign(n, 0);
     }
     out = v;
@@ -739,12 +708,9 @@ template<bool up> sparse_operatort::vectort sparse_until_operatort::next(const v
     const double fixed = yes[s] ? 1.0 : 0.0;
     if(!maybe[s])
       out[s] = std::max(optimum<false>(state, [](int) { return 0.0; }), fixed);
-    else if constexpr(up)
+    else
       out[s] = std::min(
         std::max(optimum<false>(state, [&](int b) { return combination_up(b, v); }), fixed), 1.0);
-    else
-      out[s] = settled(
-        std::max(optimum<true>(state, [&](int b) { return combination(b, v); }), fixed), v[s]);
   }
   return out;
 }
@@ -801,7 +767,7 @@ template<bool up> sparse_operatort::vectort sparse_reward_operatort::next(const 
           return optimum<false>(int(s), [](int) { return 0.0; });
         const double r = state_reward[s];
         return settled(
-          optimum<true>(int(s), [&](int b) { return leaf_sum(combination(b, v), r, epsilon); }),
+          optimum<true>(int(s), [&](int b) { return Cudd_LeafSum(combination(b, v), r, epsilon); }),
           v[s]);
       });
   vectort out(v.size());
@@ -813,11 +779,8 @@ template<bool up> sparse_operatort::vectort sparse_reward_operatort::next(const 
       out[s] = HUGE_VAL;
     else if(!maybe[s])
       out[s] = optimum<false>(state, [](int) { return 0.0; });
-    else if constexpr(up)
-      out[s] = optimum<false>(state, [&](int b) { return Cudd_SumUp(combination_up(b, v), r); });
     else
-      out[s] = settled(
-        optimum<true>(state, [&](int b) { return leaf_sum(combination(b, v), r, epsilon); }), v[s]);
+      out[s] = optimum<false>(state, [&](int b) { return Cudd_SumUp(combination_up(b, v), r); });
   }
   return out;
 }
