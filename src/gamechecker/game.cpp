@@ -40,9 +40,7 @@ static DdNode *to_columns(DdManager *ddman, DdNode *set, const game_variablest &
 // choices of both players move between the two states.
 static DdNode *state_relation(DdManager *ddman, DdNode *relation, const game_variablest &vars)
 {
-  std::vector<DdNode *> choices(vars.ndvars1, vars.ndvars1 + vars.num_ndvars1);
-  choices.insert(choices.end(), vars.ndvars2, vars.ndvars2 + vars.num_ndvars2);
-  return DD_ThereExists(ddman, relation, choices.data(), int(choices.size()));
+  return DD_ThereExists(ddman, relation, vars.ndvars, vars.num_ndvars);
 }
 
 // `transitions` kept only from and to states of `states` (consumes

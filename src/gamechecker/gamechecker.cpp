@@ -409,10 +409,8 @@ DdNode *gamecheckert::strategy_reach(game *g, DdNode *strategy) const
   // The strategies are 0/1 and the probabilities positive: the strategy's
   // moves between states are those of trans01 at its choices.
   const game_variablest &v = g->vars;
-  std::vector<DdNode *> choices(v.ndvars1, v.ndvars1 + v.num_ndvars1);
-  choices.insert(choices.end(), v.ndvars2, v.ndvars2 + v.num_ndvars2);
-  DdNode *moves = DD_AndExists(ddman, referenced(g->trans01), referenced(strategy), choices.data(),
-                               int(choices.size()));
+  DdNode *moves =
+    DD_AndExists(ddman, referenced(g->trans01), referenced(strategy), v.ndvars, v.num_ndvars);
   DdNode *reach = nullptr;
   int iters;
   TW_Reachability(ddman, moves, v.rvars, v.num_rvars, v.cvars, v.num_rvars, g->init, reach, iters);
