@@ -1718,7 +1718,8 @@ bool next_succ(qabstract_programt::targett n, qabstract_programt::targett &s)
   {
   case GOTO:
     assert(n->targets.size() == 1);
-    if(s == std::next(n) && !n->guard.is_false())
+    // (a jump to the next instruction has that one successor only)
+    if(s == std::next(n) && !n->guard.is_false() && n->targets.front() != s)
     {
       s = n->targets.front();
       return true;

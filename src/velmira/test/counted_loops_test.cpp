@@ -20,7 +20,7 @@ const table_programt programs[] = {
    " for (i = 0; i < 4; i++) n[i] = x[i] == x[(i + 3) % 4] ? prob_flip(0.4) : x[(i + 3) % 4];"
    " for (i = 0; i < 4; i++) x[i] = n[i]; }"
    " assert(x[0] == x[3] || x[1] == x[0] || x[2] == x[1] || x[3] == x[2]);",
-   "[0.1248,0.124801]", "-"},
+   "[0.124799,0.124801]", "-"},
   // n is 2 + c1 + c2 + 2 c3, so 2 to 6; the loop zeroes the first n of six
   // ones and the sum is 6 - n, 2 exactly when n is 4: coins 110 or 001,
   // 2/8

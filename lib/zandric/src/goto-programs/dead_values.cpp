@@ -127,6 +127,25 @@ void dead_valuest::read_in(const exprt &expr, std::set<unsigned> &dest) const
   }
 }
 
+// whether dropping an assignment of expr drops nothing but the value:
+// a coin or a choice nobody reads may go, a call or a read through a
+// pointer stays
+bool only_a_value(const exprt &expr)
+{
+  std::vector<const exprt *> stack{&expr};
+  while(!stack.empty())
+  {
+    const exprt &e = *stack.back();
+    stack.pop_back();
+    if((e.id() == "side_effect" && e.get("statement") != "nondet") ||
+       e.id() == "function_application" || e.id() == "dereference")
+      return false;
+    for(const exprt &op : e.operands())
+      stack.push_back(&op);
+  }
+  return true;
+}
+
 // whether a condition keeps its value until an assignment of one of
 // its variables: it reads only candidates (no cell, member or pointer
 // target that other writes may change) and makes no choice
@@ -437,6 +456,22 @@ unsigned dead_valuest::run()
   conditions = true;
   solve();
 
+  // an assignment whose value no path reads is dropped: a loop's counter
+  // that its unrolled copies no longer read, a flag nothing tests
+  std::vector<unsigned> unread;
+  for(unsigned k = 0; k < size; ++k)
+  {
+    if(assigns[k] < 0 || successors[k].empty() ||
+       excluded.count(variables[unsigned(assigns[k])].get("identifier")) != 0 ||
+       !only_a_value(to_code_assign(at[k]->code).rhs()))
+      continue;
+    bool read = false;
+    for(const auto &edge : successors[k])
+      read = read || on_paths[edge.first].count(unsigned(assigns[k])) != 0;
+    if(!read)
+      unread.push_back(k);
+  }
+
   // where each variable dies: dead at an instruction, live at one
   // before it, and yet read on a path of the program from there (where
   // no path reads it, no predicate over it reaches either)
@@ -523,6 +558,54 @@ unsigned dead_valuest::run()
       ++added;
     }
   }
+
+  // jumps to a dropped instruction go to the first instruction after it
+  // that stays, which takes over its labels; a branch that then jumps to
+  // the next instruction does nothing and goes too
+  std::set<goto_programt::targett, goto_programt::target_less> dropped;
+  for(unsigned k : unread)
+    dropped.insert(at[k]);
+  while(!dropped.empty())
+  {
+    std::map<goto_programt::targett, goto_programt::targett, goto_programt::target_less> into;
+    for(goto_programt::targett d : dropped)
+    {
+      goto_programt::targett keeper = std::next(d);
+      while(dropped.count(keeper) != 0)
+        keeper = std::next(keeper);
+      keeper->labels.splice(keeper->labels.begin(), d->labels);
+      into[d] = keeper;
+    }
+    // the jumps that may now lead to the next instruction: those to a
+    // dropped one and those right in front of one
+    std::vector<goto_programt::targett> moved;
+    for(goto_programt::targett i = program.instructions.begin(); i != program.instructions.end();
+        ++i)
+    {
+      if(dropped.count(i) != 0)
+        continue;
+      if(std::next(i) != program.instructions.end() && dropped.count(std::next(i)) != 0)
+        moved.push_back(i);
+      for(goto_programt::targett &t : i->targets)
+      {
+        auto r = into.find(t);
+        if(r != into.end())
+        {
+          t = r->second;
+          moved.push_back(i);
+        }
+      }
+    }
+    for(goto_programt::targett d : dropped)
+      program.instructions.erase(d);
+    dropped.clear();
+    for(goto_programt::targett i : moved)
+      if(i->is_goto() && i->targets.size() == 1 && i->targets.front() == std::next(i) &&
+         only_a_value(i->guard))
+        dropped.insert(i);
+  }
+  if(!unread.empty())
+    program.compute_incoming_edges();
   return added;
 }
 

@@ -40,7 +40,14 @@
 // right-hand side of an assignment, or in the left-hand side below its
 // top (an index), and those in any other instruction except
 // declarations and ends of life; a call, return or thread instruction
-// reads every variable. Returns the number of instructions added.
+// reads every variable.
+//
+// An assignment of such a variable whose value no path of the program
+// reads before it is overwritten or the program ends is dropped, unless
+// its right-hand side calls or reads through a pointer (a coin or a
+// choice that nothing reads goes with it): the counters of unrolled
+// loops, whose copies read constants instead, cost no locations.
+// Returns the number of instructions added.
 unsigned forget_dead_values(goto_programt &program);
 
 #endif

@@ -471,7 +471,8 @@ TEST_F(RefinerTest, Successors)
 {
   // 0: goto 2 (c); 1: goto 0 (true); 2: goto 4 (false); 3: assume(c);
   // 4: assume(false); 5: assume(true); 6: assert(false); 7: assert(c);
-  // 8: skip; 9: atomic begin; 10: atomic end; 11: end
+  // 8: skip; 9: atomic begin; 10: atomic end; 11: goto 12 (c), which
+  // reaches 12 either way; 12: end
   jump(c, 2);
   jump(true_exprt(), 0);
   jump(false_exprt(), 4);
@@ -483,10 +484,11 @@ TEST_F(RefinerTest, Successors)
   add(SKIP);
   add(ATOMIC_BEGIN);
   add(ATOMIC_END);
+  jump(c, 12);
   finish();
 
-  const std::vector<std::vector<unsigned>> expected = {{1, 2}, {0}, {3}, {4, 3}, {4},  {6},
-                                                       {},     {8}, {9}, {10},   {11}, {}};
+  const std::vector<std::vector<unsigned>> expected = {{1, 2}, {0}, {3},  {4, 3}, {4},  {6}, {},
+                                                       {8},    {9}, {10}, {11},   {12}, {}};
   for(unsigned k = 0; k < expected.size(); k++)
   {
     std::vector<unsigned> successors;

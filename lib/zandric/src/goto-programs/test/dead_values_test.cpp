@@ -8,7 +8,9 @@
 // a reset.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -42,8 +44,8 @@ protected:
     return out.str();
   }
 
-  // the resets in main of a fresh program
-  resetst forget(const std::string &source)
+  // main of a fresh program, inlined, after the pass
+  void compile_and_forget(const std::string &source)
   {
     p.reset();
     p.emplace();
@@ -52,6 +54,12 @@ protected:
     inline_main(*p, body);
     forget_dead_values(body);
     body.update();
+  }
+
+  // the resets in main of a fresh program
+  resetst forget(const std::string &source)
+  {
+    compile_and_forget(source);
     // the loop's body: from where the test at the head of the loop
     // jumps into it to the jump back to the head
     unsigned head = 0, back = 0;
@@ -160,6 +168,41 @@ TEST_F(DeadValuesTest, VariablesThatPointersOrConstantsStandForAreKept)
                                 "}\n");
   EXPECT_EQ(resets.in_loop + resets.outside, 0u) << text();
   EXPECT_EQ(text().find("n = 0"), std::string::npos) << text();
+}
+
+TEST_F(DeadValuesTest, AssignmentsThatNoPathReadsAreDropped)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  // i is a counter nothing reads (as an unrolled loop's is), t a coin's
+  // copy nothing reads, u set on both sides of a branch and never read; s
+  // and r are read by the branch and the assertion. With u's assignments
+  // gone the branch on the coin jumps to where it would fall through,
+  // and goes as well.
+  compile_and_forget("int main(void) {\n"
+                     "  int i, t, u, s = 0, r = 1;\n"
+                     "  i = 0; t = prob_flip(0.5); i = 1;\n"
+                     "  if(prob_flip(0.5)) u = 1; else u = 2;\n"
+                     "  s = s + 1; i = 2;\n"
+                     "  if(s) r = 2;\n"
+                     "  assert(r != 2);\n"
+                     "  return 1;\n"
+                     "}\n");
+  namespacet ns(p->context);
+  std::multiset<std::string> assigned;
+  for(auto it = body.instructions.begin(); it != body.instructions.end(); ++it)
+  {
+    if(it->is_assign() && to_code_assign(it->code).lhs().id() == "symbol")
+      assigned.insert(ns.lookup(to_symbol_expr(to_code_assign(it->code).lhs()).get_identifier())
+                        .base_name.as_string());
+    if(it->is_goto())
+    {
+      EXPECT_NE(it->targets.front(), std::next(it)) << text();
+    }
+  }
+  for(const char *gone : {"i", "t", "u"})
+    EXPECT_EQ(assigned.count(gone), 0u) << gone << "\n" << text();
+  EXPECT_EQ(assigned.count("s"), 2u) << text();
+  EXPECT_EQ(assigned.count("r"), 2u) << text();
 }
 
 }
