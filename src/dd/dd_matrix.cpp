@@ -209,37 +209,36 @@ DdNode *DD_MatrixMultiplyUp(DdManager *ddman, DdNode *dd1, DdNode *dd2, DdNode *
 DdNode *DD_RestrictToFirst(DdManager *ddman, DdNode *dd, DdNode **vars, int num_vars)
 {
   DdNode *zero = Cudd_ReadZero(ddman);
-  DdNode *cube;
-  try
+  std::vector<int> phase(std::size_t(num_vars > 0 ? num_vars : 0), 0);
+  DdNode *node = dd;
+  // whether every node the walk passed tests one of vars: then the leaf
+  // it ends at is dd's value on the cube
+  bool only_vars = true;
+  for(int i = 0; i < num_vars; i++)
   {
-    cube = DD_Constant(ddman, 1);
-    DdNode *node = dd;
-    for(int i = 0; i < num_vars; i++)
+    // Variables are never reordered, so a node at or above the variable's
+    // index decides it; a leaf lies below every variable.
+    bool decides = !Cudd_IsConstant(node) && Cudd_Regular(node)->index <= vars[i]->index;
+    only_vars = only_vars && (!decides || Cudd_Regular(node)->index == vars[i]->index);
+    DdNode *candidate = decides ? Cudd_E(node) : node;
+    if(candidate != zero)
+      node = candidate;
+    else
     {
-      // Variables are never reordered, so a node at or above the variable's
-      // index decides it; a leaf lies below every variable.
-      bool decides = !Cudd_IsConstant(node) && Cudd_Regular(node)->index <= vars[i]->index;
-      DdNode *candidate = decides ? Cudd_E(node) : node;
-      Cudd_Ref(vars[i]);
-      if(candidate != zero)
-      {
-        cube = DD_And(ddman, cube, DD_Not(ddman, vars[i]));
-        node = candidate;
-      }
-      else
-      {
-        cube = DD_And(ddman, cube, vars[i]);
-        if(decides)
-          node = Cudd_T(node);
-      }
+      phase[std::size_t(i)] = 1;
+      if(decides)
+        node = Cudd_T(node);
     }
   }
-  catch(...)
-  {
-    Cudd_RecursiveDeref(ddman, dd);
-    throw;
-  }
-  return DD_Apply(ddman, APPLY_TIMES, dd, cube);
+  // the chosen assignment as one cube, built from its deepest variable up
+  DdNode *cube = dd_keep(ddman, Cudd_addComputeCube(ddman, vars, phase.data(), num_vars),
+                         "DD_RestrictToFirst", {dd});
+  if(!only_vars || !Cudd_IsConstant(node))
+    return DD_Apply(ddman, APPLY_TIMES, dd, cube);
+  // dd times the cube is the cube times that value: no walk over dd
+  Cudd_Ref(node);
+  Cudd_RecursiveDeref(ddman, dd);
+  return DD_Apply(ddman, APPLY_TIMES, cube, node);
 }
 
 // ---------------------------------------------------------------------------

@@ -265,6 +265,19 @@ TEST_F(lib_testt, RestrictToFirstChoosesTheSmallestAvailableChoice)
   expected[0b1001] = 0.7;
   EXPECT_EQ(dense(r, all), expected);
   release(r);
+
+  // over every variable of f: one entry, its value
+  r = DD_RestrictToFirst(dd, from_values(all, t), all.data(), 4);
+  expected[0b1001] = 0;
+  EXPECT_EQ(dense(r, all), expected);
+  release(r);
+  // over c0 and c2 only: c1 stays free, c1 = 1 keeps 0.9 at c2 = 0, s = 1
+  std::vector<DdNode *> outer = {c[0], c[2]};
+  r = DD_RestrictToFirst(dd, from_values(all, t), outer.data(), 2);
+  expected[0b1001] = 0.7;
+  expected[0b1101] = 0.9;
+  EXPECT_EQ(dense(r, all), expected);
+  release(r);
 }
 
 TEST_F(lib_testt, ArgumentsAreConsumedAndResultsReferenced)
