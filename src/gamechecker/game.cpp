@@ -43,14 +43,13 @@ static DdNode *state_relation(DdManager *ddman, DdNode *relation, const game_var
   return DD_ThereExists(ddman, relation, vars.ndvars, vars.num_ndvars);
 }
 
-// `transitions` kept only from and to states of `states` (consumes
-// `transitions`, not `states`).
-static DdNode *restrict_rows_and_columns(DdManager *ddman, DdNode *transitions, DdNode *states,
-                                         const game_variablest &vars)
+// `transitions` kept only from states of the reachable set `states`
+// (consumes `transitions`, not `states`). Every move from a reachable
+// state leads to one, so its columns need no restriction.
+static DdNode *restrict_to_reachable_rows(DdManager *ddman, DdNode *transitions, DdNode *states)
 {
   Cudd_Ref(states);
-  transitions = DD_Apply(ddman, APPLY_TIMES, states, transitions);
-  return DD_Apply(ddman, APPLY_TIMES, to_columns(ddman, states, vars), transitions);
+  return DD_Apply(ddman, APPLY_TIMES, states, transitions);
 }
 
 int game::do_reachability()
@@ -72,14 +71,14 @@ int game::do_reachability()
   num_states = std::int64_t(DD_GetNumMinterms(ddman, reach, vars.num_rvars));
   odd = build_odd(ddman, reach, vars.rvars, vars.num_rvars);
 
-  trans = restrict_rows_and_columns(ddman, trans, reach, vars);
+  trans = restrict_to_reachable_rows(ddman, trans, reach);
   Cudd_RecursiveDeref(ddman, trans01);
   Cudd_Ref(trans);
   trans01 = DD_GreaterThan(ddman, trans, 0);
-  // the choices' moves between reachable states: the restriction of the
+  // the choices' moves from reachable states: the restriction of the
   // relation to them (the same as the relation of the restricted trans01)
   Cudd_Ref(reach);
-  trans_rel = DD_And(ddman, DD_And(ddman, trans_rel, reach), to_columns(ddman, reach, vars));
+  trans_rel = DD_And(ddman, trans_rel, reach);
   if(state_rewards != nullptr)
   {
     Cudd_Ref(reach);
@@ -180,7 +179,7 @@ void game::restrict_to_reach(DdNode *&transitions, DdNode *&reachable)
   TW_Reachability(ddman, rel, vars.rvars, vars.num_rvars, vars.cvars, vars.num_rvars, init,
                   reachable, iters);
   Cudd_RecursiveDeref(ddman, rel);
-  transitions = restrict_rows_and_columns(ddman, transitions, reachable, vars);
+  transitions = restrict_to_reachable_rows(ddman, transitions, reachable);
 }
 
 void game::print_state_sym(const bool *bits, int num_vars, int num_preds)
