@@ -408,6 +408,11 @@ void dead_valuest::solve()
 
 unsigned dead_valuest::run()
 {
+  // the liveness follows the paths of one thread: once a thread is
+  // started, another one may read a value where this one never does
+  for(const goto_programt::instructiont &i : program.instructions)
+    if(i.is_start_thread())
+      return 0;
   for(goto_programt::targett it = program.instructions.begin(); it != program.instructions.end();
       ++it)
   {

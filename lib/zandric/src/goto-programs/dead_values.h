@@ -47,7 +47,8 @@
 // its right-hand side calls or reads through a pointer (a coin or a
 // choice that nothing reads goes with it): the counters of unrolled
 // loops, whose copies read constants instead, cost no locations.
-// Returns the number of instructions added.
+// A program that starts a thread is left as it is. Returns the number of
+// instructions added.
 unsigned forget_dead_values(goto_programt &program);
 
 #endif

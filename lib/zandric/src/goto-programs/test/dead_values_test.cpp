@@ -203,6 +203,15 @@ TEST_F(DeadValuesTest, AssignmentsThatNoPathReadsAreDropped)
     EXPECT_EQ(assigned.count(gone), 0u) << gone << "\n" << text();
   EXPECT_EQ(assigned.count("s"), 2u) << text();
   EXPECT_EQ(assigned.count("r"), 2u) << text();
+
+  // a thread started before the assignment may read it later
+  compile_and_forget("int x;\n"
+                     "int main(void) {\n"
+                     "ZANDRIC_ASYNC_1: { assert(x == 0); }\n"
+                     "  x = 1;\n"
+                     "  return 0;\n"
+                     "}\n");
+  EXPECT_NE(text().find("x = 1;"), std::string::npos) << text();
 }
 
 }
