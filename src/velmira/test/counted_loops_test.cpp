@@ -99,6 +99,24 @@ const table_programt shapes[] = {
    " for (i = 0; i < 3; i++) if (p[i].up && p[i].id > best) best = p[i].id;"
    " assert(best != 2);",
    "[0.24,0.240001]", "-"},
+  // the cells of an array of structs become their members: each cell adds
+  // 2 for a head and 1 for a tail, so the sum is 5 for two tails of three,
+  // 3/8 (about 4 s while the cells stayed structs, 0.3 s as members)
+  {"members of the cells of an array of structs summed",
+   "struct c { int v; int w; } c[3]; int i, s = 0;"
+   " for (i = 0; i < 3; i++) { c[i].v = prob_flip(0.5); c[i].w = 1 - c[i].v; }"
+   " for (i = 0; i < 3; i++) s += c[i].v * 2 + c[i].w; assert(s != 5);",
+   "[0.375,0.375]", "[0.375,0.375]"},
+  // whole cells copied between split cells: t[i] is s[(i + 1) % 3] on a
+  // head, else s[i], so t[0].a is 1 or 0, t[1].a 2 or 1, t[2].a 0 or 2;
+  // t[0].a == t[1].a for heads, tails on the first two (1/4), t[1].a ==
+  // t[2].a for heads, tails on the last two (1/4), never both: 1/2
+  {"whole structs copied between the cells of an array",
+   "struct p { int a; int b; } s[3], t[3]; int i;"
+   " for (i = 0; i < 3; i++) { s[i].a = i; s[i].b = prob_flip(0.5); }"
+   " for (i = 0; i < 3; i++) t[i] = s[i].b ? s[(i + 1) % 3] : s[i];"
+   " assert(t[0].a != t[1].a && t[1].a != t[2].a);",
+   "[0.5,0.5]", "-"},
   // two rows of three fair coins, some row all ones: 1 - (7/8)^2 = 15/64
   {"two-dimensional array in nested loops",
    "int g[2][3], i, j, rows = 0; for (i = 0; i < 2; i++) for (j = 0; j < 3; j++)"

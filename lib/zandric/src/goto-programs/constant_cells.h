@@ -18,7 +18,9 @@ class contextt;
 // it split. A variable qualifies when its type is an array of a constant
 // size of at most max_cells cells, or a struct that holds an array (its
 // members become variables, so that a member array can be split in
-// turn), and
+// turn) or is a cell of an array split before (the members of p[0] in
+// an array of structs become variables as the cells of an int array
+// do), and
 // - every selection of a part of it is a constant index within the
 //   array's bounds or a member;
 // - no "address_of" reaches it: a pointer into it may be moved by
