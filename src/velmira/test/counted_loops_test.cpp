@@ -317,6 +317,20 @@ TEST_F(CountedLoopsTest, ElectionRounds)
     // condition became tracked at all of them at once
     {"three processes, two rounds over all, process 0 chosen",
      election(3, false, true, "0.5", two_rounds), false, "[0.121093,0.121094]", "[0.0625,0.0625]"},
+    // a round in a helper that reaches the ids through a pointer, its
+    // loops to the count passed in (*(p + i) after inlining): peeled for
+    // the rounds within the array as id[i] is, the expected rounds of two
+    // processes 4/3 (no answer within a minute while those loops stayed)
+    {"rounds in a helper over a pointer to the ids",
+     "_Bool prob_flip(double); void unit_cost(void);\n"
+     "int round_of(int *id, int n) { int i, mx = -1, k = 0;\n"
+     "  for (i = 0; i < n; i++) id[i] = 2 * prob_flip(0.5) + prob_flip(0.5);\n"
+     "  for (i = 0; i < n; i++) if (id[i] > mx) mx = id[i];\n"
+     "  for (i = 0; i < n; i++) if (id[i] == mx) k++;\n"
+     "  return k; }\n"
+     "int main(void) { int id[2], n = 2; while (n > 1) { unit_cost(); n = round_of(id, n); }"
+     " return 0; }\n",
+     true, "[1.33333,1.33334]", "-"},
   };
   for(const auto &c : cases)
   {
