@@ -59,6 +59,21 @@ const table_programt programs[] = {
    " n0.mark = prob_flip(0.5); n1.mark = prob_flip(0.5); n2.mark = prob_flip(0.5);"
    " for (p = &n0; p; p = p->next) k += p->mark; assert(k < 2);",
    "[0.375,0.375]", "[0.375,0.375]"},
+  // arrays of more cells than 64, zeroed in a loop: three cells set on
+  // coins (a stride of 80) and the 200 summed, two heads of three 3/8;
+  // in a member of 70 cells, the four cells 0, 23, 46, 69 each set to 1
+  // on a coin, all four 1/16. Kept whole, each gave no answer within a
+  // minute
+  {"cells of an array of 200 set on coins and summed",
+   "int a[200], i, s = 0; for (i = 0; i < 200; i++) a[i] = 0;"
+   " for (i = 5; i < 200; i += 80) a[i] = prob_flip(0.5);"
+   " for (i = 0; i < 200; i++) s += a[i]; assert(s != 2);",
+   "[0.375,0.375]", "[0.375,0.375]"},
+  {"cells of a member array of 70 set on coins",
+   "struct { int n; int c[70]; } b; int i; b.n = 0; for (i = 0; i < 70; i++) b.c[i] = 0;"
+   " for (i = 0; i < 70; i += 23) if (prob_flip(0.5)) b.c[i] = 1;"
+   " for (i = 0; i < 70; i++) b.n += b.c[i]; assert(b.n != 4);",
+   "[0.0625,0.0625]", "-"},
 };
 
 // Arrays of structs, two-dimensional arrays, member arrays, positions
@@ -84,6 +99,24 @@ const table_programt shapes[] = {
    " for (i = 0; i < 3; i++) if (p[i].up && p[i].id > best) best = p[i].id;"
    " assert(best != 2);",
    "[0.24,0.240001]", "-"},
+  // the cells of an array of structs become their members: each cell adds
+  // 2 for a head and 1 for a tail, so the sum is 5 for two tails of three,
+  // 3/8 (about 4 s while the cells stayed structs, 0.3 s as members)
+  {"members of the cells of an array of structs summed",
+   "struct c { int v; int w; } c[3]; int i, s = 0;"
+   " for (i = 0; i < 3; i++) { c[i].v = prob_flip(0.5); c[i].w = 1 - c[i].v; }"
+   " for (i = 0; i < 3; i++) s += c[i].v * 2 + c[i].w; assert(s != 5);",
+   "[0.375,0.375]", "[0.375,0.375]"},
+  // whole cells copied between split cells: t[i] is s[(i + 1) % 3] on a
+  // head, else s[i], so t[0].a is 1 or 0, t[1].a 2 or 1, t[2].a 0 or 2;
+  // t[0].a == t[1].a for heads, tails on the first two (1/4), t[1].a ==
+  // t[2].a for heads, tails on the last two (1/4), never both: 1/2
+  {"whole structs copied between the cells of an array",
+   "struct p { int a; int b; } s[3], t[3]; int i;"
+   " for (i = 0; i < 3; i++) { s[i].a = i; s[i].b = prob_flip(0.5); }"
+   " for (i = 0; i < 3; i++) t[i] = s[i].b ? s[(i + 1) % 3] : s[i];"
+   " assert(t[0].a != t[1].a && t[1].a != t[2].a);",
+   "[0.5,0.5]", "-"},
   // two rows of three fair coins, some row all ones: 1 - (7/8)^2 = 15/64
   {"two-dimensional array in nested loops",
    "int g[2][3], i, j, rows = 0; for (i = 0; i < 2; i++) for (j = 0; j < 3; j++)"
@@ -284,6 +317,20 @@ TEST_F(CountedLoopsTest, ElectionRounds)
     // condition became tracked at all of them at once
     {"three processes, two rounds over all, process 0 chosen",
      election(3, false, true, "0.5", two_rounds), false, "[0.121093,0.121094]", "[0.0625,0.0625]"},
+    // a round in a helper that reaches the ids through a pointer, its
+    // loops to the count passed in (*(p + i) after inlining): peeled for
+    // the rounds within the array as id[i] is, the expected rounds of two
+    // processes 4/3 (no answer within a minute while those loops stayed)
+    {"rounds in a helper over a pointer to the ids",
+     "_Bool prob_flip(double); void unit_cost(void);\n"
+     "int round_of(int *id, int n) { int i, mx = -1, k = 0;\n"
+     "  for (i = 0; i < n; i++) id[i] = 2 * prob_flip(0.5) + prob_flip(0.5);\n"
+     "  for (i = 0; i < n; i++) if (id[i] > mx) mx = id[i];\n"
+     "  for (i = 0; i < n; i++) if (id[i] == mx) k++;\n"
+     "  return k; }\n"
+     "int main(void) { int id[2], n = 2; while (n > 1) { unit_cost(); n = round_of(id, n); }"
+     " return 0; }\n",
+     true, "[1.33333,1.33334]", "-"},
   };
   for(const auto &c : cases)
   {

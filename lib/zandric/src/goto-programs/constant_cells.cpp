@@ -64,6 +64,9 @@ private:
   std::map<irep_idt, typet> candidates;
   std::set<irep_idt> disqualified;
   std::map<irep_idt, splitt> splits;
+  // the structures that an earlier round made as cells of an array: they
+  // are split into their members as well
+  std::set<irep_idt> struct_cells;
 
   bool splittable_type(const typet &type) const;
   bool holds_array(const typet &type) const;
@@ -147,7 +150,9 @@ void constant_cellst::collect_candidates()
     if(ns.lookup(identifier, symbol) || !symbol->lvalue)
       continue;
     const typet &type = ns.follow(symbol->type);
-    if(splittable_type(type))
+    if(splittable_type(type) ||
+       (struct_cells.count(identifier) != 0 && !to_struct_type(type).components().empty() &&
+        to_struct_type(type).components().size() <= max_cells))
       candidates.emplace(identifier, type);
   }
 }
@@ -318,6 +323,8 @@ void constant_cellst::make_parts(const irep_idt &identifier)
       part.pretty_name = symbol.pretty_name.as_string() + parts[k].first;
     part.type = parts[k].second;
     split.parts.push_back(symbol_exprt(part.name, part.type));
+    if(split.is_array && ns.follow(part.type).id() == "struct")
+      struct_cells.insert(part.name);
     if(symbol.value.is_not_nil())
       part.value = part_of(symbol.value, split, k);
     // a name that a former split made already keeps its symbol

@@ -808,12 +808,17 @@ private:
   }
 
   // whether the loop from head to last reaches a cell of an array at an
-  // index that is not constant
+  // index that is not constant, directly or through a pointer moved by
+  // a variable offset (p[i] with p = a)
   static bool reads_cells(targett head, targett last)
   {
     bool found = false;
     const auto visit = [&](const exprt &x)
-    { found |= x.id() == "index" && x.operands().size() == 2 && !x.op1().is_constant(); };
+    {
+      found |= x.id() == "index" && x.operands().size() == 2 && !x.op1().is_constant();
+      found |= x.id() == "dereference" && x.operands().size() == 1 && x.op0().id() == "+" &&
+        x.op0().type().id() == "pointer" && !x.op0().is_constant();
+    };
     for(targett it = head; !found; ++it)
     {
       visit_all(it->guard, visit);
@@ -1579,7 +1584,18 @@ private:
     bool beyond = false;
     const auto visit = [&](const exprt &x)
     {
-      if(beyond || x.id() != "index" || x.operands().size() != 2)
+      if(beyond)
+        return;
+      // a read or write through a constant address into an array
+      exprt root;
+      mp_integer offset;
+      if(x.id() == "dereference" && x.operands().size() == 1 &&
+         address_offset(x.op0(), root, offset) && ns.follow(root.type()).id() == "array")
+      {
+        beyond = offset < 0 || offset >= pointer_offset_size(ns.follow(root.type()), ns);
+        return;
+      }
+      if(x.id() != "index" || x.operands().size() != 2)
         return;
       const typet &type = ns.follow(x.op0().type());
       mp_integer index, size;

@@ -46,6 +46,7 @@ TEST_F(ConstantCellsTest, CellsAtConstantPositionsBecomeVariables)
   VELMIRA_REQUIRE_MARLCC();
   split("struct T { int c[2]; int k; };\n"
         "struct W { int v[2]; };\n"
+        "struct U { int a; int b; };\n"
         "int g[3];\n"
         "int sym[3];\n"  // indexed by a variable
         "int esc[2];\n"  // walked by a pointer
@@ -54,25 +55,30 @@ TEST_F(ConstantCellsTest, CellsAtConstantPositionsBecomeVariables)
         "int main(void) {\n"
         "  int x[4] = {1, 2, 3, 4};\n"
         "  int grid[2][2];\n"
+        "  int big[200];\n"         // more cells than 64
+        "  struct U u[2], plain;\n" // cells that are structs, and one that is no cell
         "  struct T t;\n"
         "  struct W w1, w2;\n"
         "  int i = prob_flip(0.5);\n"
         "  int *p = esc, *q = &cell[1];\n"
         "  g[0] = x[2]; g[2] = g[0] + 1;\n"
         "  grid[1][0] = g[2];\n"
+        "  big[150] = 1; u[1].b = big[150]; u[0] = u[1]; plain.a = u[0].b;\n"
         "  t.c[1] = 5; t.k = t.c[1];\n"
         "  w1.v[0] = 1; w1.v[1] = 2; w2 = w1;\n"
         "  sym[i] = 1; p[1] = 2; *q = 3; out[2] = 4;\n"
-        "  assert(w2.v[1] + sym[0] + esc[1] + cell[0] + out[0] + grid[1][0] != 7);\n"
+        "  assert(w2.v[1] + sym[0] + esc[1] + cell[0] + out[0] + grid[1][0] + plain.a != 7);\n"
         "  return 0;\n"
         "}\n");
   const std::set<std::string> names = mentioned();
-  for(const char *part :
-      {"x[2]", "g[0]", "g[2]", "grid[1][0]", "t.c[1]", "t.k", "w1.v[1]", "w2.v[1]"})
+  for(const char *part : {"x[2]", "g[0]", "g[2]", "grid[1][0]", "t.c[1]", "t.k", "w1.v[1]",
+                          "w2.v[1]", "big[150]", "u[1].b", "u[0].a", "u[0].b"})
     EXPECT_EQ(names.count(part), 1u) << part;
-  for(const char *whole : {"x", "g", "grid", "grid[1]", "t", "t.c", "w1", "w2", "w2.v"})
+  for(const char *whole :
+      {"x", "g", "grid", "grid[1]", "t", "t.c", "w1", "w2", "w2.v", "big", "u", "u[0]", "u[1]"})
     EXPECT_EQ(names.count(whole), 0u) << whole;
-  for(const char *kept : {"sym", "esc", "cell", "out"})
+  // a structure that holds no array and is no cell of one stays whole
+  for(const char *kept : {"sym", "esc", "cell", "out", "plain"})
     EXPECT_EQ(names.count(kept), 1u) << kept;
 }
 
