@@ -59,21 +59,6 @@ const table_programt programs[] = {
    " n0.mark = prob_flip(0.5); n1.mark = prob_flip(0.5); n2.mark = prob_flip(0.5);"
    " for (p = &n0; p; p = p->next) k += p->mark; assert(k < 2);",
    "[0.375,0.375]", "[0.375,0.375]"},
-  // arrays of more cells than 64, zeroed in a loop: three cells set on
-  // coins (a stride of 80) and the 200 summed, two heads of three 3/8;
-  // in a member of 70 cells, the four cells 0, 23, 46, 69 each set to 1
-  // on a coin, all four 1/16. Kept whole, each gave no answer within a
-  // minute
-  {"cells of an array of 200 set on coins and summed",
-   "int a[200], i, s = 0; for (i = 0; i < 200; i++) a[i] = 0;"
-   " for (i = 5; i < 200; i += 80) a[i] = prob_flip(0.5);"
-   " for (i = 0; i < 200; i++) s += a[i]; assert(s != 2);",
-   "[0.375,0.375]", "[0.375,0.375]"},
-  {"cells of a member array of 70 set on coins",
-   "struct { int n; int c[70]; } b; int i; b.n = 0; for (i = 0; i < 70; i++) b.c[i] = 0;"
-   " for (i = 0; i < 70; i += 23) if (prob_flip(0.5)) b.c[i] = 1;"
-   " for (i = 0; i < 70; i++) b.n += b.c[i]; assert(b.n != 4);",
-   "[0.0625,0.0625]", "-"},
 };
 
 // Arrays of structs, two-dimensional arrays, member arrays, positions

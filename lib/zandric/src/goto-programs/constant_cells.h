@@ -29,12 +29,6 @@ class contextt;
 //   variable's life and evaluations of expressions do not mention it;
 // - an assignment of the whole variable does not read it on its
 //   right-hand side.
-// The default bound is that of the decision procedure's flattening:
-// arrays of up to 1000 elements are flattened cell by cell in every image
-// that reads them, so their cells cost no more as variables, and each
-// image then takes only the cells its predicates read (an array of 66
-// cells zeroed in a loop, three set on coins and summed, gave no answer
-// within a minute kept whole, and answers in 0.3 s split).
 // The new variables are added to the context: identifier and base name
 // are the variable's with "[i]" or "." and the member name appended
 // (the listing and the predicates show x[3] and s.cells[1]), the other
@@ -43,6 +37,6 @@ class contextt;
 // the whole variable the aggregate of its parts; the lists of variables
 // in scope name the parts instead of the variable. Parts that are
 // themselves arrays or structs are split again when they qualify.
-unsigned split_constant_cells(goto_programt &program, contextt &context, unsigned max_cells = 1000);
+unsigned split_constant_cells(goto_programt &program, contextt &context, unsigned max_cells = 64);
 
 #endif

@@ -72,13 +72,14 @@ TEST_F(ConstantCellsTest, CellsAtConstantPositionsBecomeVariables)
         "}\n");
   const std::set<std::string> names = mentioned();
   for(const char *part : {"x[2]", "g[0]", "g[2]", "grid[1][0]", "t.c[1]", "t.k", "w1.v[1]",
-                          "w2.v[1]", "big[150]", "u[1].b", "u[0].a", "u[0].b"})
+                          "w2.v[1]", "u[1].b", "u[0].a", "u[0].b"})
     EXPECT_EQ(names.count(part), 1u) << part;
   for(const char *whole :
-      {"x", "g", "grid", "grid[1]", "t", "t.c", "w1", "w2", "w2.v", "big", "u", "u[0]", "u[1]"})
+      {"x", "g", "grid", "grid[1]", "t", "t.c", "w1", "w2", "w2.v", "u", "u[0]", "u[1]"})
     EXPECT_EQ(names.count(whole), 0u) << whole;
-  // a structure that holds no array and is no cell of one stays whole
-  for(const char *kept : {"sym", "esc", "cell", "out", "plain"})
+  // a structure that holds no array and is no cell of one stays whole, as
+  // does an array of more cells than 64
+  for(const char *kept : {"sym", "esc", "cell", "out", "plain", "big"})
     EXPECT_EQ(names.count(kept), 1u) << kept;
 }
 
