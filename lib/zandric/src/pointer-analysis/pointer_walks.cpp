@@ -9,6 +9,7 @@
 #include <set>
 
 #include <goto-programs/written_objects.h>
+#include <util/std_types.h>
 
 #include "value_set_analysis.h"
 
@@ -116,10 +117,10 @@ value_setst::valuest entry_objects(goto_programt &program, value_set_analysist &
 class walk_deptht
 {
 public:
-  walk_deptht(value_set_analysist &_values, targett _step, const irep_idt &_field,
-              const typet &_type):
-      values(_values),
-      step(_step), field(_field), type(_type)
+  walk_deptht(const namespacet &_ns, value_set_analysist &_values, targett _step,
+              const irep_idt &_field, const typet &_type):
+      ns(_ns),
+      values(_values), step(_step), field(_field), type(_type)
   {
   }
 
@@ -139,6 +140,7 @@ public:
   }
 
 private:
+  const namespacet &ns;
   value_set_analysist &values;
   const targett step;
   const irep_idt field;
@@ -155,6 +157,15 @@ private:
       return 0u;
     if(!descriptor.op1().is_zero() || !open.insert(object).second)
       return std::nullopt;
+    // an object of another type than a structure with the field (the
+    // bytes of an allocation of no type, malloc(8)) has no link to follow
+    const typet &object_type = ns.follow(object.type());
+    if((object_type.id() != "struct" && object_type.id() != "union") ||
+       !to_struct_union_type(object_type).has_component(field))
+    {
+      open.erase(object);
+      return std::nullopt;
+    }
     auto found = known.find(object);
     if(found == known.end())
     {
@@ -206,7 +217,7 @@ unsigned unroll_pointer_walks(const namespacet &ns, goto_programt &program, unsi
       const exprt &walker = (*step)->code.op0();
       const value_setst::valuest start = entry_objects(program, *values, head, last, walker);
       const std::optional<unsigned> rounds =
-        walk_deptht(*values, *step, (*step)->code.op1().get("component_name"), walker.type())
+        walk_deptht(ns, *values, *step, (*step)->code.op1().get("component_name"), walker.type())
           .of(start);
       if(!rounds || *rounds == 0 || !unroll_walk(ns, program, head, *rounds, walker, budget))
         continue;
