@@ -288,8 +288,10 @@ std::optional<int> velmirat::preprocess()
   if(!cmdline.isset("no-unroll") && name_allocation_sites(body, context) != 0)
   {
     // the library's fills and copies of such objects (memset, calloc)
-    // write whole members, a pointer's among them
-    merge_byte_writes(ns, body);
+    // write whole members, a pointer's among them, and the links they
+    // write bound the walks over the objects
+    if(merge_byte_writes(ns, body))
+      unroll_pointer_walks(ns, body);
     rank_names();
   }
 

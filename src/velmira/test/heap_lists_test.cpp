@@ -89,6 +89,15 @@ const table_programt zeroed[] = {
         " b->next = 0; if (prob_flip(0.5)) memcpy(b, a, sizeof(struct node));"
         " assert(b->next != &m);",
    "[0.5,0.5]", "[0.5,0.5]"},
+  // appended through a tail pointer: the walk is unrolled once calloc's
+  // zeros are the links (no answer within a minute before); s is 2 when
+  // one of the two coins of 2 shows: 1/2
+  {"three nodes from calloc appended and summed",
+   NODE CALLOC "int i, s = 0; struct node *head = calloc(1, sizeof(struct node)), *tail = head, *p;"
+               " for (i = 0; i < 2; i++) { tail->next = calloc(1, sizeof(struct node));"
+               " tail = tail->next; tail->v = prob_flip(0.5) ? 2 : 0; }"
+               " for (p = head; p; p = p->next) s += p->v; assert(s != 2);",
+   "[0.5,0.5]", "[0.5,0.5]"},
   // the count first: calloc(sizeof(int), 2) is two ints as well, a[1]
   // set to 2 on the coin
   {"ints from calloc with the size first",
