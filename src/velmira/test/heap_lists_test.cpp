@@ -98,6 +98,16 @@ const table_programt zeroed[] = {
                " tail = tail->next; tail->v = prob_flip(0.5) ? 2 : 0; }"
                " for (p = head; p; p = p->next) s += p->v; assert(s != 2);",
    "[0.5,0.5]", "[0.5,0.5]"},
+  // c gets a's value and link to b on the coin (1/2), and the walk from c
+  // sums 1 + 2; before, the walk was unrolled for the one step the links
+  // set by assignments allow, and the bounds were 0
+  {"walk from a node that memcpy may link on",
+   NODE "void *memcpy(void *, const void *, unsigned int); int k = 0; struct node *p,"
+        " *a = malloc(sizeof(struct node)), *b = malloc(sizeof(struct node)),"
+        " *c = malloc(sizeof(struct node)); a->v = 1; a->next = b; b->v = 2; b->next = 0;"
+        " c->v = 4; c->next = 0; if (prob_flip(0.5)) memcpy(c, a, sizeof(struct node));"
+        " for (p = c; p; p = p->next) k += p->v; assert(k != 3);",
+   "[0.5,0.5]", "[0.5,0.5]"},
   // the count first: calloc(sizeof(int), 2) is two ints as well, a[1]
   // set to 2 on the coin
   {"ints from calloc with the size first",
