@@ -286,7 +286,14 @@ std::optional<int> velmirat::preprocess()
   // the pointer analysis tells apart from the others as it tells named
   // variables apart; its new names are ranked where the program uses them
   if(!cmdline.isset("no-unroll") && name_allocation_sites(body, context) != 0)
+  {
+    // the library's fills and copies of such objects (memset, calloc)
+    // write whole members, a pointer's among them, and the links they
+    // write bound the walks over the objects
+    if(merge_byte_writes(ns, body))
+      unroll_pointer_walks(ns, body);
     rank_names();
+  }
 
   // a value that no run reads again is forgotten where it dies: states
   // that differ only in it behave alike, and predicates over it keep

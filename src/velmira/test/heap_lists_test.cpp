@@ -50,6 +50,72 @@ const table_programt lists[] = {
    "[0.375,0.375]", "[0.375,0.375]"},
 };
 
+#define CALLOC "void *calloc(unsigned int, unsigned int);"
+#define MEMSET "void *memset(void *, int, unsigned int);"
+
+// Nodes zeroed by calloc or memset, or copied by memcpy: every member is
+// 0 (the link the null pointer) or the source's. Before, calloc's allocation was one of chars (a
+// walk over its nodes ended the run in a failed assertion of the pointer analysis) and a fill's
+// bytes never reached a pointer member (a link set before kept its target, so both bounds of the
+// coin's programs were 1).
+const table_programt zeroed[] = {
+  // the fill on the coin's true side (1/2) makes the link null
+  {"link of a local node zeroed by memset",
+   NODE MEMSET "struct node n, m; n.next = &m; if (prob_flip(0.5)) memset(&n, 0, sizeof n);"
+               " assert(n.next != 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  {"link of a heap node zeroed by memset",
+   NODE MEMSET "struct node m, *a = malloc(sizeof(struct node)); a->next = &m;"
+               " if (prob_flip(0.5)) memset(a, 0, sizeof(struct node)); assert(a->next != 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // the link is null and v is 0 unless the coin of 1/4 sets it
+  {"node from calloc",
+   NODE CALLOC "struct node *a = calloc(1, sizeof(struct node)); if (prob_flip(0.25)) a->v = 1;"
+               " assert(a->next == 0 && a->v == 0);",
+   "[0.25,0.25]", "[0.25,0.25]"},
+  // three nodes from calloc, each v set on a fair coin, put at the head
+  // and walked: none set with 1/8
+  {"three nodes from calloc counted",
+   NODE CALLOC "int i, k = 0; struct node *head = 0, *p; for (i = 0; i < 3; i++) {"
+               " struct node *n = calloc(1, sizeof(struct node)); if (prob_flip(0.5)) n->v = 1;"
+               " n->next = head; head = n; } for (p = head; p; p = p->next) k += p->v;"
+               " assert(k != 0);",
+   "[0.125,0.125]", "[0.125,0.125]"},
+  // the copy on the coin's true side (1/2) gives b the link to m; before,
+  // its bytes never reached b's link, which stayed null (both bounds 1)
+  {"link of a heap node copied by memcpy",
+   NODE "void *memcpy(void *, const void *, unsigned int); struct node m,"
+        " *a = malloc(sizeof(struct node)), *b = malloc(sizeof(struct node)); a->next = &m;"
+        " b->next = 0; if (prob_flip(0.5)) memcpy(b, a, sizeof(struct node));"
+        " assert(b->next != &m);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // appended through a tail pointer: the walk is unrolled once calloc's
+  // zeros are the links (no answer within a minute before); s is 2 when
+  // one of the two coins of 2 shows: 1/2
+  {"three nodes from calloc appended and summed",
+   NODE CALLOC "int i, s = 0; struct node *head = calloc(1, sizeof(struct node)), *tail = head, *p;"
+               " for (i = 0; i < 2; i++) { tail->next = calloc(1, sizeof(struct node));"
+               " tail = tail->next; tail->v = prob_flip(0.5) ? 2 : 0; }"
+               " for (p = head; p; p = p->next) s += p->v; assert(s != 2);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // c gets a's value and link to b on the coin (1/2), and the walk from c
+  // sums 1 + 2; before, the walk was unrolled for the one step the links
+  // set by assignments allow, and the bounds were 0
+  {"walk from a node that memcpy may link on",
+   NODE "void *memcpy(void *, const void *, unsigned int); int k = 0; struct node *p,"
+        " *a = malloc(sizeof(struct node)), *b = malloc(sizeof(struct node)),"
+        " *c = malloc(sizeof(struct node)); a->v = 1; a->next = b; b->v = 2; b->next = 0;"
+        " c->v = 4; c->next = 0; if (prob_flip(0.5)) memcpy(c, a, sizeof(struct node));"
+        " for (p = c; p; p = p->next) k += p->v; assert(k != 3);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // the count first: calloc(sizeof(int), 2) is two ints as well, a[1]
+  // set to 2 on the coin
+  {"ints from calloc with the size first",
+   CALLOC
+   "int *a = calloc(sizeof(int), 2); if (prob_flip(0.5)) a[1] = 2; assert(a[0] + a[1] == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+};
+
 class HeapListsTest: public velmira_run_testt
 {
 };
@@ -57,6 +123,27 @@ class HeapListsTest: public velmira_run_testt
 TEST_F(HeapListsTest, ListsBuiltInLoopsHaveExactBounds)
 {
   expect_exact_bounds(dir, lists);
+}
+
+TEST_F(HeapListsTest, ZeroedNodesHaveNullLinks)
+{
+  expect_exact_bounds(dir, zeroed);
+}
+
+// A walk over an allocation of no type (eight bytes, read as a node) is
+// no walk over nodes the pointer analysis knows: it stays a loop. Before,
+// looking for the link in the bytes failed an assertion of the analysis.
+TEST_F(HeapListsTest, WalkOverUntypedBytesStaysALoop)
+{
+  compile(dir, "prog.gb",
+          "void *malloc(unsigned int); void assert(int);\n"
+          "struct node { int v; struct node *next; };\n"
+          "int main(void) { struct node *p, *a = malloc(8); int k = 0; a->next = 0; a->v = 0;"
+          " for (p = a; p; p = p->next) k += p->v; assert(k == 0); return 0; }\n");
+  run_resultt r = run_velmira(dir, {"--show-goto-program", "prog.gb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // the allocation is an array of eight chars
+  EXPECT_NE(r.out.find("(void *)(&heap$1[0])"), std::string::npos) << r.out;
 }
 
 // Under --do-checks, the failing runs are those of the checks: a use

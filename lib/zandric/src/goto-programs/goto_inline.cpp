@@ -2,11 +2,13 @@
 
 #include <cassert>
 
+#include <ansi-c/c_types.h>
 #include <langapi/language_util.h>
 #include <util/base_type.h>
 #include <util/expr_util.h>
 #include <util/find_symbols.h>
 #include <util/replace_symbol.h>
+#include <util/simplify_expr.h>
 #include <util/std_expr.h>
 
 #include "remove_skip.h"
@@ -40,6 +42,47 @@ void replace_call(goto_programt &dest, goto_programt::targett &target, goto_prog
 bool is_signed_unsigned_or_bool(const typet &type)
 {
   return type.id() == "signedbv" || type.id() == "unsignedbv" || type.id() == "bool";
+}
+
+// calloc(n, sizeof(T)) allocates n objects of type T, as malloc(n *
+// sizeof(T)) does, but the library's body passes only the bytes on to its
+// malloc, which would allocate chars: where an argument of the call is a
+// sizeof, the malloc of the body gets its type and the other argument as
+// the count of elements (its parameter where it is not a constant), so
+// that the nodes of a list from calloc are structures as they are from
+// malloc.
+void type_calloc_allocation(const namespacet &ns, goto_programt &body, const code_typet &code_type,
+                            const exprt::operandst &arguments)
+{
+  if(arguments.size() != 2 || code_type.arguments().size() != 2)
+    return;
+  for(std::size_t k = 0; k < 2; k++)
+  {
+    const irept &element = arguments[k].find("#c_sizeof_type");
+    if(element.is_nil() || element.id().empty())
+      continue;
+    const code_typet::argumentt &count_parameter = code_type.arguments()[1 - k];
+    exprt count = arguments[1 - k].is_constant()
+      ? arguments[1 - k]
+      : exprt(symbol_exprt(count_parameter.get_identifier(), count_parameter.type()));
+    if(count.type() != uint_type())
+    {
+      count.make_typecast(uint_type());
+      simplify(count, ns);
+    }
+    for(goto_programt::instructiont &i : body.instructions)
+    {
+      if(!i.is_assign() || i.code.operands().size() != 2)
+        continue;
+      exprt &rhs = i.code.op1();
+      if(rhs.id() != "sideeffect" || rhs.get("statement") != "malloc")
+        continue;
+      rhs.set("#type", element);
+      rhs.set("#size", count);
+      return;
+    }
+    return;
+  }
 }
 
 } // namespace
@@ -274,6 +317,8 @@ void goto_inlinet::expand_function_call(goto_programt &dest, goto_programt::targ
     replace_return(body, lhs, constraint);
 
     goto_programt expanded;
+    if(identifier == "c::calloc" && f.type.get_bool("#hide"))
+      type_calloc_allocation(ns, body, code_type, arguments);
     parameter_assignments(body.instructions.front().location, code_type, arguments, expanded);
     expanded.destructive_append(body);
 

@@ -1064,7 +1064,8 @@ private:
   // the same byte of a part of the same type of another place or one
   // constant, with nothing between them that reads or writes either
   // object or jumps, is one assignment of the part: b.y = a.y, or the
-  // part's value of those bytes (memset with 0 makes 0).
+  // part's value of those bytes (memset with 0 makes 0, and a pointer
+  // NULL).
   void merge_byte_copies(const variable_valuest &values)
   {
     std::set<const instructiont *> targets;
@@ -1131,6 +1132,12 @@ private:
       const typet &type = ns.follow(group->part.type());
       if(group->fill < 0)
         value = group->source;
+      else if(type.id() == "pointer" && group->fill == 0)
+      {
+        // a pointer of zero bytes is the null pointer (memset and calloc)
+        value = exprt("constant", group->part.type());
+        value.set("value", "NULL");
+      }
       else
       {
         const std::size_t bits = std::stoul("0" + type.get_string("width"));
@@ -1808,6 +1815,39 @@ public:
   }
 
   unsigned remaining_budget() const { return budget; }
+
+  // the writes of single bytes through pointers that hold the address of
+  // an object (of an allocation once its site is an object of its own)
+  // reach that object's bytes, and runs of them that cover a part are one
+  // assignment of it; true when an instruction changed
+  bool merge_byte_writes()
+  {
+    const variable_valuest values(ns, program);
+    bool changed = false;
+    for(instructiont &instruction : program.instructions)
+    {
+      const statet &s = values.before(instruction);
+      exprt &code = instruction.code;
+      if(!s.reached || !instruction.is_assign() || code.operands().size() != 2)
+        continue;
+      exprt *value = &code.op1();
+      while(value->id() == "typecast" && value->operands().size() == 1 &&
+            pointer_offset_size(value->op0().type(), ns) == 1)
+        value = &value->op0();
+      for(exprt *e : {&code.op0(), value})
+        if(e->id() == "dereference" && pointer_offset_size(e->type(), ns) == 1 &&
+           values.put_positions(*e, s))
+        {
+          simplify(*e, ns);
+          changed = true;
+        }
+    }
+    if(!changed)
+      return false;
+    merge_byte_copies(values);
+    program.update();
+    return true;
+  }
 };
 
 } // namespace
@@ -1870,4 +1910,11 @@ bool unroll_walk(const namespacet &ns, goto_programt &program, goto_programt::ta
     return false;
   budget = unroller.remaining_budget();
   return true;
+}
+
+bool merge_byte_writes(const namespacet &ns, goto_programt &program)
+{
+  if(starts_threads(program))
+    return false;
+  return loop_unrollert(ns, program, 0).merge_byte_writes();
 }

@@ -89,6 +89,14 @@ program_loops(goto_programt &program);
 bool unroll_walk(const namespacet &ns, goto_programt &program, goto_programt::targett head,
                  unsigned rounds, const exprt &walker, unsigned &budget);
 
+// Writes of single bytes through a pointer that holds the address of an
+// object (a copy or fill of the library, unrolled, into an allocation
+// that has become an object of its own) are writes of that object's
+// bytes, and a run of them that covers a scalar part is one assignment of
+// the part, as unroll_loops makes them over named objects; true when the
+// program changed.
+bool merge_byte_writes(const namespacet &ns, goto_programt &program);
+
 // Every instruction of a copy names in its location (as a comment, which
 // comparisons ignore) the instruction of the loop it was copied from: the
 // copies of one instruction, of all rounds and of the rounds of the loops

@@ -9,6 +9,8 @@
 #include <set>
 
 #include <goto-programs/written_objects.h>
+#include <util/pointer_offset_size.h>
+#include <util/std_types.h>
 
 #include "value_set_analysis.h"
 
@@ -113,13 +115,42 @@ value_setst::valuest entry_objects(goto_programt &program, value_set_analysist &
   return objects;
 }
 
+// The objects that a write of a single byte through a pointer may reach
+// (the unrolled loop of memcpy or memset over a node): the pointer
+// analysis does not read a link out of such bytes, so a walk through
+// these objects is not bounded by the links it knows. Unknown where such
+// a write may reach anything.
+std::optional<std::set<exprt>> byte_written_objects(const namespacet &ns, goto_programt &program,
+                                                    value_set_analysist &values)
+{
+  std::set<exprt> objects;
+  for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
+  {
+    const exprt &code = it->code;
+    if(!it->is_assign() || code.operands().size() != 2 || code.op0().id() != "dereference" ||
+       code.op0().operands().size() != 1 || pointer_offset_size(code.op0().type(), ns) != 1)
+      continue;
+    value_setst::valuest targets;
+    values.get_values(it, code.op0().op0(), targets);
+    for(const exprt &t : targets)
+    {
+      if(t.id() != "object_descriptor" || t.operands().size() != 2)
+        return std::nullopt;
+      if(t.op0().id() == "unknown")
+        return std::nullopt;
+      objects.insert(t.op0());
+    }
+  }
+  return objects;
+}
+
 class walk_deptht
 {
 public:
-  walk_deptht(value_set_analysist &_values, targett _step, const irep_idt &_field,
-              const typet &_type):
-      values(_values),
-      step(_step), field(_field), type(_type)
+  walk_deptht(const namespacet &_ns, value_set_analysist &_values, targett _step,
+              const irep_idt &_field, const typet &_type, const std::set<exprt> &_bytes):
+      ns(_ns),
+      values(_values), step(_step), field(_field), type(_type), bytes(_bytes)
   {
   }
 
@@ -139,10 +170,13 @@ public:
   }
 
 private:
+  const namespacet &ns;
   value_set_analysist &values;
   const targett step;
   const irep_idt field;
   const typet type;
+  // the objects written byte by byte
+  const std::set<exprt> &bytes;
   std::map<exprt, std::optional<unsigned>> known;
   std::set<exprt> open;
 
@@ -155,6 +189,16 @@ private:
       return 0u;
     if(!descriptor.op1().is_zero() || !open.insert(object).second)
       return std::nullopt;
+    // an object of another type than a structure with the field (the
+    // bytes of an allocation of no type, malloc(8)) has no link to follow,
+    // and one written byte by byte none that the analysis knows
+    const typet &object_type = ns.follow(object.type());
+    if((object_type.id() != "struct" && object_type.id() != "union") ||
+       !to_struct_union_type(object_type).has_component(field) || bytes.count(object) != 0)
+    {
+      open.erase(object);
+      return std::nullopt;
+    }
     auto found = known.find(object);
     if(found == known.end())
     {
@@ -190,6 +234,7 @@ unsigned unroll_pointer_walks(const namespacet &ns, goto_programt &program, unsi
     const auto loops = program_loops(program);
     const std::set<irep_idt> address_taken = address_taken_objects(program);
     std::optional<value_set_analysist> values;
+    std::optional<std::set<exprt>> bytes;
     for(const auto &[head, last] : loops)
     {
       if(given_up.count(head->location_number) != 0)
@@ -202,11 +247,15 @@ unsigned unroll_pointer_walks(const namespacet &ns, goto_programt &program, unsi
       {
         values.emplace(ns);
         (*values)(program);
+        bytes = byte_written_objects(ns, program, *values);
       }
+      if(!bytes)
+        break;
       const exprt &walker = (*step)->code.op0();
       const value_setst::valuest start = entry_objects(program, *values, head, last, walker);
       const std::optional<unsigned> rounds =
-        walk_deptht(*values, *step, (*step)->code.op1().get("component_name"), walker.type())
+        walk_deptht(ns, *values, *step, (*step)->code.op1().get("component_name"), walker.type(),
+                    *bytes)
           .of(start);
       if(!rounds || *rounds == 0 || !unroll_walk(ns, program, head, *rounds, walker, budget))
         continue;
