@@ -26,6 +26,37 @@ using choicet = std::vector<distributiont>;
 // a state: its player-1 choices
 using statet = std::vector<choicet>;
 
+// Five states, of which 0 to 2 have one or two player-1 choices of one or
+// two player-2 choices each, moving in eighths to up to three successors
+// that `target` draws; 3 and 4 have none.
+template<typename targett> std::vector<statet> random_states(std::mt19937 &rng, targett target)
+{
+  std::vector<statet> states(5);
+  for(int s = 0; s < 3; s++)
+  {
+    const int k1 = 1 + int(rng() % 2);
+    for(int a = 0; a < k1; a++)
+    {
+      choicet choice;
+      const int k2 = 1 + int(rng() % 2);
+      for(int b = 0; b < k2; b++)
+      {
+        distributiont d;
+        int left = 8;
+        while(left > 0)
+        {
+          const int part = d.size() == 2 ? left : 1 + int(rng() % unsigned(left));
+          d.emplace_back(target(), part / 8.0);
+          left -= part;
+        }
+        choice.push_back(d);
+      }
+      states[std::size_t(s)].push_back(choice);
+    }
+  }
+  return states;
+}
+
 sparse_gamet make_game(const std::vector<statet> &states)
 {
   sparse_gamet g;
@@ -640,31 +671,7 @@ TEST(sparse_exact_testt, RandomGamesKeepTheirValuesInside)
   {
     const bool cost = round % 2 == 1, near = round % 4 >= 2;
     const rolest roles{bool(rng() % 2), bool(rng() % 2)};
-    std::vector<statet> states(5);
-    for(int s = 0; s < 3; s++)
-    {
-      const int k1 = 1 + int(rng() % 2);
-      for(int a = 0; a < k1; a++)
-      {
-        choicet choice;
-        const int k2 = 1 + int(rng() % 2);
-        for(int b = 0; b < k2; b++)
-        {
-          // eighths over up to three successors
-          distributiont d;
-          int left = 8;
-          while(left > 0)
-          {
-            const int part = d.size() == 2 ? left : 1 + int(rng() % unsigned(left));
-            d.emplace_back(int(rng() % 5), part / 8.0);
-            left -= part;
-          }
-          choice.push_back(d);
-        }
-        states[std::size_t(s)].push_back(choice);
-      }
-    }
-    const sparse_gamet g = make_game(states);
+    const sparse_gamet g = make_game(random_states(rng, [&] { return int(rng() % 5); }));
     const std::vector<char> computed = {1, 1, 1, 0, 0};
     // probabilities: 3 is yes, 4 no; costs: 3 is the goal, 4 infinite
     const std::vector<double> fixed = {0, 0, 0, cost ? 0.0 : 1.0, cost ? inf : 0.0};
@@ -852,32 +859,9 @@ TEST(sparse_exact_testt, CostGamesWithFreeLoopsKeepTheLeastFixedPointInside)
   for(int round = 0; round < 400; round++)
   {
     const rolest roles{bool(rng() % 2), bool(rng() % 2)};
-    std::vector<statet> states(5);
-    for(int s = 0; s < 3; s++)
-    {
-      const int k1 = 1 + int(rng() % 2);
-      for(int a = 0; a < k1; a++)
-      {
-        choicet choice;
-        const int k2 = 1 + int(rng() % 2);
-        for(int b = 0; b < k2; b++)
-        {
-          distributiont d;
-          int left = 8;
-          while(left > 0)
-          {
-            const int part = d.size() == 2 ? left : 1 + int(rng() % unsigned(left));
-            // rarely to the infinite state 4
-            const int t = rng() % 8 == 0 ? 4 : int(rng() % 4);
-            d.emplace_back(t, part / 8.0);
-            left -= part;
-          }
-          choice.push_back(d);
-        }
-        states[std::size_t(s)].push_back(choice);
-      }
-    }
-    const sparse_gamet g = make_game(states);
+    // rarely to the infinite state 4
+    const sparse_gamet g =
+      make_game(random_states(rng, [&] { return rng() % 8 == 0 ? 4 : int(rng() % 4); }));
     std::vector<double> reward(5, 0);
     for(int s = 0; s < 3; s++)
       reward[std::size_t(s)] = double(rng() % 2);

@@ -4,6 +4,7 @@
 #include "dead_values.h"
 
 #include "read_only_objects.h"
+#include "remove_skip.h"
 
 #include <iterator>
 #include <map>
@@ -565,46 +566,17 @@ unsigned dead_valuest::run()
   }
 
   // jumps to a dropped instruction go to the first instruction after it
-  // that stays, which takes over its labels; a branch that then jumps to
-  // the next instruction does nothing and goes too
-  std::set<goto_programt::targett, goto_programt::target_less> dropped;
+  // that stays; a branch that then jumps to the next instruction does
+  // nothing and goes too
+  std::set<goto_programt::const_targett, goto_programt::target_less> dropped;
   for(unsigned k : unread)
     dropped.insert(at[k]);
   while(!dropped.empty())
   {
-    std::map<goto_programt::targett, goto_programt::targett, goto_programt::target_less> into;
-    for(goto_programt::targett d : dropped)
-    {
-      goto_programt::targett keeper = std::next(d);
-      while(dropped.count(keeper) != 0)
-        keeper = std::next(keeper);
-      keeper->labels.splice(keeper->labels.begin(), d->labels);
-      into[d] = keeper;
-    }
-    // the jumps that may now lead to the next instruction: those to a
-    // dropped one and those right in front of one
-    std::vector<goto_programt::targett> moved;
-    for(goto_programt::targett i = program.instructions.begin(); i != program.instructions.end();
-        ++i)
-    {
-      if(dropped.count(i) != 0)
-        continue;
-      if(std::next(i) != program.instructions.end() && dropped.count(std::next(i)) != 0)
-        moved.push_back(i);
-      for(goto_programt::targett &t : i->targets)
-      {
-        auto r = into.find(t);
-        if(r != into.end())
-        {
-          t = r->second;
-          moved.push_back(i);
-        }
-      }
-    }
-    for(goto_programt::targett d : dropped)
-      program.instructions.erase(d);
+    const std::vector<goto_programt::targett> touched = erase_instructions(
+      program, [&](goto_programt::const_targett i) { return dropped.count(i) != 0; });
     dropped.clear();
-    for(goto_programt::targett i : moved)
+    for(goto_programt::targett i : touched)
       if(i->is_goto() && i->targets.size() == 1 && i->targets.front() == std::next(i) &&
          only_a_value(i->guard))
         dropped.insert(i);
