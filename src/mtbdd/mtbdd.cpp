@@ -166,8 +166,13 @@ bool export_mtbdd(DdManager *ddman, DdNode *f, const mtbdd_namest &names,
 void show_mtbdd(DdManager *ddman, DdNode *f, const mtbdd_namest &names, const std::string &filename,
                 bool wait)
 {
+  // the temporary file is written through its own descriptor (its name
+  // could be made to point elsewhere); a direct target by its name
   safe_output_targett target(filename);
-  if(!target.ok() || !export_mtbdd(ddman, f, names, target.path(), false) || !target.commit())
+  const std::string written = target.descriptor() >= 0
+    ? "/proc/self/fd/" + std::to_string(target.descriptor())
+    : target.path();
+  if(!target.ok() || !export_mtbdd(ddman, f, names, written, false) || !target.commit())
     throw std::runtime_error("failed to write " + filename);
   const std::string command = "dotty " + shell_quote(filename) + (wait ? "" : " &");
   if(run_shell_command(command) != 0)

@@ -12,7 +12,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include <ext/stdio_filebuf.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +74,49 @@ void drop_pending(int &slot)
 
 }
 
+namespace
+{
+
+// `path` with its folder resolved (links, "." and "..") where the folder
+// exists; an existing file as what it is
+std::string in_resolved_folder(const std::string &path)
+{
+  if(char *r = realpath(path.c_str(), nullptr))
+  {
+    std::string text = r;
+    std::free(r);
+    return text;
+  }
+  const std::string folder = folder_of(path);
+  char *r = realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+  if(r == nullptr)
+    return path;
+  std::string text = r;
+  std::free(r);
+  return text + (text.back() == '/' ? "" : "/") + base_of(path);
+}
+
+}
+
+std::string written_file(const std::string &name)
+{
+  std::string path = name;
+  // as many links as the system follows in one name
+  for(int hops = 0; hops < 40; hops++)
+  {
+    struct stat st;
+    if(lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+      return in_resolved_folder(path);
+    char text[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), text, sizeof text);
+    if(length <= 0 || static_cast<std::size_t>(length) >= sizeof text)
+      return name;
+    const std::string target(text, static_cast<std::size_t>(length));
+    path = target[0] == '/' ? target : folder_of(path) + target;
+  }
+  return name;
+}
+
 void remove_pending_outputs()
 {
   for(pending_filet &f : pending_files)
@@ -87,15 +132,11 @@ safe_output_targett::safe_output_targett(const std::string &_target):
   struct stat st;
   if(lstat(replaced.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
   {
-    char *resolved = realpath(replaced.c_str(), nullptr);
-    if(resolved == nullptr)
-    {
-      // a link to nothing: written through, so the link stays
-      writing = replaced;
+    // the file the link points at, or the one a link to nothing would
+    // make; a loop of links is nothing to write
+    replaced = written_file(target);
+    if(lstat(replaced.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
       return;
-    }
-    replaced = resolved;
-    std::free(resolved);
   }
 
   const bool exists = stat(replaced.c_str(), &st) == 0;
@@ -118,20 +159,25 @@ safe_output_targett::safe_output_targett(const std::string &_target):
   for(unsigned attempt = 0; attempt < 1000; attempt++)
   {
     const std::string name = stem + i2string(count++) + ".tmp";
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if(fd >= 0)
+    const int made = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if(made >= 0)
     {
       if(exists)
       {
         // the replacement keeps the target's permissions and, where
         // allowed, its owner
-        if(fchown(fd, st.st_uid, st.st_gid) != 0)
+        if(fchown(made, st.st_uid, st.st_gid) != 0)
         {
           // not the owner: the file is the writer's, as a new file is
         }
-        fchmod(fd, st.st_mode & 07777);
+        fchmod(made, st.st_mode & 07777);
       }
-      close(fd);
+      // the file is written through this descriptor: a name can be
+      // made to point elsewhere, a descriptor cannot
+      fd = made;
+      struct stat made_st;
+      if(fstat(made, &made_st) == 0)
+        made_file = std::make_pair(made_st.st_dev, made_st.st_ino);
       writing = name;
       pending = add_pending(name);
       return;
@@ -146,12 +192,33 @@ safe_output_targett::~safe_output_targett()
   discard();
 }
 
+int safe_output_targett::take_descriptor()
+{
+  const int taken = fd;
+  fd = -1;
+  return taken;
+}
+
 bool safe_output_targett::commit()
 {
   if(!ok())
     return false;
+  if(fd >= 0)
+  {
+    close(fd);
+    fd = -1;
+  }
   if(direct())
     return true;
+  // the name is still the file this writer made (not a link or another
+  // file that someone put in its place)
+  struct stat st;
+  if(lstat(writing.c_str(), &st) != 0 || std::make_pair(st.st_dev, st.st_ino) != made_file)
+  {
+    drop_pending(pending);
+    writing.clear();
+    return false;
+  }
   if(std::rename(writing.c_str(), replaced.c_str()) != 0)
   {
     discard();
@@ -165,6 +232,11 @@ bool safe_output_targett::commit()
 
 void safe_output_targett::discard()
 {
+  if(fd >= 0)
+  {
+    close(fd);
+    fd = -1;
+  }
   if(ok() && !direct())
   {
     std::remove(writing.c_str());
@@ -173,18 +245,46 @@ void safe_output_targett::discard()
   }
 }
 
-safe_ofstreamt::safe_ofstreamt(const std::string &name, std::ios::openmode mode): target(name)
+safe_ofstreamt::safe_ofstreamt(const std::string &name, std::ios::openmode mode):
+    std::ostream(nullptr), target(name)
 {
+  // a replacement is written through the descriptor of its temporary
+  // file; a direct target (a device, a FIFO) is opened here
+  int fd = -1;
   if(target.ok())
-    open(target.path(), mode | std::ios::out | std::ios::trunc);
-  else
-    setstate(std::ios::failbit);
+    fd = target.direct()
+      ? open(target.path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+      : target.take_descriptor();
+  if(fd >= 0)
+  {
+    auto file = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(
+      fd, mode | std::ios::out | std::ios::trunc, static_cast<std::size_t>(BUFSIZ));
+    if(file->is_open())
+    {
+      buffer = std::move(file);
+      rdbuf(buffer.get());
+      return;
+    }
+    close(fd);
+  }
+  setstate(std::ios::failbit);
 }
 
 safe_ofstreamt::~safe_ofstreamt()
 {
   if(!committed)
-    close();
+    close_file();
+}
+
+bool safe_ofstreamt::close_file()
+{
+  if(!buffer)
+    return false;
+  auto *file = static_cast<__gnu_cxx::stdio_filebuf<char> *>(buffer.get());
+  const bool closed = file->is_open() && file->close() != nullptr;
+  if(!closed)
+    setstate(std::ios::failbit);
+  return closed;
 }
 
 bool safe_ofstreamt::commit()
@@ -192,10 +292,8 @@ bool safe_ofstreamt::commit()
   if(committed)
     return result;
   committed = true;
-  const bool opened = is_open();
-  if(opened)
-    close();
-  result = opened && !fail() && target.commit();
+  const bool closed = close_file();
+  result = closed && !fail() && target.commit();
   return result;
 }
 

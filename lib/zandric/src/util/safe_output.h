@@ -8,7 +8,10 @@
  failure only the temporary file is removed, and the target is left as
  it was. An existing file that is not a regular file (a device, a
  FIFO, a terminal) is written directly and never removed. A symbolic
- link stays a link: the file it points at is the one replaced.
+ link stays a link: the file it points at is the one replaced, or, for
+ a link to nothing, the file it would make. The temporary file is
+ written through the descriptor that made it, never opened again by
+ name.
 
  No output takes the place of a file that the run reads (its input
  files, a predicate file, the files a C source includes): the files
@@ -22,7 +25,13 @@
 #define ZANDRIC_UTIL_SAFE_OUTPUT_H
 
 #include <fstream>
+#include <memory>
+#include <ostream>
+#include <streambuf>
 #include <string>
+#include <utility>
+
+#include <sys/types.h>
 
 // The file to write in place of a named target, and the replacement of
 // the target by it. An outside program can write the file (path()).
@@ -45,14 +54,20 @@ public:
   bool ok() const { return !writing.empty(); }
   // the file to write: the temporary file, or the target itself
   const std::string &path() const { return writing; }
+  // The open descriptor of the temporary file, -1 for a direct write (or
+  // once taken). take_descriptor() hands it over: the caller closes it.
+  int descriptor() const { return fd; }
+  int take_descriptor();
   // the name the user gave
   const std::string &name() const { return target; }
   // true when the target is written directly
   bool direct() const { return writing == replaced; }
 
   // The written file takes the target's place (nothing to do for a
-  // direct write). False when that fails; the temporary file is then
-  // removed and the target is as it was.
+  // direct write). False when that fails, or when the temporary file's
+  // name no longer names the file made (something was put in its place,
+  // which is left alone); the temporary file is then removed and the
+  // target is as it was.
   bool commit();
   // removes the temporary file; the target is left as it was
   void discard();
@@ -62,6 +77,9 @@ private:
   // the file that is replaced (the target, or what its link points at)
   std::string replaced;
   std::string writing;
+  int fd = -1;
+  // the device and inode of the temporary file made
+  std::pair<dev_t, ino_t> made_file{};
   // the temporary file's place among those the signal catcher removes
   int pending = -1;
 };
@@ -74,7 +92,7 @@ void remove_pending_outputs();
 // An output file stream on a safe_output_targett: what is written goes
 // to the file only when commit() succeeds. A stream that is destroyed
 // without commit() leaves the target as it was.
-class safe_ofstreamt: public std::ofstream
+class safe_ofstreamt: public std::ostream
 {
 public:
   // opened for output, truncated, with the further flags of `mode`
@@ -92,9 +110,19 @@ public:
 
 private:
   safe_output_targett target;
+  std::unique_ptr<std::streambuf> buffer;
   bool committed = false;
   bool result = false;
+
+  // flushes and closes the file; false when that failed
+  bool close_file();
 };
+
+// The file that writing to `name` makes or replaces: the name itself, or,
+// for a symbolic link, what it points at (a link to nothing included,
+// through any chain of links), the folder resolved where it exists. A
+// chain of links that does not end (a loop) gives the name as it is.
+std::string written_file(const std::string &name);
 
 // whether both names exist and are the same file (one device and inode,
 // so that ./a and a, or a link and its file, are the same)

@@ -162,6 +162,58 @@ TEST_F(safe_output_testt, AFileOfAnotherUserIsNotReplaced)
   EXPECT_EQ(files(), std::vector<std::string>{"others.txt"});
 }
 
+// A link to nothing stays a link: the file it would make is written as
+// any new file (to a temporary file beside it, in place once whole), and
+// written_file names it, through a chain of links and relative folders too.
+TEST_F(safe_output_testt, ALinkToNothingMakesItsFile)
+{
+  fs::create_directory(dir + "sub");
+  fs::create_symlink("sub/../made.txt", dir + "link.txt");
+  fs::create_symlink("link.txt", dir + "chain.txt");
+  EXPECT_EQ(written_file(dir + "chain.txt"), fs::canonical(dir).string() + "/made.txt");
+  EXPECT_EQ(written_file(dir + "sub/../new.txt"), fs::canonical(dir).string() + "/new.txt");
+
+  safe_ofstreamt out(dir + "chain.txt");
+  out << "made";
+  ASSERT_EQ(files().size(), 4u);
+  EXPECT_EQ(files().front().rfind(".made.txt.", 0), 0u) << files().front();
+  EXPECT_TRUE(out.commit());
+  EXPECT_TRUE(fs::is_symlink(dir + "chain.txt"));
+  EXPECT_EQ(read(dir + "made.txt"), "made");
+
+  // a loop of links is nothing to write
+  fs::create_symlink("loop2.txt", dir + "loop1.txt");
+  fs::create_symlink("loop1.txt", dir + "loop2.txt");
+  safe_ofstreamt loop(dir + "loop1.txt");
+  EXPECT_FALSE(loop);
+  EXPECT_FALSE(loop.commit());
+  EXPECT_TRUE(fs::is_symlink(dir + "loop1.txt"));
+}
+
+// The temporary file is written through the descriptor that made it: a
+// link put in its place before the write (to a file of someone else's)
+// sends nothing there, and the commit, which finds another file under the
+// name, keeps the target and leaves what was put there alone.
+TEST_F(safe_output_testt, ATemporaryFileReplacedByALinkIsNotFollowed)
+{
+  const std::string target = dir + "out.txt", victim = dir + "victim.txt";
+  write(target, "earlier");
+  write(victim, "victim's");
+  safe_ofstreamt out(target);
+  std::string temporary;
+  for(const std::string &f : files())
+    if(f[0] == '.')
+      temporary = dir + f;
+  ASSERT_FALSE(temporary.empty());
+  fs::remove(temporary);
+  fs::create_symlink(victim, temporary);
+  out << "new";
+  EXPECT_FALSE(out.commit());
+  EXPECT_EQ(read(victim), "victim's");
+  EXPECT_EQ(read(target), "earlier");
+  EXPECT_TRUE(fs::is_symlink(temporary));
+}
+
 TEST_F(safe_output_testt, SameFile)
 {
   write(dir + "a", "a");
