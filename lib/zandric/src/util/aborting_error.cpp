@@ -4,6 +4,7 @@
 #include "aborting_error.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -104,19 +105,37 @@ bool run_on_thread_with_stack(std::size_t bytes, const std::function<void()> &bo
   pthread_attr_t attributes;
   if(pthread_attr_init(&attributes) != 0)
     return false;
+  // The signals that end a run (SIGTERM, SIGINT, SIGHUP, SIGQUIT) are
+  // taken by the thread that runs the body, not by this one, which only
+  // waits: their catcher then interrupts the run itself (an outside
+  // program it waits for, the files it writes). The new thread begins
+  // with them blocked and restores the mask of this one.
+  struct startt
+  {
+    const std::function<void()> *body;
+    sigset_t mask;
+  } start{&body, {}};
+  sigset_t ending;
+  sigemptyset(&ending);
+  for(int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+    sigaddset(&ending, sig);
+  pthread_sigmask(SIG_BLOCK, &ending, &start.mask);
   pthread_t thread;
   const bool started = pthread_attr_setstacksize(&attributes, bytes) == 0 &&
     pthread_create(
       &thread, &attributes,
       [](void *argument) -> void *
       {
-        (*static_cast<const std::function<void()> *>(argument))();
+        const startt &s = *static_cast<const startt *>(argument);
+        pthread_sigmask(SIG_SETMASK, &s.mask, nullptr);
+        (*s.body)();
         return nullptr;
       },
-      const_cast<std::function<void()> *>(&body)) == 0;
+      &start) == 0;
   pthread_attr_destroy(&attributes);
   if(started)
     pthread_join(thread, nullptr);
+  pthread_sigmask(SIG_SETMASK, &start.mask, nullptr);
   return started;
 }
 

@@ -5,9 +5,22 @@
 
 #include <csignal>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "safe_output.h"
+
+namespace
+{
+
+volatile std::sig_atomic_t waited_child = 0;
+
+}
+
+void set_waited_child(pid_t pid)
+{
+  waited_child = static_cast<std::sig_atomic_t>(pid);
+}
 
 void install_signal_catcher()
 {
@@ -23,11 +36,18 @@ void install_signal_catcher()
 
 void signal_catcher(int sig)
 {
-  // Only async-signal-safe calls here. The temporary files of the outputs
-  // being written go first: their targets keep what they held. The group
-  // is signalled only when this process leads it, so that a run started
-  // inside someone else's group (a shell pipeline, a test harness) does
-  // not take the others down.
+  // Only async-signal-safe calls here. The outside program the run waits
+  // for goes first, and is waited for, so that it writes no file after
+  // the temporary files of the outputs being written are removed (their
+  // targets keep what they held). The group is signalled only when this
+  // process leads it, so that a run started inside someone else's group
+  // (a shell pipeline, a test harness) does not take the others down.
+  const pid_t child = static_cast<pid_t>(waited_child);
+  if(child > 0)
+  {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
   remove_pending_outputs();
   if(getpgrp() == getpid())
     killpg(0, sig);
