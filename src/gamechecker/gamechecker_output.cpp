@@ -95,7 +95,7 @@ bool gamecheckert::save_tra(const std::string &listing, const std::string &file_
   out << listing;
   if(out.commit())
     return false;
-  driver.failed_output("error: failed to write transition file " + file_name);
+  driver.failed_output("failed to write transition file " + file_name);
   return true;
 }
 

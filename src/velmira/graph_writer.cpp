@@ -3,6 +3,10 @@
 #include <ostream>
 #include <set>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <langapi/language_util.h>
 #include <util/i2string.h>
 #include <util/safe_output.h>
@@ -162,24 +166,49 @@ void write_empty_graph_end(std::ostream &out)
   out << "}\n";
 }
 
-void render(qmessage_handlert &handler, const std::string &dot_file, const std::string &format)
+std::string render(qmessage_handlert &handler, const std::string &dot_file,
+                   const std::string &format)
 {
   std::string picture = change_extension(dot_file, format);
   handler.print(6, "\"writing " + format + " (" + picture + ")\"");
-  render_picture(dot_file, picture, format);
+  return render_picture(dot_file, picture, format);
 }
 
 }
 
-void render_picture(const std::string &dot_file, const std::string &picture,
-                    const std::string &format)
+std::string render_picture(const std::string &dot_file, const std::string &picture,
+                           const std::string &format)
 {
+  const std::string failed = "picture not made, the earlier one kept (" + picture + "): ";
   safe_output_targett target(picture);
   if(!target.ok())
-    return;
-  if(run_shell_command("dot -T" + format + " " + shell_quote(dot_file) + " -o " +
-                       shell_quote(target.path())) == 0)
-    target.commit();
+    return "cannot open output file (" + picture + ")";
+  // dot reads the graph on its standard input and writes the picture on
+  // its standard output, the temporary file's own descriptor: neither
+  // name reaches it, so none is taken for an option or opened again
+  const int graph = open(dot_file.c_str(), O_RDONLY | O_CLOEXEC);
+  if(graph < 0)
+    return failed + "cannot read " + dot_file;
+  const int out = target.direct()
+    ? open(target.path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+    : target.take_descriptor();
+  if(out < 0)
+  {
+    close(graph);
+    return "cannot open output file (" + picture + ")";
+  }
+  const program_resultt result = run_program({"dot", "-T" + format}, graph, out);
+  close(graph);
+  struct stat st;
+  const bool empty = fstat(out, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+  const bool closed = close(out) == 0;
+  if(!result.succeeded())
+    return failed + "dot " + result.failure();
+  if(empty)
+    return failed + "dot wrote nothing";
+  if(!closed || !target.commit())
+    return "failed to write " + picture;
+  return "";
 }
 
 void find_next(const goto_programt::instructionst &program, goto_programt::const_targett it,
@@ -356,14 +385,14 @@ void write_annotated_graph(std::ostream &out, const goto_programt &program,
   out << "}\n";
 }
 
-void output_png(qmessage_handlert &handler, const std::string &dot_file)
+std::string output_png(qmessage_handlert &handler, const std::string &dot_file)
 {
-  render(handler, dot_file, "png");
+  return render(handler, dot_file, "png");
 }
 
-void output_pdf(qmessage_handlert &handler, const std::string &dot_file)
+std::string output_pdf(qmessage_handlert &handler, const std::string &dot_file)
 {
-  render(handler, dot_file, "pdf");
+  return render(handler, dot_file, "pdf");
 }
 
 }

@@ -97,17 +97,20 @@ void write_annotated_graph(std::ostream &out, const goto_programt &program,
 std::string fill_colour(double difference, bool chosen, bool refined);
 
 // Renders the dot file into the picture file in the format (png, pdf)
-// with Graphviz dot, started through the shell with both names quoted.
-// dot writes a temporary file beside the picture, which replaces the
-// picture only when dot succeeds; a failure keeps an earlier picture
-// (dot reports it itself).
-void render_picture(const std::string &dot_file, const std::string &picture,
-                    const std::string &format);
+// with Graphviz dot, started without a shell (the graph on its standard
+// input, the picture on its standard output). The picture is written to a
+// temporary file beside it, which replaces the picture only when dot
+// succeeds and wrote something; a failure keeps an earlier picture. Empty
+// when the picture was made; otherwise what went wrong, for the message
+// that fails the run ("picture not made, the earlier one kept (g.png): dot
+// exited with status 1").
+std::string render_picture(const std::string &dot_file, const std::string &picture,
+                           const std::string &format);
 
 // Render the dot file to a picture beside it (the extension replaced),
-// as render_picture does.
-void output_png(qmessage_handlert &handler, const std::string &dot_file);
-void output_pdf(qmessage_handlert &handler, const std::string &dot_file);
+// as render_picture does, and give its result.
+std::string output_png(qmessage_handlert &handler, const std::string &dot_file);
+std::string output_pdf(qmessage_handlert &handler, const std::string &dot_file);
 
 }
 

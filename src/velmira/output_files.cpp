@@ -28,29 +28,36 @@ bool write_output_file(qmessage_handlert &handler, const std::string &file_name,
       driver->failed_output(notice);
     else
     {
-      handler.print(2, notice);
-      std::cerr << notice << std::endl;
+      handler.print(2, "\"" + notice + "\"");
+      std::cerr << "error: " << notice << std::endl;
     }
     return true;
   };
   if(!out)
-    return fail("\"cannot open output file (" + file_name + ")\"");
+    return fail("cannot open output file (" + file_name + ")");
   // Content that cannot be made (a game too large to list) leaves the
   // earlier file, and its pictures, as they were.
   if(content(out))
-    return fail("\"output file not written, the earlier one kept (" + file_name + ")\"");
+    return fail("output file not written, the earlier one kept (" + file_name + ")");
   // The content replaces the file only when all of it was written; a
   // file half written ends the run, with the earlier file kept.
   if(!out.commit())
     throw std::runtime_error("failed to write " + file_name);
 
+  // a picture that is not made fails the run too, after the others
+  bool failed = false;
+  typedef std::string (*renderert)(qmessage_handlert &, const std::string &);
+  static const std::pair<const char *, renderert> renderers[] = {{"png", output_png},
+                                                                 {"pdf", output_pdf}};
   if(pictures)
-  {
-    if(pictures->isset("png"))
-      output_png(handler, file_name);
-    if(pictures->isset("pdf"))
-      output_pdf(handler, file_name);
-  }
+    for(const auto &[option, render] : renderers)
+      if(pictures->isset(option))
+      {
+        const std::string failure = render(handler, file_name);
+        if(!failure.empty())
+          failed = fail(failure);
+      }
+  return failed;
   return false;
 }
 

@@ -8,7 +8,9 @@
  The content replaces the earlier file only when all of it was written;
  a write that fails ends the run with "failed to write " and the file
  name, the earlier file kept. The dot files that were written are
- rendered to pictures with --png and --pdf.
+ rendered to pictures with --png and --pdf; a picture that dot does not
+ make is reported the same way (the earlier picture kept) and fails the
+ run at its end.
 \*******************************************************************/
 #ifndef VELMIRA_VELMIRA_OUTPUT_FILES_H
 #define VELMIRA_VELMIRA_OUTPUT_FILES_H
@@ -35,7 +37,7 @@ class velmirat;
 // and on standard error). A stream that fails while the content is
 // written fails the write (std::runtime_error "failed to write " + file
 // name). With pictures, --png and --pdf of the command line render the
-// file once it is written.
+// file once it is written; a picture not made is a failure as well.
 bool write_output_file(qmessage_handlert &handler, const std::string &file_name,
                        const std::string &word, const std::function<bool(std::ostream &)> &content,
                        const cmdlinet *pictures, velmirat *driver = nullptr);

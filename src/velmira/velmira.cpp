@@ -4,6 +4,7 @@
 \*******************************************************************/
 #include <velmira/base/velmira.h>
 
+#include <cctype>
 #include <iterator>
 
 #include <ansi-c/ansi_c_language.h>
@@ -92,6 +93,50 @@ void end_program_at_thread_end(goto_programt &body)
   if(changed)
     body.update();
 }
+
+// The errors of the goto-binary reader (and its warning of a binary of
+// another version) are kept, not printed among the progress messages:
+// they end the run, as an error on standard error at every verbosity.
+class reader_messagest: public message_handlert
+{
+public:
+  explicit reader_messagest(message_handlert &_next): next(_next) { }
+
+  using message_handlert::print;
+  void print(unsigned level, const std::string &message) override
+  {
+    if(level > 2)
+    {
+      next.print(level, message);
+      return;
+    }
+    std::string text = message;
+    while(!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+      text.pop_back();
+    (level == 1 ? errors : warnings).push_back(text);
+  }
+
+  // the reason a read failed: its errors, else its warnings
+  std::string reason() const
+  {
+    const std::vector<std::string> &said = errors.empty() ? warnings : errors;
+    std::string text;
+    for(const std::string &s : said)
+      text += (text.empty() ? "" : "; ") + s;
+    return text.empty() ? "the input-file is no goto binary that can be read" : text;
+  }
+
+  // a read that succeeded prints its warnings as they came
+  void pass_warnings()
+  {
+    for(const std::string &w : warnings)
+      next.print(2, w);
+  }
+
+private:
+  message_handlert &next;
+  std::vector<std::string> errors, warnings;
+};
 
 }
 
@@ -214,8 +259,10 @@ std::optional<int> velmirat::preprocess()
   // was left. A file without a body for the entry point "main" holds no
   // program to verify.
   status(6, "reading input-file '" + file_name + "'");
-  if(read_bin_goto_object(in, file_name, context, goto_functions, message_handler, "main"))
-    throw 0;
+  reader_messagest reader(message_handler);
+  if(read_bin_goto_object(in, file_name, context, goto_functions, reader, "main"))
+    throw std::runtime_error(reader.reason());
+  reader.pass_warnings();
 
   const bool do_checks = cmdline.isset("do-checks");
   optionst options;
@@ -309,7 +356,11 @@ std::optional<int> velmirat::preprocess()
     safe_ofstreamt out(graph_file);
     status(6, "writing control-flow graph (" + graph_file + ")");
     if(!out)
+    {
       std::cout << "Cannot open output file." << std::endl;
+      // the status is 1 either way: standard error tells the difference
+      failed_output("cannot open output file (" + graph_file + ")");
+    }
     else
     {
       write_graph(out, body);

@@ -360,8 +360,14 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
     {
       const std::string dot_file = "cfg." + i2string(iteration) + ".dot";
       const std::string png_file = "cfg." + i2string(iteration) + ".png";
-      write_diagnostic_graph(dot_file, model, gamechecker, &refiner);
-      render_picture(dot_file, png_file, "png");
+      // a graph that could not be written is not rendered: a cfg.N.dot of
+      // an earlier run would give a picture of another abstraction
+      if(!write_diagnostic_graph(dot_file, model, gamechecker, &refiner))
+      {
+        const std::string failure = render_picture(dot_file, png_file, "png");
+        if(!failure.empty())
+          failed_output(failure);
+      }
     }
 
     message_handler.print(7, velmira_refining_time.output_latest_time());
@@ -470,7 +476,7 @@ bool velmirat::write_diagnostic_graph(const std::string &file_name, qabstract_mo
   {
     begin_line(std::cout);
     std::cout << "Cannot open output file." << std::endl;
-    failed_output("\"cannot open output file (" + file_name + ")\"");
+    failed_output("cannot open output file (" + file_name + ")");
     return true;
   }
 

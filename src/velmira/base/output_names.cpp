@@ -1,9 +1,14 @@
 #include "output_names.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <util/safe_output.h>
 
 namespace velmira
 {
@@ -23,16 +28,10 @@ std::string resolved(const std::string &path)
   return text;
 }
 
-// A name as a path from the root: an existing file as what it is, else its
-// folder resolved (when it exists) and its last part as given.
-std::string absolute_name(const std::string &name, bool whole)
+// The part of a name in front of its number as a path from the root: its
+// folder resolved (when it exists) and the rest as given.
+std::string absolute_prefix(const std::string &name)
 {
-  if(whole)
-  {
-    const std::string file = resolved(name);
-    if(!file.empty())
-      return file;
-  }
   const std::string::size_type slash = name.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
   const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -103,7 +102,9 @@ output_namet output_name(const std::function<std::string(unsigned)> &name_of,
   name.role = role;
   if(one == other)
   {
-    name.prefix = absolute_name(one, true);
+    // the file it will be: a link's file, one that a link to nothing
+    // would make included
+    name.prefix = written_file(one);
     return name;
   }
   std::size_t front = 0;
@@ -116,9 +117,8 @@ output_namet output_name(const std::function<std::string(unsigned)> &name_of,
   name.numbered = true;
   name.suffix = one.substr(one.size() - back);
   // the folder is in the prefix unless the number is in a folder's name
-  name.prefix = name.suffix.find('/') == std::string::npos
-    ? absolute_name(one.substr(0, front), false)
-    : one.substr(0, front);
+  name.prefix = name.suffix.find('/') == std::string::npos ? absolute_prefix(one.substr(0, front))
+                                                           : one.substr(0, front);
   return name;
 }
 
@@ -146,8 +146,52 @@ bool may_name_one_file(const output_namet &a, const output_namet &b)
   return false;
 }
 
-void check_distinct_outputs(const std::vector<output_namet> &names)
+namespace
 {
+
+// The names of a family that are links now, each as a single name of an
+// owner of its own: the file a write through it makes (or replaces) may
+// be another output's, or another name of the family.
+std::vector<output_namet> linked_members(const output_namet &family)
+{
+  std::vector<output_namet> members;
+  const std::string::size_type slash = family.prefix.rfind('/');
+  if(!family.numbered || slash == std::string::npos || family.suffix.find('/') != std::string::npos)
+    return members;
+  const std::string folder = family.prefix.substr(0, slash + 1);
+  DIR *entries = opendir(folder.c_str());
+  if(entries == nullptr)
+    return members;
+  while(const dirent *entry = readdir(entries))
+  {
+    output_namet member;
+    member.prefix = folder + entry->d_name;
+    struct stat st;
+    if(!may_name_one_file(member, family) || lstat(member.prefix.c_str(), &st) != 0 ||
+       !S_ISLNK(st.st_mode))
+      continue;
+    member.prefix = written_file(member.prefix);
+    member.owner = family.owner + " " + entry->d_name;
+    member.role = family.role + " through the link '" + entry->d_name + "'";
+    members.push_back(member);
+  }
+  closedir(entries);
+  std::sort(members.begin(), members.end(),
+            [](const output_namet &a, const output_namet &b) { return a.role < b.role; });
+  return members;
+}
+
+}
+
+void check_distinct_outputs(const std::vector<output_namet> &given)
+{
+  std::vector<output_namet> names;
+  for(const output_namet &name : given)
+  {
+    names.push_back(name);
+    for(const output_namet &member : linked_members(name))
+      names.push_back(member);
+  }
   for(std::size_t i = 0; i < names.size(); i++)
     for(std::size_t j = i + 1; j < names.size(); j++)
       if(names[i].owner != names[j].owner && may_name_one_file(names[i], names[j]))

@@ -18,7 +18,8 @@ namespace velmira
 
 // One name, or the names prefix + n + suffix for every iteration n >= 1
 // (n in decimal without leading zeros). `owner` says which output writes
-// them, for the message; names of one owner never clash with each other.
+// them: names of one owner are not compared with each other (the families
+// of one writer that cannot meet).
 struct output_namet
 {
   std::string prefix;
@@ -30,8 +31,10 @@ struct output_namet
 
 // The name of `file`, or, when it depends on the iteration, the family
 // that `name_of(n)` gives (the function is asked for two iterations: the
-// parts that stay are the prefix and the suffix). The name's folder is
-// resolved when it exists, so that two spellings of one folder are one.
+// parts that stay are the prefix and the suffix). A single name is the
+// file it will be (written_file: links followed, a link to nothing to the
+// file it would make); a family's folder is resolved when it exists, so
+// that two spellings of one folder are one.
 output_namet output_name(const std::function<std::string(unsigned)> &name_of,
                          const std::string &owner, const std::string &role);
 
@@ -39,7 +42,9 @@ output_namet output_name(const std::function<std::string(unsigned)> &name_of,
 bool may_name_one_file(const output_namet &a, const output_namet &b);
 
 // Refuses, with std::runtime_error "<role> and <role> name one file", the
-// first two names of different owners that may name one file.
+// first two names of different owners that may name one file. A family's
+// names that are links now count each as the file it names (an owner of
+// its own: "<role> through the link '<name>'").
 void check_distinct_outputs(const std::vector<output_namet> &names);
 
 }

@@ -56,15 +56,16 @@ class gamecheckert;
 class qrefinert;
 class qsimulatort;
 
-// Reads a number from the whole of text: leading white space is skipped,
-// nothing at all may follow the number. False on success, true when
-// the text holds no such number; an unsigned type takes no minus sign.
+// Reads a number from the whole of text: digits only (a signed type takes
+// a minus sign in front), without white space or a plus sign around them
+// (" 3" and "+3" may be typing errors, and are not taken for 3). False on
+// success, true when the text holds no such number or one out of range.
 template<typename T> bool convert(const std::string &text, T &value)
 {
-  std::istringstream in(text);
-  in >> std::ws;
-  if(std::is_unsigned_v<T> && in.peek() == '-')
+  const std::size_t first = std::is_signed_v<T> && !text.empty() && text[0] == '-' ? 1 : 0;
+  if(text.size() <= first || text[first] < '0' || text[first] > '9')
     return true;
+  std::istringstream in(text);
   in >> value;
   return in.fail() || in.peek() != std::char_traits<char>::eof();
 }
@@ -127,8 +128,9 @@ public:
   std::vector<output_namet> output_names() const;
 
   // An output of the run could not be written (`text` says which): the
-  // text goes to standard error (and, at level 2, to the log of -e); the
-  // run goes on and ends with status 1.
+  // text goes to standard error behind "error: " (and, at level 2 and
+  // enclosed in quotes, to the log of -e); the run goes on and ends with
+  // status 1.
   void failed_output(const std::string &text);
   // some output could not be written
   bool outputs_failed = false;

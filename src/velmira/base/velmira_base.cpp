@@ -120,6 +120,15 @@ velmirat::velmirat(int argc, const char **argv):
       throw invalid('r');
   }
 
+  // one word size for the target (the run would otherwise take one of
+  // them silently)
+  unsigned widths = 0;
+  for(const char *width : {"16", "32", "64"})
+    if(cmdline.isset(width))
+      widths++;
+  if(widths > 1)
+    throw std::runtime_error("only one of --16, --32 and --64 may be given");
+
   message_handler.set_verbosity(verbosity);
 
   unsigned memory = 400000;
@@ -162,9 +171,14 @@ void velmirat::check_input() const
     throw std::runtime_error("no marlcc binary input-file specified");
   if(cmdline.args.size() > 1)
     throw std::runtime_error("too many arguments");
-  std::ifstream in(cmdline.args.front(), std::ios::binary);
+  const std::string &file = cmdline.args.front();
+  std::ifstream in(file, std::ios::binary);
   if(!in)
     throw std::runtime_error("input-file cannot be read");
+  // a folder opens, but holds no bytes to read
+  struct stat st;
+  if(stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    throw std::runtime_error("input-file cannot be read: '" + file + "' is a folder");
 }
 
 void velmirat::check_predicate_file() const
@@ -212,8 +226,10 @@ std::vector<output_namet> velmirat::output_names() const
         for(std::size_t k = 0; k < written; k++)
           files.push_back({picture(files[k].first, kind),
                            std::string("the ") + kind + " picture of " + files[k].second});
+    // a picture is compared with its own graph too (--lb-output l.png
+    // --png would put both in l.png)
     for(const auto &[name_of, file_role] : files)
-      names.push_back(output_name(name_of, option, file_role));
+      names.push_back(output_name(name_of, file_role, file_role));
   }
 
   for(const char *option : {"e", "cfg-final", "cfg"})
@@ -253,10 +269,10 @@ void velmirat::failed_output(const std::string &text)
   outputs_failed = true;
   // the log of -e tells it too, at the level of warnings
   if(experiment_stream)
-    message_handler.print(2, text);
+    message_handler.print(2, "\"" + text + "\"");
   begin_line(std::cout);
   std::cout.flush();
-  std::cerr << text << std::endl;
+  std::cerr << "error: " << text << std::endl;
 }
 
 void velmirat::close_experiment_stream()

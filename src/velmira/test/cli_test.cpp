@@ -137,54 +137,64 @@ protected:
 
 }
 
+// An input that cannot be verified ends the run with its reason on
+// standard error, behind "error: ", at every verbosity (here -v 0, so
+// that nothing else is printed): no file, a folder, a file that is no goto
+// binary (text, empty), one that ends early, one whose instruction is not
+// of its kind's form, and a whole binary with another one appended (which
+// would go unverified).
 TEST_F(CliTest, InputErrors)
 {
-  {
-    std::ofstream text(dir / "notes.txt");
-    text << "not a program\n";
-  }
-  {
-    std::ofstream damaged(dir / "damaged.gb");
-    damaged << "GBF";
-  }
+  std::ofstream(dir / "notes.txt") << "not a program\n";
+  std::ofstream(dir / "empty.gb").flush();
+  std::ofstream(dir / "damaged.gb") << "GBF";
+  std::filesystem::create_directory(dir / "folder");
+  write_malformed_call_program(dir / "call.gb");
+  write_claims_program(dir / "prog.gb");
+  const std::string whole = read_file(dir / "prog.gb");
+  std::ofstream(dir / "twice.gb", std::ios::binary) << whole << whole;
+  std::ofstream(dir / "tail.gb", std::ios::binary) << whole << '\n';
 
+  const std::string malformed = " is a malformed goto-binary: ";
   struct caset
   {
     std::vector<std::string> arguments;
-    std::string out, err;
+    std::string err;
   } cases[] = {
-    {{}, "", "error: no marlcc binary input-file specified\n"},
-    {{"a.gb", "b.gb"}, "", "error: too many arguments\n"},
-    {{"missing.gb"}, "", "error: input-file cannot be read\n"},
-    // the reader's own message, and the run ends there
-    {{"notes.txt"},
-     "[0] \"reading input-file 'notes.txt'\"\n[0] `notes.txt' is not a goto-binary.\n\n",
-     ""},
+    {{}, "no marlcc binary input-file specified"},
+    {{"a.gb", "b.gb"}, "too many arguments"},
+    {{"missing.gb"}, "input-file cannot be read"},
+    {{"folder"}, "input-file cannot be read: 'folder' is a folder"},
+    {{"notes.txt"}, "`notes.txt' is not a goto-binary."},
+    {{"empty.gb"}, "`empty.gb' is not a goto-binary."},
+    {{"damaged.gb"}, "`damaged.gb'" + malformed},
+    {{"call.gb"},
+     "`call.gb'" + malformed + "instruction 0 of `main' is not a well-formed function_call"},
+    {{"twice.gb"}, "`twice.gb'" + malformed + "bytes follow the end of the goto binary"},
+    {{"tail.gb"}, "`tail.gb'" + malformed + "bytes follow the end of the goto binary"},
   };
   for(const caset &c : cases)
   {
-    run_resultt r = run_velmira(dir, c.arguments);
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
+    std::vector<std::string> arguments{"-v", "0"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    run_resultt r = run_velmira(dir, arguments);
+    EXPECT_EQ(r.status, 1) << c.err;
+    EXPECT_EQ(r.out, "") << c.err;
+    EXPECT_EQ(r.err.rfind("error: " + c.err, 0), 0u) << r.err;
+    // one line, the error's
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
   }
 
-  run_resultt damaged = run_velmira(dir, {"damaged.gb"});
-  EXPECT_EQ(damaged.status, 1);
-  EXPECT_NE(damaged.out.find("`damaged.gb' is a malformed goto-binary"), std::string::npos)
-    << damaged.out;
-  EXPECT_EQ(damaged.out.find("inlining"), std::string::npos);
-
-  // the reader refuses an instruction that is not of its kind's form, and
-  // the run ends there
-  write_malformed_call_program(dir / "call.gb");
+  // at the default verbosity the reading is in the progress, the reason
+  // is not, and the run ends there
   run_resultt call = run_velmira(dir, {"call.gb"});
   EXPECT_EQ(call.status, 1);
-  EXPECT_EQ(call.err, "");
-  EXPECT_EQ(call.out.substr(call.out.rfind("[0]")),
-            "[0] `call.gb' is a malformed goto-binary: instruction 0 of `main' is not a "
-            "well-formed function_call\n");
-  EXPECT_EQ(call.out.find("inlining"), std::string::npos);
+  EXPECT_EQ(call.out, "[0] \"reading input-file 'call.gb'\"\n");
+  EXPECT_EQ(call.err,
+            "error: `call.gb'" + malformed +
+              "instruction 0 of `main' is not a well-formed function_call\n");
+  // the whole binary alone is read
+  EXPECT_EQ(run_velmira(dir, {"-v", "0", "--show-goto-program", "prog.gb"}).status, 0);
 }
 
 // One-byte changes of a compiled binary that its trees still read: each
@@ -306,10 +316,10 @@ TEST_F(CliTest, DamagedCompiledBinariesAreRefused)
     }
     run_resultt r = run_velmira(dir, {"damaged.gb"});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_EQ(r.err, "");
-    const std::string last = r.out.substr(r.out.rfind("[0]"));
-    EXPECT_EQ(last.rfind("[0] `damaged.gb' is a malformed goto-binary: ", 0), 0u) << last;
-    EXPECT_NE(last.find(c.reason), std::string::npos) << last;
+    // the reason is the run's error, on standard error only
+    EXPECT_EQ(r.err.rfind("error: `damaged.gb' is a malformed goto-binary: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("malformed"), std::string::npos) << r.out;
   }
 }
 
@@ -352,10 +362,10 @@ TEST_F(CliTest, DamagedTypesAreRefused)
     }
     run_resultt r = run_velmira(dir, {"-b", "min", "damaged.gb"});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_EQ(r.err, "");
-    const std::string last = r.out.substr(r.out.rfind("[0]"));
-    EXPECT_EQ(last.rfind("[0] `damaged.gb' is a malformed goto-binary: ", 0), 0u) << last;
-    EXPECT_NE(last.find(c.reason), std::string::npos) << last;
+    // the reason is the run's error, on standard error only
+    EXPECT_EQ(r.err.rfind("error: `damaged.gb' is a malformed goto-binary: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("malformed"), std::string::npos) << r.out;
   }
 }
 
@@ -545,10 +555,11 @@ TEST_F(CliTest, ControlFlowGraph)
   EXPECT_EQ(graph.substr(graph.size() - 2), "}\n");
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"g.dot", "prog.gb"}));
 
+  // the status is 1 either way: standard error tells a graph not written
   run_resultt missing = run_velmira(dir, {"-v", "0", "--cfg", "missing-dir/g.dot", "prog.gb"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "Cannot open output file.\n");
-  EXPECT_EQ(missing.err, "");
+  EXPECT_EQ(missing.err, "error: cannot open output file (missing-dir/g.dot)\n");
 }
 
 TEST_F(CliTest, ProgramWithoutAssertionsHasTheBoundZero)

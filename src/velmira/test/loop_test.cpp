@@ -391,7 +391,7 @@ TEST_F(LoopTest, FinalOutputFiles)
   EXPECT_NE(r.out.find("[1] \"writing game (missing-dir/g.dot)\"\n[1] \"writing lb (lb.dot)\"\n"),
             std::string::npos)
     << r.out;
-  EXPECT_EQ(r.err, "\"cannot open output file (missing-dir/g.dot)\"\n");
+  EXPECT_EQ(r.err, "error: cannot open output file (missing-dir/g.dot)\n");
   EXPECT_EQ(read_file(dir / "lb.dot").rfind("digraph G {\n", 0), 0u);
 }
 

@@ -76,6 +76,15 @@ TEST(Options, Refused)
     {{"-r", "0"}, "invalid argument for '-r'"},
     {{"-r", "two"}, "invalid argument for '-r'"},
     {{"--cudd-memory", "12k"}, "invalid argument for '--cudd-memory'"},
+    // a number is digits only: a sign or a blank in front may be a typing
+    // error, and is not read past
+    {{"-r", "+3"}, "invalid argument for '-r'"},
+    {{"-r", " 3"}, "invalid argument for '-r'"},
+    {{"-t", "r 7"}, "invalid argument for '-t'"},
+    {{"-i", "\t2"}, "invalid argument for '-i'"},
+    {{"--cudd-memory", "+400000"}, "invalid argument for '--cudd-memory'"},
+    {{"--16", "--64"}, "only one of --16, --32 and --64 may be given"},
+    {{"--32", "--16"}, "only one of --16, --32 and --64 may be given"},
     {{"--no-pre", "--cost"}, "cannot combine \"--no-pre\" with \"--cost\""},
     {{"--bogus"}, "unknown option '--bogus'"},
     {{"-Z"}, "unknown option '-Z'"},
@@ -121,7 +130,7 @@ TEST(Options, AcceptedValues)
     char mode;
     unsigned number;
   } limits[] = {
-    {{"-t", "5"}, 'm', 5}, {{"-t", "m5"}, 'm', 5}, {{"-ta3"}, 'a', 3}, {{"-t", "r 7"}, 'r', 7}};
+    {{"-t", "5"}, 'm', 5}, {{"-t", "m5"}, 'm', 5}, {{"-ta3"}, 'a', 3}, {{"-t", "r7"}, 'r', 7}};
   for(const caset &c : limits)
   {
     drivert t(c.arguments);

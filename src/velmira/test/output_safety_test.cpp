@@ -30,6 +30,34 @@ const char *const refined_coin =
   "void assert(_Bool); _Bool prob_coin(double); int x; int main(void){ "
   "if (prob_coin(0.5)) x = 1; else x = 2; assert(x != 1); return 0; }";
 
+// While it lives, PATH is the folder of its stand-in programs (each a
+// shell script given by its text) followed by the old PATH, or, with
+// `alone`, that folder only.
+class stand_inst
+{
+public:
+  explicit stand_inst(const std::vector<std::pair<std::string, std::string>> &scripts,
+                      bool alone = false)
+  {
+    for(const auto &[name, text] : scripts)
+    {
+      std::ofstream(tools / name) << "#!/bin/sh\n" << text;
+      chmod((tools / name).c_str(), 0755);
+    }
+    const char *path = getenv("PATH");
+    old_path = path == nullptr ? "" : path;
+    setenv("PATH", (alone ? tools.path : tools.path + ":" + old_path).c_str(), 1);
+  }
+  ~stand_inst() { setenv("PATH", old_path.c_str(), 1); }
+  stand_inst(const stand_inst &) = delete;
+  stand_inst &operator=(const stand_inst &) = delete;
+
+  temp_dirt tools;
+
+private:
+  std::string old_path;
+};
+
 class OutputSafetyTest: public velmira_run_testt
 {
 protected:
@@ -171,10 +199,10 @@ TEST_F(OutputSafetyTest, OutputThatCannotBeOpenedFailsTheRun)
   };
   for(const auto &c : cases)
   {
-    const std::string notice = "\"cannot open output file (" + std::string(c.file) + ")\"";
+    const std::string notice = "cannot open output file (" + std::string(c.file) + ")";
     run_resultt r = run_velmira(dir, {"-v", "4", c.option, c.file, "prog.gb"});
     EXPECT_EQ(r.status, 1) << c.option;
-    EXPECT_EQ(r.err, notice + "\n") << c.option;
+    EXPECT_EQ(r.err, "error: " + notice + "\n") << c.option;
     EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0.3,0.3]") << c.option;
     // the control-flow graph says so on standard output as well
     EXPECT_EQ(has_line(r.out, "Cannot open output file."), std::string(c.option) == "--cfg-final")
@@ -182,8 +210,8 @@ TEST_F(OutputSafetyTest, OutputThatCannotBeOpenedFailsTheRun)
 
     r = run_velmira(dir, {"-v", "4", "-e", "log.txt", c.option, c.file, "prog.gb"});
     EXPECT_EQ(r.status, 1) << c.option;
-    EXPECT_EQ(r.err, notice + "\n") << c.option;
-    EXPECT_TRUE(has_line(read_file(dir / "log.txt"), "[1] " + notice)) << c.option;
+    EXPECT_EQ(r.err, "error: " + notice + "\n") << c.option;
+    EXPECT_TRUE(has_line(read_file(dir / "log.txt"), "[1] \"" + notice + "\"")) << c.option;
   }
   std::filesystem::remove(dir / "log.txt");
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
@@ -192,7 +220,7 @@ TEST_F(OutputSafetyTest, OutputThatCannotBeOpenedFailsTheRun)
   {
     run_resultt r = run_velmira(dir, {"-v", verbosity, "--game-output", "folder", "prog.gb"});
     EXPECT_EQ(r.status, 1) << verbosity;
-    EXPECT_EQ(r.err, "\"cannot open output file (folder)\"\n") << verbosity;
+    EXPECT_EQ(r.err, "error: cannot open output file (folder)\n") << verbosity;
     EXPECT_EQ(r.out.find("cannot open"), std::string::npos) << r.out;
   }
 
@@ -283,6 +311,15 @@ TEST_F(OutputSafetyTest, TwoOutputsOfOneFileAreRefused)
   compile(dir, "prog.gb", refined_coin);
   for(const char *name : {"r.log", "x.dot", "g.png", "g.dot", "prog.gb.2.tra", "g.2.dot"})
     std::ofstream(dir / name) << "earlier\n";
+  // links to files that do not exist yet: a write through one makes its
+  // file, so it names that file (through a chain, a folder and "..")
+  std::filesystem::create_directory(dir / "sub");
+  std::filesystem::create_symlink("new.dot", dir / "y.dot");
+  std::filesystem::create_symlink("y.dot", dir / "z.dot");
+  std::filesystem::create_symlink(dir / "sub/../new.png", dir / "w.dot");
+  // numbered names that are links: to another output, into their family
+  std::filesystem::create_symlink("x.dot", dir / "c.1.dot");
+  std::filesystem::create_symlink("c.5.dot", dir / "c.2.dot");
   const std::vector<std::string> before = dir.files();
   const struct
   {
@@ -302,6 +339,24 @@ TEST_F(OutputSafetyTest, TwoOutputsOfOneFileAreRefused)
     {{"--all", "--varex-output", "cfg.dot", "--cfg-output"},
      "the numbered files of --varex-output 'cfg.dot' (--all) and the dot files of "
      "--cfg-output (--all)"},
+    // a picture in the place of its own graph
+    {{"--lb-output", "l.png", "--png"},
+     "the file of --lb-output 'l.png' and the png picture of the file of --lb-output 'l.png'"},
+    {{"--all", "--game-output", "g.pdf", "--pdf"},
+     "the file of --game-output 'g.pdf' and the pdf picture of the file of --game-output 'g.pdf'"},
+    // through links to nothing
+    {{"--game-output", "new.dot", "--lb-output", "y.dot"},
+     "the file of --game-output 'new.dot' and the file of --lb-output 'y.dot'"},
+    {{"--varex-output", "z.dot", "--cfg-final", "new.dot"},
+     "the file of --varex-output 'z.dot' and the file of --cfg-final 'new.dot'"},
+    {{"--ub-output", "new.dot", "--png", "--game-output", "w.dot"},
+     "the file of --game-output 'w.dot' and the png picture of the file of --ub-output 'new.dot'"},
+    {{"--all", "--varex-output", "c.dot", "--game-output", "x.dot"},
+     "the file of --game-output 'x.dot' and the numbered files of --varex-output 'c.dot' (--all) "
+     "through the link 'c.1.dot'"},
+    {{"--all", "--varex-output", "c.dot"},
+     "the numbered files of --varex-output 'c.dot' (--all) and the numbered files of "
+     "--varex-output 'c.dot' (--all) through the link 'c.2.dot'"},
   };
   for(const auto &c : cases)
   {
@@ -315,11 +370,15 @@ TEST_F(OutputSafetyTest, TwoOutputsOfOneFileAreRefused)
     EXPECT_EQ(read_file(dir / "r.log"), "earlier\n");
     EXPECT_EQ(read_file(dir / "x.dot"), "earlier\n");
   }
-  // outputs that differ are written
+  // outputs that differ are written; one through a link to nothing makes
+  // the link's file, and the link stays
   run_resultt r = run_velmira(
-    dir, {"-v", "4", "-e", "r.log", "--game-output", "x.dot", "--lb-output", "l.dot", "prog.gb"});
+    dir, {"-v", "4", "-e", "r.log", "--game-output", "x.dot", "--lb-output", "z.dot", "prog.gb"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(report_value(read_file(dir / "r.log"), "maximum_bound"), "[0.5,0.5]");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "z.dot"));
+  EXPECT_EQ(read_file(dir / "new.dot").rfind("digraph G {\n", 0), 0u);
+  EXPECT_EQ(hidden_files(), std::vector<std::string>{});
 }
 
 // A game that the transition lists cannot hold (the choice of an int has
@@ -345,7 +404,7 @@ TEST_F(OutputSafetyTest, AGameTooLargeToListKeepsTheEarlierFiles)
     EXPECT_EQ(read_file(dir / name), "earlier " + name);
   for(const char *name : {"game.dot", "lb.dot", "ub.dot"})
     EXPECT_TRUE(has_line(
-      r.err, "\"output file not written, the earlier one kept (" + std::string(name) + ")\""))
+      r.err, "error: output file not written, the earlier one kept (" + std::string(name) + ")"))
       << r.err;
   EXPECT_EQ(hidden_files(), std::vector<std::string>{});
 }
@@ -454,6 +513,114 @@ TEST_F(OutputSafetyTest, ASignalRemovesTheTemporaryFileOfTheOutput)
     EXPECT_EQ(WEXITSTATUS(status), sig);
     EXPECT_EQ(hidden_files(), std::vector<std::string>{}) << sig;
     EXPECT_EQ(read_file(dir / "log.txt"), "earlier") << sig;
+  }
+}
+
+// A picture that dot does not make, however it fails (it exits with an
+// error, it is killed, it writes nothing, there is no dot), is said on
+// standard error and fails the run after its report; the graph is
+// written and the earlier picture stays. dot here is a stand-in first on
+// PATH.
+TEST_F(OutputSafetyTest, AFailedRenderFailsTheRun)
+{
+  compile(dir, "prog.gb", coin);
+  const struct
+  {
+    const char *what, *script, *failure;
+  } cases[] = {
+    {"an error", "cat >/dev/null\necho 'Error: <stdin>: syntax error' >&2\nexit 1\n",
+     "dot exited with status 1"},
+    {"killed", "kill -9 $$\n", "dot was ended by signal 9"},
+    {"nothing written", "cat >/dev/null\n", "dot wrote nothing"},
+    {"missing", nullptr, "dot could not be started (No such file or directory)"},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<std::string, std::string>> scripts;
+    if(c.script)
+      scripts.push_back({"dot", c.script});
+    const stand_inst dot(scripts, c.script == nullptr);
+    for(const char *format : {"png", "pdf"})
+    {
+      const std::string picture = std::string("g.") + format;
+      std::ofstream(dir / picture) << "earlier";
+      run_resultt r = run_velmira(
+        dir, {"-v", "4", "--game-output", "g.dot", std::string("--") + format, "prog.gb"});
+      EXPECT_EQ(r.status, 1) << r.err;
+      EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0.3,0.3]");
+      EXPECT_TRUE(has_line(
+        r.err, "error: picture not made, the earlier one kept (" + picture + "): " + c.failure))
+        << r.err;
+      EXPECT_EQ(read_file(dir / picture), "earlier");
+      EXPECT_EQ(read_file(dir / "g.dot").rfind("digraph G {\n", 0), 0u);
+      EXPECT_EQ(hidden_files(), std::vector<std::string>{});
+    }
+  }
+  // the real dot makes the picture, and the run succeeds
+  run_resultt r = run_velmira(dir, {"-v", "0", "--game-output", "g.dot", "--png", "prog.gb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir / "g.png").substr(1, 3), "PNG");
+}
+
+// A signal that ends a run while dot renders (sent to velmira alone, or
+// to its process group as Ctrl-C sends it) ends dot too, removes the
+// picture's temporary file, keeps the earlier picture, and the run ends
+// with the signal's number. The stand-in dot keeps its number and waits.
+TEST_F(OutputSafetyTest, ASignalDuringARenderEndsTheRenderer)
+{
+  compile(dir, "prog.gb", coin);
+  const stand_inst dot(std::vector<std::pair<std::string, std::string>>{
+    {"dot", "echo $$ > dot.pid\nexec sleep 60\n"}});
+  const std::string program = VELMIRA_EXE;
+  const struct
+  {
+    int sig;
+    bool group;
+  } cases[] = {
+    {SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGQUIT, false}, {SIGINT, true}};
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.sig) + (c.group ? " to the group" : ""));
+    std::ofstream(dir / "g.png") << "earlier";
+    std::filesystem::remove(dir / "dot.pid");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if(pid == 0)
+    {
+      const int null = open("/dev/null", O_RDWR);
+      if(null < 0 || chdir(dir.path.c_str()) != 0 || (c.group && setpgid(0, 0) != 0))
+        _exit(126);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(program.c_str(), program.c_str(), "--game-output", "g.dot", "--png", "prog.gb",
+            static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    pid_t renderer = 0;
+    for(int wait = 0; wait < 3000 && renderer == 0; wait++)
+    {
+      std::ifstream(dir / "dot.pid") >> renderer;
+      if(renderer == 0)
+        usleep(10000);
+    }
+    ASSERT_NE(renderer, 0);
+    if(c.group)
+      killpg(pid, c.sig);
+    else
+      kill(pid, c.sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    // the renderer is gone (and was waited for), not left to finish
+    const bool renderer_left = kill(renderer, 0) == 0;
+    if(renderer_left)
+      kill(renderer, SIGKILL);
+    EXPECT_FALSE(renderer_left);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.sig);
+    EXPECT_EQ(read_file(dir / "g.png"), "earlier");
+    EXPECT_EQ(hidden_files(), std::vector<std::string>{});
   }
 }
 

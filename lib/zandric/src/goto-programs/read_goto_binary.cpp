@@ -658,6 +658,10 @@ bool read_bin_goto_object(std::istream &in, const std::string &filename, context
         throw malformedt{"the type of `" + name.as_string() + "' has " + reason};
     }
     read_functions(in, function_serializer, goto_functions, max_instructions, ns, types);
+    // a file is one binary: what follows it (a second binary appended)
+    // would go unread and unverified
+    if(in.peek() != std::char_traits<char>::eof())
+      throw malformedt{"bytes follow the end of the goto binary"};
 
     if(!entry_function.empty())
     {

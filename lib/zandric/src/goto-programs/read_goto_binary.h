@@ -13,7 +13,7 @@
  another form: an operator with another number of operands, an id that
  no operator has, a constant whose value is not of its type's form, a
  bias that is not a probability, a body that does not end with its
- only END_FUNCTION.
+ only END_FUNCTION, bytes after the end of the binary.
 \*******************************************************************/
 #ifndef ZANDRIC_GOTO_PROGRAMS_READ_GOTO_BINARY_H
 #define ZANDRIC_GOTO_PROGRAMS_READ_GOTO_BINARY_H
