@@ -8,6 +8,8 @@
 #include <set>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include <ansi-c/ansi_c_language.h>
 #include <goto-programs/goto_convert_functions.h>
 #include <goto-programs/write_goto_binary.h>
@@ -31,6 +33,13 @@ bool add_file(const std::string &file, contextt &context, messaget &message)
   if(!in)
   {
     message.print(1, "failed to open " + file);
+    return true;
+  }
+  // a folder opens, but holds no C to read
+  struct stat st;
+  if(stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+  {
+    message.print(1, "failed to open " + file + ": it is a folder");
     return true;
   }
 
@@ -138,6 +147,21 @@ int marlcc_main(int argc, const char **argv, message_handlert &message_handler)
     message.print(1, "only one of --16, --32 and --64 may be given");
     return 1;
   }
+
+  // An empty folder or macro name would reach the preprocessor as a bare
+  // -I or -D, which takes the argument after it for its value.
+  for(const std::string &folder : cmdline.get_values('I'))
+    if(folder.empty())
+    {
+      message.print(1, "-I needs a folder, and '' names none");
+      return 1;
+    }
+  for(const std::string &define : cmdline.get_values('D'))
+    if(define.empty() || define[0] == '=')
+    {
+      message.print(1, "-D needs a macro name, and '" + define + "' has none");
+      return 1;
+    }
 
   if(!cmdline.isset('o') || cmdline.get_values('o').size() != 1)
   {

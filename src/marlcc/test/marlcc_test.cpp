@@ -305,6 +305,12 @@ TEST(marlcc, CommandLine)
      "only one of --16, --32 and --64 may be given"},
     {{"marlcc", "main.c", "-o"}, "missing value of an option"},
     {{"marlcc", "/nonexistent/main.c", "-o", "a.gb"}, "failed to open /nonexistent/main.c"},
+    // a folder opens as a file does; an empty -I or -D value would make the
+    // preprocessor take the argument after it for the folder or the macro
+    {{"marlcc", "/", "-o", "a.gb"}, "failed to open /: it is a folder"},
+    {{"marlcc", "-I", "", "main.c", "-o", "a.gb"}, "-I needs a folder, and '' names none"},
+    {{"marlcc", "-D", "", "main.c", "-o", "a.gb"}, "-D needs a macro name, and '' has none"},
+    {{"marlcc", "-D", "=1", "main.c", "-o", "a.gb"}, "-D needs a macro name, and '=1' has none"},
   };
 
   for(const auto &c : cases)
