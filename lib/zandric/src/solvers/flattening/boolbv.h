@@ -161,6 +161,8 @@ protected:
   // terms (refuse_float)
   void conversion_failed(const exprt &expr, bvt &bv);
 
+  exprt element_updates(const exprt &byte_update) override;
+
   // the one-pair updates of "with"
   void convert_with(const typet &type, const exprt &position, const exprt &value,
                     const bvt &prev_bv, bvt &next_bv);
