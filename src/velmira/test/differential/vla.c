@@ -1,9 +1,17 @@
 /* Variable-length arrays: sizes fixed where the declaration is reached,
- * several variable dimensions, typedefs, parameters, and arrays declared
- * anew in a loop. */
+ * once (side effects included), several variable dimensions, typedefs,
+ * parameters, and arrays declared anew in a loop. */
 static int last(int n, int a[n])
 {
   return a[n - 1] * 10 + (int)sizeof a;
+}
+
+static int calls;
+
+static int three(void)
+{
+  calls++;
+  return 3;
 }
 
 static void run(void)
@@ -26,6 +34,17 @@ static void run(void)
   int m[n][k];
   m[1][2] = 7;
   CHECK(m[1][2]);
+
+  int w[n++];
+  int x[three()];
+  struct pair { char c; int v; } s[n];
+  n = 9;
+  CHECK(sizeof w);
+  CHECK(n);
+  CHECK(sizeof x);
+  CHECK(calls);
+  CHECK(sizeof s);
+  CHECK(sizeof(int[n]));
 
   typedef int T[k];
   k = 7;
