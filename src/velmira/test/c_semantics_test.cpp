@@ -471,6 +471,10 @@ TEST_F(CSemanticsTest, UnsupportedConstructsAreNamed)
     {"int main(void) { return _Generic(1, int: 0, default: 1); }\n", "`_Generic' is not supported"},
     {"double d = 0x1.8p1;\nint main(void) { return d == 3; }\n",
      "hexadecimal floating constants are not supported"},
+    {"int f(int n, int k, int m[n][k]) { return m[1][0]; }\nint main(void) { return 0; }\n",
+     "pointer to a variable-length array is not supported"},
+    {"int main(void) { int k = 2; int g[2][k]; int(*row)[k] = g; return row[1][0]; }\n",
+     "pointer to a variable-length array is not supported"},
   };
   for(const auto &[text, message] : refused)
   {
@@ -535,4 +539,36 @@ TEST_F(CSemanticsTest, IncompleteExternArrays)
                            "int main(void){ if(prob_coin(0.5)) a[2] = 1; assert(a[2] == 0);\n"
                            "  return 0; }\n";
   EXPECT_EQ(bound_of({{"use.c", coin}, {"def.c", definition}}), "[0.5,0.5]");
+}
+
+// A write through a pointer to a pointer, where the pointer analysis also
+// lets the target be the bytes of another array (argv's pointers): the
+// write of g is made (g == 1 holds, so [0,0]); before, the byte update of
+// that array stopped the run. A float read from an integer's bits is
+// compared by IEEE rules; arithmetic on it is not modelled and the run
+// stops with an error naming it, where it used to give bounds of free
+// values ([1,1] for a program that cannot fail).
+TEST_F(CSemanticsTest, ByteUpdatesOfArraysAndFloatsFromBits)
+{
+  const bound_caset cases[] = {
+    {"#include <assert.h>\nint g; int **q; int ***r = &q;\n"
+     "int main(int argc, char *argv[]) { int *a[1] = { &g }; if(argc > 1) g = argv[1][0];\n"
+     "  q = &a[0]; **q = 1; assert(g == 1); return 0; }\n",
+     "[0,0]"},
+    {"#include <assert.h>\nunion F { float f; unsigned u; } y;\n"
+     "int main(void) { y.u = 0x3F800000; assert(y.f == 1.0f); return 0; }\n",
+     "[0,0]"},
+    {"#include <assert.h>\nint main(void) { union F { float f; unsigned u; } y;\n"
+     "  y.u = 0x3F800000; assert(y.f != 1.0f); return 0; }\n",
+     "[1,1]"},
+  };
+  expect_bounds(std::begin(cases), std::end(cases));
+
+  compile(dir, "arith.gb",
+          "#include <assert.h>\nint main(void) { union F { float f; unsigned u; } y;\n"
+          "  y.u = 0x3F800000; float z = y.f * 2.0f; assert(z == 2.0f); return 0; }\n");
+  run_resultt r = run_velmira(dir, {"arith.gb"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(has_text(r.out + r.err, "error: floating-point operation * is not modelled (on y"))
+    << r.out << r.err;
 }

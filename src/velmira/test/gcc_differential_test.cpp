@@ -282,6 +282,16 @@ TEST_F(GccDifferentialTest, VariableArguments)
   expect_agreement({"variadic"});
 }
 
+TEST_F(GccDifferentialTest, VariableLengthArrays)
+{
+  expect_agreement({"vla"});
+}
+
+TEST_F(GccDifferentialTest, FloatsReadFromBytes)
+{
+  expect_agreement({"floats"});
+}
+
 TEST_F(GccDifferentialTest, DesignatedInitialisersAndCompoundLiterals)
 {
   expect_agreement({"initialisers"});

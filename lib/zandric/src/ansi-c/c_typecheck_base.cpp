@@ -6,6 +6,7 @@
 
 #include <cassert>
 
+#include <util/i2string.h>
 #include <util/std_types.h>
 
 #include "expr2c.h"
@@ -149,6 +150,8 @@ void c_typecheck_baset::typecheck_new_symbol(symbolt &symbol)
 {
   if(symbol.is_actual)
     adjust_function_argument(symbol.type);
+  else if(!symbol.static_lifetime && (symbol.is_macro || !symbol.is_type))
+    fix_vla_sizes(symbol);
 
   const irep_idt &type_id = symbol.type.id();
 
@@ -185,6 +188,61 @@ void c_typecheck_baset::typecheck_new_symbol(symbolt &symbol)
   }
   else
     do_initializer(symbol);
+}
+
+void c_typecheck_baset::fix_vla_sizes(symbolt &symbol)
+{
+  if(symbol.type.id() == "code")
+    return;
+  std::vector<codet> statements;
+  fix_vla_sizes(symbol.type, symbol, statements);
+  if(!statements.empty())
+    vla_size_statements[symbol.name] = std::move(statements);
+}
+
+void c_typecheck_baset::fix_vla_sizes(typet &type, symbolt &symbol, std::vector<codet> &statements)
+{
+  // a size that is no constant is evaluated once, where the declaration
+  // is reached: a later change of its variables does not resize the
+  // array, and sizeof reads the variable (C99 6.7.5.2); the sizes of an
+  // array of arrays are taken outermost first
+  if(type.id() == "pointer")
+    return fix_vla_sizes(type.subtype(), symbol, statements);
+  if(type.id() != "array")
+    return;
+
+  exprt &size = static_cast<exprt &>(type.add("size"));
+  if(!size.is_constant() && !size.get_bool("#vla_size"))
+  {
+    symbolt size_symbol;
+    size_symbol.base_name =
+      symbol.base_name.as_string() + "$array_size" + i2string(statements.size() / 2);
+    size_symbol.name = symbol.name.as_string() + "$array_size" + i2string(statements.size() / 2);
+    size_symbol.type = size.type();
+    size_symbol.location = symbol.location;
+    size_symbol.lvalue = true;
+    size_symbol.mode = mode;
+    size_symbol.module = module;
+    size_symbol.pretty_name = size_symbol.base_name;
+
+    symbol_exprt size_variable(size_symbol.name, size_symbol.type);
+    size_variable.set("#vla_size", true);
+
+    codet decl("decl");
+    decl.copy_to_operands(size_variable);
+    decl.location() = symbol.location;
+    code_assignt assign(size_variable, size);
+    assign.location() = symbol.location;
+    statements.push_back(decl);
+    statements.push_back(assign);
+
+    symbolt *moved;
+    if(context.move(size_symbol, moved))
+      error_at(symbol.location, "symbol `" + size_symbol.name.as_string() + "' defined twice");
+    size = size_variable;
+  }
+
+  fix_vla_sizes(type.subtype(), symbol, statements);
 }
 
 void c_typecheck_baset::typecheck_function_body(symbolt &symbol)

@@ -76,6 +76,15 @@ protected:
   bool static_compound_literals = true;
   unsigned compound_literal_count = 0;
 
+  // the sizes of variable-length arrays are taken into variables of
+  // their own where the declaration is reached: for each local symbol
+  // (or typedef) whose type has such sizes, the declarations and
+  // assignments of those variables, which typecheck_decl puts before the
+  // symbol's declaration
+  std::unordered_map<irep_idt, std::vector<codet>, dstring_hash> vla_size_statements;
+  void fix_vla_sizes(symbolt &symbol);
+  void fix_vla_sizes(typet &type, symbolt &symbol, std::vector<codet> &statements);
+
   // the cursor over a brace list of an initializer
   class init_statet
   {
@@ -139,6 +148,9 @@ protected:
   virtual void typecheck_continue(codet &code);
   virtual void typecheck_decl(codet &code);
   virtual void typecheck_decl_block(codet &code);
+  // code becomes a group of the size statements of identifier's
+  // variable-length arrays and code; false when it has none
+  bool put_vla_sizes_before(codet &code, const irep_idt &identifier);
   virtual void typecheck_expression(codet &code);
   virtual void typecheck_for(codet &code);
   virtual void typecheck_goto(codet &code);

@@ -192,6 +192,34 @@ void c_typecheck_baset::typecheck_decl_block(codet &code)
     assert(op.id() == "code");
     typecheck_code(to_code(op));
   }
+
+  // a declaration that became a group (the sizes of a variable-length
+  // array before it) is spliced in
+  exprt::operandst new_ops;
+  for(auto &op : code.operands())
+  {
+    if(to_code(op).get_statement() == "decl-block")
+      for(auto &inner : op.operands())
+        new_ops.push_back(inner);
+    else
+      new_ops.push_back(op);
+  }
+  code.operands().swap(new_ops);
+}
+
+bool c_typecheck_baset::put_vla_sizes_before(codet &code, const irep_idt &identifier)
+{
+  auto it = vla_size_statements.find(identifier);
+  if(it == vla_size_statements.end())
+    return false;
+
+  codet group("decl-block");
+  for(codet &statement : it->second)
+    group.move_to_operands(statement);
+  vla_size_statements.erase(it);
+  group.move_to_operands(code);
+  code.swap(group);
+  return true;
 }
 
 void c_typecheck_baset::typecheck_decl(codet &code)
@@ -228,6 +256,8 @@ void c_typecheck_baset::typecheck_decl(codet &code)
     if(code.location().is_not_nil())
       skip.location() = code.location();
     code.swap(skip);
+    // a typedef of a variable-length array fixes its sizes here
+    put_vla_sizes_before(code, identifier);
     return;
   }
 
@@ -244,6 +274,8 @@ void c_typecheck_baset::typecheck_decl(codet &code)
   const irep_idt &final_id = follow(symbol->type).id();
   if(final_id == "incomplete_struct" || final_id == "incomplete_array")
     error_at(code, "incomplete type not permitted here");
+
+  put_vla_sizes_before(code, identifier);
 }
 
 void c_typecheck_baset::typecheck_ifthenelse(codet &code)

@@ -122,7 +122,14 @@ void c_typecheck_baset::typecheck_type(typet &type)
         element_size = sizes.array_size(array_type, element_size);
       }
       else
+      {
+        // the steps of such a pointer have no constant size, which the
+        // memory model of the verifier needs
+        const typet &target = (*it)->subtype();
+        if(target.id() == "array" && !to_array_type(target).size().is_constant())
+          error_at(**it, "pointer to a variable-length array is not supported");
         element_size = sizes.sizeof_rec(**it);
+      }
     }
     return;
   }
@@ -174,8 +181,10 @@ void c_typecheck_baset::typecheck_type(typet &type)
         }
         else
         {
-          typecheck_type(argument.type());
+          // adjusted first: the size of an array parameter may name a
+          // parameter of a prototype, which has no symbol
           adjust_function_argument(argument.type());
+          typecheck_type(argument.type());
         }
       }
     }

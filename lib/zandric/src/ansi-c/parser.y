@@ -7,6 +7,7 @@
 \*******************************************************************/
 #include <algorithm>
 #include <cassert>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,21 @@ static void do_enum_members(const typet &enum_type, exprt &members)
   }
 }
 
+// the identifiers of symbol expressions in tree that renamed maps
+static void rename_identifiers(irept &tree, const std::map<irep_idt, irep_idt> &renamed)
+{
+  if(tree.id()=="symbol")
+  {
+    auto it=renamed.find(tree.get("identifier"));
+    if(it!=renamed.end())
+      tree.set("identifier", it->second);
+  }
+  for(auto &sub : tree.get_sub())
+    rename_identifiers(sub, renamed);
+  for(auto &named : tree.get_named_sub())
+    rename_identifiers(named.second, renamed);
+}
+
 // opens the scope of a function definition and declares its
 // parameters in it
 static void create_function_scope(unsigned d)
@@ -270,6 +286,19 @@ static void create_function_scope(unsigned d)
   unsigned anon_count=0;
   const std::string &prefix=PARSER.current_scope().prefix;
 
+  // the parameters move from the scope of the parameter list into the
+  // function's; the sizes in their types (int a[n], int (*b)[n]) name
+  // earlier parameters by their names in the list's scope
+  std::map<irep_idt, irep_idt> renamed;
+  for(auto &argument : type.add("arguments").get_sub())
+  {
+    if(argument.id()!="declaration")
+      continue;
+    ansi_c_declarationt &p=static_cast<ansi_c_declarationt &>(argument);
+    if(!p.get_base_name().empty())
+      renamed[p.get_name()]=prefix+p.get_base_name().as_string();
+  }
+
   for(auto &argument : type.add("arguments").get_sub())
   {
     if(argument.id()!="declaration")
@@ -286,6 +315,7 @@ static void create_function_scope(unsigned d)
 
     p.set("is_argument", true);
     p.set_name(prefix+p.get_base_name().as_string());
+    rename_identifiers(arg_type, renamed);
 
     PARSER.parse_tree.items.push_back(p);
 

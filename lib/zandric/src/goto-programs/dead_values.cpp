@@ -100,6 +100,11 @@ void dead_valuest::collect(const exprt &expr)
   {
     const exprt &e = *stack.back();
     stack.pop_back();
+    // the variables that hold the sizes of a variable-length array (the
+    // type checker marks them) are read wherever the array is used, which
+    // no instruction shows
+    if(e.id() == "symbol" && e.get_bool("#vla_size"))
+      excluded.insert(to_symbol_expr(e).get_identifier());
     if(e.id() == "address_of" && !e.operands().empty())
     {
       if(const exprt *root = root_object(&e.op0()))

@@ -149,11 +149,21 @@ TEST(c_typecheck_unit, sizes)
 
   EXPECT_EQ(error_of("unsigned z=sizeof(void);"), "type has no size: void");
 
+  // the length of a variable-length array is taken into a variable of its
+  // own where the declaration is reached, and sizeof reads that variable
   unitt vla("void f(int n) { int a[n]; unsigned z=sizeof(a); }");
   ASSERT_FALSE(vla.failed) << vla.handler.last();
-  const exprt &vla_size = vla.statement("c::f", 1).op1();
+  const codet &length_decl = vla.statement("c::f", 0);
+  const codet &length_assign = vla.statement("c::f", 1);
+  EXPECT_EQ(length_decl.get_statement(), "decl");
+  EXPECT_EQ(length_decl.op0().get("identifier"), "c::unit::f::1::a$array_size0");
+  EXPECT_EQ(length_assign.get_statement(), "assign");
+  EXPECT_EQ(length_assign.op0().get("identifier"), "c::unit::f::1::a$array_size0");
+  EXPECT_EQ(length_assign.op1().get("identifier"), "c::unit::f::n");
+  EXPECT_EQ(vla.statement("c::f", 2).op0().get("identifier"), "c::unit::f::1::a");
+  const exprt &vla_size = vla.statement("c::f", 3).op1();
   ASSERT_EQ(vla_size.id(), "*");
-  EXPECT_EQ(vla_size.op0().op0().get("identifier"), "c::unit::f::n");
+  EXPECT_EQ(vla_size.op0().op0().get("identifier"), "c::unit::f::1::a$array_size0");
   EXPECT_EQ(integer_of(vla_size.op1()), 4);
 
   // a length known at run time: n * 4

@@ -170,6 +170,24 @@ TEST_F(DeadValuesTest, VariablesThatPointersOrConstantsStandForAreKept)
   EXPECT_EQ(text().find("n = 0"), std::string::npos) << text();
 }
 
+// The length of a variable-length array is held in a variable that only
+// the array's type names: its assignment stays and it is never reset, as
+// every use of the array reads it
+TEST_F(DeadValuesTest, LengthsOfVariableLengthArraysAreKept)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  compile_and_forget("int main(void) {\n"
+                     "  int n = prob_flip(0.5) ? 4 : 6;\n"
+                     "  int v[n];\n"
+                     "  v[3] = 1;\n"
+                     "  assert(v[3] == 1);\n"
+                     "  return 1;\n"
+                     "}\n");
+  const std::string program = text();
+  EXPECT_NE(program.find("v$array_size0 = "), std::string::npos) << program;
+  EXPECT_EQ(program.find("v$array_size0 = 0"), std::string::npos) << program;
+}
+
 TEST_F(DeadValuesTest, AssignmentsThatNoPathReadsAreDropped)
 {
   VELMIRA_REQUIRE_MARLCC();

@@ -5,14 +5,17 @@
 
 #include <cassert>
 #include <iostream>
+#include <tuple>
 
 namespace
 {
 
 bool is_leaf_array(const irep_idt &id)
 {
+  // an element of an array of arrays (a row of int m[n][k]) is an array
+  // term of its own, which the constraints of the outer array relate
   return id == "symbol" || id == "nondet_symbol" || id == "prob_symbol" || id == "constant" ||
-    id == "array";
+    id == "array" || id == "index";
 }
 
 // the read of array at index, typed by the array's element type
@@ -95,11 +98,32 @@ void arrayst::collect_arrays(const exprt &a)
     collect_arrays(t);
     collect_arrays(f);
   }
+  else if(id == "byte_update_little_endian" || id == "byte_update_big_endian")
+  {
+    // the same array as its element updates
+    const exprt &lowered = lowered_byte_update(a);
+    unite(a, lowered);
+    collect_arrays(lowered);
+  }
   else if(is_leaf_array(id) || id == "array_of")
   {
   }
   else
     throw "unexpected array expression: " + id.as_string();
+}
+
+const exprt &arrayst::lowered_byte_update(const exprt &byte_update)
+{
+  auto it = lowered_byte_updates.find(byte_update);
+  if(it == lowered_byte_updates.end())
+  {
+    exprt lowered = element_updates(byte_update);
+    if(lowered.is_nil())
+      throw "unexpected array expression: " + byte_update.id_string();
+    assert(lowered.type() == byte_update.type());
+    it = lowered_byte_updates.emplace(byte_update, lowered).first;
+  }
+  return it->second;
 }
 
 void arrayst::record_array_index(const index_exprt &index)
@@ -150,6 +174,28 @@ arrayst::index_sett arrayst::new_indices(const index_sett &set, const index_sett
 
 void arrayst::add_array_constraints()
 {
+  // the constraints of an array of arrays are equalities of its
+  // elements, which record new array terms, equalities and reads: the
+  // rounds go on until there is nothing new
+  const auto extent = [this]
+  {
+    std::size_t indices = 0;
+    for(const index_sett &set : index_map)
+      indices += set.size();
+    return std::make_tuple(arrays.size(), array_equalities.size(), indices);
+  };
+  for(auto before = extent();;)
+  {
+    add_array_constraints_round();
+    const auto after = extent();
+    if(after == before)
+      break;
+    before = after;
+  }
+}
+
+void arrayst::add_array_constraints_round()
+{
   build_index_map();
 
   // terms numbered meanwhile are included, with the indices known so far
@@ -171,10 +217,11 @@ void arrayst::add_array_constraints()
     term_constrained[i].insert(fresh.begin(), fresh.end());
   }
 
-  if(equality_constrained.size() < array_equalities.size())
-    equality_constrained.resize(array_equalities.size());
+  // the equalities of elements that are arrays are recorded meanwhile
   for(std::size_t i = 0; i < array_equalities.size(); i++)
   {
+    if(equality_constrained.size() < array_equalities.size())
+      equality_constrained.resize(array_equalities.size());
     const array_equalityt array_equality = array_equalities[i];
     const index_sett index_set = class_indices(number_array(array_equality.lhs));
     const index_sett fresh = new_indices(index_set, equality_constrained[i]);
@@ -195,6 +242,30 @@ void arrayst::add_array_constraints(const index_sett &index_set, const exprt &ex
     add_array_constraints_if(index_set, expr);
   else if(id == "array_of")
     add_array_constraints_array_of(index_set, expr);
+  else if(id == "index")
+  {
+    // a row: a read of the array of arrays around it, whose constraints
+    // then relate the row to the updates and choices of that array
+    if(first)
+    {
+      if(expr.operands().size() != 2)
+        throw "index expected to have two operands";
+      collect_arrays(expr.op0());
+      record_array_index(to_index_expr(expr));
+    }
+  }
+  else if(id == "byte_update_little_endian" || id == "byte_update_big_endian")
+  {
+    // read as its element updates, which are in its class
+    const exprt lowered = lowered_byte_update(expr);
+    if(first)
+    {
+      unite(expr, lowered);
+      collect_arrays(lowered);
+    }
+    for(const exprt &index : index_set)
+      set_to(equality_exprt(array_read(expr, index), array_read(lowered, index)), true);
+  }
   else if(!is_leaf_array(id))
     throw "unexpected array expression: " + id.as_string();
 }

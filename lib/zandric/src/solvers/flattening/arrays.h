@@ -20,6 +20,7 @@
 #ifndef ZANDRIC_FLATTENING_ARRAYS_H
 #define ZANDRIC_FLATTENING_ARRAYS_H
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -70,6 +71,7 @@ protected:
   void collect_arrays(const exprt &a);
   void build_index_map();
   void add_array_constraints();
+  void add_array_constraints_round();
   // the constraints of expr at the indices of index_set (its class's
   // indices that earlier solves did not constrain it at); first is set
   // the first time the term is constrained
@@ -80,7 +82,22 @@ protected:
   void add_array_constraints(const index_sett &index_set, const array_equalityt &array_equality);
   void add_array_Ackermann_constraints();
 
+  // an update of the bytes of an array (byte_update of an array term)
+  // as updates of the elements it covers, over the same array; nil when
+  // it cannot be written so (an offset that is not constant, elements
+  // that are no whole bytes)
+  virtual exprt element_updates(const exprt &)
+  {
+    exprt nil;
+    nil.make_nil();
+    return nil;
+  }
+
 private:
+  // the element updates of each byte update met, once each
+  std::map<exprt, exprt> lowered_byte_updates;
+  const exprt &lowered_byte_update(const exprt &byte_update);
+
   // what earlier solves constrained: per array term, the indices of its
   // update, choice or constant-array constraints and those of its
   // Ackermann constraints; per recorded equality, its indices. Terms

@@ -5,6 +5,7 @@
 \*******************************************************************/
 #include "boolbv.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <iostream>
@@ -28,7 +29,75 @@ literalt one_literal(const bvt &bv, const char *message)
   return bv[0];
 }
 
+bool is_float(const typet &type)
+{
+  return type.id() == "floatbv";
+}
+
+// the C-like name of a value read from a variable: y.f, a[], *p; empty
+// for other terms
+std::string value_name(const exprt &expr)
+{
+  const irep_idt &id = expr.id();
+  if(id == "symbol")
+  {
+    const std::string &identifier = expr.get_string("identifier");
+    // without the scope and the number of the value
+    const std::size_t at = identifier.rfind("::");
+    const std::string name = at == std::string::npos ? identifier : identifier.substr(at + 2);
+    return name.substr(0, name.find('#'));
+  }
+  if(id == "member" && expr.operands().size() == 1)
+  {
+    const std::string base = value_name(expr.op0());
+    return base.empty() ? base : base + "." + expr.get_string("component_name");
+  }
+  if(id == "index" && expr.operands().size() == 2)
+  {
+    const std::string base = value_name(expr.op0());
+    return base.empty() ? base : base + "[]";
+  }
+  if(id == "typecast" && expr.operands().size() == 1)
+    return value_name(expr.op0());
+  return std::string();
+}
+
+// the names of the variables that a term reads, in order, once each
+void value_names(const exprt &expr, std::vector<std::string> &names)
+{
+  const std::string name = value_name(expr);
+  if(!name.empty())
+  {
+    if(std::find(names.begin(), names.end(), name) == names.end())
+      names.push_back(name);
+    return;
+  }
+  for(const exprt &op : expr.operands())
+    value_names(op, names);
+}
+
 } // namespace
+
+void boolbvt::refuse_float(const exprt &expr)
+{
+  bool involves_float = is_float(expr.type());
+  for(const exprt &op : expr.operands())
+    involves_float = involves_float || is_float(op.type());
+  if(!involves_float)
+    return;
+
+  // a floating-point result that the flattening cannot compute would be
+  // a free value, and bounds that depend on it would not be the
+  // program's: the run stops instead
+  std::vector<std::string> names;
+  value_names(expr, names);
+  std::string text = "floating-point operation " + expr.id_string() + " is not modelled";
+  for(std::size_t i = 0; i < names.size(); i++)
+    text += (i == 0 ? " (on " : ", ") + names[i];
+  if(!names.empty())
+    text += ")";
+  throw text;
+}
 
 void boolbvt::convert_bv(const exprt &expr, bvt &bv)
 {
@@ -48,6 +117,7 @@ void boolbvt::convert_bv(const exprt &expr, bvt &bv)
 
 void boolbvt::conversion_failed(const exprt &expr, bvt &bv)
 {
+  refuse_float(expr);
   ignoring(expr);
 
   unsigned width;
@@ -285,7 +355,25 @@ literalt boolbvt::convert_rest(const exprt &expr)
     if(op[0].type().id() == "fixedbv")
       return const_literal(id == "isfinite" || id == "isnormal");
 
-    // floating-point classification is not encoded
+    if(op[0].type().id() == "floatbv")
+    {
+      // classified by the biased exponent: all ones is infinite (fraction
+      // zero) or NaN, zero is zero or subnormal, anything else normal
+      const unsigned f = to_floatbv_type(op[0].type()).get_f();
+      if(f == 0 || f + 1 >= bv.size())
+        return base_fallback(expr);
+      const bvt exponent(bv.begin() + f, bv.end() - 1);
+      const literalt all_ones = prop.land(exponent);
+      const literalt fraction_zero = prop.lnot(prop.lor(bvt(bv.begin(), bv.begin() + f)));
+      if(id == "isnan")
+        return prop.land(all_ones, prop.lnot(fraction_zero));
+      if(id == "isinf")
+        return prop.land(all_ones, fraction_zero);
+      if(id == "isfinite")
+        return prop.lnot(all_ones);
+      return prop.land(prop.lnot(all_ones), prop.lor(exponent));
+    }
+
     return base_fallback(expr);
   }
 

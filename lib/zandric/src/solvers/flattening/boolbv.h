@@ -106,6 +106,7 @@ protected:
   virtual literalt convert_overflow(const exprt &expr);
   virtual literalt convert_equality(const exprt &expr);
   virtual literalt convert_ieee_float_rel(const exprt &expr);
+  literalt convert_float_rel(const exprt &expr, const bvt &bv0, const bvt &bv1);
   virtual literalt convert_quantifier(const exprt &expr);
 
   virtual void convert_index(const exprt &array, const mp_integer &index, bvt &bv);
@@ -156,8 +157,11 @@ protected:
                         unsigned width) const;
 
   // a term that cannot be converted: a warning and fresh literals of the
-  // type's width (none when it has no width)
+  // type's width (none when it has no width); an error for floating-point
+  // terms (refuse_float)
   void conversion_failed(const exprt &expr, bvt &bv);
+
+  exprt element_updates(const exprt &byte_update) override;
 
   // the one-pair updates of "with"
   void convert_with(const typet &type, const exprt &position, const exprt &value,
@@ -189,8 +193,17 @@ protected:
   typedef std::list<std::pair<exprt, literalt>> quantifier_listt;
   quantifier_listt quantifier_list;
 
-  // the Boolean fallback of prop_convt: a warning and a fresh literal
-  literalt base_fallback(const exprt &expr) { return prop_convt::convert_rest(expr); }
+  // the Boolean fallback of prop_convt: a warning and a fresh literal;
+  // an error for terms over floating-point values (refuse_float)
+  literalt base_fallback(const exprt &expr)
+  {
+    refuse_float(expr);
+    return prop_convt::convert_rest(expr);
+  }
+
+  // throws an error naming the floating-point values of a term that
+  // cannot be converted, if its type or an operand's is floating point
+  static void refuse_float(const exprt &expr);
 };
 
 #endif

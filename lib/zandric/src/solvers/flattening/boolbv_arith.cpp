@@ -240,6 +240,14 @@ void boolbvt::convert_unary_minus(const exprt &expr, bvt &bv)
     return;
   }
 
+  if(bvtype == BVTYPE_FLOAT && op.type() == type)
+  {
+    // IEEE negation flips the sign bit alone, of zeros and NaNs too
+    bv = op_bv;
+    bv.back() = prop.lnot(bv.back());
+    return;
+  }
+
   conversion_failed(expr, bv);
 }
 

@@ -357,3 +357,76 @@ void boolbvt::convert_byte_update(const exprt &expr, bvt &bv)
       bv[b + i] = prop.lselect(selected, chunk[i], old[b + i]);
   }
 }
+
+exprt boolbvt::element_updates(const exprt &byte_update)
+{
+  // byte_update(a, k, v) writes v as chunk k of a's elements laid end to
+  // end (the offset counts chunks of v's width c): with elements of e
+  // bits, c = e writes element k, r = e / c chunks to an element write
+  // chunk k % r of element k / r, and a value of m = c / e elements
+  // writes elements k*m to k*m + m - 1 with its chunks of e bits
+  exprt nil;
+  nil.make_nil();
+  if(byte_update.operands().size() != 3 || byte_update.type().id() != "array")
+    return nil;
+  const exprt &array = byte_update.op0();
+  const exprt &offset = byte_update.op1();
+  const exprt &value = byte_update.op2();
+  const typet &element_type = byte_update.type().subtype();
+  const typet &offset_type = offset.type();
+  if(offset_type.id() != "signedbv" && offset_type.id() != "unsignedbv")
+    return nil;
+
+  unsigned e, c;
+  if(boolbv_get_width(element_type, e) || boolbv_get_width(value.type(), c) || e == 0 || c == 0)
+    return nil;
+
+  const bool little_endian = byte_update.id() == "byte_update_little_endian";
+  const irep_idt extract_id =
+    little_endian ? "byte_extract_little_endian" : "byte_extract_big_endian";
+  const auto number = [&](unsigned n) { return from_integer(n, offset_type); };
+  const auto binary = [&](const char *id, const exprt &a, const exprt &b)
+  {
+    exprt result(id, offset_type);
+    result.copy_to_operands(a, b);
+    return result;
+  };
+  const auto with = [&](const exprt &old, const exprt &position, const exprt &element)
+  {
+    exprt result("with", byte_update.type());
+    result.copy_to_operands(old, position, element);
+    return result;
+  };
+  // chunk j of v (of width e) as an element
+  const auto piece = [&](unsigned j)
+  {
+    exprt result(extract_id, element_type);
+    result.copy_to_operands(value, number(j));
+    return result;
+  };
+
+  if(e % c == 0)
+  {
+    const unsigned r = e / c;
+    const exprt position = r == 1 ? offset : binary("/", offset, number(r));
+    if(r == 1)
+      return with(array, position, piece(0));
+    exprt updated(byte_update.id(), element_type);
+    updated.copy_to_operands(index_exprt(array, position, element_type),
+                             binary("mod", offset, number(r)), value);
+    return with(array, position, updated);
+  }
+
+  if(c % e == 0)
+  {
+    const unsigned m = c / e;
+    exprt result = array;
+    for(unsigned j = 0; j < m; j++)
+      result = with(result, binary("+", binary("*", offset, number(m)), number(j)), piece(j));
+    return result;
+  }
+
+  // elements and chunks that do not tile (a pointer's literals are no
+  // whole number of the value's chunks): the write is not made
+  return array;
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 
 #include <testing/capture.h>
@@ -176,9 +179,8 @@ TEST(BoolbvTest, WidthSignAndClassification)
   floatbv_typet fl;
   fl.set_width(32);
   fl.set_f(23);
-  EXPECT_TRUE(handler.lines().empty());
   EXPECT_FALSE(s.conv.convert(op("isnormal", bool_typet(), {sym("g", fl)})).is_constant());
-  EXPECT_EQ(handler.lines().size(), 1u);
+  EXPECT_TRUE(handler.lines().empty());
 
   EXPECT_EQ(thrown([&] { s.conv.convert(op("sign", bool_typet(), {})); }),
             "sign expects one operand");
@@ -298,16 +300,12 @@ TEST(BoolbvTest, RelationsReductionsAndEquality)
   EXPECT_EQ(eval(typecast(op("reduction_xor", bool_typet(), {num(7, ubv(8))}), ubv(1)), false), 1);
 
   // not modelled: fresh literals after a warning
-  floatbv_typet fl;
-  fl.set_width(32);
-  fl.set_f(23);
   EXPECT_TRUE(handler.lines().empty());
-  s.conv.convert(rel("<", sym("f", fl), sym("g", fl)));
   typet verilog("verilogbv");
   verilog.set("width", 2);
   s.conv.convert(eq(sym("v", verilog), sym("w", verilog)));
   s.conv.convert(rel("<", sym("a8", sbv(8)), sym("b16", sbv(16))));
-  EXPECT_EQ(handler.lines().size(), 3u);
+  EXPECT_EQ(handler.lines().size(), 2u);
 }
 
 TEST(BoolbvTest, Errors)
@@ -373,7 +371,8 @@ TEST(BoolbvTest, TypecastsAndConstants)
   EXPECT_EQ(eval(typecast(fixed_num(-1.5, fixed(8, 4)), sbv(8)), true), -2);
   EXPECT_EQ(eval(typecast(fixed_num(2.75, fixed(8, 2)), ubv(8)), false), 2);
 
-  // floats: only a copy of the bits is modelled
+  // floats: only a copy of the bits is modelled; a numeric conversion
+  // is refused rather than left free
   floatbv_typet fl;
   fl.set_width(8);
   fl.set_f(3);
@@ -381,10 +380,13 @@ TEST(BoolbvTest, TypecastsAndConstants)
   typet raw("bv");
   raw.set("width", 8);
   EXPECT_EQ(s.bits(typecast(f, raw)), s.bits(f));
+  EXPECT_EQ(thrown([&] { s.bits(typecast(f, sbv(8))); }),
+            "floating-point operation typecast is not modelled (on f)");
+  EXPECT_EQ(thrown([&] { s.bits(typecast(num(1, sbv(8)), fl)); }),
+            "floating-point operation typecast is not modelled");
+  EXPECT_EQ(thrown([&] { s.bits(bin("*", f, f)); }),
+            "floating-point operation * is not modelled (on f)");
   EXPECT_TRUE(handler.lines().empty());
-  s.bits(typecast(f, sbv(8)));
-  s.bits(typecast(num(1, sbv(8)), fl));
-  EXPECT_EQ(handler.lines().size(), 2u);
 
   // structs are converted component by component, by name
   const struct_typet ab = make_struct({{"a", ubv(8)}, {"b", ubv(4)}});
@@ -489,4 +491,49 @@ TEST(BoolbvTest, OverflowPredicates)
   s.conv.convert(check("overflow-+", a, s16));
   s.conv.convert(op("overflow-shl", bool_typet(), {a}));
   EXPECT_EQ(handler.lines().size(), 2u);
+}
+
+// IEEE comparisons and classification of single-precision values from
+// their bit patterns, against the host's own float arithmetic: zeros of
+// both signs, subnormals, normals, the largest finite value, infinities
+// and NaNs of both signs
+TEST(BoolbvTest, FloatComparisonsFromBits)
+{
+  floatbv_typet fl;
+  fl.set_width(32);
+  fl.set_f(23);
+  const exprt f = sym("f", fl), g = sym("g", fl);
+  const std::vector<std::uint32_t> patterns = {0x00000000, 0x80000000, 0x00000001, 0x80000001,
+                                               0x3f800000, 0xbf800000, 0x40000000, 0x7f7fffff,
+                                               0x7f800000, 0xff800000, 0x7fc00000, 0xffc00001};
+  const auto as_float = [](std::uint32_t bits)
+  {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  };
+
+  for(std::uint32_t a : patterns)
+  {
+    const float x = as_float(a);
+    const assignmentst one = {{f, a}};
+    EXPECT_EQ(holds(op("isnan", bool_typet(), {f}), one), std::isnan(x)) << a;
+    EXPECT_EQ(holds(op("isinf", bool_typet(), {f}), one), std::isinf(x)) << a;
+    EXPECT_EQ(holds(op("isfinite", bool_typet(), {f}), one), std::isfinite(x)) << a;
+    EXPECT_EQ(holds(op("isnormal", bool_typet(), {f}), one), std::isnormal(x)) << a;
+    EXPECT_EQ(eval(op("unary-", fl, {f}), false, one), a ^ 0x80000000u) << a;
+
+    for(std::uint32_t b : patterns)
+    {
+      const float y = as_float(b);
+      const assignmentst two = {{f, a}, {g, b}};
+      const std::string text = std::to_string(a) + " " + std::to_string(b);
+      EXPECT_EQ(holds(rel("ieee_float_equal", f, g), two), x == y) << text;
+      EXPECT_EQ(holds(rel("ieee_float_notequal", f, g), two), x != y) << text;
+      EXPECT_EQ(holds(rel("<", f, g), two), x < y) << text;
+      EXPECT_EQ(holds(rel("<=", f, g), two), x <= y) << text;
+      EXPECT_EQ(holds(rel(">", f, g), two), x > y) << text;
+      EXPECT_EQ(holds(rel(">=", f, g), two), x >= y) << text;
+    }
+  }
 }

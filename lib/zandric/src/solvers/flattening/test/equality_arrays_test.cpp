@@ -118,6 +118,64 @@ TEST(ArraysTest, UpdatesChoicesConstantsAndEqualities)
   EXPECT_FALSE(s.solve());
 }
 
+// byte_update of an array that the theory keeps: the offset counts
+// chunks of the value's width, so a 16-bit value at chunk k of 8-bit
+// elements writes elements 2k (its low byte, little-endian) and 2k + 1,
+// a 4-bit value at chunk k the low or high half of element k / 2, and an
+// 8-bit value element k; elements of a width that chunks do not tile
+// are left as they were
+TEST(ArraysTest, ByteUpdatesWriteTheElementsTheyCover)
+{
+  const exprt a = sym("a", unbounded());
+  const exprt k = sym("k", sbv(32)), j = sym("j", sbv(32));
+  const auto update = [](const exprt &array, const exprt &offset, const exprt &value)
+  {
+    exprt result("byte_update_little_endian", array.type());
+    result.copy_to_operands(array, offset, value);
+    return result;
+  };
+  const auto twice = [](const exprt &e) { return op("*", sbv(32), {e, num(2, sbv(32))}); };
+  const auto plus_one = [](const exprt &e) { return op("+", sbv(32), {e, num(1, sbv(32))}); };
+
+  const exprt wide = update(a, k, num(0x1234, ubv(16)));
+  EXPECT_TRUE(valid(eq(read(wide, twice(k)), num(0x34, ubv(8)))));
+  EXPECT_TRUE(valid(eq(read(wide, plus_one(twice(k))), num(0x12, ubv(8)))));
+  EXPECT_TRUE(valid(op("=>", bool_typet(),
+                       {op("and", bool_typet(), {ne(j, twice(k)), ne(j, plus_one(twice(k)))}),
+                        eq(read(wide, j), read(a, j))})));
+
+  const exprt half = update(a, num(3, sbv(32)), num(0xa, ubv(4)));
+  EXPECT_TRUE(valid(op("=>", bool_typet(),
+                       {eq(read(a, num(1, sbv(32))), num(0x05, ubv(8))),
+                        eq(read(half, num(1, sbv(32))), num(0xa5, ubv(8)))})));
+
+  EXPECT_TRUE(valid(eq(read(update(a, k, num(7, ubv(8))), k), num(7, ubv(8)))));
+
+  const exprt odd = sym("o", array_typet(ubv(12), sym("n", sbv(32))));
+  EXPECT_TRUE(valid(eq(read(update(odd, k, num(7, ubv(8))), j), read(odd, j))));
+}
+
+// the rows of an array of arrays whose sizes are no constants are array
+// terms of their own: an update of an element of a row is read back
+// there, and leaves the other rows and elements alone
+TEST(ArraysTest, RowsOfArraysOfArrays)
+{
+  const typet row_type = unbounded();
+  const exprt m = sym("m", array_typet(row_type, sym("rows", sbv(32))));
+  const exprt i = sym("i", sbv(32)), j = sym("j", sbv(32)), i2 = sym("i2", sbv(32)),
+              j2 = sym("j2", sbv(32));
+  const exprt v = sym("v", ubv(8));
+  const exprt row = index_exprt(m, i, row_type);
+  const exprt written = with(m, i, with(row, j, v));
+
+  EXPECT_TRUE(valid(eq(read(index_exprt(written, i, row_type), j), v)));
+  EXPECT_TRUE(valid(op(
+    "=>", bool_typet(),
+    {op("or", bool_typet(), {ne(i2, i), ne(j2, j)}),
+     eq(read(index_exprt(written, i2, row_type), j2), read(index_exprt(m, i2, row_type), j2))})));
+  EXPECT_FALSE(valid(eq(read(index_exprt(written, i2, row_type), j2), v)));
+}
+
 TEST(ArraysTest, MalformedArrayTerms)
 {
   capture_stdiot io;
