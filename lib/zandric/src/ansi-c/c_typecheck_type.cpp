@@ -365,6 +365,14 @@ void c_typecheck_baset::lay_out_bit_fields(struct_union_typet::componentst &comp
       const mp_integer end = member_bits(components[i].type()) + mp_integer(used);
       used = unsigned((end % 8).to_long());
     }
+    else if(components[i].type().id() == "bool")
+    {
+      // a _Bool member is one bit of the struct's value but a byte in
+      // memory: 7 bits that memory does not count fill its byte
+      unsignedbv_typet rest(7);
+      rest.set("#bool_padding", true);
+      laid_out.push_back(struct_union_typet::componentt(irep_idt(), rest));
+    }
   }
   to_next_byte();
   components.swap(laid_out);

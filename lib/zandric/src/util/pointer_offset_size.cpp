@@ -41,6 +41,10 @@ mp_integer member_bits(const typet &type)
     return pointer_offset_size(type) * 8;
   if(type.id() == "bool")
     return 1;
+  // the bits that fill the byte of a _Bool member in the struct's value,
+  // which its byte counts already
+  if(type.get_bool("#bool_padding"))
+    return 0;
   return bv_width(type);
 }
 
@@ -98,6 +102,35 @@ mp_integer pointer_offset_size(const typet &type, const namespacet &ns)
   typet expanded(type);
   base_type(expanded, ns);
   return pointer_offset_size(expanded);
+}
+
+mp_integer member_bits(const typet &type, const namespacet &ns)
+{
+  return is_bit_field_member(type) ? member_bits(type) : pointer_offset_size(type, ns) * 8;
+}
+
+bool component_at_byte(const struct_typet &type, const mp_integer &offset, const namespacet *ns,
+                       std::size_t &number, mp_integer &start)
+{
+  const struct_typet::componentst &components = type.components();
+  mp_integer bits = 0;
+  for(std::size_t i = 0; i < components.size(); i++)
+  {
+    const typet &component_type = components[i].type();
+    const mp_integer size =
+      ns == nullptr ? member_bits(component_type) : member_bits(component_type, *ns);
+    const mp_integer end = bits + size;
+    if(end > offset * 8)
+    {
+      if(bits % 8 != 0 || size % 8 != 0)
+        return false;
+      number = i;
+      start = bits / 8;
+      return true;
+    }
+    bits = end;
+  }
+  return false;
 }
 
 mp_integer member_offset(const struct_typet &type, const irep_idt &member)

@@ -15,6 +15,7 @@ struct longs { unsigned long long a : 40; unsigned b : 30; };
 struct flags { _Bool a : 1; _Bool b : 1; unsigned c : 2; signed d : 3; };
 struct tail { unsigned a : 3; unsigned : 0; };
 union narrow { unsigned a : 3; unsigned b : 12; };
+struct loose { char k; unsigned a : 3; unsigned b : 7; unsigned short c : 9; int d; unsigned e : 4; };
 union bytes { struct split s; struct mixed m; struct wide w; struct flags f; unsigned char c[8]; };
 
 struct point { short x; int y; char tag; };
@@ -29,6 +30,10 @@ static void run(void)
   union narrow n;
   long long ll;
   struct point pt;
+  int k = 1;
+  struct loose lo, lt;
+  unsigned char *bp = (unsigned char *)&lo;
+  int i;
 
   CHECK(sizeof(struct odd));
   CHECK((char *)&x[1] - (char *)&x[0]);
@@ -60,11 +65,18 @@ static void run(void)
   n.b = 0xabc;
   CHECK(n.a);
 
+  for (i = 0; i < (int)sizeof lo; i++) bp[i] = (unsigned char)(i * 37 + 1);
+  CHECK(lo.a); CHECK(lo.b); CHECK(lo.c); CHECK(lo.d); CHECK(lo.e);
+  memcpy(&lt, &lo, sizeof lo); lt.b = 0;
+  CHECK(((unsigned char *)&lt)[1] + ((unsigned char *)&lt)[2] * 256);
+  CHECK((char *)&lo.d - (char *)&lo);
+
   CHECK(offsetof(struct shape, p[2].y));
   CHECK(offsetof(struct shape, in.v[3]));
   CHECK(offsetof(struct nest, s[1].p[1].tag));
   CHECK(offsetof(struct nest, s[1].in));
   CHECK(offsetof(struct anon, i) * 10 + offsetof(struct anon, l));
+  CHECK(offsetof(struct nest, s[k].p[k + 1].y) * 1000 + offsetof(struct shape, in.v[k * 2 + 1]));
 
   CHECK(_Alignof(char) * 100 + _Alignof(short) * 10 + _Alignof(int));
   CHECK(_Alignof(long long) * 100 + _Alignof(double) * 10 + _Alignof(int *));
