@@ -194,7 +194,9 @@ void c_typecheck_baset::typecheck_type(typet &type)
     for(std::size_t i = 0; i < components.size(); i++)
     {
       new_unit[i] = is_zero_width_padding(components[i]);
-      bit_field[i] = components[i].type().id() == "c_bitfield";
+      // (a struct checked again has its bit-fields marked)
+      bit_field[i] =
+        components[i].type().id() == "c_bitfield" || components[i].type().get_bool("#bit_field");
     }
 
     for(std::size_t i = 0; i < components.size(); i++)
@@ -278,9 +280,8 @@ void c_typecheck_baset::typecheck_type(typet &type)
     // a _Bool bit-field keeps the type, and the conversion to it, of a
     // _Bool; the mark gives it one bit in the layout
     typet result = subtype;
-    if(sub_id == "bool")
-      result.set("#bit_field", true);
-    else
+    result.set("#bit_field", true);
+    if(sub_id != "bool")
       result.set("width", integer2string(width));
     type.swap(result);
   }
@@ -346,7 +347,9 @@ void c_typecheck_baset::lay_out_bit_fields(struct_union_typet::componentst &comp
   {
     if(used == 0)
       return;
-    laid_out.push_back(struct_union_typet::componentt(irep_idt(), unsignedbv_typet(8 - used)));
+    unsignedbv_typet rest(8 - used);
+    rest.set("#bit_field", true);
+    laid_out.push_back(struct_union_typet::componentt(irep_idt(), rest));
     used = 0;
   };
 
@@ -365,7 +368,8 @@ void c_typecheck_baset::lay_out_bit_fields(struct_union_typet::componentst &comp
       const mp_integer end = member_bits(components[i].type()) + mp_integer(used);
       used = unsigned((end % 8).to_long());
     }
-    else if(components[i].type().id() == "bool")
+    else if(components[i].type().id() == "bool" &&
+            (i + 1 == components.size() || !components[i + 1].type().get_bool("#bool_padding")))
     {
       // a _Bool member is one bit of the struct's value but a byte in
       // memory: 7 bits that memory does not count fill its byte

@@ -1,6 +1,7 @@
 /* The layout of the packed 32-bit target: bit-fields follow each other
  * bit by bit from the least significant bit of a byte, any other member,
- * a zero-width bit-field and the end of a struct start a new byte; sizeof
+ * a zero-width bit-field and the end of a struct start a new byte (a
+ * _Bool member takes a whole byte in a struct's bytes too); sizeof
  * and the distance between elements agree; offsetof follows member paths
  * and indices; _Alignof and __alignof__. */
 #include <stddef.h>
@@ -16,6 +17,7 @@ struct flags { _Bool a : 1; _Bool b : 1; unsigned c : 2; signed d : 3; };
 struct tail { unsigned a : 3; unsigned : 0; };
 union narrow { unsigned a : 3; unsigned b : 12; };
 struct loose { char k; unsigned a : 3; unsigned b : 7; unsigned short c : 9; int d; unsigned e : 4; };
+union with_bool { struct { _Bool x; char c; short s; } b; unsigned char c[4]; };
 union bytes { struct split s; struct mixed m; struct wide w; struct flags f; unsigned char c[8]; };
 
 struct point { short x; int y; char tag; };
@@ -28,6 +30,7 @@ static void run(void)
   struct odd x[2];
   union bytes u;
   union narrow n;
+  union with_bool wb;
   long long ll;
   struct point pt;
   int k = 1;
@@ -64,6 +67,11 @@ static void run(void)
 
   n.b = 0xabc;
   CHECK(n.a);
+
+  memset(&wb, 0, sizeof wb);
+  wb.b.x = 1; wb.b.c = 5; wb.b.s = 0x1234;
+  CHECK(wb.c[0] + wb.c[1] * 10); CHECK(wb.c[2] + wb.c[3] * 256); CHECK(sizeof wb.b);
+  wb.c[1] = 9; CHECK(wb.b.c);
 
   for (i = 0; i < (int)sizeof lo; i++) bp[i] = (unsigned char)(i * 37 + 1);
   CHECK(lo.a); CHECK(lo.b); CHECK(lo.c); CHECK(lo.d); CHECK(lo.e);
