@@ -888,7 +888,7 @@ unary_expression:
     }
   /* _Alignof of a type is its alignment as a member of a type;
      gcc's __alignof__ gives its preferred alignment, and takes an
-     expression as well */
+     expression as well (an expression's is that of its object) */
   | TOK_ALIGNOF '(' type_name ')'
     {
       $$=$1;
@@ -903,6 +903,13 @@ unary_expression:
       stack($$).add("alignof-type").swap(stack($3));
     }
   | TOK_GCC_ALIGNOF unary_expression
+    {
+      $$=$1;
+      unary($$, "alignof", $2);
+      stack($$).set("preferred", true);
+    }
+  /* gcc takes _Alignof of an expression as __alignof__ of it */
+  | TOK_ALIGNOF unary_expression
     {
       $$=$1;
       unary($$, "alignof", $2);

@@ -91,4 +91,5 @@ static void run(void)
   CHECK(_Alignof(struct point) * 10 + _Alignof(short[5]));
   CHECK(__alignof__(long long) * 100 + __alignof__(double) * 10 + __alignof__(struct point));
   CHECK(__alignof__(ll) * 100 + __alignof__(pt.y) * 10 + __alignof__(pt));
+  CHECK(_Alignof(ll) * 10 + _Alignof pt.y);
 }
