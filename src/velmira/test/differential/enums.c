@@ -3,6 +3,7 @@
  * 64-bit types where a value needs them), the type of their constants
  * (int where the value fits it), in conversions, comparisons, sizeof and
  * bit-fields. */
+#include <stdarg.h>
 enum pos { PA = 1, PB = 2 };
 enum neg { NA = -1, NB = 2 };
 enum high { HA = 0x80000000 };
@@ -11,6 +12,23 @@ enum both { BA = -1, BB = 0x80000000 };
 enum top { TA = 0xffffffffffffffffULL };
 enum { AA = 3, AB = AA * 2 } anonymous;
 struct fields { enum pos p : 2; enum neg n : 2; enum high h : 1; };
+
+/* an enumeration passes through ... as the integer type that holds it */
+static unsigned long long passed(int n, ...)
+{
+  va_list ap;
+  unsigned long long r;
+  va_start(ap, n);
+  r = va_arg(ap, unsigned int);
+  r += va_arg(ap, unsigned long long) * 3;
+  va_end(ap);
+  return r;
+}
+
+static int chosen(enum pos p)
+{
+  switch (p) { case -1: return 1; case PA: return 2; default: return 3; }
+}
 
 static void run(void)
 {
@@ -34,6 +52,8 @@ static void run(void)
 
   CHECK(PA - 2 > 0); CHECK(PA - 2 < u); CHECK(-1 < p); CHECK(HA > 0); CHECK(NA < PA);
   CHECK(AB + anonymous * 10);
+
+  CHECK(passed(2, p, g)); CHECK(chosen(p) * 10 + chosen(PB));
 
   f.p = 3; f.n = 3; f.h = 1;
   CHECK(f.p); CHECK(f.n); CHECK(f.h); CHECK(f.n < 0);
