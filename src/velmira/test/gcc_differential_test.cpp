@@ -297,6 +297,11 @@ TEST_F(GccDifferentialTest, DesignatedInitialisersAndCompoundLiterals)
   expect_agreement({"initialisers"});
 }
 
+TEST_F(GccDifferentialTest, LayoutOfBitFieldsOffsetsAlignmentsAndEnumerations)
+{
+  expect_agreement({"layout", "enums", "declarators"});
+}
+
 // csmith's programs of four seeds (each with pointers and 3 to 5
 // statements): gcc's checksum asserted equal and asserted different, both
 // binaries read back.

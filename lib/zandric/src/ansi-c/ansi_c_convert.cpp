@@ -226,10 +226,19 @@ void ansi_c_convertt::convert_expr_node(exprt &expr, std::vector<stept> &steps,
     if(!expr.has_operands() || expr.operands().empty())
       type = &static_cast<typet &>(expr.add("sizeof-type"));
   }
+  else if(id == "alignof")
+  {
+    if(!expr.has_operands() || expr.operands().empty())
+      type = &static_cast<typet &>(expr.add("alignof-type"));
+  }
   else if(id == "builtin_va_arg" || id == "typecast")
     type = &expr.type();
   else if(id == "builtin_offsetof")
+  {
     type = &static_cast<typet &>(expr.add("offsetof_type"));
+    // the indices of the designator are expressions of the program
+    steps.push_back({stept::EXPR, &expr.add("designator"), nullptr, nullptr});
+  }
 
   if(type != nullptr)
     steps.push_back({stept::TYPE, type, part_storage(storages), nullptr});

@@ -7,6 +7,7 @@
 
 #include <util/arith_tools.h>
 #include <util/config.h>
+#include <util/pointer_offset_size.h>
 #include <util/std_types.h>
 
 #include "c_typecast.h"
@@ -41,6 +42,56 @@ exprt c_sizeoft::array_size(const array_typet &type, const exprt &element_size)
   c_implicit_typecast(result.op0(), size_type(), ns);
   c_implicit_typecast(result.op1(), size_type(), ns);
   return result;
+}
+
+bool c_sizeoft::member_bits(const typet &type, mp_integer &bits)
+{
+  if(is_bit_field_member(type))
+  {
+    bits = ::member_bits(type);
+    return false;
+  }
+  mp_integer bytes;
+  if(to_integer(sizeof_rec(type), bytes))
+    return true;
+  bits = bytes * 8;
+  return false;
+}
+
+exprt c_sizeoft::member_offset(const struct_union_typet &type, const irep_idt &member)
+{
+  mp_integer bits = 0;
+  if(type.id() == "struct")
+    for(const auto &component : type.components())
+    {
+      if(component.get_name() == member)
+        break;
+      mp_integer component_bits;
+      if(component.type().id() == "code")
+        continue;
+      if(member_bits(component.type(), component_bits))
+        return nil_expr();
+      bits += component_bits;
+    }
+  return from_integer(bits / 8, size_type());
+}
+
+mp_integer c_sizeoft::alignment(const typet &type, bool preferred)
+{
+  const typet &followed = ns.follow(type);
+  const irep_idt &id = followed.id();
+  if(id == "array" || id == "incomplete_array")
+    return alignment(followed.subtype(), preferred);
+
+  mp_integer size;
+  if((id == "signedbv" || id == "unsignedbv" || id == "floatbv" || id == "fixedbv" ||
+      id == "c_enum" || id == "pointer") &&
+     !to_integer(sizeof_rec(followed), size) && size > 1)
+  {
+    const mp_integer limit = config.ansi_c.pointer_width / 8;
+    return preferred || size < limit ? size : limit;
+  }
+  return 1;
 }
 
 exprt c_sizeoft::sizeof_rec(const typet &type)
@@ -82,23 +133,25 @@ exprt c_sizeoft::sizeof_rec(const typet &type)
 
   if(id == "struct" || id == "union")
   {
+    // in bits, as bit-fields share bytes: the struct takes the bytes
+    // that hold its members' bits (the type checker pads the members that
+    // are no bit-fields to whole bytes), a union its largest member's
     mp_integer total = 0;
     for(const auto &component : to_struct_union_type(type).components())
     {
       if(component.type().id() == "code")
         continue;
 
-      exprt size = sizeof_rec(component.type());
-      mp_integer value;
-      if(size.is_nil() || to_integer(size, value))
+      mp_integer bits;
+      if(member_bits(component.type(), bits))
         return nil_expr();
 
       if(id == "struct")
-        total += value;
-      else if(value > total)
-        total = value;
+        total += bits;
+      else if(bits > total)
+        total = bits;
     }
-    return from_integer(total, size_type());
+    return from_integer((total + 7) / 8, size_type());
   }
 
   if(id == "symbol")

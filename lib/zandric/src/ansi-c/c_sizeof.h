@@ -24,8 +24,23 @@ public:
   // (an expression or nil)
   exprt array_size(const array_typet &type, const exprt &element_size);
 
+  // the offset in bytes of the named member of a struct (or union, where
+  // it is 0), or nil when a member before it has no constant size; a
+  // bit-field's offset is that of the byte holding its first bit
+  exprt member_offset(const struct_union_typet &type, const irep_idt &member);
+
+  // the alignment in bytes of an object of the type in gcc's layout with
+  // packed structs: a scalar's size, at most a pointer's under the ABI
+  // (long long and double are aligned to 4 bytes on the 32-bit target,
+  // preferred to 8), an array's element's, 1 for structs and unions
+  mp_integer alignment(const typet &type, bool preferred);
+
 protected:
   const namespacet &ns;
+
+  // the bits that a member of the type takes in a struct; false when it
+  // has no constant size
+  bool member_bits(const typet &type, mp_integer &bits);
 };
 
 #endif

@@ -204,7 +204,8 @@ void c_typecastt::implicit_typecast_arithmetic(exprt &expr, c_typet c_type)
   case OTHER: return;
   }
 
-  if(new_type == expr_type)
+  // (an enumeration's value still becomes one of the plain integer type)
+  if(new_type == expr_type && !expr_type.get_bool("#c_enum"))
     return;
 
   if(expr_type.id() == "array" || expr_type.id() == "incomplete_array")
@@ -318,7 +319,12 @@ void c_typecastt::do_typecast(exprt &expr, const typet &type)
   }
 
   if(expr_type == type)
+  {
+    // an enumeration's value becomes one of the integer type that holds it
+    if(expr_type.get_bool("#c_enum") && expr.type() != type)
+      expr.make_typecast(type);
     return;
+  }
 
   expr.make_typecast(type);
 

@@ -89,7 +89,8 @@ void c_typecheck_baset::typecheck_symbol(symbolt &symbol)
   const std::string &name = symbol.name.as_string();
   std::string new_name = name;
 
-  if(symbol.is_type && name.starts_with(prefix + "tag-#anon"))
+  // (not enumerations: each has a type of its own, chosen by its values)
+  if(symbol.is_type && name.starts_with(prefix + "tag-#anon") && final_type_id != "c_enum")
   {
     // anonymous tags of the same structure share one symbol
     const std::string type_text = type2name(symbol.type);
@@ -299,8 +300,12 @@ void c_typecheck_baset::typecheck_symbol_redefinition(symbolt &old_symbol, symbo
 
 void c_typecheck_baset::typecheck_redefinition_type(symbolt &old_symbol, symbolt &new_symbol)
 {
-  const std::string &old_id = old_symbol.type.id_string();
-  const std::string &new_id = new_symbol.type.id_string();
+  // an enumeration whose constants are checked holds the type of their
+  // values
+  auto kind = [](const typet &type)
+  { return type.get_bool("#c_enum") ? std::string("c_enum") : type.id_string(); };
+  const std::string old_id = kind(old_symbol.type);
+  const std::string new_id = kind(new_symbol.type);
   auto incomplete = [](const std::string &id)
   { return id == "incomplete_struct" || id == "incomplete_union" || id == "incomplete_c_enum"; };
   const std::string display_name = new_symbol.display_name().as_string();
@@ -309,7 +314,7 @@ void c_typecheck_baset::typecheck_redefinition_type(symbolt &old_symbol, symbolt
   {
     if(!incomplete(new_id))
     {
-      if(old_symbol.type == new_symbol.type)
+      if(old_symbol.type == new_symbol.type || (old_id == "c_enum" && new_id == "c_enum"))
         return;
       error_at(new_symbol.location,
                "error: type symbol `" + display_name +

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <util/mp_arith.h>
 #include <util/namespace.h>
 #include <util/std_code.h>
 #include <util/std_expr.h>
@@ -26,6 +27,11 @@
 // The names of anonymous members (anonymous structs and unions, unnamed
 // bit-fields) begin with this prefix, followed by their number in the type.
 inline const char anonymous_member_prefix[] = "$anon_member";
+
+// whether the followed type is an enumeration: a "c_enum" while its
+// constants are checked, then the integer type that holds their values,
+// marked "#c_enum"
+bool is_c_enum_type(const typet &type);
 
 // whether the component is an anonymous struct or union
 bool is_anonymous_member(const struct_union_typet::componentt &component, const namespacet &ns);
@@ -131,6 +137,11 @@ protected:
 
   // an unnamed bit-field of width 0, before its type is checked
   bool is_zero_width_padding(const struct_union_typet::componentt &component);
+  // pads the checked members of a struct to gcc's packed layout of
+  // bit-fields; new_unit marks zero-width bit-fields, bit_field the
+  // members declared as bit-fields
+  void lay_out_bit_fields(struct_union_typet::componentst &components,
+                          const std::vector<bool> &new_unit, const std::vector<bool> &bit_field);
 
   // implicit conversions; the first reports refused and suspicious ones
   virtual void implicit_typecast(exprt &expr, const typet &type);
@@ -186,6 +197,7 @@ protected:
   void typecheck_compound_literal(exprt &expr);
   virtual void typecheck_expr_symbol(exprt &expr);
   virtual void typecheck_expr_sizeof(exprt &expr);
+  void typecheck_expr_alignof(exprt &expr);
   virtual void typecheck_expr_function_identifier(exprt &expr);
   virtual void typecheck_side_effect_gcc_conditional_expression(side_effect_exprt &expr);
   virtual void typecheck_side_effect_function_call(side_effect_expr_function_callt &expr);
@@ -209,6 +221,20 @@ protected:
   virtual void adjust_function_argument(typet &type) const;
 
   virtual void do_initializer(symbolt &symbol);
+
+  // An enumeration constant: its value folded, then the type of its
+  // enumeration chosen as gcc does (unsigned int when no constant is
+  // negative, else int, and long long or unsigned long long where a value
+  // needs it). A constant whose value fits int has type int, any other
+  // the type of its enumeration.
+  void typecheck_enumerator(symbolt &symbol);
+  struct enum_valuest
+  {
+    mp_integer min, max;
+    // the constants whose values do not fit int
+    std::vector<irep_idt> wide;
+  };
+  std::unordered_map<irep_idt, enum_valuest, dstring_hash> enum_values;
 
   // symbols
   void typecheck_symbol(symbolt &symbol);

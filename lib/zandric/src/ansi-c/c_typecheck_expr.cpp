@@ -134,6 +134,8 @@ void c_typecheck_baset::typecheck_expr_main(exprt &expr)
     typecheck_expr_typecast(expr);
   else if(id == "sizeof")
     typecheck_expr_sizeof(expr);
+  else if(id == "alignof")
+    typecheck_expr_alignof(expr);
   else if(id == "+" || id == "-" || id == "*" || id == "/" || id == "mod" || id == "shl" ||
           id == "shr" || id == "bitand" || id == "bitxor" || id == "bitor")
     typecheck_expr_binary_arithmetic(expr);
@@ -969,6 +971,29 @@ void c_typecheck_baset::typecheck_expr_sizeof(exprt &expr)
   expr.swap(size);
 }
 
+void c_typecheck_baset::typecheck_expr_alignof(exprt &expr)
+{
+  mp_integer alignment;
+  if(expr.has_operands() && !expr.operands().empty())
+  {
+    // a member of a packed struct may lie at any byte
+    const exprt &object = expr.op0();
+    alignment =
+      object.id() == "member" ? mp_integer(1) : c_sizeoft(*this).alignment(object.type(), true);
+  }
+  else
+  {
+    typet &type = static_cast<typet &>(expr.add("alignof-type"));
+    typecheck_type(type);
+    alignment = c_sizeoft(*this).alignment(type, expr.get_bool("preferred"));
+  }
+
+  exprt result = from_integer(alignment, size_type());
+  if(expr.location().is_not_nil())
+    result.location() = expr.location();
+  expr.swap(result);
+}
+
 void c_typecheck_baset::typecheck_expr_builtin_offsetof(exprt &expr)
 {
   if(expr.has_operands() && !expr.operands().empty())
@@ -977,45 +1002,67 @@ void c_typecheck_baset::typecheck_expr_builtin_offsetof(exprt &expr)
   typet &type = static_cast<typet &>(expr.add("offsetof_type"));
   typecheck_type(type);
 
-  if(type.id() != "symbol")
+  const irep_idt &type_id = follow(type).id();
+  if(type_id != "struct" && type_id != "union")
     error_at(expr, "builtin_offsetof expects struct type");
 
-  const irep_idt identifier = type.get("identifier");
-  const symbolt *symbol;
-  if(lookup(identifier, symbol))
-    error_at(expr, "failed to find symbol `" + identifier.as_string() + "'");
-
-  const irep_idt member = expr.find("member").get("identifier");
-  const std::vector<std::size_t> path = member_path(symbol->type, member, *this);
-  if(path.empty())
+  // the designator is checked as the access path from an object of the
+  // type: members (through anonymous ones too) and elements
+  exprt path = static_cast<const exprt &>(expr.find("designator"));
+  exprt *base = &path;
+  while(base->id() == "member" || base->id() == "index")
+    base = &base->op0();
+  if(base->id() != "offsetof_base")
     error_at(expr, "builtin_offsetof references invalid member");
+  exprt object("offsetof_base", type);
+  object.set("#lvalue", true);
+  exprt checked("already_typechecked");
+  checked.move_to_operands(object);
+  base->swap(checked);
+  typecheck_expr(path);
 
-  // the sizes of the components before the member, without alignment, at
-  // every level down through anonymous members; in a union every member
-  // starts at 0
-  mp_integer offset = 0;
-  const typet *level = &symbol->type;
-  for(std::size_t number : path)
+  // the offset of each step, walked from the outermost one in
+  exprt offset = from_integer(0, size_type());
+  c_sizeoft sizes(*this);
+  auto add = [&offset](exprt term)
   {
-    const struct_union_typet &aggregate = to_struct_union_type(follow(*level));
-    const struct_union_typet::componentst &components = aggregate.components();
-    if(aggregate.id() == "struct")
-      for(std::size_t i = 0; i < number; i++)
-      {
-        const typet &component_type = components[i].type();
-        exprt size = c_sizeoft(*this).sizeof_rec(component_type);
-        size.set("#c_sizeof_type", component_type);
-        mp_integer size_value;
-        if(!to_integer(size, size_value))
-          offset += size_value;
-      }
-    level = &components[number].type();
+    exprt sum("+", size_type());
+    sum.move_to_operands(offset, term);
+    offset.swap(sum);
+  };
+  for(const exprt *step = &path; step->id() != "offsetof_base"; step = &step->op0())
+  {
+    if(step->id() == "member")
+    {
+      const typet &aggregate = follow(step->op0().type());
+      exprt member =
+        sizes.member_offset(to_struct_union_type(aggregate), step->get("component_name"));
+      if(member.is_nil())
+        error_at(expr, "builtin_offsetof references invalid member");
+      add(member);
+    }
+    else if(step->id() == "index")
+    {
+      const typet &array = follow(step->op0().type());
+      if(array.id() != "array" && array.id() != "incomplete_array")
+        error_at(*step, "builtin_offsetof expects an array to index");
+      exprt element = sizes.sizeof_rec(array.subtype());
+      if(element.is_nil())
+        error_at(expr, "type has no size: " + to_string(array.subtype()));
+      exprt index = step->op1();
+      implicit_typecast(index, size_type());
+      exprt product("*", size_type());
+      product.move_to_operands(index, element);
+      add(product);
+    }
+    else
+      error_at(expr, "builtin_offsetof references invalid member");
   }
 
-  exprt result = from_integer(offset, size_type());
+  simplify(offset);
   if(expr.location().is_not_nil())
-    result.location() = expr.location();
-  expr.swap(result);
+    offset.location() = expr.location();
+  expr.swap(offset);
 }
 
 void c_typecheck_baset::typecheck_expr_builtin_va_arg(exprt &expr)

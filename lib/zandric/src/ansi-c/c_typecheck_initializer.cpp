@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <util/arith_tools.h>
+#include <util/config.h>
 #include <util/expr_util.h>
 #include <util/i2string.h>
 #include <util/std_types.h>
@@ -171,16 +172,81 @@ void c_typecheck_baset::do_initializer(symbolt &symbol)
       }
     }
   }
-  else if(!symbol.is_type && symbol.is_macro)
+  else if(!symbol.is_type && symbol.is_macro && is_c_enum_type(follow(symbol.type)))
   {
-    const irep_idt &final_id = follow(symbol.type).id();
-    if(final_id == "c_enum" || final_id == "incomplete_c_enum")
+    assert(symbol.value.is_not_nil());
+    typecheck_enumerator(symbol);
+  }
+}
+
+bool is_c_enum_type(const typet &type)
+{
+  return type.id() == "c_enum" || type.id() == "incomplete_c_enum" || type.get_bool("#c_enum");
+}
+
+void c_typecheck_baset::typecheck_enumerator(symbolt &symbol)
+{
+  exprt &value = symbol.value;
+  typecheck_expr(value);
+  if(follow(value.type()).id() == "bool")
+    implicit_typecast(value, int_type());
+  make_constant(value);
+  mp_integer number;
+  if(to_integer(value, number))
+    error_at(value,
+             "enumerator value for `" + symbol.base_name.as_string() +
+               "' is not an integer constant");
+  const locationt location = value.find_location();
+
+  const irep_idt tag = symbol.type.get("identifier");
+  contextt::symbolst::iterator tag_it = context.symbols.find(tag);
+  if(tag_it == context.symbols.end())
+    error_at(symbol.location, "failed to find symbol `" + tag.as_string() + "'");
+
+  auto found = enum_values.find(tag);
+  if(found == enum_values.end())
+    found = enum_values.emplace(tag, enum_valuest{number, number, {}}).first;
+  enum_valuest &values = found->second;
+  values.min = std::min(values.min, number);
+  values.max = std::max(values.max, number);
+
+  const unsigned int_width = config.ansi_c.int_width;
+  const unsigned long_long_width = config.ansi_c.long_long_int_width;
+  auto fits_signed = [&values](unsigned width)
+  { return values.min >= -power(2, width - 1) && values.max < power(2, width - 1); };
+  typet type("nil");
+  if(values.min >= 0)
+  {
+    if(values.max < power(2, int_width))
+      type = uint_type();
+    else if(values.max < power(2, long_long_width))
+      type = long_long_uint_type();
+  }
+  else if(fits_signed(int_width))
+    type = int_type();
+  else if(fits_signed(long_long_width))
+    type = long_long_int_type();
+  if(type.is_nil())
+    error_at(symbol.location, "enumeration values exceed range of largest integer");
+  type.set("#c_enum", true);
+  tag_it->second.type = type;
+
+  const bool fits_int = number >= -power(2, int_width - 1) && number < power(2, int_width - 1);
+  if(!fits_int)
+    values.wide.push_back(symbol.name);
+  value = from_integer(number, fits_int ? int_type() : type);
+  value.location() = location;
+
+  // the wider constants declared before take the wider type
+  for(const irep_idt &name : values.wide)
+  {
+    exprt &wide = context.symbols.find(name)->second.value;
+    mp_integer wide_number;
+    if(name != symbol.name && !to_integer(wide, wide_number))
     {
-      // an enumeration constant
-      assert(symbol.value.is_not_nil());
-      typecheck_expr(symbol.value);
-      do_initializer(symbol.value, symbol.type, true);
-      make_constant(symbol.value);
+      const locationt wide_location = wide.location();
+      wide = from_integer(wide_number, type);
+      wide.location() = wide_location;
     }
   }
 }

@@ -12,6 +12,7 @@
 #include <util/arith_tools.h>
 #include <util/config.h>
 #include <util/expr_util.h>
+#include <util/pointer_offset_size.h>
 #include <util/i2string.h>
 #include <util/simplify_expr.h>
 #include <util/std_types.h>
@@ -195,16 +196,23 @@ void c_typecheck_baset::typecheck_type(typet &type)
   {
     struct_union_typet::componentst &components = to_struct_union_type(type).components();
 
-    // an unnamed bit-field of width 0 only starts a new unit for the next
-    // bit-field; it is no member, and as the layout here does not pack
-    // bit-fields it has no effect at all
-    components.erase(std::remove_if(components.begin(), components.end(),
-                                    [this](const struct_union_typet::componentt &component)
-                                    { return is_zero_width_padding(component); }),
-                     components.end());
-
-    for(auto &component : components)
+    // an unnamed bit-field of width 0 is no member: it only makes the next
+    // bit-field start a new byte (the unit of the packed layout), which
+    // the layout of a struct below keeps
+    std::vector<bool> new_unit(components.size()), bit_field(components.size());
+    for(std::size_t i = 0; i < components.size(); i++)
     {
+      new_unit[i] = is_zero_width_padding(components[i]);
+      // (a struct checked again has its bit-fields marked)
+      bit_field[i] =
+        components[i].type().id() == "c_bitfield" || components[i].type().get_bool("#bit_field");
+    }
+
+    for(std::size_t i = 0; i < components.size(); i++)
+    {
+      if(new_unit[i])
+        continue;
+      auto &component = components[i];
       typecheck_type(component.type());
 
       // a flexible array member counts no elements
@@ -213,6 +221,17 @@ void c_typecheck_baset::typecheck_type(typet &type)
         component.type().id("array");
         to_array_type(component.type()).size() = gen_zero(int_type());
       }
+    }
+
+    if(id == "struct")
+      lay_out_bit_fields(components, new_unit, bit_field);
+    else
+    {
+      struct_union_typet::componentst members;
+      for(std::size_t i = 0; i < components.size(); i++)
+        if(!new_unit[i])
+          members.push_back(components[i]);
+      components.swap(members);
     }
 
     // the members' sizes, each within the target's address space, may add
@@ -252,10 +271,11 @@ void c_typecheck_baset::typecheck_type(typet &type)
 
     const typet subtype = follow(type.subtype());
     const irep_idt &sub_id = subtype.id();
-    if(sub_id != "signedbv" && sub_id != "unsignedbv" && sub_id != "c_enum")
+    if(sub_id != "signedbv" && sub_id != "unsignedbv" && sub_id != "c_enum" && sub_id != "bool")
       error_at(type, "Bit-field with non-integer type: " + to_string(subtype));
 
-    if(width > bv_width(subtype))
+    // a _Bool holds one bit
+    if(width > (sub_id == "bool" ? 1 : bv_width(subtype)))
     {
       err_location(size);
       throw "bit field size too large";
@@ -266,8 +286,12 @@ void c_typecheck_baset::typecheck_type(typet &type)
       throw "bit field size too small";
     }
 
+    // a _Bool bit-field keeps the type, and the conversion to it, of a
+    // _Bool; the mark gives it one bit in the layout
     typet result = subtype;
-    result.set("width", integer2string(width));
+    result.set("#bit_field", true);
+    if(sub_id != "bool")
+      result.set("width", integer2string(width));
     type.swap(result);
   }
   else if(id == "type_of")
@@ -314,6 +338,57 @@ void c_typecheck_baset::typecheck_type(typet &type)
       type.swap(result);
     }
   }
+}
+
+void c_typecheck_baset::lay_out_bit_fields(struct_union_typet::componentst &components,
+                                           const std::vector<bool> &new_unit,
+                                           const std::vector<bool> &bit_field)
+{
+  // gcc's packed layout: bit-fields follow each other bit by bit, from
+  // the least significant bit of a byte up; any other member, a
+  // zero-width bit-field and the end of the struct start a new byte. The
+  // bits skipped become unnamed bit-fields, so that the bits of the
+  // struct (its value in the solver, its bytes read through a union) and
+  // its size in memory are gcc's layout.
+  struct_union_typet::componentst laid_out;
+  unsigned used = 0; // bits of the current byte taken
+  auto to_next_byte = [&]()
+  {
+    if(used == 0)
+      return;
+    unsignedbv_typet rest(8 - used);
+    rest.set("#bit_field", true);
+    laid_out.push_back(struct_union_typet::componentt(irep_idt(), rest));
+    used = 0;
+  };
+
+  for(std::size_t i = 0; i < components.size(); i++)
+  {
+    if(new_unit[i])
+    {
+      to_next_byte();
+      continue;
+    }
+    if(!bit_field[i])
+      to_next_byte();
+    laid_out.push_back(components[i]);
+    if(bit_field[i])
+    {
+      const mp_integer end = member_bits(components[i].type()) + mp_integer(used);
+      used = unsigned((end % 8).to_long());
+    }
+    else if(components[i].type().id() == "bool" &&
+            (i + 1 == components.size() || !components[i + 1].type().get_bool("#bool_padding")))
+    {
+      // a _Bool member is one bit of the struct's value but a byte in
+      // memory: 7 bits that memory does not count fill its byte
+      unsignedbv_typet rest(7);
+      rest.set("#bool_padding", true);
+      laid_out.push_back(struct_union_typet::componentt(irep_idt(), rest));
+    }
+  }
+  to_next_byte();
+  components.swap(laid_out);
 }
 
 bool c_typecheck_baset::is_zero_width_padding(const struct_union_typet::componentt &component)

@@ -105,7 +105,17 @@ void expr2ct::convert_rec(layoutt &dest, const typet &src, const c_qualifierst &
     dest.text(" []");
   }
   else if(id == "symbol")
-    dest.type(name_space.follow(src), new_qualifiers);
+  {
+    // an enumeration holds the integer type of its values; it is named
+    const symbolt *symbol;
+    if(!name_space.lookup(src.get("identifier"), symbol) && symbol->type.get_bool("#c_enum"))
+      dest.text(q +
+                (symbol->base_name.as_string().starts_with("#anon")
+                   ? std::string("enum")
+                   : symbol->pretty_name.as_string()));
+    else
+      dest.type(name_space.follow(src), new_qualifiers);
+  }
   else if(id == "code")
   {
     dest.type(to_code_type(src).return_type());

@@ -677,6 +677,8 @@ static void plain_pointer(unsigned star)
 %token TOK_PARSE_LANGUAGE 393
 %token TOK_PARSE_EXPRESSION 394
 %token TOK_PARSE_TYPE 395
+%token TOK_ALIGNOF 396
+%token TOK_GCC_ALIGNOF 397
 
 %start grammar
 
@@ -763,14 +765,33 @@ builtin_offsetof_expression:
       $$=$1;
       set($$, "builtin_offsetof");
       stack($$).add("offsetof_type").swap(stack($3));
-      stack($$).add("member").swap(stack($5));
+      stack($$).add("designator").swap(stack($5));
     }
   ;
 
+/* the designator is the access path from an object of the type, whose
+   place an "offsetof_base" holds: a.b[1] is the member b of the member a
+   of it, then the element 1 */
 offsetof_member_designator:
     member_name
-  | offsetof_member_designator '.' member_name { $$=$1; }
-  | offsetof_member_designator '[' comma_expression ']' { $$=$1; }
+    {
+      newstack($$);
+      set($$, "member");
+      stack($$).add("#location")=stack($1).find("#location");
+      stack($$).copy_to_operands(exprt("offsetof_base"));
+      stack($$).set("component_name", stack($1).get("#base_name"));
+    }
+  | offsetof_member_designator '.' member_name
+    {
+      $$=$2;
+      set($$, "member");
+      mto($$, $1);
+      stack($$).set("component_name", stack($3).get("#base_name"));
+    }
+  | offsetof_member_designator '[' comma_expression ']'
+    {
+      binary($$, $1, $2, "index", $3);
+    }
   ;
 
 statement_expression:
@@ -894,6 +915,35 @@ unary_expression:
       $$=$1;
       set($$, "sizeof");
       stack($$).add("sizeof-type").swap(stack($3));
+    }
+  /* _Alignof of a type is its alignment as a member of a type;
+     gcc's __alignof__ gives its preferred alignment, and takes an
+     expression as well (an expression's is that of its object) */
+  | TOK_ALIGNOF '(' type_name ')'
+    {
+      $$=$1;
+      set($$, "alignof");
+      stack($$).add("alignof-type").swap(stack($3));
+    }
+  | TOK_GCC_ALIGNOF '(' type_name ')'
+    {
+      $$=$1;
+      set($$, "alignof");
+      stack($$).set("preferred", true);
+      stack($$).add("alignof-type").swap(stack($3));
+    }
+  | TOK_GCC_ALIGNOF unary_expression
+    {
+      $$=$1;
+      unary($$, "alignof", $2);
+      stack($$).set("preferred", true);
+    }
+  /* gcc takes _Alignof of an expression as __alignof__ of it */
+  | TOK_ALIGNOF unary_expression
+    {
+      $$=$1;
+      unary($$, "alignof", $2);
+      stack($$).set("preferred", true);
     }
   ;
 
@@ -2026,6 +2076,28 @@ array_suffix:
       stack($$).add("size").swap(stack($2));
       stack($$).add("subtype").make_nil();
     }
+  /* an array parameter may carry qualifiers and static, as in
+     int a[const static 3]: the parameter is a pointer, and neither
+     changes what it points to; [*] is an array of unspecified length */
+  | '[' array_parameter_qualifiers ']'
+    {
+      $$=$1;
+      set($$, "incomplete_array");
+      stack($$).add("subtype").make_nil();
+    }
+  | '[' array_parameter_qualifiers constant_expression ']'
+    {
+      $$=$1;
+      set($$, "array");
+      stack($$).add("size").swap(stack($3));
+      stack($$).add("subtype").make_nil();
+    }
+  | '[' '*' ']'
+    {
+      $$=$1;
+      set($$, "incomplete_array");
+      stack($$).add("subtype").make_nil();
+    }
   | array_suffix '[' constant_expression ']'
     {
       // the newest suffix goes outside while the list grows, and the
@@ -2036,6 +2108,13 @@ array_suffix:
       stack($2).add("subtype").swap(stack($1));
       $$=$2;
     }
+  ;
+
+array_parameter_qualifiers:
+    TOK_STATIC { newstack($$); }
+  | type_qualifier_list { newstack($$); }
+  | type_qualifier_list TOK_STATIC { newstack($$); }
+  | TOK_STATIC type_qualifier_list { newstack($$); }
   ;
 
 starred_abstract_declarator:

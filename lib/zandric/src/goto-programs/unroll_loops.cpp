@@ -957,14 +957,19 @@ private:
     }
     if(designator.id() != "member" || type.id() != "struct")
       return false;
+    // in bits, as bit-fields share bytes; a bit-field has no byte of its own
+    mp_integer bits = 0;
     for(const auto &component : to_struct_type(type).components())
     {
+      const mp_integer size = member_bits(component.type(), ns);
       if(component.get_name() == designator.get("component_name"))
-        return true;
-      const mp_integer size = pointer_offset_size(component.type(), ns);
+      {
+        offset += bits / 8;
+        return bits % 8 == 0 && size % 8 == 0;
+      }
       if(size <= 0)
         return false;
-      offset += size;
+      bits += size;
     }
     return false;
   }
@@ -1024,22 +1029,15 @@ private:
       const typet &type = ns.follow(part.type());
       if(type.id() == "struct")
       {
-        bool found = false;
-        for(const auto &component : to_struct_type(type).components())
-        {
-          const mp_integer size = pointer_offset_size(component.type(), ns);
-          if(size <= 0)
-            return false;
-          if(offset < start + size)
-          {
-            part = member_exprt(part, component.get_name(), component.type());
-            found = true;
-            break;
-          }
-          start += size;
-        }
-        if(!found)
+        std::size_t number;
+        mp_integer component_start;
+        if(!component_at_byte(to_struct_type(type), offset - start, &ns, number, component_start))
           return false;
+        const auto &component = to_struct_type(type).components()[number];
+        if(pointer_offset_size(component.type(), ns) <= 0)
+          return false;
+        part = member_exprt(part, component.get_name(), component.type());
+        start += component_start;
       }
       else if(type.id() == "array")
       {

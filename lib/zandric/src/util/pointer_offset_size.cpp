@@ -15,14 +15,37 @@
 namespace
 {
 
-mp_integer bytes_of_bits(unsigned width)
+mp_integer bits_to_bytes(const mp_integer &bits)
 {
-  mp_integer result = width / 8;
-  if(width % 8 != 0)
-    result += 1;
-  return result;
+  return (bits + 7) / 8;
 }
 
+mp_integer bytes_of_bits(unsigned width)
+{
+  return bits_to_bytes(width);
+}
+
+}
+
+bool is_bit_field_member(const typet &type)
+{
+  const irep_idt &id = type.id();
+  return id == "signedbv" || id == "unsignedbv" || id == "fixedbv" || id == "floatbv" ||
+    id == "bv" || id == "c_enum" || id == "incomplete_c_enum" ||
+    (id == "bool" && type.get_bool("#bit_field"));
+}
+
+mp_integer member_bits(const typet &type)
+{
+  if(!is_bit_field_member(type))
+    return pointer_offset_size(type) * 8;
+  if(type.id() == "bool")
+    return 1;
+  // the bits that fill the byte of a _Bool member in the struct's value,
+  // which its byte counts already
+  if(type.get_bool("#bool_padding"))
+    return 0;
+  return bv_width(type);
 }
 
 mp_integer pointer_offset_size(const typet &type)
@@ -39,10 +62,13 @@ mp_integer pointer_offset_size(const typet &type)
   }
   else if(id == "struct")
   {
-    mp_integer result = 0;
+    // bit-fields share bytes: the members' bits add up, and the struct
+    // takes the bytes that hold them (the C type checker pads the members
+    // that are no bit-fields to whole bytes)
+    mp_integer bits = 0;
     for(const auto &c : to_struct_type(type).components())
-      result += pointer_offset_size(c.type());
-    return result;
+      bits += member_bits(c.type());
+    return bits_to_bytes(bits);
   }
   else if(id == "union")
   {
@@ -78,18 +104,48 @@ mp_integer pointer_offset_size(const typet &type, const namespacet &ns)
   return pointer_offset_size(expanded);
 }
 
+mp_integer member_bits(const typet &type, const namespacet &ns)
+{
+  return is_bit_field_member(type) ? member_bits(type) : pointer_offset_size(type, ns) * 8;
+}
+
+bool component_at_byte(const struct_typet &type, const mp_integer &offset, const namespacet *ns,
+                       std::size_t &number, mp_integer &start)
+{
+  const struct_typet::componentst &components = type.components();
+  mp_integer bits = 0;
+  for(std::size_t i = 0; i < components.size(); i++)
+  {
+    const typet &component_type = components[i].type();
+    const mp_integer size =
+      ns == nullptr ? member_bits(component_type) : member_bits(component_type, *ns);
+    const mp_integer end = bits + size;
+    if(end > offset * 8)
+    {
+      if(bits % 8 != 0 || size % 8 != 0)
+        return false;
+      number = i;
+      start = bits / 8;
+      return true;
+    }
+    bits = end;
+  }
+  return false;
+}
+
 mp_integer member_offset(const struct_typet &type, const irep_idt &member)
 {
-  mp_integer result = 0;
+  mp_integer bits = 0;
 
   for(const auto &c : type.components())
   {
     if(c.get_name() == member)
       break;
-    result += pointer_offset_size(c.type());
+    bits += member_bits(c.type());
   }
 
-  return result;
+  // a bit-field lies in the byte that holds its first bit
+  return bits / 8;
 }
 
 mp_integer compute_pointer_offset(const namespacet &ns, const exprt &expr)

@@ -263,21 +263,22 @@ exprt simplify_exprt::pointer_offset(const exprt &expr, const typet &type)
     if(compound.id() != "struct")
       return static_cast<const exprt &>(get_nil_irep());
 
-    // the sizes of the members before it; one whose size is not known (0)
-    // would put the member too early
+    // the sizes of the members before it, in bits as bit-fields share
+    // bytes; one whose size is not known (0) would put the member too early
     const irep_idt &name = expr.get("component_name");
-    mp_integer offset = 0;
+    mp_integer bits = 0;
     const struct_typet::componentst &components = to_struct_type(compound).components();
     auto c = components.begin();
     for(; c != components.end() && c->get_name() != name; ++c)
     {
-      const mp_integer size = object_size(c->type());
+      const mp_integer size = ns == nullptr ? member_bits(c->type()) : member_bits(c->type(), *ns);
       if(size.is_zero())
         return static_cast<const exprt &>(get_nil_irep());
-      offset += size;
+      bits += size;
     }
     if(c == components.end())
       return static_cast<const exprt &>(get_nil_irep());
+    const mp_integer offset = bits / 8;
     if(offset.is_zero())
       return base;
 

@@ -186,15 +186,33 @@ TEST(c_typecheck_unit, sizes)
   struct_typet bits;
   bits.components().push_back(struct_typet::componentt("a", unsignedbv_typet(3)));
   bits.components().push_back(struct_typet::componentt("b", unsignedbv_typet(5)));
+  union_typet bit_fields;
+  bit_fields.components().push_back(struct_typet::componentt("a", unsignedbv_typet(3)));
+  bit_fields.components().push_back(struct_typet::componentt("b", unsignedbv_typet(12)));
+  struct_typet bools;
+  typet bool_bit_field("bool");
+  bool_bit_field.set("#bit_field", true);
+  bools.components().push_back(struct_typet::componentt("a", bool_bit_field));
+  bools.components().push_back(struct_typet::componentt("b", typet("bool")));
   union_typet char_or_double;
   char_or_double.components().push_back(struct_typet::componentt("c", char_type()));
   char_or_double.components().push_back(struct_typet::componentt("d", double_type()));
   typet reference = pointer_typet(double_type());
   reference.set("#reference", true);
   const std::vector<caset> cases = {
-    {char_type(), 1},    {long_int_type(), 4}, {pointer_typet(int_type()), 4},
-    {typet("bool"), 1},  {float_type(), 4},    {bits, 0},
-    {char_or_double, 8}, {reference, 8},
+    {char_type(), 1},
+    {long_int_type(), 4},
+    {pointer_typet(int_type()), 4},
+    {typet("bool"), 1},
+    {float_type(), 4},
+    {char_or_double, 8},
+    {reference, 8},
+    // bit-fields share bytes: 3 and 5 bits fill one; a union takes the
+    // bytes of its widest bit-field; a _Bool bit-field takes one bit, a
+    // _Bool member a byte
+    {bits, 1},
+    {bit_fields, 2},
+    {bools, 2},
   };
   for(const auto &c : cases)
     EXPECT_EQ(integer_of(c_sizeoft(ns).sizeof_rec(c.type)), c.size) << c.type.pretty();
@@ -460,21 +478,30 @@ TEST(c_typecheck_unit, casts_and_types)
   for(const auto &component : to_struct_type(s).components())
     names.push_back(component.get_name().as_string());
   // the anonymous union stays one member, named like the unnamed bit-field
-  EXPECT_EQ(names, (texts{"a", "$anon_member0", "$anon_member1", "b", "last"}));
+  // and like the 2 bits that fill the byte of the bit-fields before last
+  EXPECT_EQ(names, (texts{"a", "$anon_member0", "$anon_member1", "b", "$anon_member2", "last"}));
+  EXPECT_EQ(to_struct_type(s).components()[4].type(), unsignedbv_typet(2));
   EXPECT_EQ(to_struct_type(s).component_type("b"), unsignedbv_typet(3));
   EXPECT_EQ(to_struct_type(s).component_type("last").id(), "array");
-  // a and the union count 4 bytes each, the 3-bit fields none; z lies in
-  // the union, which starts after a
+  // a and the union count 4 bytes each, b lies in the byte after them;
+  // z lies in the union, which starts after a
   EXPECT_EQ(integer_of(unit.symbol("c::o").value), 8);
   EXPECT_EQ(integer_of(unit.symbol("c::oz").value), 4);
 
-  // an unnamed bit-field of width 0 is no member; a named one is an error
-  unitt padding("struct z {int a; unsigned :0; int b;} v = {1, 2};");
+  // an unnamed bit-field of width 0 is no member; a named one is an error;
+  // between bit-fields it fills the byte, so that the next starts a new one
+  unitt padding("struct z {int a; unsigned :0; int b;} v = {1, 2};\n"
+                "struct y {unsigned a:3; unsigned :0; unsigned b:4; unsigned c:1;} w = {7, 5, 1};");
   ASSERT_FALSE(padding.failed) << padding.handler.last();
   const struct_typet &z = to_struct_type(padding.symbol("c::tag-z").type);
   ASSERT_EQ(z.components().size(), 2u);
   EXPECT_EQ(z.components()[1].get_name(), "b");
   EXPECT_EQ(integers_of(padding.symbol("c::v").value), (std::vector<mp_integer>{1, 2}));
+  const struct_typet &y = to_struct_type(padding.symbol("c::tag-y").type);
+  ASSERT_EQ(y.components().size(), 5u);
+  EXPECT_EQ(y.components()[1].type(), unsignedbv_typet(5));
+  EXPECT_EQ(y.components()[4].type(), unsignedbv_typet(3));
+  EXPECT_EQ(integers_of(padding.symbol("c::w").value), (std::vector<mp_integer>{7, 0, 5, 1, 0}));
 
   EXPECT_EQ(unit.symbol("c::t").type, int_type());
   EXPECT_EQ(unit.symbol("c::t2").type, long_int_type());
@@ -488,6 +515,45 @@ TEST(c_typecheck_unit, casts_and_types)
   const code_typet &h = to_code_type(unit.symbol("c::h").type);
   EXPECT_TRUE(h.arguments().empty());
   EXPECT_FALSE(h.has_ellipsis());
+}
+
+// An enumeration takes the type that gcc gives it, chosen by all its
+// values; a constant is an int where its value fits one, else of the
+// enumeration's type, also when a later constant widens it.
+TEST(c_typecheck_unit, enumerations)
+{
+  unitt unit("enum p {A = 1, B};\n"
+             "enum n {C = -1, D = 2147483647};\n"
+             "enum w {E = 0xffffffff, F = -1};\n"
+             "enum u {G = 0x100000000};\n"
+             "enum {H = 2} anonymous;\n"
+             "enum p later;\n"
+             "enum q;\n"
+             "struct s {enum n x : 2;};\n");
+  ASSERT_FALSE(unit.failed) << unit.handler.last();
+  auto enum_type = [](typet type)
+  {
+    type.set("#c_enum", true);
+    return type;
+  };
+  EXPECT_EQ(unit.symbol("c::tag-p").type, enum_type(uint_type()));
+  EXPECT_TRUE(unit.symbol("c::tag-p").type.get_bool("#c_enum"));
+  EXPECT_EQ(unit.symbol("c::tag-n").type, int_type());
+  EXPECT_EQ(unit.symbol("c::tag-w").type, long_long_int_type());
+  EXPECT_EQ(unit.symbol("c::tag-u").type, long_long_uint_type());
+  EXPECT_EQ(unit.symbol("c::unit::B").value.type(), int_type());
+  EXPECT_EQ(integer_of(unit.symbol("c::unit::B").value), 2);
+  EXPECT_EQ(unit.symbol("c::unit::E").value.type(), long_long_int_type());
+  EXPECT_EQ(integer_of(unit.symbol("c::unit::E").value), 0xffffffffLL);
+  EXPECT_EQ(unit.symbol("c::unit::F").value.type(), int_type());
+  EXPECT_EQ(unit.symbol("c::unit::G").value.type(), long_long_uint_type());
+  EXPECT_EQ(unit.symbol("c::anonymous").type.id(), "symbol");
+  EXPECT_EQ(to_struct_type(unit.symbol("c::tag-s").type).components()[0].type(), signedbv_typet(2));
+  EXPECT_EQ(unit.symbol("c::tag-q").type.id(), "incomplete_c_enum");
+
+  EXPECT_EQ(error_of("enum e {X = 1.5};"), "enumerator value for `X' is not an integer constant");
+  EXPECT_EQ(error_of("enum e {X = -1, Y = 0xffffffffffffffffULL};"),
+            "enumeration values exceed range of largest integer");
 }
 
 TEST(c_typecheck_unit, side_effects)

@@ -117,8 +117,15 @@ TEST(Grammar, Expressions)
   EXPECT_EQ(positional.op0().type().id(), "incomplete_array");
   EXPECT_EQ(positional.op0().operands().size(), 2u);
 
+  // the designator is the access path from the object
   exprt offset = expression("__builtin_offsetof(struct S, a.b[2])");
-  EXPECT_EQ(offset.find("member").get("#base_name"), "a");
+  const exprt &path = static_cast<const exprt &>(offset.find("designator"));
+  ASSERT_EQ(path.id(), "index");
+  EXPECT_EQ(path.op0().get("component_name"), "b");
+  EXPECT_EQ(path.op0().op0().get("component_name"), "a");
+  EXPECT_EQ(path.op0().op0().op0().id(), "offsetof_base");
+  EXPECT_EQ(expression("_Alignof(int)").find("alignof-type").id(), "int");
+  EXPECT_TRUE(expression("__alignof__ x").get_bool("preferred"));
   EXPECT_EQ(expression("__builtin_va_arg(ap, int)").id(), "builtin_va_arg");
 
   exprt statement = expression("({ int x; x; })");

@@ -104,16 +104,13 @@ exprt pointer_logict::object_rec(const mp_integer &offset, const typet &pointer_
     if(offset.is_negative())
       return src;
 
-    mp_integer position = 0;
-    for(const auto &c : to_struct_type(type).components())
+    std::size_t number;
+    mp_integer position;
+    if(component_at_byte(to_struct_type(type), offset, nullptr, number, position))
     {
-      const mp_integer next = position + pointer_offset_size(c.type());
-      if(next > offset)
-      {
-        const member_exprt member(src, c.get_name(), c.type());
-        return object_rec(offset - position, pointer_type, member);
-      }
-      position = next;
+      const auto &c = to_struct_type(type).components()[number];
+      const member_exprt member(src, c.get_name(), c.type());
+      return object_rec(offset - position, pointer_type, member);
     }
   }
 

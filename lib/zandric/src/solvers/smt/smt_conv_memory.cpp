@@ -406,16 +406,7 @@ void smt_convt::convert_address_of_rec(const exprt &expr)
     if(s.type().id() != "struct")
       throw "unexpected type of member operand";
 
-    const irep_idt &component_name = expr.get("component_name");
-    mp_integer offset = 0;
-    for(const auto &component : to_struct_type(s.type()).components())
-    {
-      if(component.get_name() == component_name)
-        break;
-      const mp_integer size = pointer_offset_size(component.type());
-      assert(size != 0);
-      offset += size;
-    }
+    const mp_integer offset = member_offset(to_struct_type(s.type()), expr.get("component_name"));
 
     out() << "(bvadd ";
     convert_address_of_rec(s);

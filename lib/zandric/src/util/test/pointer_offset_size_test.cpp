@@ -102,6 +102,22 @@ TEST(pointer_offset_size, member_offsets)
   EXPECT_EQ(member_offset(s, "a"), 0);
   EXPECT_EQ(member_offset(s, "b"), 1);
   EXPECT_EQ(member_offset(s, "nope"), 5);
+
+  // bit-fields share bytes (the C type checker pads them as gcc lays them
+  // out): one of 3 bits and one of 9 fill 12 bits, the second starting in
+  // byte 0; a _Bool bit-field takes one bit
+  typet flag("bool");
+  flag.set("#bit_field", true);
+  struct_typet bits = make_struct({{"a", unsignedbv_typet(3)},
+                                   {"b", unsignedbv_typet(9)},
+                                   {"f", flag},
+                                   {"pad", unsignedbv_typet(3)},
+                                   {"c", signedbv_typet(32)}});
+  EXPECT_EQ(member_offset(bits, "b"), 0);
+  EXPECT_EQ(member_offset(bits, "f"), 1);
+  EXPECT_EQ(member_offset(bits, "c"), 2);
+  EXPECT_EQ(pointer_offset_size(bits), 6);
+  EXPECT_EQ(pointer_offset_size(make_struct({{"a", unsignedbv_typet(3)}})), 1);
 }
 
 TEST(pointer_offset_size, offsets_of_lvalues)
