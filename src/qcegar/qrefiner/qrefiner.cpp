@@ -16,6 +16,8 @@
 #include <pointer-analysis/goto_program_dereference.h>
 #include <cegar/abstractor/predicates/build_equation.h>
 #include <cegar/abstractor/predicates/discover_predicates.h>
+#include <goto-programs/unroll_loops.h>
+#include <goto-programs/written_objects.h>
 #include <util/arith_tools.h>
 #include <util/expr_util.h>
 #include <util/i2string.h>
@@ -34,6 +36,27 @@ namespace
 {
 
 typedef qabstract_transition_relationt::local_predicatest local_predicatest;
+
+// the atoms as one conjunction (the atom itself when there is one, true
+// when there are none)
+exprt conjunction(const std::vector<exprt> &atoms)
+{
+  if(atoms.size() == 1)
+    return atoms.front();
+  if(atoms.empty())
+    return true_exprt();
+  exprt result("and", bool_typet());
+  result.operands() = atoms;
+  return result;
+}
+
+// the number of nodes of the expression's tree
+std::size_t expression_size(const exprt &e)
+{
+  std::size_t n = 0;
+  visit_all(e, [&](const exprt &) { n++; });
+  return n;
+}
 
 local_predicatest &locals_of(qabstract_programt::targett location)
 {
@@ -1331,11 +1354,33 @@ void qrefinert::predecessor_propagation(qabstract_modelt &model, locationt locat
   {
     walkt walk;
     visitedt visited;
-    add_predicates_locally_backward_rec(model, location, visited, e, true, &walk, 0);
+    walked_origins.clear();
+    add_predicates_locally_backward_rec(model, location, visited, e, true, &walk, 0, false);
     number_along_walk(model, walk);
   }
   visitedt visited;
+  walked_origins.clear();
   add_predicates_locally_backward_rec(model, location, visited, e, true);
+}
+
+exprt qrefinert::preconditions_of_atoms(locationt d, const exprt &atoms) const
+{
+  // each atom's own precondition: one that the assignment decides says
+  // nothing about the others, which a precondition of their conjunction
+  // would fold into false
+  std::vector<exprt> result;
+  auto add = [&](const exprt &atom)
+  {
+    exprt before = wp(d->code.concrete_pc, atom);
+    if(!before.is_constant() && std::find(result.begin(), result.end(), before) == result.end())
+      result.push_back(std::move(before));
+  };
+  if(atoms.id() == "and")
+    for(const exprt &atom : atoms.operands())
+      add(atom);
+  else
+    add(atoms);
+  return conjunction(result);
 }
 
 bool qrefinert::adds_predicates(const qabstract_modelt &model, locationt l, const exprt &e) const
@@ -1374,7 +1419,7 @@ void qrefinert::number_along_walk(qabstract_modelt &model, const walkt &walk)
   std::set<std::pair<std::size_t, exprt>> linked;
   for(std::size_t i = 0; i < walk.size(); i++)
   {
-    atoms[i] = located_atoms(walk[i].location, walk[i].e);
+    atoms[i] = walk[i].atoms.empty() ? located_atoms(walk[i].location, walk[i].e) : walk[i].atoms;
     if(i == 0)
       continue;
     const std::size_t from = walk[i].from;
@@ -1424,12 +1469,12 @@ void qrefinert::number_along_walk(qabstract_modelt &model, const walkt &walk)
 void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, locationt l,
                                                     visitedt &visited, const exprt &e, bool flag)
 {
-  add_predicates_locally_backward_rec(model, l, visited, e, flag, nullptr, 0);
+  add_predicates_locally_backward_rec(model, l, visited, e, flag, nullptr, 0, false);
 }
 
 void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, locationt l,
                                                     visitedt &visited, const exprt &e, bool flag,
-                                                    walkt *walk, std::size_t from)
+                                                    walkt *walk, std::size_t from, bool atoms)
 {
   if(!visited.insert(l).second)
     return;
@@ -1439,20 +1484,85 @@ void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, loc
      l->code.transition_relation.reach == false_exprt())
     return;
 
-  if(walk != nullptr)
+  // At a copy of an instruction that the walk has entered in another copy
+  // already, the walk of the loop would have stopped at its head. What
+  // goes on from there is the atoms that the location tracks, each on its
+  // own, not e: the precondition of a whole expression over an assignment
+  // that reads a variable more than once (x0 = x0 == x2 ? t : x2) holds it
+  // once for each read, so that over the rounds of an unrolled loop it
+  // would grow with every round passed, where its atoms stay the few that
+  // the locations track. Once atoms, what the walk carries stays atoms (a
+  // conjunction of them is no condition: an assignment that decides one
+  // decides nothing about the others). An atom stops where the location
+  // has it already, and at a copy where it is more than twice as large as
+  // every atom of the copy entered first: one whose precondition grows
+  // with each round (s + x[7] > 5, s + x[6] + x[7] > 5, ...) stops within
+  // a few rounds, as the walk of the loop stopped at its head, while one
+  // that a round changes by a step (x.bal == 1, x.bal + d == 1) goes on.
+  const irep_idt &origin = unrolled_origin(*l->code.concrete_pc);
+  const auto entered = origin.empty() ? walked_origins.end() : walked_origins.find(origin);
+  const bool repeated = entered != walked_origins.end();
+  const bool as_atoms = atoms || repeated;
+
+  exprt carried = e;
+  if(as_atoms)
   {
-    // the walk without changes: where it would add something
-    if(!adds_predicates(model, l, e))
+    const local_predicatest &locals = locals_of(l);
+    std::vector<exprt> kept;
+    std::size_t largest = 0;
+    for(const exprt &predicate : located_atoms(l, e))
+    {
+      const std::size_t size = expression_size(predicate);
+      largest = std::max(largest, size);
+      if(repeated && size > 2 * entered->second)
+        continue;
+      unsigned nr;
+      if(model.predicates.find(predicate, nr))
+      {
+        auto entry = locals.find(nr);
+        if(entry != locals.end() && entry->second)
+          continue;
+      }
+      kept.push_back(predicate);
+    }
+    if(!origin.empty() && !repeated)
+      walked_origins.emplace(origin, largest);
+    if(kept.empty())
       return;
-    walk->push_back({l, e, from});
-    from = walk->size() - 1;
+    if(walk != nullptr)
+    {
+      walk->push_back({l, e, from, kept});
+      from = walk->size() - 1;
+    }
+    else
+      for(const exprt &predicate : kept)
+        add_predicate_locally(model, l, register_predicate(model, predicate));
+    carried = conjunction(kept);
   }
   else
   {
-    const unsigned count = count_locals(locals_of(l));
-    no_propagation(model, l, e);
-    if(count_locals(locals_of(l)) == count)
-      return;
+    if(!origin.empty())
+    {
+      std::size_t largest = 0;
+      for(const exprt &predicate : located_atoms(l, e))
+        largest = std::max(largest, expression_size(predicate));
+      walked_origins.emplace(origin, largest);
+    }
+    if(walk != nullptr)
+    {
+      // the walk without changes: where it would add something
+      if(!adds_predicates(model, l, e))
+        return;
+      walk->push_back({l, e, from, {}});
+      from = walk->size() - 1;
+    }
+    else
+    {
+      const unsigned count = count_locals(locals_of(l));
+      no_propagation(model, l, e);
+      if(count_locals(locals_of(l)) == count)
+        return;
+    }
   }
 
   std::vector<locationt> predecessors(l->incoming_edges.begin(), l->incoming_edges.end());
@@ -1466,18 +1576,19 @@ void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, loc
   const bool eager = r.empty() || r == "eager";
   const bool lazy = r == "lazy";
 
-  auto recurse = [&](locationt d, const exprt &expression)
-  { add_predicates_locally_backward_rec(model, d, visited, expression, flag, walk, from); };
+  auto recurse = [&](locationt d, const exprt &expression) {
+    add_predicates_locally_backward_rec(model, d, visited, expression, flag, walk, from, as_atoms);
+  };
 
   // a branch, an assumption or an assertion passes e unchanged
   auto conditional = [&](locationt d, const exprt &g)
   {
     if(eager)
-      recurse(d, e);
-    else if(guard_influence(model, g, e))
+      recurse(d, carried);
+    else if(guard_influence(model, g, carried))
       return;
-    else if(r == "normal" || !local_predicate_influence(model, d, e, flag))
-      recurse(d, e);
+    else if(r == "normal" || !local_predicate_influence(model, d, carried, flag))
+      recurse(d, carried);
   };
 
   for(const locationt &d : predecessors)
@@ -1509,13 +1620,14 @@ void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, loc
     case LOCATION:
     case ATOMIC_BEGIN:
     case ATOMIC_END:
-      if(!lazy || !local_predicate_influence(model, d, e, flag))
-        recurse(d, e);
+      if(!lazy || !local_predicate_influence(model, d, carried, flag))
+        recurse(d, carried);
       break;
 
     case ASSIGN:
     {
-      const exprt before = wp(d->code.concrete_pc, e);
+      const exprt before =
+        as_atoms ? preconditions_of_atoms(d, carried) : wp(d->code.concrete_pc, e);
       if(eager || !local_predicate_influence(model, d, before, flag))
         recurse(d, before);
       break;

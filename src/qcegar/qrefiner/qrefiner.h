@@ -165,12 +165,22 @@ protected:
     locationt location;
     exprt e;
     std::size_t from;
+    // the predicates it adds there, where they are not all of e's
+    std::vector<exprt> atoms;
   };
   typedef std::vector<walk_entryt> walkt;
   // The walk; with walk given it changes nothing and records the entries.
+  // With atoms, e is a conjunction_of_atoms, each atom carried on its own.
   void add_predicates_locally_backward_rec(qabstract_modelt &model, locationt l, visitedt &visited,
-                                           const exprt &e, bool flag, walkt *walk,
-                                           std::size_t from);
+                                           const exprt &e, bool flag, walkt *walk, std::size_t from,
+                                           bool atoms);
+  // the origins of the copies of unrolled loops' instructions that the
+  // current walk of predecessor_propagation has entered, each with the
+  // size of the largest atom at the copy entered first
+  std::map<irep_idt, std::size_t> walked_origins;
+  // the conjunction of the preconditions over the assignment at d of each
+  // atom of a conjunction, without those that it decides
+  exprt preconditions_of_atoms(locationt d, const exprt &atoms) const;
   // whether no_propagation would make a predicate of e local at l
   bool adds_predicates(const qabstract_modelt &model, locationt l, const exprt &e) const;
   // enters the new predicates of a recorded walk into the table, each

@@ -9,6 +9,7 @@
 #include <testing/capture.h>
 
 #include <goto-programs/unroll_loops.h>
+#include <goto-programs/written_objects.h>
 
 #include <qcegar/qrefiner/counters.h>
 #include <qcegar/qrefiner/qrefiner.h>
@@ -25,6 +26,9 @@ class test_refinert: public velmira::qrefinert
 public:
   using qrefinert::qrefinert;
   void do_refinement(qabstract_modelt &, velmira::qresultst &) override { }
+  using qrefinert::add_predicates_locally_backward_rec;
+  using qrefinert::visitedt;
+  using qrefinert::walkt;
 };
 
 class RefinerTest: public AbstractTest
@@ -589,6 +593,86 @@ TEST_F(RefinerTest, CopiesOfAnUnrolledLoopShareWhatMeansTheSameInEach)
   at(3)->code.transition_relation.reach = true_exprt();
   r.share_among_copies(model);
   EXPECT_EQ(where(ds), (std::vector<unsigned>{1, 3}));
+}
+
+TEST_F(RefinerTest, WalksThroughCopiesCarryAtoms)
+{
+  // 0: d = FALSE; twelve rounds of an unrolled loop, each 2k + 1: c = c ?
+  // d : !c and 2k + 2: d = d ? c : !d; 25: assert(c); 26: end. Each
+  // assignment reads its variable twice, so the precondition of c over k
+  // rounds, taken whole, holds c and d some 3^k times; its atoms are c and
+  // d in every round.
+  const exprt d = sym("d", bool_typet());
+  auto choice = [](const exprt &condition, const exprt &then, const exprt &otherwise)
+  {
+    exprt e("if", bool_typet());
+    e.copy_to_operands(condition, then, otherwise);
+    return e;
+  };
+  const unsigned rounds = 12, last = 2 * rounds + 1;
+  assign(d, false_exprt());
+  for(unsigned round = 0; round < rounds; round++)
+  {
+    set_unrolled_origin(*assign(c, choice(c, d, lnot(c))), "1");
+    set_unrolled_origin(*assign(d, choice(d, c, lnot(d))), "2");
+  }
+  add(ASSERT, c);
+  finish();
+
+  test_refinert &r = make();
+  test_refinert::walkt walk;
+  test_refinert::visitedt visited;
+  r.add_predicates_locally_backward_rec(model, at(last), visited, c, true, &walk, 0, false);
+  ASSERT_EQ(walk.size(), last + 1);
+  // what the walk carries stays as small in the first round as in the
+  // last (the last round, entered first, takes its expressions whole, as
+  // the walk of the loop would)
+  for(const auto &entry : walk)
+  {
+    std::size_t nodes = 0;
+    visit_all(entry.e, [&](const exprt &) { nodes++; });
+    EXPECT_LE(nodes, 20u) << entry.location->location_number;
+  }
+
+  r.predecessor_propagation(model, at(last), c);
+  EXPECT_EQ(model.predicates.size(), 2u);
+  std::vector<unsigned> all;
+  for(unsigned k = 0; k <= last; k++)
+    all.push_back(k);
+  // the atoms go on one by one: d = FALSE decides d, not c
+  EXPECT_EQ(where(number("c")), all);
+  // (the last assignment to d leaves c as it is)
+  all.resize(last - 1);
+  all.erase(all.begin());
+  EXPECT_EQ(where(number("d")), all);
+}
+
+TEST_F(RefinerTest, AtomsThatGrowWithTheRoundsStopWithinAFew)
+{
+  // sixteen rounds of an unrolled loop, k: y = y + v<k> (each copy reads a
+  // variable of its own, as the copies of s = s + x[i] read x[0] ..
+  // x[15]); 16: assert(y > 0); 17: end. The precondition of y > 0 gains a
+  // term in every round: the copy entered first has v15 + y > 0 (five
+  // nodes), and the walk goes on while the sums have at most ten, up to
+  // v10 + ... + v15 + y > 0 at copy 10.
+  const unsigned rounds = 16;
+  for(unsigned k = 0; k < rounds; k++)
+    set_unrolled_origin(*assign(y, plus(y, sym("v" + std::to_string(k)))), "1");
+  add(ASSERT, gt(y, num(0)));
+  finish();
+
+  make().predecessor_propagation(model, at(rounds), gt(y, num(0)));
+  std::vector<unsigned> with_predicates;
+  for(unsigned k = 0; k < rounds; k++)
+    for(const auto &[nr, local] : at(k)->code.transition_relation.local_predicates)
+      if(local)
+      {
+        std::size_t nodes = 0;
+        visit_all(model.predicates[nr], [&](const exprt &) { nodes++; });
+        EXPECT_EQ(nodes, 5 + rounds - 1 - k) << k;
+        with_predicates.push_back(k);
+      }
+  EXPECT_EQ(with_predicates, (std::vector<unsigned>{10, 11, 12, 13, 14, 15}));
 }
 
 } // namespace
