@@ -116,7 +116,8 @@ void velmirat::usage()
     "OTHER: ",
     " --show-goto-program              print the internal representation of the program",
     " --varex-output <filename.vx>     print varex-style models for each abstraction",
-    " --cfg-output <filename.dot>      output annotated control-flow graphs for each abstraction",
+    // --cfg-output takes no value: the files are cfg.N.dot
+    " --cfg-output                     output annotated control-flow graphs for each abstraction",
     " --game-output <filename.dot>     output each abstraction",
     " --count-transitions              compute the exact number of transitions",
     "  -i <n>                          pause every abstraction after the <n>-th abstraction",
