@@ -1,6 +1,7 @@
 # The two set-up commands of the README, and a few developer targets.
 #   make demo           install what is missing, build, run the main job on a shipped example
 #   make test           install what is missing, build, run every test
+#   make test-shuffled  each test executable once more, whole and shuffled (SEED=n to repeat an order)
 #   make test-sanitize  the tests again under AddressSanitizer + UndefinedBehaviorSanitizer
 #   make bench          build the benchmark targets
 #   make check-format   check that every tracked C++ file is formatted
@@ -14,7 +15,7 @@ JOBS ?= $(shell nproc)
 # fresh clones on the same machine) cheaper; the result is the same without.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: deps demo test test-sanitize bench configure build check-format
+.PHONY: deps demo test test-shuffled test-sanitize bench configure build check-format
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -33,6 +34,11 @@ build: deps $(BUILD)/build.ninja
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# SEED=0 lets each executable pick its order; a failing one names its seed
+SEED ?= 0
+test-shuffled: build
+	./scripts/shuffled-tests $(BUILD) $(SEED) $(JOBS)
 
 demo: build
 	./scripts/demo.sh $(BUILD)

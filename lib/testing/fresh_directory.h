@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include <util/tempfile.h>
 
 class fresh_directoryt
@@ -27,7 +29,8 @@ public:
 
   fresh_directoryt():
       path(get_temporary_directory(
-        (std::filesystem::temp_directory_path() / "velmira-test-XXXXXX").string()))
+        (std::filesystem::temp_directory_path() / "velmira-test-XXXXXX").string())),
+      owner(getpid())
   {
   }
 
@@ -51,7 +54,11 @@ public:
     std::error_code ignored;
     if(old_directory)
       std::filesystem::current_path(*old_directory, ignored);
-    std::filesystem::remove_all(path, ignored);
+    // only by the process that made it: a child forked while it lived (a
+    // death test that ends by exit()) runs the destructors of statics too,
+    // and would take the directory from the tests after it
+    if(getpid() == owner)
+      std::filesystem::remove_all(path, ignored);
   }
 
   fresh_directoryt(const fresh_directoryt &) = delete;
@@ -72,6 +79,7 @@ public:
   const std::string path;
 
 private:
+  pid_t owner;
   std::optional<std::filesystem::path> old_directory;
   std::optional<std::string> old_path;
 };

@@ -49,6 +49,7 @@
 #include <util/tempfile.h>
 
 #include "c_language.h"
+#include "saved_config.h"
 #include "fresh_directory.h"
 #include "recording_handler.h"
 
@@ -70,10 +71,7 @@ public:
   std::string errors;         // what marlcc wrote to standard error
   recording_handlert handler; // messages of reading the binary back
 
-  marlcc_programt(): saved(config.ansi_c) { use_c_language(); }
-
-  ~marlcc_programt() { config.ansi_c = saved; }
-
+  marlcc_programt() = default;
   marlcc_programt(const marlcc_programt &) = delete;
   marlcc_programt &operator=(const marlcc_programt &) = delete;
 
@@ -161,7 +159,10 @@ public:
   }
 
 private:
-  configt::ansi_ct saved;
+  // what marlcc's options set (set_configuration) and the language the
+  // binary is read back with last as long as the object
+  saved_configt saved_config;
+  c_language_registrationt c_language;
   // the directory, made at the first compile
   std::optional<fresh_directoryt> owned;
   std::string directory;

@@ -108,13 +108,12 @@ inline languaget *new_stub_language()
   return new stub_languaget;
 }
 
-// Registers the stub language, once per test program.
-inline void use_stub_language()
+// The stub language in the registry while the object lives (a fixture's
+// member, or a test's local); the registry is as it was when it ends.
+class stub_language_registrationt: public language_registrationt
 {
-  static bool done = false;
-  if(!done)
-    register_language(new_stub_language);
-  done = true;
-}
+public:
+  stub_language_registrationt(): language_registrationt(new_stub_language) { }
+};
 
 #endif

@@ -4,6 +4,10 @@
 // defines run (gtest records the file of every TEST macro). A
 // --gtest_filter given as well narrows them further. Without
 // --test-source every test of the folder runs, as under gtest's own main.
+// A run whose every selected test skipped itself (a tool, a device or a
+// privilege it needs is missing) ends with status 77, which CTest reports
+// as skipped (each test's SKIP_RETURN_CODE, cmake/Velmira.cmake), not as
+// passed.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -60,6 +64,16 @@ std::string base_name(const std::string &path)
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// status 77 in place of 0 when every test that ran skipped itself
+int skipped_or(int status)
+{
+  const testing::UnitTest &unit = *testing::UnitTest::GetInstance();
+  if(status == 0 && unit.test_to_run_count() > 0 &&
+     unit.skipped_test_count() == unit.test_to_run_count())
+    return 77;
+  return status;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -78,7 +92,7 @@ int main(int argc, char **argv)
     }
   }
   if(source.empty())
-    return RUN_ALL_TESTS();
+    return skipped_or(RUN_ALL_TESTS());
 
   // the tests of the source, by their full names; a name that another
   // source defines too would run with both
@@ -116,5 +130,5 @@ int main(int argc, char **argv)
     return 2;
   }
   GTEST_FLAG_SET(filter, filter);
-  return RUN_ALL_TESTS();
+  return skipped_or(RUN_ALL_TESTS());
 }

@@ -195,8 +195,8 @@ int marlcc_main(int argc, const char **argv, message_handlert &message_handler)
 
   marlcc_configure(cmdline);
 
-  if(languages.empty())
-    register_language(new_ansi_c_language);
+  // C in the registry while this compilation runs
+  const language_registrationt c_language(new_ansi_c_language);
 
   contextt context;
   goto_functionst functions;

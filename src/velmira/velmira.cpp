@@ -39,16 +39,6 @@ namespace velmira
 namespace
 {
 
-// The C language module is registered once per process, however many
-// drivers run in it.
-void register_c_language()
-{
-  static bool registered = false;
-  if(!registered)
-    register_language(new_ansi_c_language);
-  registered = true;
-}
-
 // A claim is named by its function, ".", and its number within the
 // function, or by the number alone when it has no function; a bare
 // number is given in its plain decimal form.
@@ -171,7 +161,8 @@ void velmirat::usage()
     "OTHER: ",
     " --show-goto-program              print the internal representation of the program",
     " --varex-output <filename.vx>     print varex-style models for each abstraction",
-    " --cfg-output <filename.dot>      output annotated control-flow graphs for each abstraction",
+    // --cfg-output takes no value: the files are cfg.N.dot
+    " --cfg-output                     output annotated control-flow graphs for each abstraction",
     " --game-output <filename.dot>     output each abstraction",
     " --count-transitions              compute the exact number of transitions",
     "  -i <n>                          pause every abstraction after the <n>-th abstraction",
@@ -252,7 +243,8 @@ std::optional<int> velmirat::preprocess()
   // cannot read or write part of an object through a narrower or other
   // pointer type, and such a write would be lost
   config.ansi_c.endianness = configt::ansi_ct::IS_LITTLE_ENDIAN;
-  register_c_language();
+  if(!c_language)
+    c_language.emplace(new_ansi_c_language);
 
   // The reader has reported what is wrong with a file that it cannot
   // read (naming the file); the run ends there instead of verifying what

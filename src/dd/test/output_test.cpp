@@ -3,6 +3,7 @@
 #include <dd/dd.h>
 #include <testing/capture.h>
 #include <testing/dd_fixture.h>
+#include <testing/fresh_directory.h>
 #include <testing/read_file.h>
 
 #include <cstring>
@@ -127,6 +128,7 @@ TEST_F(output_testt, DenseMatrixPrintouts)
 
 TEST_F(output_testt, MatlabAndPPExports)
 {
+  fresh_directoryt files;
   // Rows and columns interleaved; entries visited pairwise, row bit first.
   auto v = vars({0, 1, 2, 3});
   std::vector<DdNode *> rows = {v[0], v[2]}, cols = {v[1], v[3]};
@@ -134,21 +136,23 @@ TEST_F(output_testt, MatlabAndPPExports)
   m = DD_SetMatrixElement(dd, m, rows.data(), 2, cols.data(), 2, 0, 3, 1.5);
   m = DD_SetMatrixElement(dd, m, rows.data(), 2, cols.data(), 2, 2, 0, 2);
   m = DD_SetMatrixElement(dd, m, rows.data(), 2, cols.data(), 2, 1, 1, 0.25);
-  DD_ExportMatrixToMatlabFile(dd, m, rows.data(), 2, cols.data(), 2, "A", "m.m");
-  EXPECT_EQ(read_file("m.m"),
+  DD_ExportMatrixToMatlabFile(dd, m, rows.data(), 2, cols.data(), 2, "A", (files / "m.m").c_str());
+  EXPECT_EQ(read_file(files / "m.m"),
             "A = sparse(4, 4);\n"
             "A(2, 2) = 0.250000;\n"
             "A(1, 4) = 1.500000;\n"
             "A(3, 1) = 2.000000;\n");
-  DD_ExportMatrixToPPFile(dd, m, rows.data(), 2, cols.data(), 2, "m.pp");
-  EXPECT_EQ(read_file("m.pp"), "4\n1 1 0.250000\n0 3 1.500000\n2 0 2.000000\n");
+  DD_ExportMatrixToPPFile(dd, m, rows.data(), 2, cols.data(), 2, (files / "m.pp").c_str());
+  EXPECT_EQ(read_file(files / "m.pp"), "4\n1 1 0.250000\n0 3 1.500000\n2 0 2.000000\n");
 
   DdNode *vec = from_values(rows, {0, 3, 0, 1});
-  DD_ExportVectorToMatlabFile(dd, vec, rows.data(), 2, "b", "v.m");
-  EXPECT_EQ(read_file("v.m"), "b = sparse(1, 4);\nb(1, 2) = 3.000000;\nb(1, 4) = 1.000000;\n");
+  DD_ExportVectorToMatlabFile(dd, vec, rows.data(), 2, "b", (files / "v.m").c_str());
+  EXPECT_EQ(read_file(files / "v.m"),
+            "b = sparse(1, 4);\nb(1, 2) = 3.000000;\nb(1, 4) = 1.000000;\n");
 
   // A file that cannot be created: nothing happens.
-  DD_ExportMatrixToPPFile(dd, m, rows.data(), 2, cols.data(), 2, "no/such/dir/m.pp");
+  DD_ExportMatrixToPPFile(dd, m, rows.data(), 2, cols.data(), 2,
+                          (files / "no/such/dir/m.pp").c_str());
   release(vec);
   release(m);
 }
@@ -167,6 +171,7 @@ TEST_F(output_testt, ColumnsBeforeRowsAreCofactoredCorrectly)
 
 TEST_F(output_testt, SpyExport)
 {
+  fresh_directoryt files;
   auto v = vars({0, 1, 2, 3, 4, 5, 6, 7});
   std::vector<DdNode *> rows = {v[0], v[2], v[4], v[6]}, cols = {v[1], v[3], v[5], v[7]};
   DdNode *m = DD_Create(dd);
@@ -175,14 +180,14 @@ TEST_F(output_testt, SpyExport)
   m = DD_SetMatrixElement(dd, m, rows.data(), 4, cols.data(), 4, 15, 5, 3);
 
   // Depth 2 (and depths beyond the variables) write nothing.
-  DD_ExportMatrixToSpyFile(dd, m, rows.data(), 4, cols.data(), 4, 2, "s2.spy");
-  EXPECT_EQ(read_file("s2.spy"), "");
-  DD_ExportMatrixToSpyFile(dd, m, rows.data(), 4, cols.data(), 4, 5, "s5.spy");
-  EXPECT_EQ(read_file("s5.spy"), "");
+  DD_ExportMatrixToSpyFile(dd, m, rows.data(), 4, cols.data(), 4, 2, (files / "s2.spy").c_str());
+  EXPECT_EQ(read_file(files / "s2.spy"), "");
+  DD_ExportMatrixToSpyFile(dd, m, rows.data(), 4, cols.data(), 4, 5, (files / "s5.spy").c_str());
+  EXPECT_EQ(read_file(files / "s5.spy"), "");
 
   // Depth 3: blocks of 2 × 2 entries, one byte per block row.
-  DD_ExportMatrixToSpyFile(dd, m, rows.data(), 4, cols.data(), 4, 3, "s3.spy");
-  std::string s = read_file("s3.spy");
+  DD_ExportMatrixToSpyFile(dd, m, rows.data(), 4, cols.data(), 4, 3, (files / "s3.spy").c_str());
+  std::string s = read_file(files / "s3.spy");
   ASSERT_EQ(s.size(), 8u + 8u);
   std::int32_t header[2];
   std::memcpy(header, s.data(), 8);
@@ -199,23 +204,24 @@ TEST_F(output_testt, SpyExport)
 
 TEST_F(output_testt, DotAndDDFiles)
 {
+  fresh_directoryt files;
   auto x = vars({0, 1});
   DdNode *f = from_values(x, {0, 1, 0, 3});
-  DD_ExportDDToDotFile(dd, f, "f.dot");
-  std::string dot = read_file("f.dot");
+  DD_ExportDDToDotFile(dd, f, (files / "f.dot").c_str());
+  std::string dot = read_file(files / "f.dot");
   EXPECT_NE(dot.find("digraph"), std::string::npos);
   EXPECT_NE(dot.find("DD"), std::string::npos);
   char n0[] = "0: first", n1[] = "1: second";
   char *names[] = {n0, n1};
-  DD_ExportDDToDotFileLabelled(dd, f, "g.dot", names);
-  EXPECT_NE(read_file("g.dot").find("1: second"), std::string::npos);
+  DD_ExportDDToDotFileLabelled(dd, f, (files / "g.dot").c_str(), names);
+  EXPECT_NE(read_file(files / "g.dot").find("1: second"), std::string::npos);
   std::string titled =
     capture_file(dd_out, [&] { DD_ExportDDToDotFileLabelled(dd, f, dd_out, "Title", names); });
   EXPECT_NE(titled.find("Title"), std::string::npos);
 
   // The DD file: the node count, then the node table.
-  DD_ExportDDToDDFile(dd, f, "f.dd");
-  std::string table = read_file("f.dd");
+  DD_ExportDDToDDFile(dd, f, (files / "f.dd").c_str());
+  std::string table = read_file(files / "f.dd");
   EXPECT_EQ(table.substr(0, table.find('\n')), std::to_string(DD_GetNumNodes(dd, f)));
   // The root comes last and names variable 0.
   std::string last = table.substr(table.rfind('\n', table.size() - 2) + 1);

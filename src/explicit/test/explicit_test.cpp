@@ -3,7 +3,7 @@
 // with both strategies, rendered by dot.
 #include <gtest/gtest.h>
 
-#include <ansi-c/ansi_c_language.h>
+#include <testing/c_language.h>
 #include <ansi-c/c_types.h>
 #include <explicit/explicit.h>
 #include <langapi/mode.h>
@@ -129,6 +129,7 @@ TEST_F(explicit_testt, PrintedForm)
 class dot_testt: public explicit_testt
 {
 public:
+  c_language_registrationt c_language;
   goto_programt concrete;
   qabstract_modelt model;
   explicit_gamet::indexed_gamet game, lb, ub;
@@ -138,10 +139,6 @@ public:
 
   void SetUp() override
   {
-    static bool registered = false;
-    if(!registered)
-      register_language(new_ansi_c_language);
-    registered = true;
     config.ansi_c.set_32();
 
     goto_programt::targett skip = concrete.add_instruction(SKIP);

@@ -27,6 +27,8 @@
 class converter_testt: public ::testing::Test
 {
 protected:
+  // expressions are printed on their way into diagrams
+  stub_language_registrationt stub_language;
   contextt context;
   namespacet ns{context};
   concrete_modelt concrete{ns};
@@ -96,8 +98,6 @@ protected:
   // tracked everywhere and builds the driver, the checker and a converter.
   void build(unsigned predicates, std::vector<std::string> options = {})
   {
-    // expressions are printed on their way into diagrams
-    use_stub_language();
     if(model.goto_program.instructions.empty() ||
        !model.goto_program.instructions.back().is_end_function())
       add(END_FUNCTION);

@@ -152,19 +152,20 @@ TEST(mtbdd_death_test, PermuterRefusesOldIndicesBeyondItsBound)
 
 TEST_F(mtbdd_testt, ExportLabelsVariablesByIndexAndName)
 {
+  fresh_directoryt files;
   auto x = vars({3, 7});
   DdNode *f = DD_And(dd, ref(x[0]), ref(x[1]));
   mtbdd_namest names{{x[0], "b1[from]"}};
-  EXPECT_TRUE(export_mtbdd(dd, f, names, "labelled.dot", false));
-  std::string dot = read_file("labelled.dot");
+  EXPECT_TRUE(export_mtbdd(dd, f, names, files / "labelled.dot", false));
+  std::string dot = read_file(files / "labelled.dot");
   EXPECT_NE(dot.find("3: b1[from]"), std::string::npos) << dot;
   EXPECT_NE(dot.find("7: <undefined>"), std::string::npos) << dot;
   release(f);
 
   // A constant has no variables to label.
   DdNode *c = DD_Constant(dd, 0.5);
-  export_mtbdd(dd, c, names, "constant.dot", false);
-  dot = read_file("constant.dot");
+  export_mtbdd(dd, c, names, files / "constant.dot", false);
+  dot = read_file(files / "constant.dot");
   EXPECT_NE(dot.find("digraph"), std::string::npos) << dot;
   EXPECT_NE(dot.find("0.5"), std::string::npos) << dot;
   release(c);

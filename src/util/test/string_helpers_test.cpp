@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include <ansi-c/ansi_c_language.h>
+#include <testing/c_language.h>
 #include <ansi-c/c_types.h>
 #include <langapi/mode.h>
 #include <util/arith_tools.h>
@@ -93,10 +93,7 @@ TEST(StringHelpers, StatisticsLines)
 
 TEST(StringHelpers, LocationTexts)
 {
-  static bool registered = false;
-  if(!registered)
-    register_language(new_ansi_c_language);
-  registered = true;
+  c_language_registrationt c_language;
   config.ansi_c.set_32();
 
   symbol_exprt x("c::x", int_type());

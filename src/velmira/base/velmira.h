@@ -28,7 +28,9 @@
 
 #include <dd/dd_cudd.h>
 #include <goto-programs/goto_functions.h>
+#include <langapi/mode.h>
 #include <util/cmdline.h>
+#include <util/config.h>
 #include <util/context.h>
 #include <util/name_order.h>
 #include <util/namespace.h>
@@ -233,6 +235,11 @@ public:
   // the ranks of the program's names for the order of trees, set once the
   // program is inlined and cleared at the end of the run
   std::optional<scoped_name_rankst> name_ranks;
+  // the C language in the registry for the run, and the target
+  // configuration before the run, which the run sets and puts back at its
+  // end: neither outlives the driver
+  std::optional<language_registrationt> c_language;
+  configt::ansi_ct config_before;
   contextt context;
   namespacet ns;
   qmessage_handlert message_handler;

@@ -19,7 +19,8 @@ velmirat::velmirat(int argc, const char **argv):
     velmira_abstraction_time("velmira_abstraction_time"),
     velmira_modelchecking_time("velmira_modelchecking_time"),
     velmira_refining_time("velmira_refining_time"), experiment_start(0), experiment_end(0),
-    ns(context), message_handler(std::cout, &iteration), concrete_model(ns)
+    config_before(config.ansi_c), ns(context), message_handler(std::cout, &iteration),
+    concrete_model(ns)
 {
   cmdline.set_strict(true);
 
@@ -287,6 +288,7 @@ void velmirat::close_experiment_stream()
 velmirat::~velmirat()
 {
   DD_CloseDownCUDD(dd_manager);
+  config.ansi_c = config_before;
   // A run that ended by an error keeps its messages as well; whether
   // they could be written is then no longer reported.
   if(experiment_stream)

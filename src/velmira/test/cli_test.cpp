@@ -5,9 +5,13 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 
 #include <goto-programs/read_goto_binary.h>
+#include <util/cmdline.h>
 #include <util/std_types.h>
+#include <velmira/base/velmira.h>
 
 namespace
 {
@@ -410,6 +414,30 @@ TEST_F(CliTest, Help)
   EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
   // 38 lines of usage after the line and the empty line in front
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 40);
+
+  // an option of the list shows a value (<n>, [a,b]) exactly when the
+  // command line takes one after it
+  cmdlinet parser;
+  const char *no_arguments[] = {"velmira", nullptr};
+  parser.parse(1, no_arguments, velmira::velmira_options);
+  std::map<std::string, bool> takes_value;
+  for(const cmdlinet::optiont &option : parser.options)
+    takes_value[option.is_long ? "--" + option.long_name : std::string("-") + option.letter] =
+      option.has_value;
+  std::istringstream lines(r.out);
+  unsigned listed = 0;
+  for(std::string line; std::getline(lines, line);)
+  {
+    std::istringstream words(line);
+    std::string option, next;
+    words >> option >> next;
+    if(option.compare(0, 1, "-") != 0)
+      continue;
+    ++listed;
+    ASSERT_EQ(takes_value.count(option), 1u) << line;
+    EXPECT_EQ(next[0] == '<' || next[0] == '[', takes_value[option]) << line;
+  }
+  EXPECT_EQ(listed, 26u);
 }
 
 TEST_F(CliTest, GotoProgram)

@@ -26,6 +26,8 @@
 // velmira answers in about a second, through scripts/differential (which
 // also runs the long campaign of the same check).
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <functional>
 #include <thread>
@@ -212,6 +214,18 @@ std::vector<std::string> in_parallel(std::size_t count,
   return found;
 }
 
+// A check that cannot run here skips itself, with what to install; with
+// VELMIRA_REQUIRE_GCC_CHECK set (CI sets it) it fails instead, so that a
+// machine without the packages does not run the check green without
+// running it.
+#define VELMIRA_CANNOT_CHECK(why)                                                                  \
+  do                                                                                               \
+  {                                                                                                \
+    if(std::getenv("VELMIRA_REQUIRE_GCC_CHECK") != nullptr)                                        \
+      FAIL() << why << " (VELMIRA_REQUIRE_GCC_CHECK is set)";                                      \
+    GTEST_SKIP() << why;                                                                           \
+  } while(false)
+
 class GccDifferentialTest: public velmira_run_testt
 {
 protected:
@@ -219,7 +233,7 @@ protected:
   {
     velmira_run_testt::SetUp();
     if(!gcc_m32_works())
-      GTEST_SKIP() << "gcc -m32 cannot build and run a program here";
+      VELMIRA_CANNOT_CHECK("gcc -m32 cannot build and run a program here: install gcc-multilib");
   }
 
   // every case of every hand-written program in `names`
@@ -307,8 +321,11 @@ TEST_F(GccDifferentialTest, LayoutOfBitFieldsOffsetsAlignmentsAndEnumerations)
 // binaries read back.
 TEST_F(GccDifferentialTest, CsmithPrograms)
 {
-  if(shell("command -v csmith >/dev/null 2>&1 && command -v python3 >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "csmith or python3 is not installed";
+  for(const char *package : {"csmith", "python3"})
+    if(shell(std::string("command -v ") + package + " >/dev/null 2>&1") != 0)
+      VELMIRA_CANNOT_CHECK(package + std::string(" is not installed: install ") + package);
+  if(!std::filesystem::is_directory("/usr/include/csmith"))
+    VELMIRA_CANNOT_CHECK("csmith's headers are not installed: install libcsmith-dev");
   differentialt d(dir.path);
   const int status =
     d.run("campaign",

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include <ansi-c/ansi_c_language.h>
+#include <testing/c_language.h>
 #include <ansi-c/c_types.h>
 #include <langapi/mode.h>
 #include <util/arith_tools.h>
@@ -26,17 +26,11 @@ const char *const header =
 class GraphTest: public ::testing::Test
 {
 protected:
+  c_language_registrationt c_language;
   goto_programt program;
   std::vector<goto_programt::targett> at;
 
-  void SetUp() override
-  {
-    static bool registered = false;
-    if(!registered)
-      register_language(new_ansi_c_language);
-    registered = true;
-    config.ansi_c.set_32();
-  }
+  void SetUp() override { config.ansi_c.set_32(); }
 
   void build(std::initializer_list<goto_program_instruction_typet> types)
   {

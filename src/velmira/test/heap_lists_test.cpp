@@ -144,6 +144,16 @@ TEST_F(HeapListsTest, WalkOverUntypedBytesStaysALoop)
   EXPECT_EQ(r.status, 0) << r.err;
   // the allocation is an array of eight chars
   EXPECT_NE(r.out.find("(void *)(&heap$1[0])"), std::string::npos) << r.out;
+  // the walk is one step, not unrolled copies of it, and a jump back to
+  // its test closes the loop
+  EXPECT_EQ(lines_with(r.out, "p = p->next;").size(), 1u) << r.out;
+  bool jumps_back = false;
+  for(const std::string &line : lines_with(r.out, ": GOTO "))
+  {
+    const unsigned at = std::stoul(line), to = std::stoul(line.substr(line.rfind(' ') + 1));
+    jumps_back = jumps_back || to <= at;
+  }
+  EXPECT_TRUE(jumps_back) << r.out;
 }
 
 // Under --do-checks, the failing runs are those of the checks: a use

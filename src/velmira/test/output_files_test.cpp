@@ -64,9 +64,10 @@ TEST_F(OutputFilesTest, AFileThatCannotBeOpenedIsReportedAtLevelTwo)
 // a driver whose concrete "main" is one END_FUNCTION, for the abstractor
 struct EmptyProgramTest: OutputFilesTest
 {
+  c_language_registrationt c_language;
+
   EmptyProgramTest()
   {
-    use_c_language();
     config.ansi_c.set_32();
 
     goto_functionst::goto_functiont &main =
@@ -133,7 +134,7 @@ TEST(MtbddTest1, WritesAndShowsTheDiagrams)
   }
   ASSERT_EQ(chmod((tools / "dotty").c_str(), 0755), 0);
   fresh_directoryt working({tools.path});
-  use_c_language();
+  c_language_registrationt c_language;
   config.ansi_c.set_32();
 
   const char *argv[] = {"velmira", "-v", "0"};

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include <ansi-c/ansi_c_language.h>
+#include <testing/c_language.h>
 #include <ansi-c/c_types.h>
 #include <langapi/language_util.h>
 #include <langapi/mode.h>
@@ -19,16 +19,13 @@ namespace
 class PredicateReaderTest: public ::testing::Test
 {
 protected:
+  c_language_registrationt c_language;
   const char *argv[3] = {"velmira", "-v", "0"};
   velmira::velmirat driver{3, argv};
   predicatest table;
 
   void SetUp() override
   {
-    static bool registered = false;
-    if(!registered)
-      register_language(new_ansi_c_language);
-    registered = true;
     config.ansi_c.set_32();
 
     symbolt x;

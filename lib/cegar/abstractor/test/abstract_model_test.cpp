@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include <cegar/abstractor/abstract_model.h>
-#include <ansi-c/ansi_c_language.h>
+#include <testing/c_language.h>
 #include <langapi/mode.h>
 #include <testing/expressions.h>
 #include <testing/thrown.h>
@@ -19,10 +19,9 @@ namespace
 class abstract_programs: public ::testing::Test
 {
 protected:
+  c_language_registrationt c_language;
   abstract_programs(): ns(context)
   {
-    if(languages.empty())
-      register_language(new_ansi_c_language);
     symbolt x;
     x.name = "c::x";
     x.base_name = "x";

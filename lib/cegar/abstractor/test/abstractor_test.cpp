@@ -1,7 +1,7 @@
 // The abstraction passes, with a variant that records what it is asked.
 #include <gtest/gtest.h>
 
-#include <ansi-c/ansi_c_language.h>
+#include <testing/c_language.h>
 #include <cegar/abstractor/abstractor.h>
 #include <cegar/abstractor/initial_abstraction.h>
 #include <langapi/mode.h>
@@ -35,10 +35,9 @@ public:
 class abstractor: public ::testing::Test
 {
 protected:
+  c_language_registrationt c_language;
   abstractor(): ns(context), model(ns), args(handler, ns, model), abs(args)
   {
-    if(languages.empty())
-      register_language(new_ansi_c_language);
     symbolt s;
     s.name = "c::x";
     s.base_name = "x";

@@ -4,6 +4,7 @@
 #include "mode.h"
 
 #include <cassert>
+#include <iterator>
 #include <memory>
 
 language_entriest languages;
@@ -17,6 +18,17 @@ void register_language(language_factoryt factory)
   std::unique_ptr<languaget> l(factory());
   entry.extensions = l->extensions();
   entry.mode = l->id();
+}
+
+language_registrationt::language_registrationt(language_factoryt factory)
+{
+  register_language(factory);
+  entry = std::prev(languages.end());
+}
+
+language_registrationt::~language_registrationt()
+{
+  languages.erase(entry);
 }
 
 languaget *get_language_from_mode(const irep_idt &mode)

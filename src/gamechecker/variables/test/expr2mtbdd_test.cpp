@@ -1,6 +1,6 @@
 // Predicate expressions to 0/1 MTBDDs: the accepted kinds, the text, and the
 // errors, with every reference given back.
-#include <ansi-c/ansi_c_language.h>
+#include <testing/c_language.h>
 #include <dd/dd.h>
 #include <testing/dd_fixture.h>
 #include <gamechecker/variables/expr2mtbdd.h>
@@ -14,11 +14,7 @@ namespace
 class expr2mtbdd_testt: public dd_testt
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    if(languages.empty())
-      register_language(new_ansi_c_language);
-  }
+  c_language_registrationt c_language;
 
   static exprt p(unsigned i)
   {

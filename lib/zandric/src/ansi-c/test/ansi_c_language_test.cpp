@@ -16,6 +16,8 @@
 TEST(ansi_c_language, registered_language_prints_c)
 {
   config_guardt guard;
+  // the registry with C alone, and as it was after the test
+  const language_entriest before = languages;
   languages.clear();
   register_language(new_ansi_c_language);
 
@@ -32,7 +34,7 @@ TEST(ansi_c_language, registered_language_prints_c)
   namespacet ns(context);
   EXPECT_EQ(from_expr(ns, "", sum), "a + b");
   EXPECT_EQ(from_type(ns, "", int_type), "int");
-  languages.clear();
+  languages = before;
 }
 
 // The whole-file road on this machine's C library: preprocessing with

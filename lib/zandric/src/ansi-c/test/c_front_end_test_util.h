@@ -15,22 +15,19 @@
 #include <util/message.h>
 
 #include <testing/recording_handler.h>
+#include <testing/saved_config.h>
 
 // applies the 32-bit preset with IEEE floating point and restores the
 // configuration at the end of the test
-class config_guardt
+class config_guardt: public saved_configt
 {
 public:
-  config_guardt(): saved(config.ansi_c)
+  config_guardt()
   {
     config.ansi_c.set_32();
     config.ansi_c.use_fixed_for_float = false;
     config.ansi_c.char_is_unsigned = false;
   }
-  ~config_guardt() { config.ansi_c = saved; }
-
-private:
-  configt::ansi_ct saved;
 };
 
 // the symbol of that name, or (with a test failure) an empty one

@@ -102,7 +102,7 @@ std::string captured(const std::function<void()> &f)
 
 TEST(ShowClaims, PlainAndXml)
 {
-  use_stub_language();
+  const stub_language_registrationt stub_language;
   contextt context;
   namespacet ns(context);
 

@@ -7,7 +7,7 @@
 #include <goto-programs/goto_threads.h>
 #include <langapi/mode.h>
 
-#include <ansi-c/ansi_c_language.h>
+#include <testing/c_language.h>
 
 #include "convert_fixture.h"
 
@@ -18,13 +18,7 @@ class FunctionsTest: public ConvertTest
 {
 protected:
   goto_functionst functions;
-
-  void SetUp() override
-  {
-    ConvertTest::SetUp();
-    if(languages.empty())
-      register_language(new_ansi_c_language);
-  }
+  c_language_registrationt c_language;
 
   // a function with a body; its parameters are named name::<parameter>
   symbolt &define(const std::string &name, const typet &return_type, const codet &body,

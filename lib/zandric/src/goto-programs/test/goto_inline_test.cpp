@@ -24,10 +24,10 @@ protected:
   namespacet ns{context};
   goto_functionst functions;
   recording_handlert handler;
+  stub_language_registrationt stub_language;
 
   void SetUp() override
   {
-    use_stub_language();
     variable("c::x", int_type);
     variable("c::y", int_type);
     variable("c::f::p", int_type);

@@ -23,7 +23,7 @@ typedef goto_programt::targett targett;
 std::string listing(const goto_programt &p)
 {
   // guards and statements are printed by the test language
-  use_stub_language();
+  const stub_language_registrationt stub_language;
   contextt context;
   namespacet ns(context);
   std::ostringstream out;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <ansi-c/ansi_c_language.h>
+#include <testing/c_language.h>
 #include <ansi-c/c_types.h>
 #include <langapi/mode.h>
 #include <util/arith_tools.h>
@@ -40,12 +40,8 @@ protected:
   goto_functions_templatet<goto_programt> functions;
   std::ostringstream out;
   exprt x;
-
-  static void SetUpTestSuite()
-  {
-    // the instructions and failed expressions are printed as C
-    register_language(new_ansi_c_language);
-  }
+  // the instructions and failed expressions are printed as C
+  c_language_registrationt c_language;
 
   void SetUp() override
   {

@@ -19,7 +19,7 @@
 
 #include <goto-programs/invariant_set.h>
 
-#include <ansi-c/ansi_c_language.h>
+#include <testing/c_language.h>
 #include <langapi/mode.h>
 
 namespace invariant_test
@@ -132,6 +132,8 @@ inline exprt nondet(const typet &type)
 class InvariantTest: public ::testing::Test
 {
 protected:
+  // keys of addresses are their C text
+  c_language_registrationt c_language;
   contextt context;
   namespacet ns{context};
 
@@ -145,12 +147,6 @@ protected:
 
   void SetUp() override
   {
-    // keys of addresses are their C text
-    static bool registered = false;
-    if(!registered)
-      register_language(new_ansi_c_language);
-    registered = true;
-
     float_t = typet("floatbv");
     float_t.set("width", 32);
     float_t.set("f", 23);

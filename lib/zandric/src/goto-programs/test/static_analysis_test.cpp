@@ -70,7 +70,7 @@ protected:
   goto_functionst functions;
   assigned_analysist analysis{ns};
 
-  void SetUp() override { use_stub_language(); }
+  stub_language_registrationt stub_language;
 
   static targett assign(goto_programt &p, const char *variable)
   {

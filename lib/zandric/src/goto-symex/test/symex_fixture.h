@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <ansi-c/ansi_c_language.h>
+#include <testing/c_language.h>
 #include <ansi-c/c_types.h>
 #include <langapi/language_util.h>
 #include <langapi/mode.h>
@@ -99,6 +99,7 @@ inline std::string c_text(const exprt &e)
 class SymexTest: public ::testing::Test
 {
 protected:
+  c_language_registrationt c_language;
   contextt context;
   namespacet ns{context};
   symex_target_equationt equation{ns};
@@ -110,11 +111,6 @@ protected:
     saved = config.ansi_c;
     config.ansi_c.set_32();
     config.ansi_c.endianness = configt::ansi_ct::IS_LITTLE_ENDIAN;
-
-    static bool registered = false;
-    if(!registered)
-      register_language(new_ansi_c_language);
-    registered = true;
 
     for(const char *name : {"x", "y", "i", "n"})
       variable(name, int_type());

@@ -105,6 +105,24 @@ TEST(mode, registration_keeps_no_object)
   EXPECT_EQ(stub_languaget::destroyed, destroyed + 1);
   EXPECT_EQ(languages.back().mode, "C");
   EXPECT_EQ(languages.back().extensions, (std::set<std::string>{"c", "i"}));
+  languages.pop_back();
+}
+
+// Each registration takes out its own entry when it ends, also when a later
+// one of the same language still lives (a program replaced by the next):
+// that one's entry keeps serving.
+TEST(mode, a_registration_lasts_as_long_as_its_object)
+{
+  const std::size_t size = languages.size();
+  {
+    auto first = std::make_unique<language_registrationt>(new_stub_module_language);
+    const language_registrationt second(new_stub_module_language);
+    EXPECT_EQ(languages.size(), size + 2);
+    first.reset();
+    EXPECT_EQ(languages.size(), size + 1);
+    EXPECT_EQ(languages.back().factory, new_stub_module_language);
+  }
+  EXPECT_EQ(languages.size(), size);
 }
 
 TEST(language_util, printing_by_the_symbol_mode)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -325,8 +326,14 @@ TEST_F(PipelineTest, TheHeapAlternativeIsTakenWhenThePointerPointsIntoTheHeap)
   options.set_option("pointer-check", false);
   remove_pointers(program, context, options, analysis);
 
-  EXPECT_EQ(from_expr(ns, "", store->code.op0()), "IS_DYNAMIC_OBJECT(p) ? *p : x");
-  EXPECT_EQ(from_expr(ns, "", std::next(store)->code.op1()), "IS_DYNAMIC_OBJECT(p) ? *p : x");
+  // the alternatives come in the order of the objects' numbers, which the
+  // process gives as it first meets them: either order takes *p exactly
+  // where p points into the heap
+  const std::set<std::string> either = {"IS_DYNAMIC_OBJECT(p) ? *p : x",
+                                        "SAME-OBJECT(p, &x) ? x : *p"};
+  const std::string stored = from_expr(ns, "", store->code.op0());
+  EXPECT_EQ(either.count(stored), 1u) << stored;
+  EXPECT_EQ(from_expr(ns, "", std::next(store)->code.op1()), stored);
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include <pointer-analysis/value_set.h>
 #include <pointer-analysis/value_sets.h>
 #include <testing/c_language.h>
+#include <testing/saved_config.h>
 
 inline exprt var(const char *name, const typet &type = int_type())
 {
@@ -211,12 +212,13 @@ protected:
   namespacet ns{context};
   value_sett vs;
   typet int_ptr, int_array, struct_type;
+  saved_configt saved_config;
+  c_language_registrationt c_language;
 
   void SetUp() override
   {
     config.ansi_c.set_32();
     config.ansi_c.endianness = configt::ansi_ct::IS_LITTLE_ENDIAN;
-    use_c_language();
 
     int_ptr = pointer_typet(int_type());
     int_array = array_type(int_type(), 10);

@@ -80,29 +80,36 @@ TEST_F(ValueSetTest, MergingValueSets)
 
 TEST_F(ValueSetTest, TextForm)
 {
+  // The objects are listed in the order of their numbers, which the
+  // process gives as it first meets them: the objects here are met first
+  // by this test, after the null object, which another test may have met
+  // before.
+  value_sett().assign(var("text_n", int_ptr), gen_null(int_ptr), ns, false);
   value_sett v;
   v.get_entry("text_q", "");
-  v.assign(var("text_p", int_ptr), address_of(var("a")), ns, false);
+  v.assign(var("text_p", int_ptr), address_of(var("ta")), ns, false);
   v.assign(var("text_r", int_ptr),
-           if_expr(address_of(var("a")),
-                   if_expr(address_of(var("b")),
-                           if_expr(address_of(var("c")), address_of(var("d"))), "c2"),
+           if_expr(address_of(var("ta")),
+                   if_expr(address_of(var("tb")),
+                           if_expr(address_of(var("tc")), address_of(var("td"))), "c2"),
                    "c3"),
            ns, false);
-  v.assign(var("text_r", int_ptr), if_expr(address_of(var("e")), gen_null(int_ptr)), ns, true);
+  v.assign(var("text_r", int_ptr), if_expr(address_of(var("te")), gen_null(int_ptr)), ns, true);
   v.assign(var("text_s", int_ptr), plus(var("text_p", int_ptr), var("n")), ns, false);
 
   std::ostringstream out;
   v.output(ns, out);
-  // each object text is 11 characters: the fourth one reaches 40, and
-  // from then on every object begins a line of its own
+  // the null object's text is 21 characters, the others' 12: the third
+  // object reaches 40, and from then on every object begins a line of its
+  // own
   EXPECT_EQ(out.str(),
             "text_q = {  } \n"
-            "text_p = { <a, 0, int> } \n"
-            "text_r = { <a, 0, int>, <b, 0, int>, <c, 0, int>, <d, 0, int>, \n"
-            "      <e, 0, int>, \n"
-            "      <NULL-object, 0, int> } \n"
-            "text_s = { <a, *, int> } \n");
+            "text_p = { <ta, 0, int> } \n"
+            "text_r = { <NULL-object, 0, int>, <ta, 0, int>, <tb, 0, int>, \n"
+            "      <tc, 0, int>, \n"
+            "      <td, 0, int>, \n"
+            "      <te, 0, int> } \n"
+            "text_s = { <ta, *, int> } \n");
 
   // the pseudo variables
   value_sett pseudo;

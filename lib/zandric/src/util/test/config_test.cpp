@@ -56,7 +56,9 @@ TEST(config, presets)
     {&configt::ansi_ct::set_32, 32, 32, 64, 32, 32, 32},
     {&configt::ansi_ct::set_64, 32, 64, 128, 64, 64, 64},
   };
-  EXPECT_EQ(config.ansi_c.int_width, 0u);
+  // a configuration starts with no widths (the global one holds what the
+  // last run set)
+  EXPECT_EQ(configt().ansi_c.int_width, 0u);
   for(const rowt &r : rows)
   {
     configt::ansi_ct a;

@@ -115,24 +115,27 @@ TEST(ui_message, xml_mode_framing_and_records)
     l.set_line(3u);
     h.print(2, "w", 1, l);
   }
-  EXPECT_EQ(io.out.str(),
-            "<zandric>\n\n"
-            "<message type=\"ERROR\">\n"
-            "  <text>a&lt;b</text>\n"
-            "</message>\n\n"
-            "<message type=\"WARNING\">\n"
-            "  <location>\n"
-            "    <id></id>\n"
-            "    <named_sub name=\"file\">\n"
-            "      <id>m.c</id>\n"
-            "    </named_sub>\n"
-            "    <named_sub name=\"line\">\n"
-            "      <id>3</id>\n"
-            "    </named_sub>\n"
-            "  </location>\n"
-            "  <text>w</text>\n"
-            "</message>\n\n"
-            "</zandric>\n");
+  // the location's members come in the order of their names' interning,
+  // which is the process's: either order is the record
+  const std::string file = "    <named_sub name=\"file\">\n"
+                           "      <id>m.c</id>\n"
+                           "    </named_sub>\n",
+                    line = "    <named_sub name=\"line\">\n"
+                           "      <id>3</id>\n"
+                           "    </named_sub>\n";
+  const std::string before = "<zandric>\n\n"
+                             "<message type=\"ERROR\">\n"
+                             "  <text>a&lt;b</text>\n"
+                             "</message>\n\n"
+                             "<message type=\"WARNING\">\n"
+                             "  <location>\n"
+                             "    <id></id>\n",
+                    after = "  </location>\n"
+                            "  <text>w</text>\n"
+                            "</message>\n\n"
+                            "</zandric>\n";
+  const std::string out = io.out.str();
+  EXPECT_TRUE(out == before + file + line + after || out == before + line + file + after) << out;
 }
 
 TEST(message_stream, error_and_numbers)
