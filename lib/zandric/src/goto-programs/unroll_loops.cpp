@@ -1721,9 +1721,11 @@ private:
   }
 
   // Whether the copies of the loop would differ in nothing but the
-  // counters (see unroll_loops.h): the loop holds no other loop, no
-  // copies, no allocation and no dereference, its counters are integers that the body reads only in
-  // their own steps and in comparisons with constants, that nothing outside the loop reads, and
+  // counters (see unroll_loops.h): the loop runs two rounds at least and
+  // holds no other loop, no copies, no allocation and no dereference, the
+  // integers it computes are bounded by its tests, and its counters are
+  // integers that the body reads only in their own steps and in
+  // comparisons with constants, that nothing outside the loop reads, and
   // that take at most max_kept_loop_values values.
   bool only_counts_rounds(const std::vector<targett> &body,
                           const std::map<const instructiont *, std::size_t> &position,
@@ -1756,6 +1758,7 @@ private:
     // the counters that keep one value in each round, and the rounds
     // they run through
     std::set<irep_idt> names;
+    unsigned rounds = 0;
     for(const auto &counter : counters)
       names.insert(counter.first);
     for(bool again = true; again && !names.empty();)
@@ -1766,7 +1769,7 @@ private:
         if(names.count(name) != 0)
           first[name] = value;
       std::optional<constantst> state = first;
-      for(unsigned rounds = 0; state; rounds++)
+      for(rounds = 0; state; rounds++)
       {
         if(rounds >= max_kept_loop_values)
           return false;
@@ -1780,7 +1783,8 @@ private:
         state = round.next;
       }
     }
-    if(names.empty())
+    // (one round of the body, a loop of r < 1, has nothing to share)
+    if(names.empty() || rounds < 3)
       return false;
     for(const irep_idt &name : names)
     {
@@ -1828,11 +1832,36 @@ private:
           return false;
       return true;
     };
+    // What else the body computes is Boolean or bounded by its tests (x <
+    // 0 || x > 5 in a walk that leaves there): a value that no test bounds
+    // takes other values in each round (a byte that grows by 1 or 3), which
+    // the copies tell apart by themselves and the loop one value a pass.
+    std::set<irep_idt> tested;
+    const std::function<void(const exprt &)> find_tested = [&](const exprt &e)
+    {
+      const exprt *x = &e;
+      if(e.id() == "typecast" && e.operands().size() == 1 && e.type().id() == "bool")
+        x = &e.op0();
+      else if(e.operands().size() == 2 && (e.op0().is_constant() || e.op1().is_constant()))
+        x = e.op0().is_constant() ? &e.op1() : &e.op0();
+      while(x->id() == "typecast" && x->operands().size() == 1)
+        x = &x->op0();
+      if(x->id() == "symbol")
+        tested.insert(x->get("identifier"));
+      for(const exprt &op : e.operands())
+        find_tested(op);
+    };
+    for(const targett &it : body)
+      find_tested(it->guard);
     for(const targett &it : body)
     {
       if(sets_counter(*it))
         continue;
       if(reads_counter(it->code) || !only_compares(it->guard))
+        return false;
+      const exprt &code = it->code;
+      if(it->is_assign() && code.operands().size() == 2 && code.op0().id() == "symbol" &&
+         code.op0().type().id() != "bool" && tested.count(code.op0().get("identifier")) == 0)
         return false;
     }
     for(const instructiont &i : program.instructions)
