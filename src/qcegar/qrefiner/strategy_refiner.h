@@ -102,11 +102,18 @@ public:
   // nearest state, the second at the coarsest, and each further one at
   // the coarsest and then at twice as many states in turn as the one
   // before (up to max_stalled_states).
+  // Bounds that move, but whose largest difference a refinement takes
+  // down by less than a quarter (crawl_factor), crawl: each refinement
+  // adds one more value of a walk's range where the strategies part (the
+  // lower bound of a walk on 0..32 going 1/2, 2/3, 3/4, ...), and such a
+  // refinement counts as unchanged too, until the escalation begins: one
+  // that moves the bounds at all ends it, as before.
   // A refinement of k states after which the game has growth_factor^k
   // times as many reachable states as before is not unchanged, whatever
   // its bounds: it separated states the program reaches.
   static constexpr unsigned stall_limit = 4;
   static constexpr double growth_factor = 1.5;
+  static constexpr double crawl_factor = 0.75;
   // set by the refinement at a probabilistic or non-deterministic
   // assignment when it split more than two values on which the choices
   // disagree the same way: the path's conditions then come too, as they

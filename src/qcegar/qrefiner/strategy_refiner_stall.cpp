@@ -264,13 +264,17 @@ strategy_refinert::escalationt strategy_refinert::watch_stall(qresultst &results
     states >= stall.states * std::pow(growth_factor, double(stall.refined));
   const bool unchanged = stall.seen && same_bound(stall.lower, lower) &&
     same_bound(stall.upper, upper) && same_bound(stall.difference, difference);
+  // (bounds that crawl start an escalation, but do not keep one going:
+  // an escalated refinement that moves them at all has done its work)
+  const bool crawled = stall.seen && stall.unchanged < stall_limit && std::isfinite(difference) &&
+    difference > 0 && difference > crawl_factor * stall.difference;
   // (before the escalation a growth only holds the count: a loop that
   // needs a few unrollings before it stalls has grown the game; once
   // escalated, a growth ends the escalation)
-  stall.unchanged = !unchanged      ? 0
-    : !grew                         ? stall.unchanged + 1
-    : stall.unchanged < stall_limit ? stall.unchanged
-                                    : 0;
+  stall.unchanged = !unchanged && !crawled ? 0
+    : !grew                                ? stall.unchanged + 1
+    : stall.unchanged < stall_limit        ? stall.unchanged
+                                           : 0;
   stall.seen = true;
   stall.lower = lower;
   stall.upper = upper;
@@ -289,9 +293,10 @@ strategy_refinert::escalationt strategy_refinert::watch_stall(qresultst &results
     escalation.states = std::min(max_stalled_states, 1u << std::min(level - 1, 31u));
   stall.refined = std::max(stall.refined, escalation.states);
   print(8,
-        "the bounds at the initial states have not moved for " + std::to_string(stall.unchanged) +
-          " refinements: refining " + std::to_string(escalation.states) +
-          (escalation.states == 1 ? " state" : " states") + " with the conditions of its path");
+        "the bounds at the initial states have not moved (or hardly) for " +
+          std::to_string(stall.unchanged) + " refinements: refining " +
+          std::to_string(escalation.states) + (escalation.states == 1 ? " state" : " states") +
+          " with the conditions of its path");
   return escalation;
 }
 

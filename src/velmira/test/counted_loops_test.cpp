@@ -21,6 +21,17 @@ const table_programt programs[] = {
    " for (i = 0; i < 4; i++) x[i] = n[i]; }"
    " assert(x[0] == x[3] || x[1] == x[0] || x[2] == x[1] || x[3] == x[2]);",
    "[0.124799,0.124801]", "-"},
+  // Three bits in a ring from 000, eight rounds of the same shape; the
+  // round counter counts only, so the loop stays a loop. From three equal
+  // bits every bit draws a coin of 0.8 and they stay equal with 0.8^3 +
+  // 0.2^3 = 0.52; otherwise one token is left, and one stays one. Not
+  // stable after eight rounds: 0.52^8 = 0.00534597...
+  {"rounds of a ring of three bits",
+   "_Bool x0 = 0, x1 = 0, x2 = 0; int r; for (r = 0; r < 8; r++) {"
+   " _Bool n0 = x0 == x2 ? prob_flip(0.8) : x2; _Bool n1 = x1 == x0 ? prob_flip(0.8) : x0;"
+   " _Bool n2 = x2 == x1 ? prob_flip(0.8) : x1; x0 = n0; x1 = n1; x2 = n2; }"
+   " assert(!(x0 == x1 && x1 == x2));",
+   "[0.00534597,0.00534598]", "-"},
   // n is 2 + c1 + c2 + 2 c3, so 2 to 6; the loop zeroes the first n of six
   // ones and the sum is 6 - n, 2 exactly when n is 4: coins 110 or 001,
   // 2/8

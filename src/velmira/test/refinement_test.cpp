@@ -206,8 +206,17 @@ TEST_F(RefinementTest, FairWalkOutOfARange)
 // p_{x-1}) / 0.52, p0 = 0, p5 = 1; by exact fractions p1 = 625/9881 =
 // 0.0632527... The array ends with s = 2 - n: n = 1 (probability 0.4)
 // leaves a[1] = 1 and s == 1, the assertion's failure; n = 0 leaves s = 2.
+// Bounds that crawl stall too: a fair walk on 0..32 from 1 whose
+// refinements each added one more value of x at the loop's head, the
+// lower bound going 1/2, 2/3, 3/4, ... (37 iterations), reaches 32 before
+// 0 with 1/32 (gambler's ruin), so x != 0 fails with 31/32.
 TEST_F(RefinementTest, StalledRefinementEscalates)
 {
+  static const char *const crawl =
+    "_Bool prob_flip(double); void assert(int);\n"
+    "int main(void){ int x = 1;\n"
+    "  while (x > 0 && x < 32) { if (prob_flip(0.5)) x++; else x--; }\n"
+    "  assert(x != 0); return 0; }\n";
   static const char *const walk =
     "_Bool prob_flip(double); void assert(int);\n"
     "int main(void){ int x = 1;\n"
@@ -224,7 +233,8 @@ TEST_F(RefinementTest, StalledRefinementEscalates)
   {
     const char *program;
     const char *bound;
-  } cases[] = {{walk, "[0.0632527,0.0632528]"}, {zeroed, "[0.4,0.4]"}};
+  } cases[] = {
+    {walk, "[0.0632527,0.0632528]"}, {zeroed, "[0.4,0.4]"}, {crawl, "[0.96875,0.96875]"}};
   for(const auto &c : cases)
   {
     const run_resultt r = run(c.program, {"-t", "15"});

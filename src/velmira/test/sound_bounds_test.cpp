@@ -269,7 +269,12 @@ TEST_F(SoundBoundsTest, FreeLoopsOfTheEnvironment)
 // have 43 bytes each, 4 and 5 have 42) and 42 at least; n in 2..4 rounds of one unit cost 2 at
 // least and 4 at most; a cell chosen 1 or 2 in an array read at a coin's index beside a cell of 1
 // reads 1 with 1/2 at least (the choice 2) and 1 at most (the choice 1). Before, the minimising
-// environment took a value that fails the assumption and every minimum was 0.
+// environment took a value that fails the assumption and every minimum was 0. A ring of four
+// processes that all hold a token, where each step (cost 1) the environment picks a holder, which
+// passes its token left with 0.7 and right otherwise, tokens merging, until one is left: 30/7
+// steps at least and 10 at most, by policy iteration over the 11 sets of two or more tokens in
+// exact fractions. The choice i >= 0 && i < 4 && t[i] had the candidates 0 and 3 only, and where
+// neither held a token the minimising environment ended the run (3.64556 for 30/7).
 TEST_F(SoundBoundsTest, AssumptionsConstrainTheEnvironmentsChoices)
 {
   const std::string assume = "void __ZANDRIC_assume(int);\n";
@@ -304,6 +309,11 @@ TEST_F(SoundBoundsTest, AssumptionsConstrainTheEnvironmentsChoices)
     {"int n = nondet_int(); int m = n; __ZANDRIC_assume(m >= 2 && m <= 4); int i;"
      " for (i = 0; i < n; i++) unit_cost();",
      true, "[2,2]", "[4,4]"},
+    {"_Bool t[4] = {1, 1, 1, 1}; int tokens = 4; while (tokens > 1) { unit_cost();"
+     " int i = nondet_int(); __ZANDRIC_assume(i >= 0 && i < 4 && t[i]);"
+     " int to = prob_flip(0.7) ? (i + 3) % 4 : (i + 1) % 4; t[i] = 0;"
+     " if (t[to]) tokens--; t[to] = 1; }",
+     true, "[4.28571,4.28572]", "[9.99999,10.0001]"},
   };
   for(const auto &c : cases)
   {

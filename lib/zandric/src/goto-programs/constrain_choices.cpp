@@ -1,6 +1,7 @@
 #include "constrain_choices.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -108,23 +109,28 @@ exprt moved(const exprt &e, int by)
 // The values that make a comparison of a chosen variable with `e` hold:
 // `n == e` and `n <= e` name e, `n < e` names e - 1, `n != e` e + 1 and
 // e - 1, and so on, read with the comparison's polarity.
+// the relation that holds where the comparison fails
+irep_idt negated(const irep_idt &relation)
+{
+  if(relation == "=")
+    return "notequal";
+  if(relation == "notequal")
+    return "=";
+  if(relation == "<")
+    return ">=";
+  if(relation == "<=")
+    return ">";
+  if(relation == ">")
+    return "<=";
+  if(relation == ">=")
+    return "<";
+  return relation;
+}
+
 std::vector<int> offsets(irep_idt relation, bool positive)
 {
   if(!positive)
-  {
-    if(relation == "=")
-      relation = "notequal";
-    else if(relation == "notequal")
-      relation = "=";
-    else if(relation == "<")
-      relation = ">=";
-    else if(relation == "<=")
-      relation = ">";
-    else if(relation == ">")
-      relation = "<=";
-    else if(relation == ">=")
-      relation = "<";
-  }
+    relation = negated(relation);
   if(relation == "=" || relation == "<=" || relation == ">=")
     return {0};
   if(relation == "<")
@@ -211,6 +217,63 @@ public:
       if(known == c)
         return;
     candidates.push_back(c);
+  }
+};
+
+// The least and the greatest value that the comparisons of a chosen
+// variable with constants in the condition's conjunction admit (0 <= y &&
+// y < 4 gives 0 and 3); false where one of them is missing.
+class interval_findert
+{
+public:
+  interval_findert(const exprt &_chosen): chosen(_chosen) { }
+
+  std::optional<mp_integer> lower, upper;
+
+  void find(const exprt &e, bool positive)
+  {
+    const irep_idt &id = e.id();
+    if(id == "not" && e.operands().size() == 1)
+      find(e.op0(), !positive);
+    else if((id == "and" && positive) || (id == "or" && !positive))
+      for(const exprt &op : e.operands())
+        find(op, positive);
+    else if(e.operands().size() == 2 &&
+            (id == "=" || id == "<" || id == "<=" || id == ">" || id == ">=" ||
+             (id == "notequal" && !positive)))
+    {
+      compared(e.op0(), id, e.op1(), positive);
+      compared(e.op1(), mirrored(id), e.op0(), positive);
+    }
+  }
+
+private:
+  const exprt &chosen;
+
+  void compared(const exprt &side, const irep_idt &relation, const exprt &other, bool positive)
+  {
+    const exprt *s = &side;
+    while(s->id() == "typecast" && s->operands().size() == 1)
+      s = &s->op0();
+    exprt constant = other;
+    while(constant.id() == "typecast" && constant.operands().size() == 1)
+    {
+      exprt op = constant.op0();
+      constant = op;
+    }
+    mp_integer value;
+    if(*s != chosen || !constant.is_constant() || to_integer(constant, value))
+      return;
+    for(int by : offsets(relation, positive))
+    {
+      // offsets names the values next to the constant that hold; which
+      // side they bound follows from the relation read with its polarity
+      const irep_idt r = positive ? relation : negated(relation);
+      if(r == "=" || r == "<" || r == "<=")
+        upper = upper ? std::min(*upper, value + by) : value + by;
+      if(r == "=" || r == ">" || r == ">=")
+        lower = lower ? std::max(*lower, value + by) : value + by;
+    }
   }
 };
 
@@ -396,6 +459,24 @@ unsigned constrain_choices(const namespacet &ns, goto_programt &program)
       finder.add(witness);
     else
     {
+      // a choice that the condition bounds to few values has them all as
+      // candidates, before the others: where the condition holds for one
+      // of them in a state, a candidate holds it (a choice of the process
+      // that holds a token, i >= 0 && i < 4 && t[i], is one of 0 to 3)
+      for(const exprt &c : constrained_choices)
+      {
+        interval_findert interval(c);
+        interval.find(over_choices, true);
+        if(!interval.lower || !interval.upper || *interval.upper < *interval.lower ||
+           *interval.upper - *interval.lower >= constrain_choices_candidates)
+          continue;
+        for(mp_integer v = *interval.lower; v <= *interval.upper; v += 1)
+        {
+          const exprt value = from_integer(v, c.type());
+          if(value.is_not_nil())
+            finder.add({{{c, value}}});
+        }
+      }
       finder.find(over_choices, true);
       // 0 for every constrained choice at once, then each single candidate
       // again from there (a comparison of two choices names a value of one

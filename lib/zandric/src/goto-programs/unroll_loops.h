@@ -43,6 +43,19 @@
  assignments, so that the objects it pointed to no longer have their
  address taken and their cells can become variables.
 
+ A loop whose copies would differ in nothing but their counters stays a
+ loop: an innermost loop of at least two rounds, without allocations or
+ dereferences, whose counters, integers of at most max_kept_loop_values
+ values, the body reads only in their own steps and in comparisons with
+ constants, and nothing outside the loop reads, and whose other integers
+ the body's tests bound (the rounds of a ring of Booleans, r < 8, or a
+ walk of at most 12 steps that leaves 0..5). Its copies would be the same
+ instructions again, each needing the predicates that the loop's one
+ location has for every round, found again copy by copy, while the loop
+ costs only its counter's few values, which the refiner tracks at once. A
+ value that no test bounds (a byte that grows by 1 or 3 a round) has
+ other values in each round, which the copies tell apart by themselves.
+
  The unrolled program has the same runs as the loop: the counters are
  only variables whose address nothing takes, written in the loop by
  assignments alone, and their assignments stay, so that they hold their
@@ -65,6 +78,11 @@
 // The most instructions that the unrolled loops of a program may add to
 // it together, as for the levels of an unrolled recursion.
 constexpr unsigned max_unrolled_loop_instructions = 4000;
+
+// A loop whose copies would differ in nothing but a counter that only
+// counts its rounds stays a loop when the counter takes at most this many
+// values (as many as the refiner tracks of a counter at once).
+constexpr unsigned max_kept_loop_values = 16;
 
 // Unrolls the loops of the program (the inlined main) that qualify, the
 // inner ones first, while the instructions added stay within max_added;

@@ -237,9 +237,50 @@ TEST(UnrollLoopsTest, LoopsThatStayLoops)
   }
 
   // over the budget of added instructions
-  EXPECT_EQ(unroll("for (i = 0; i < 100000; i++) s += i;").loops, 0u);
-  EXPECT_EQ(unroll("for (i = 0; i < 10; i++) s += i;", 5).loops, 0u);
-  EXPECT_EQ(unroll("for (i = 0; i < 10; i++) s += i;", 40).loops, 1u);
+  EXPECT_EQ(unroll("for (i = 0; i < 100000; i++) s += i; assert(s);").loops, 0u);
+  EXPECT_EQ(unroll("for (i = 0; i < 10; i++) s += i; assert(s);", 5).loops, 0u);
+  EXPECT_EQ(unroll("for (i = 0; i < 10; i++) s += i; assert(s);", 40).loops, 1u);
+}
+
+// A loop whose counter only counts its rounds would become copies that
+// differ in nothing: it stays a loop. Where the counter is read otherwise,
+// takes more values than the refiner tracks at once, the loop runs one
+// round, the body holds a loop, or computes an integer that no test of it
+// bounds, the loop unrolls as before.
+TEST(UnrollLoopsTest, LoopsThatOnlyCountTheirRounds)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  const struct
+  {
+    const char *body;
+    unsigned loops;
+  } cases[] = {
+    // the rounds of a ring, and a walk of at most 12 steps that the
+    // environment may stop
+    {"for (r = 0; r < 8; r++) h = h != prob_flip(0.5); assert(h);", 0},
+    {"s = 2; n = 0; while (n < 12) { if (nondet_int()) break;"
+     " if (prob_flip(0.5)) s++; else s--; n++; if (s < 0 || s > 5) break; } assert(s != 4);",
+     0},
+    // read after the loop, read by the body, an index
+    {"for (r = 0; r < 8; r++) h = h != prob_flip(0.5); assert(h || r != 8);", 1},
+    {"for (r = 0; r < 8; r++) if (prob_flip(0.5)) s = r;", 1},
+    {"for (r = 0; r < 4; r++) x[r] = prob_flip(0.5);", 1},
+    // 17 values; one round; a sum that no test bounds
+    {"for (r = 0; r < 16; r++) h = h != prob_flip(0.5); assert(h);", 1},
+    {"for (r = 0; r < 1; r++) h = h != prob_flip(0.5); assert(h);", 1},
+    {"for (r = 0; r < 5; r++) s += prob_flip(0.5) ? 3 : 1; assert(s != 7);", 1},
+    // around a loop that stays a loop
+    {"for (r = 0; r < 3; r++) { h = 0; while (!h) h = prob_flip(0.5); }", 1},
+  };
+  for(const auto &c : cases)
+  {
+    const unrolledt u = unroll(c.body);
+    EXPECT_EQ(u.loops, c.loops) << c.body;
+    if(c.loops == 0)
+    {
+      EXPECT_EQ(u.backward_jumps, 1u) << c.body;
+    }
+  }
 }
 
 TEST(UnrollLoopsTest, LibraryLoopsAndAllocationsUnrollAtTheirCall)
