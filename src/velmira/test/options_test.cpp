@@ -76,6 +76,8 @@ TEST(Options, Refused)
     {{"-r", "0"}, "invalid argument for '-r'"},
     {{"-r", "two"}, "invalid argument for '-r'"},
     {{"--cudd-memory", "12k"}, "invalid argument for '--cudd-memory'"},
+    {{"--memory-limit", "1g"}, "invalid argument for '--memory-limit'"},
+    {{"--memory-limit", "1.5"}, "invalid argument for '--memory-limit'"},
     {{"--no-pre", "--cost"}, "cannot combine \"--no-pre\" with \"--cost\""},
     {{"--bogus"}, "unknown option '--bogus'"},
     {{"-Z"}, "unknown option '-Z'"},
