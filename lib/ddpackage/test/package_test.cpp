@@ -490,7 +490,7 @@ TEST_F(dd_testt, MemoryLimitGivesNullAndMemoryOut) {
  * error is cleared, so that the caller can tell the two apart. */
 TEST_F(dd_testt, ExhaustedHeapIsNoted) {
   if (!address_space_can_be_limited()) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
-  const int status = status_with_memory_limit(32, [] {
+  const int status = status_with_memory_limit(12, [] {
     DdManager *big = Cudd_Init(0, 0, CUDD_UNIQUE_SLOTS, CUDD_CACHE_SLOTS, 4UL << 30);
     if (!big) return 2;
     DdNode *f = NULL;
