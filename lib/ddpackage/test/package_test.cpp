@@ -485,20 +485,39 @@ TEST_F(dd_testt, MemoryLimitGivesNullAndMemoryOut) {
   Cudd_Quit(m);
 }
 
-/* Out of the process's memory (an address-space limit) within a large budget:
- * NULL and CUDD_MEMORY_OUT as well, with the heap noted as exhausted until the
- * error is cleared, so that the caller can tell the two apart. */
+/* Out of the process's memory (an address-space limit, all of it taken by
+ * other blocks) within a large budget: NULL and CUDD_MEMORY_OUT as well, with
+ * the heap noted as exhausted until the error is cleared, so that the caller
+ * can tell the two apart. */
 TEST_F(dd_testt, ExhaustedHeapIsNoted) {
   if (!address_space_can_be_limited()) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
-  const int status = status_with_memory_limit(12, [] {
-    DdManager *big = Cudd_Init(0, 0, CUDD_UNIQUE_SLOTS, CUDD_CACHE_SLOTS, 4UL << 30);
+  const int status = status_with_memory_limit(64, [] {
+    DdManager *big = Cudd_Init(0, 0, 256, 1024, 4UL << 30);
     if (!big) return 2;
-    DdNode *f = NULL;
-    if (!grow_until_null(big, f)) return 3;
-    if (Cudd_ReadErrorCode(big) != CUDD_MEMORY_OUT) return 4;
-    if (!Cudd_ReadHeapExhausted(big)) return 5;
+    /* every block the heap still gives, kept in a list through themselves */
+    void *taken = NULL;
+    for (size_t size = 1 << 20; size >= sizeof(void *); size /= 2)
+      while (void *p = malloc(size)) {
+        *(void **)p = taken;
+        taken = p;
+      }
+    DdNode *v = Cudd_ReadOne(big);
+    for (int i = 0; i < 1 << 20 && v != NULL; i++) v = Cudd_addIthVar(big, i);
+    int result = 0;
+    if (v != NULL)
+      result = 3;
+    else if (Cudd_ReadErrorCode(big) != CUDD_MEMORY_OUT)
+      result = 4;
+    else if (!Cudd_ReadHeapExhausted(big))
+      result = 5;
     Cudd_ClearErrorCode(big);
-    return Cudd_ReadHeapExhausted(big) ? 6 : 0;
+    if (result == 0 && Cudd_ReadHeapExhausted(big)) result = 6;
+    while (taken != NULL) {
+      void *next = *(void **)taken;
+      free(taken);
+      taken = next;
+    }
+    return result;
   });
   EXPECT_EQ(status, 0);
 }

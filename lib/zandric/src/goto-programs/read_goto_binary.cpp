@@ -716,7 +716,8 @@ bool read_bin_goto_object(std::istream &in, const std::string &filename, context
   }
   catch(const std::bad_alloc &)
   {
-    reason = "out of memory";
+    // the file may be sound: the run ends in "out of memory"
+    throw;
   }
   catch(const std::exception &e)
   {
