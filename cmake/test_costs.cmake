@@ -29,12 +29,13 @@ set(VELMIRA_TEST_COSTS
   marlcc_deep_input_test 15
   velmira_bounds_test 12
   marlcc_marlcc_test 12
-  velmira_tables_test 11
+  velmira_tables_test 27
   velmira_aliasing_test 11
   goto_programs_goto_convert_side_effects_test 10
   ddpackage_random_test 10
   big_int_bigint_test 10
   velmira_cli_test 9
+  velmira_memory_limit_test 7
   goto_programs_fresh_allocations_test 8
   velmira_fresh_cells_test 7
   ansi_c_c_typecheck_expr_test 7

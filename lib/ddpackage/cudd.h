@@ -124,6 +124,10 @@ inline CUDD_VALUE_TYPE Cudd_LeafSum(CUDD_VALUE_TYPE a, CUDD_VALUE_TYPE b, CUDD_V
 int Cudd_ReadSize(DdManager *dd);
 Cudd_ErrorType Cudd_ReadErrorCode(DdManager *dd);
 void Cudd_ClearErrorCode(DdManager *dd);
+/* Whether an allocation of the heap failed since the error code was last
+ * cleared: a CUDD_MEMORY_OUT then means that the process, not the package's
+ * budget, ran out of memory. */
+int Cudd_ReadHeapExhausted(DdManager *dd);
 long Cudd_ReadNodeCount(DdManager *dd);     /* live nodes, leaves included */
 long Cudd_ReadPeakNodeCount(DdManager *dd); /* most nodes ever held at once */
 /* No new inner node while more than maxLive nodes (leaves included) are live: the operation that asks

@@ -19,8 +19,11 @@
 #include "cudd.h"
 
 /* ---- allocation helpers ------------------------------------------------ */
-#define ALLOC(type, num) ((type *)malloc(sizeof(type) * (size_t)(num)))
-#define REALLOC(type, obj, num) ((type *)realloc((obj), sizeof(type) * (size_t)(num)))
+/* A null pointer from the heap is noted in the manager `dd` of the caller:
+ * the process is out of memory, not the package's budget
+ * (Cudd_ReadHeapExhausted). */
+#define ALLOC(type, num) ((type *)cuddNoteHeap(dd, malloc(sizeof(type) * (size_t)(num))))
+#define REALLOC(type, obj, num) ((type *)cuddNoteHeap(dd, realloc((obj), sizeof(type) * (size_t)(num))))
 #define FREE(obj) ((obj) ? (free(obj), (obj) = 0) : 0)
 
 /* ---- reference counts -------------------------------------------------- */
@@ -131,6 +134,7 @@ struct DdManager {
   int *invperm;  /* level -> index (identity) */
   int reordered; /* always 0: the package never reorders */
   Cudd_ErrorType errorCode;
+  int heapExhausted; /* an allocation of the heap failed since the error was cleared */
   FILE *err;
   FILE *out;
   CUDD_VALUE_TYPE epsilon;
@@ -184,6 +188,11 @@ struct DdManager {
   DdNode **stack;
   size_t stackCap;
 };
+
+static inline void *cuddNoteHeap(DdManager *dd, void *p) {
+  if (!p) dd->heapExhausted = 1;
+  return p;
+}
 
 /* ---- unique table ------------------------------------------------------- */
 /* The unique node (index, T, E).  Returns T when T == E.  Creates the

@@ -41,7 +41,7 @@ inline void releaseBytes(DdManager *dd, size_t bytes) { dd->memused -= bytes; }
 void *budgetCalloc(DdManager *dd, size_t count, size_t size) {
   size_t bytes = count * size;
   if (!reserveBytes(dd, bytes)) return NULL;
-  void *p = calloc(count, size);
+  void *p = cuddNoteHeap(dd, calloc(count, size));
   if (!p) releaseBytes(dd, bytes);
   return p;
 }
@@ -160,7 +160,7 @@ bool addBlock(DdManager *dd) {
   }
   size_t bytes = sizeof(DdNode) * kBlockNodes;
   if (!reserveBytes(dd, bytes)) return false;
-  DdNode *block = (DdNode *)malloc(bytes);
+  DdNode *block = (DdNode *)cuddNoteHeap(dd, malloc(bytes));
   /* The top bits of node links hold births, so nodes must lie below 2^48. */
   if (block && ((ptruint)(block + kBlockNodes) & ~DD_PTR_MASK) != 0) {
     free(block);
@@ -406,7 +406,11 @@ CUDD_VALUE_TYPE Cudd_ReadEpsilon(DdManager *dd) { return dd->epsilon; }
 
 int Cudd_ReadSize(DdManager *dd) { return dd->size; }
 Cudd_ErrorType Cudd_ReadErrorCode(DdManager *dd) { return dd->errorCode; }
-void Cudd_ClearErrorCode(DdManager *dd) { dd->errorCode = CUDD_NO_ERROR; }
+void Cudd_ClearErrorCode(DdManager *dd) {
+  dd->errorCode = CUDD_NO_ERROR;
+  dd->heapExhausted = 0;
+}
+int Cudd_ReadHeapExhausted(DdManager *dd) { return dd->heapExhausted; }
 long Cudd_ReadNodeCount(DdManager *dd) { return dd->keys - dd->dead; }
 void Cudd_SetMaxLive(DdManager *dd, unsigned int maxLive) { dd->maxLive = maxLive; }
 unsigned int Cudd_ReadMaxLive(DdManager *dd) {

@@ -63,6 +63,7 @@ double Cudd_CountMinterm(DdManager *dd, DdNode *node, int nvars) {
     return countMintermRecur(dd, node, ldexp(1.0, nvars), memo);
   } catch (const std::bad_alloc &) {
     dd->errorCode = CUDD_MEMORY_OUT;
+    dd->heapExhausted = 1;
     return -1.0;
   }
 }
@@ -102,6 +103,7 @@ DdNode *Cudd_Support(DdManager *dd, DdNode *f) {
     in.assign((size_t)dd->size, 0);
   } catch (const std::bad_alloc &) {
     dd->errorCode = CUDD_MEMORY_OUT;
+    dd->heapExhausted = 1;
     return NULL;
   }
   collectSupport(f, in);
@@ -140,6 +142,7 @@ int Cudd_DumpDot(DdManager *dd, int n, DdNode **f, char **inames, char **onames,
   for (int i = 0; i < n; i++) unmark(f[i]);
   if (!ok) {
     dd->errorCode = CUDD_MEMORY_OUT;
+    dd->heapExhausted = 1;
     return 0;
   }
   for (DdNode *p : nodes)

@@ -1,6 +1,7 @@
 #include "dd_check.h"
 
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 #include <unordered_set>
 #include <utility>
@@ -25,7 +26,11 @@ void dd_release(DdManager *ddman, std::initializer_list<DdNode *> nodes)
 [[noreturn]] void dd_fail(DdManager *ddman, const char *op)
 {
   Cudd_ErrorType code = Cudd_ReadErrorCode(ddman);
+  const bool heap = Cudd_ReadHeapExhausted(ddman) != 0;
   Cudd_ClearErrorCode(ddman);
+  // the process is out of memory, not the package's budget
+  if(code == CUDD_MEMORY_OUT && heap)
+    throw std::bad_alloc();
   if(code == CUDD_MEMORY_OUT || code == CUDD_MAX_MEM_EXCEEDED || code == CUDD_TOO_MANY_NODES)
   {
     unsigned long kb = Cudd_ReadMaxMemory(ddman) / 1024;

@@ -3,6 +3,7 @@
 #include <math.h>
 
 #include <testing/dd_fixture.h>
+#include <testing/memory_limited.h>
 
 namespace {
 
@@ -420,36 +421,44 @@ TEST_F(dd_testt, ThresholdsAndSupNorm) {
   EXPECT_DOUBLE_EQ(Cudd_V(r), 0.13);
 }
 
-TEST_F(dd_testt, MemoryLimitGivesNullAndMemoryOut) {
-  DdManager *small = Cudd_Init(0, 0, CUDD_UNIQUE_SLOTS, CUDD_CACHE_SLOTS, 1UL << 20);
-  ASSERT_NE(small, nullptr);
-  DdNode *f = Cudd_ReadZero(small);
+/* Ever more distinct leaves keep every node alive until an operation gives
+ * NULL; the sum built so far, referenced.  False when the limit did not bite. */
+static bool grow_until_null(DdManager *dd, DdNode *&f) {
+  f = Cudd_ReadZero(dd);
   Cudd_Ref(f);
   bool failed = false;
-  /* Ever more distinct leaves keep every node alive: the limit must bite. */
   for (int i = 0; i < 200000 && !failed; i++) {
-    DdNode *v = Cudd_addIthVar(small, i % 60);
+    DdNode *v = Cudd_addIthVar(dd, i % 60);
     if (!v) {
       failed = true;
       break;
     }
     Cudd_Ref(v);
-    DdNode *c = Cudd_addConst(small, i + 0.25);
-    DdNode *t = c ? Cudd_addApply(small, Cudd_addTimes, v, c) : NULL;
+    DdNode *c = Cudd_addConst(dd, i + 0.25);
+    DdNode *t = c ? Cudd_addApply(dd, Cudd_addTimes, v, c) : NULL;
     if (t) Cudd_Ref(t);
-    DdNode *g = t ? Cudd_addApply(small, Cudd_addPlus, f, t) : NULL;
+    DdNode *g = t ? Cudd_addApply(dd, Cudd_addPlus, f, t) : NULL;
     if (g) Cudd_Ref(g);
-    Cudd_RecursiveDeref(small, v);
-    if (t) Cudd_RecursiveDeref(small, t);
+    Cudd_RecursiveDeref(dd, v);
+    if (t) Cudd_RecursiveDeref(dd, t);
     if (!g) {
       failed = true;
       break;
     }
-    Cudd_RecursiveDeref(small, f);
+    Cudd_RecursiveDeref(dd, f);
     f = g;
   }
+  return failed;
+}
+
+TEST_F(dd_testt, MemoryLimitGivesNullAndMemoryOut) {
+  DdManager *small = Cudd_Init(0, 0, CUDD_UNIQUE_SLOTS, CUDD_CACHE_SLOTS, 1UL << 20);
+  ASSERT_NE(small, nullptr);
+  DdNode *f = NULL;
+  const bool failed = grow_until_null(small, f);
   EXPECT_TRUE(failed);
   EXPECT_EQ(Cudd_ReadErrorCode(small), CUDD_MEMORY_OUT);
+  EXPECT_FALSE(Cudd_ReadHeapExhausted(small)); /* the budget, not the heap */
   EXPECT_LE(Cudd_ReadMemoryInUse(small), 1UL << 20);
   /* After releasing everything the manager works again. */
   Cudd_RecursiveDeref(small, f);
@@ -474,6 +483,43 @@ TEST_F(dd_testt, MemoryLimitGivesNullAndMemoryOut) {
   EXPECT_TRUE(out);
   (void)leaves;
   Cudd_Quit(m);
+}
+
+/* Out of the process's memory (an address-space limit, all of it taken by
+ * other blocks) within a large budget: NULL and CUDD_MEMORY_OUT as well, with
+ * the heap noted as exhausted until the error is cleared, so that the caller
+ * can tell the two apart. */
+TEST_F(dd_testt, ExhaustedHeapIsNoted) {
+  if (!address_space_can_be_limited()) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+  const int status = status_with_memory_limit(64, [] {
+    DdManager *big = Cudd_Init(0, 0, 256, 1024, 4UL << 30);
+    if (!big) return 2;
+    /* every block the heap still gives, kept in a list through themselves */
+    void *taken = NULL;
+    for (size_t size = 1 << 20; size >= sizeof(void *); size /= 2)
+      while (void *p = malloc(size)) {
+        *(void **)p = taken;
+        taken = p;
+      }
+    DdNode *v = Cudd_ReadOne(big);
+    for (int i = 0; i < 1 << 20 && v != NULL; i++) v = Cudd_addIthVar(big, i);
+    int result = 0;
+    if (v != NULL)
+      result = 3;
+    else if (Cudd_ReadErrorCode(big) != CUDD_MEMORY_OUT)
+      result = 4;
+    else if (!Cudd_ReadHeapExhausted(big))
+      result = 5;
+    Cudd_ClearErrorCode(big);
+    if (result == 0 && Cudd_ReadHeapExhausted(big)) result = 6;
+    while (taken != NULL) {
+      void *next = *(void **)taken;
+      free(taken);
+      taken = next;
+    }
+    return result;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 /* Both bounds on an operation stop it with CUDD_TOO_MANY_NODES, leave nothing referenced, and hold only

@@ -3,6 +3,7 @@
 #include "counters.h"
 
 #include <algorithm>
+#include <new>
 #include <cassert>
 #include <iostream>
 #include <iterator>
@@ -563,6 +564,10 @@ bool qrefinert::reads_out_of_bounds(goto_programt::const_targett target, const e
                        try
                        {
                          concrete_model.value_set_analysis.get_values(target, x.op0(), objects);
+                       }
+                       catch(const std::bad_alloc &)
+                       {
+                         throw; // an exhausted heap ends the run
                        }
                        catch(...)
                        {

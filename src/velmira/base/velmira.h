@@ -96,7 +96,7 @@ inline constexpr const char *velmira_options =
   "precomputation)(debug)(no-opt1)(no-opt2)(no-opt3)(no-opt4)(no-opt5)(no-opt-ref)(no-opt-decl)(no-"
   "opt-mult)(no-opt-perm)(no-propagate)(edge-set-ordering)(cfg):(cfg-output)(all)(png)(pdf)(game-"
   "output):(ub-output):(lb-output):(cfg-final):(cfg-preds)(cfg-preds2)(cfg-preds3)(cfg-preds4)("
-  "full)(refine-unreachable)(no-unroll)";
+  "full)(refine-unreachable)(no-unroll)(memory-limit):";
 
 class velmirat
 {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <util/line_tracker.h>
+#include <util/memory_limit.h>
 #include <util/safe_output.h>
 #include <util/string_helpers.h>
 
@@ -135,6 +136,14 @@ velmirat::velmirat(int argc, const char **argv):
   unsigned memory = 400000;
   if(cmdline.isset("cudd-memory") && convert(cmdline.getval("cudd-memory"), memory))
     throw std::runtime_error("invalid argument for '--cudd-memory'");
+
+  // the whole run's memory is bounded, so that a small input whose run
+  // grows without end ends in "out of memory" before it takes the
+  // machine's memory
+  std::uint64_t memory_limit = default_memory_limit_mb;
+  if(cmdline.isset("memory-limit") && convert(cmdline.getval("memory-limit"), memory_limit))
+    throw std::runtime_error("invalid argument for '--memory-limit'");
+  limit_memory(memory_limit);
 
   // the pictures are those of the graph outputs
   for(const char *picture : {"png", "pdf"})

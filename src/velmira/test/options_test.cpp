@@ -85,6 +85,8 @@ TEST(Options, Refused)
     {{"--cudd-memory", "+400000"}, "invalid argument for '--cudd-memory'"},
     {{"--16", "--64"}, "only one of --16, --32 and --64 may be given"},
     {{"--32", "--16"}, "only one of --16, --32 and --64 may be given"},
+    {{"--memory-limit", "1g"}, "invalid argument for '--memory-limit'"},
+    {{"--memory-limit", "1.5"}, "invalid argument for '--memory-limit'"},
     {{"--no-pre", "--cost"}, "cannot combine \"--no-pre\" with \"--cost\""},
     {{"--bogus"}, "unknown option '--bogus'"},
     {{"-Z"}, "unknown option '-Z'"},

@@ -142,13 +142,17 @@ struct run_resultt
 
 // Runs the built velmira in `dir` with the arguments (each quoted for the
 // shell) and standard input from /dev/null; with stack_kib, on a stack of
-// that many KiB (ulimit -s) instead of the default.
+// that many KiB (ulimit -s) instead of the default; with address_kib, in an
+// address space of that many KiB (ulimit -v). A signal that ends velmira
+// gives the status 128 plus its number, as the shell reports it.
 inline run_resultt run_velmira(const temp_dirt &dir, const std::vector<std::string> &arguments,
-                               unsigned stack_kib = 0)
+                               unsigned stack_kib = 0, unsigned long address_kib = 0)
 {
   std::string command = "cd " + shell_quote(dir.path) + " && ";
   if(stack_kib != 0)
     command += "ulimit -s " + std::to_string(stack_kib) + " && ";
+  if(address_kib != 0)
+    command += "ulimit -v " + std::to_string(address_kib) + " && ";
   command += shell_quote(VELMIRA_EXE);
   for(const std::string &a : arguments)
     command += " " + shell_quote(a);

@@ -4,6 +4,9 @@
 // array of structs whose constant offsets fold. Each comment says how the
 // exact probability of a failing assertion follows from the coins; "-"
 // marks a bound form the program does not check.
+#include <string>
+#include <vector>
+
 #include "program_table.h"
 
 namespace
@@ -70,5 +73,49 @@ class TablesTest: public velmira_run_testt
 
 TEST_F(TablesTest, ExactBounds)
 {
+  expect_exact_bounds(dir, programs);
+}
+
+// Tables beyond the size that the images flatten (1000 elements) go to
+// the theory of arrays, up to the largest table whose reads the
+// predicates split (4096 elements) and above it. t, 2 at position 2 and 1
+// elsewhere, read at two coins' index i (uniform over 0..3) is 2 at i = 2
+// alone: 1/4. A string of
+// n characters, 'b' at position 1 and 'a' elsewhere, read at a coin's
+// index, is 'b' with 1/2. All ones read at the environment's index is 0
+// outside the table alone (as in the flattening): the maximum 1, the
+// minimum 0.
+TEST_F(TablesTest, LargeTablesAndStrings)
+{
+  auto elements = [](std::size_t n, auto element)
+  {
+    std::string text;
+    for(std::size_t k = 0; k < n; k++)
+      text += (k == 0 ? "" : ", ") + element(k);
+    return text;
+  };
+  std::vector<std::string> bodies;
+  for(std::size_t n : {1001, 4096, 4097})
+  {
+    const std::string size = std::to_string(n);
+    bodies.push_back("static const int t[" + size + "] = {" +
+                     elements(n, [](std::size_t k) { return std::string(k == 2 ? "2" : "1"); }) +
+                     "}; int i = prob_flip(0.5) + 2 * prob_flip(0.5); assert(t[i] != 2);");
+  }
+  for(std::size_t n : {1000, 4096})
+    bodies.push_back("const char *s = \"a" + std::string("b") + std::string(n - 2, 'a') +
+                     "\"; int i = prob_flip(0.5); assert(s[i] == 'a');");
+  bodies.push_back("static const int t[1001] = {" +
+                   elements(1001, [](std::size_t) { return std::string("1"); }) +
+                   "}; int i = nondet_int(); assert(t[i] != 0);");
+
+  const table_programt programs[] = {
+    {"table of 1001 elements", bodies[0].c_str(), "[0.25,0.25]", "[0.25,0.25]"},
+    {"table of 4096 elements", bodies[1].c_str(), "[0.25,0.25]", "-"},
+    {"table of 4097 elements", bodies[2].c_str(), "[0.25,0.25]", "-"},
+    {"string of 1000 characters", bodies[3].c_str(), "[0.5,0.5]", "[0.5,0.5]"},
+    {"string of 4096 characters", bodies[4].c_str(), "[0.5,0.5]", "-"},
+    {"large table read outside", bodies[5].c_str(), "[1,1]", "[0,0]"},
+  };
   expect_exact_bounds(dir, programs);
 }

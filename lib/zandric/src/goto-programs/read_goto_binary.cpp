@@ -267,11 +267,18 @@ bool operand_counts(const irep_idt &id, std::size_t &least, std::size_t &most)
     std::pair<std::vector<const char *>, std::pair<std::size_t, std::size_t>>>
     table = {
       {{"not", "unary-", "unary+", "bitnot", "typecast", "address_of", "dereference", "member",
-        "array_of", "abs"},
+        "array_of", "abs", "implicit_address_of", "implicit_dereference", "object_value",
+        // the predicates of the heap, pointers and strings, read by the
+        // replacement of dynamic allocation, symbolic execution and the
+        // flattening
+        "valid_object", "dynamic_size", "is_dynamic_object", "pointer_object", "pointer_offset",
+        "buffer_size", "is_zero_string", "zero_string_length", "isnan", "isinf", "isfinite",
+        "isnormal"},
        {1, 1}},
       {{"=", "notequal", "<", ">", "<=", ">=", "-", "/", "mod", "shl", "ashr", "lshr", "index",
-        "=>"},
+        "=>", "same-object", "ieee_float_equal", "ieee_float_notequal", "extractbit"},
        {2, 2}},
+      {{"symbol"}, {0, 0}},
       {{"if"}, {3, 3}},
       {{"+", "*", "bitand", "bitor", "bitxor"}, {1, std::size_t(-1)}},
       {{"with"}, {3, std::size_t(-1)}},
@@ -406,6 +413,12 @@ std::string malformed_expression(const exprt &expr, const namespacet &ns, type_c
     {
       if(followed(ops[0].type(), ns).id() != "pointer")
         return "a dereference of something that is not a pointer";
+    }
+    else if(id == "valid_object" || id == "dynamic_size")
+    {
+      // the replacement of dynamic allocation reads the pointer's object
+      if(followed(ops[0].type(), ns).id() != "pointer")
+        return "a `" + id.as_string() + "' of something that is not a pointer";
     }
 
     for(const exprt &op : ops)
@@ -707,7 +720,8 @@ bool read_bin_goto_object(std::istream &in, const std::string &filename, context
   }
   catch(const std::bad_alloc &)
   {
-    reason = "out of memory";
+    // the file may be sound: the run ends in "out of memory"
+    throw;
   }
   catch(const std::exception &e)
   {

@@ -20,7 +20,7 @@ void satqe_satcheckt::freeze_important_variables()
   {
     const unsigned v = important_variables[frozen];
     if(v != 0 && v < no_variables())
-      solver->freeze(int(v));
+      on_solver([v](CaDiCaL::Solver &s) { s.freeze(int(v)); });
   }
 }
 
@@ -39,7 +39,7 @@ void satqe_satcheckt::freeze(literalt l)
   if(l.is_constant())
     return;
   add_variables();
-  solver->freeze(int(l.var_no()));
+  on_solver([&l](CaDiCaL::Solver &s) { s.freeze(int(l.var_no())); });
 }
 
 propt::resultt satqe_satcheckt::prop_solve()

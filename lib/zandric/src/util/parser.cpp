@@ -4,7 +4,10 @@
 #include "parser.h"
 
 #include <cassert>
+#include <cstring>
 #include <istream>
+#include <new>
+#include <string>
 
 #include "i2string.h"
 
@@ -107,4 +110,11 @@ exprt &_newstack(parsert &parser, unsigned &index)
 
   stack.push_back(static_cast<const exprt &>(get_nil_irep()));
   return stack.back();
+}
+
+void scanner_fatal_error(const char *message)
+{
+  if(std::strstr(message, "out of dynamic memory") != nullptr)
+    throw std::bad_alloc();
+  throw std::string("scanner: ") + message;
 }

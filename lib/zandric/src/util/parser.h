@@ -82,4 +82,10 @@ private:
 // appends a nil semantic value and returns it; index receives its position
 exprt &_newstack(parsert &parser, unsigned &index);
 
+// The fatal errors of the generated scanners (YY_FATAL_ERROR): one that
+// says the scanner's buffers could not grow is an exhausted heap, thrown
+// as std::bad_alloc, so that the run ends in "out of memory" instead of
+// the scanner's exit; any other is thrown as its text.
+[[noreturn]] void scanner_fatal_error(const char *message);
+
 #endif

@@ -174,6 +174,13 @@ TEST(GotoBinary, RejectedInput)
   index_of_number.copy_to_operands(number, number);
   exprt deref_of_number("dereference", number.type());
   deref_of_number.copy_to_operands(number);
+  // the replacement of dynamic allocation reads one pointer of these
+  exprt two_way_valid("valid_object", bool_typet());
+  two_way_valid.copy_to_operands(number, number);
+  exprt size_of_number("dynamic_size", number.type());
+  size_of_number.copy_to_operands(number);
+  exprt symbol_of_number = symbol_exprt("c::n", number.type());
+  symbol_of_number.copy_to_operands(number);
   // a coin whose bias is the double given; the location is the call's
   symbolt coin;
   coin.name = "c::b";
@@ -302,6 +309,12 @@ TEST(GotoBinary, RejectedInput)
      malformed + "has an index into something that is not an array"},
     {"dereference of a number", assigning(deref_of_number), "", 1,
      malformed + "has a dereference of something that is not a pointer"},
+    {"valid object of two operands", lone("2", no_code, two_way_valid), "", 1,
+     malformed + "has an operator `valid_object' with 2 operands"},
+    {"dynamic size of a number", assigning(size_of_number), "", 1,
+     malformed + "has a `dynamic_size' of something that is not a pointer"},
+    {"symbol with an operand", assigning(symbol_of_number), "", 1,
+     malformed + "has an operator `symbol' with 1 operands"},
     // ids that no operator has: the readers would take the value as
     // unknown, or as another
     {"id of no operator", assigning(exprt("coVstant")), "", 1,

@@ -7,6 +7,10 @@
 #include <iostream>
 #include <tuple>
 
+#include <util/arith_tools.h>
+#include <util/expr_util.h>
+#include <util/string2array.h>
+
 namespace
 {
 
@@ -15,7 +19,7 @@ bool is_leaf_array(const irep_idt &id)
   // an element of an array of arrays (a row of int m[n][k]) is an array
   // term of its own, which the constraints of the outer array relate
   return id == "symbol" || id == "nondet_symbol" || id == "prob_symbol" || id == "constant" ||
-    id == "array" || id == "index";
+    id == "array" || id == "index" || id == "string-constant";
 }
 
 // the read of array at index, typed by the array's element type
@@ -266,8 +270,77 @@ void arrayst::add_array_constraints(const index_sett &index_set, const exprt &ex
     for(const exprt &index : index_set)
       set_to(equality_exprt(array_read(expr, index), array_read(lowered, index)), true);
   }
+  else if(id == "array" || id == "constant")
+    add_array_constraints_table(index_set, expr, expr);
+  else if(id == "string-constant")
+  {
+    exprt characters;
+    string2array(expr, characters);
+    add_array_constraints_table(index_set, expr, characters);
+  }
   else if(!is_leaf_array(id))
     throw "unexpected array expression: " + id.as_string();
+}
+
+void arrayst::add_array_constraints_table(const index_sett &index_set, const exprt &expr,
+                                          const exprt &elements)
+{
+  // an array constant written out element by element; another form
+  // (a "constant" of no operands) stays unconstrained
+  mp_integer size;
+  if(to_integer(to_array_type(elements.type()).size(), size) ||
+     size != mp_integer(static_cast<unsigned long>(elements.operands().size())))
+    return;
+
+  const typet &element_type = expr.type().subtype();
+  // a read outside the array is zero, as in the flattening (every bit
+  // false); for elements of no plain zero that read stays free
+  const exprt zero = gen_zero(element_type);
+
+  for(const exprt &index : index_set)
+  {
+    const index_exprt read = array_read(expr, index);
+    auto element = [&](std::size_t k)
+    {
+      exprt e = elements.operands()[k];
+      if(e.type() != element_type)
+        e.make_typecast(element_type);
+      return e;
+    };
+
+    mp_integer position;
+    if(!to_integer(index, position))
+    {
+      if(position >= 0 && position < size)
+        set_to(equality_exprt(read, element(integer2long(position))), true);
+      else if(zero.is_not_nil())
+        set_to(equality_exprt(read, zero), true);
+      continue;
+    }
+
+    // index k selects element k; no k at all selects zero
+    bvt some_position;
+    some_position.reserve(elements.operands().size() + 1);
+    for(std::size_t k = 0; k < elements.operands().size(); k++)
+    {
+      const exprt k_expr = from_integer(mp_integer(static_cast<unsigned long>(k)), index.type());
+      if(k_expr.is_nil())
+        throw "number conversion failed (table index)";
+      const literalt selected = convert(equality_exprt(index, k_expr));
+      if(selected.is_false())
+        continue;
+      some_position.push_back(selected);
+      bvt clause(2);
+      clause[0] = prop.lnot(selected);
+      clause[1] = convert(equality_exprt(read, element(k)));
+      prop.lcnf(clause);
+    }
+    if(zero.is_not_nil())
+    {
+      some_position.push_back(convert(equality_exprt(read, zero)));
+      prop.lcnf(some_position);
+    }
+  }
 }
 
 void arrayst::add_array_constraints(const index_sett &index_set,

@@ -79,6 +79,10 @@ protected:
   void add_array_constraints_with(const index_sett &index_set, const exprt &expr, bool first);
   void add_array_constraints_if(const index_sett &index_set, const exprt &expr);
   void add_array_constraints_array_of(const index_sett &index_set, const exprt &expr);
+  // the reads of expr, an array constant whose elements are those of
+  // `elements` (expr itself, or a string's characters)
+  void add_array_constraints_table(const index_sett &index_set, const exprt &expr,
+                                   const exprt &elements);
   void add_array_constraints(const index_sett &index_set, const array_equalityt &array_equality);
   void add_array_Ackermann_constraints();
 

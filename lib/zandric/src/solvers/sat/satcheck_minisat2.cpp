@@ -4,6 +4,7 @@
 #include "satcheck_minisat2.h"
 
 #include <cassert>
+#include <vector>
 
 #include <cadical.hpp>
 
@@ -19,25 +20,54 @@ satcheck_minisat_baset::~satcheck_minisat_baset()
 {
 }
 
+namespace
+{
+// The solvers that an exception left half changed. They stay reachable
+// here, so that a leak checker does not count them; the run that lost
+// one to an exhausted heap ends soon after.
+std::vector<CaDiCaL::Solver *> &abandoned_solvers()
+{
+  static std::vector<CaDiCaL::Solver *> solvers;
+  return solvers;
+}
+} // namespace
+
+void satcheck_minisat_baset::abandon_solver() noexcept
+{
+  try
+  {
+    abandoned_solvers().push_back(solver.get());
+  }
+  catch(...)
+  {
+    // no room even for the pointer: the solver is lost, not freed
+  }
+  (void)solver.release();
+}
+
 void satcheck_minisat_baset::create_solver(bool simplifier)
 {
   solver = std::make_unique<CaDiCaL::Solver>();
 
-  // the solver prints nothing of its own; progress goes through the
-  // message handler
-  solver->set("quiet", 1);
-  // The lucky-phase probes at the start of every solve scan the whole
-  // clause set; callers solve thousands of times on a growing clause set
-  // (all-solutions enumeration), where the probes cost more than they
-  // ever find.
-  solver->set("lucky", 0);
+  on_solver(
+    [simplifier](CaDiCaL::Solver &s)
+    {
+      // the solver prints nothing of its own; progress goes through the
+      // message handler
+      s.set("quiet", 1);
+      // The lucky-phase probes at the start of every solve scan the whole
+      // clause set; callers solve thousands of times on a growing clause
+      // set (all-solutions enumeration), where the probes cost more than
+      // they ever find.
+      s.set("lucky", 0);
 
-  if(!simplifier)
-  {
-    bool ok = solver->configure("plain");
-    assert(ok);
-    (void)ok;
-  }
+      if(!simplifier)
+      {
+        bool ok = s.configure("plain");
+        assert(ok);
+        (void)ok;
+      }
+    });
 }
 
 const std::string satcheck_minisat_baset::solver_text()
@@ -59,10 +89,11 @@ void satcheck_minisat_baset::add_variables()
 {
   if(solver_vars < _no_variables)
   {
-    // solver variables are 1..n; variable 0 is never used
-    solver->reserve(static_cast<int>(_no_variables - 1));
-    solver_vars = _no_variables;
+    // solver variables are 1..n; variable 0 is never used; the table of
+    // units grows first, so that a failure leaves both as they were
     units.resize(_no_variables, 0);
+    on_solver([this](CaDiCaL::Solver &s) { s.reserve(static_cast<int>(_no_variables - 1)); });
+    solver_vars = _no_variables;
   }
 }
 
@@ -124,9 +155,13 @@ void satcheck_minisat_baset::lcnf(const bvt &bv)
   else
     kept_clauses++;
 
-  for(const literalt &l : reduced)
-    solver->add(l.dimacs());
-  solver->add(0);
+  on_solver(
+    [&reduced](CaDiCaL::Solver &s)
+    {
+      for(const literalt &l : reduced)
+        s.add(l.dimacs());
+      s.add(0);
+    });
 }
 
 void satcheck_minisat_baset::set_assumptions(const bvt &_assumptions)
@@ -169,18 +204,25 @@ propt::resultt satcheck_minisat_baset::prop_solve()
   model.clear();
   conflict.clear();
 
-  for(const literalt &l : assumptions)
-    solver->assume(l.dimacs());
-
-  const int result = solver->solve();
+  const int result = on_solver(
+    [this](CaDiCaL::Solver &s)
+    {
+      for(const literalt &l : assumptions)
+        s.assume(l.dimacs());
+      return s.solve();
+    });
 
   if(result == 10)
   {
     print(6, "SAT checker: negated claim is SATISFIABLE, i.e., does not hold");
 
     model.assign(solver_vars, -1);
-    for(unsigned v = 1; v < solver_vars; v++)
-      model[v] = solver->val(static_cast<int>(v)) > 0 ? 1 : -1;
+    on_solver(
+      [this](CaDiCaL::Solver &s)
+      {
+        for(unsigned v = 1; v < solver_vars; v++)
+          model[v] = s.val(static_cast<int>(v)) > 0 ? 1 : -1;
+      });
     assert(model.size() != 0);
 
     status = SAT;
@@ -193,12 +235,16 @@ propt::resultt satcheck_minisat_baset::prop_solve()
 
     conflict.assign(solver_vars, false);
     bool assumption_failed = false;
-    for(const literalt &l : assumptions)
-      if(solver->failed(l.dimacs()))
+    on_solver(
+      [&](CaDiCaL::Solver &s)
       {
-        conflict[l.var_no()] = true;
-        assumption_failed = true;
-      }
+        for(const literalt &l : assumptions)
+          if(s.failed(l.dimacs()))
+          {
+            conflict[l.var_no()] = true;
+            assumption_failed = true;
+          }
+      });
 
     // a verdict that no assumption took part in holds for the clauses
     // alone

@@ -12,12 +12,21 @@
  verdict did not depend on the assumptions) leaves the checker
  inconsistent: every later solve answers unsatisfiable without
  searching.
+
+ The solver does not keep its own data whole when an exception (an
+ exhausted heap) leaves one of its operations: the enlargement of its
+ variable tables replaces them one by one, and its destructor would then
+ free pointers the interrupted enlargement left invalid. Every operation
+ on the solver therefore goes through on_solver, which abandons a solver
+ that an exception left (it is kept, never destroyed) and makes the
+ checker refuse every later use with std::bad_alloc.
 \*******************************************************************/
 #ifndef ZANDRIC_SAT_SATCHECK_MINISAT2_H
 #define ZANDRIC_SAT_SATCHECK_MINISAT2_H
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include <solvers/prop/cnf.h>
@@ -57,11 +66,32 @@ protected:
   // creates the solver variables up to no_variables()
   void add_variables();
 
-  std::unique_ptr<CaDiCaL::Solver> solver;
+  // Runs `step` with the solver and gives its result; see the top of this
+  // file for what an exception leaving it does.
+  template<typename Step> decltype(auto) on_solver(Step &&step)
+  {
+    if(!solver)
+      throw std::bad_alloc(); // abandoned by an earlier failure
+    try
+    {
+      return step(*solver);
+    }
+    catch(...)
+    {
+      abandon_solver();
+      throw;
+    }
+  }
+
   bvt assumptions;
   bool empty_clause;
 
 private:
+  std::unique_ptr<CaDiCaL::Solver> solver;
+
+  // gives up the solver without destroying it
+  void abandon_solver() noexcept;
+
   // value of each variable as fixed by unit clauses: 0 unknown,
   // 1 true, -1 false (indexed by variable number)
   std::vector<signed char> units;

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +18,7 @@
 #include <solvers/prop/prop_conv.h>
 #include <solvers/sat/satcheck.h>
 
+#include <testing/failing_allocation.h>
 #include <testing/recording_handler.h>
 
 namespace
@@ -250,4 +259,67 @@ TEST(SatcheckTest, DecisionProcedureOverTheSolver)
 
   conv.set_to(b, false);
   EXPECT_EQ(conv.dec_solve(), decision_proceduret::D_UNSATISFIABLE);
+}
+
+// An exhausted heap at any allocation of the solver's enlargement of its
+// tables (for the variables of a clause) ends in std::bad_alloc; the
+// checker can then be destroyed (the solver's own destructor would free
+// pointers the interrupted enlargement left invalid: "free(): invalid
+// pointer", an abort), and a later solve answers or throws the same
+// exception. Each failing allocation is tried in a child process of its
+// own, so that an abort fails the test instead of ending it.
+TEST(SatcheckTest, ExhaustedHeapInTheSolver)
+{
+  for(long allowed = 0;; allowed++)
+  {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if(child == 0)
+    {
+      int result = 0;
+      {
+        satcheckt sat;
+        sat.set_no_variables(1001);
+        sat.lcnf({literalt(1000, false), literalt(999, true)});
+        sat.set_no_variables(100001);
+        allocations_left = allowed;
+        bool thrown = false;
+        try
+        {
+          sat.lcnf({literalt(100000, false), literalt(1000, true)});
+        }
+        catch(const std::bad_alloc &)
+        {
+          thrown = true;
+        }
+        allocations_left = -1;
+        // a solver left half changed is not used again; a failure
+        // outside it leaves the checker as it was
+        try
+        {
+          sat.prop_solve();
+        }
+        catch(const std::bad_alloc &)
+        {
+          if(!thrown)
+            result = 3;
+        }
+        // 4: every allocation of the clause succeeded, nothing left to try
+        if(!thrown)
+          result = 4;
+      }
+      _exit(result);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status))
+      << "signal " << WTERMSIG(status) << " after " << allowed << " allocations";
+    if(WEXITSTATUS(status) == 4)
+    {
+      EXPECT_GT(allowed, 10) << "the enlargement allocates more than that";
+      break;
+    }
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "after " << allowed << " allocations";
+  }
 }
