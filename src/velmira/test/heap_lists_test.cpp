@@ -151,6 +151,23 @@ const table_programt untyped[] = {
    NODE "struct node *a = malloc(8); int *q = &a->v; *q = 4; if (prob_flip(0.5)) a->v = 3;"
         " assert(*q == 4);",
    "[0.5,0.5]", "[0.5,0.5]"},
+  // the coin of 1/2 swaps the two nodes
+  {"nodes of two allocations swapped",
+   NODE
+   "struct node *a = malloc(8), *b = malloc(8); a->v = 1; b->v = 2;"
+   " if (prob_flip(0.5)) { struct node *t = a; a = b; b = t; } assert(a->v == 1 && b->v == 2);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // a points to a named node or, on the coin of 1/2, to the bytes with v 2
+  {"named node or node in bytes",
+   NODE "struct node m, *a, *b = malloc(8); m.v = 1; b->v = 2; a = prob_flip(0.5) ? &m : b;"
+        " assert(a->v == 1);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // the second byte of 258 (0x0102, little endian) is 1, that of 2 is 0:
+  // the coin of 1/2 that stores 2 fails
+  {"element of an array member",
+   "union u { int i; unsigned char c[4]; } *x = malloc(4); x->i = prob_flip(0.5) ? 2 : 258;"
+   " assert(x->c[1] == 1);",
+   "[0.5,0.5]", "[0.5,0.5]"},
   // bytes zeroed by memset: v is 0 unless the coin of 1/2 sets it
   {"member of zeroed bytes",
    NODE MEMSET "struct node *a = malloc(8); memset(a, 0, 8); if (prob_flip(0.5)) a->v = 7;"

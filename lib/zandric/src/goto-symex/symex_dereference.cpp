@@ -67,7 +67,8 @@ void goto_symext::dereference_rec(exprt &expr, guardt &guard, dereferencet &dere
   const dereferencet::modet mode = write ? dereferencet::WRITE : dereferencet::READ;
 
   exprt in_bytes;
-  if(expr.id() == "member" && dereferencer.member_in_bytes(expr, in_bytes))
+  if((expr.id() == "member" || expr.id() == "index") &&
+     dereferencer.member_in_bytes(expr, in_bytes))
   {
     expr.swap(in_bytes);
     dereference_rec(expr, guard, dereferencer, write);

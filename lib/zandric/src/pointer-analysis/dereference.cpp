@@ -170,6 +170,24 @@ void dereferencet::add_checks(const exprt &dest, const guardt &guard, const mode
 // through a pointer of its own type at its offset, from the bytes.
 bool dereferencet::member_in_bytes(const exprt &expr, exprt &pointer)
 {
+  // an element of an array member: the element at the member's address
+  // moved by the index
+  if(expr.id() == "index" && expr.operands().size() == 2 && expr.op0().id() == "member" &&
+     ns.follow(expr.op0().type()).id() == "array")
+  {
+    exprt whole;
+    if(!member_in_bytes(expr.op0(), whole))
+      return false;
+    exprt element = whole.op0();
+    element.make_typecast(pointer_typet(expr.type()));
+    exprt sum("+", element.type());
+    sum.copy_to_operands(element, expr.op1());
+    pointer = exprt("dereference", expr.type());
+    pointer.move_to_operands(sum);
+    pointer.add(exprt::ID_location()) = whole.find_location();
+    return true;
+  }
+
   mp_integer offset = 0;
   const exprt *part = &expr;
   while(part->id() == "member" && part->operands().size() == 1)

@@ -45,7 +45,8 @@ public:
   // A member of a structure that a pointer into an array of bit vectors
   // designates, as the dereference of a pointer of the member's type at
   // its offset (into pointer): false where the pointer points into no
-  // such array, or the expression is no member of a dereference.
+  // such array, or the expression is no member of a dereference (or
+  // element of an array member of one).
   bool member_in_bytes(const exprt &expr, exprt &pointer);
 
   // the innermost operand under member and index expressions
