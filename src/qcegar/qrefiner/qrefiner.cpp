@@ -607,7 +607,16 @@ exprt qrefinert::resolved_at(locationt location, const exprt &atom) const
          !reads_variables_only(concrete_model.value_set_analysis, target, x.op0(), has_heap()))
         return;
       exprt read = x;
-      dereference(target, read, ns, concrete_model.value_set_analysis);
+      // a read that no memory model resolves (a structure in the bytes of
+      // an allocation of no type) stays a cell
+      try
+      {
+        dereference(target, read, ns, concrete_model.value_set_analysis);
+      }
+      catch(const std::string &)
+      {
+        return;
+      }
       drop_heap_alternative(read);
       if(has_subexpr(
            read, [](const exprt &y) { return y.get_bool("#invalid_object") || is_dereference(y); }))

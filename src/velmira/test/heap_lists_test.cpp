@@ -130,10 +130,60 @@ TEST_F(HeapListsTest, ZeroedNodesHaveNullLinks)
   expect_exact_bounds(dir, zeroed);
 }
 
-// A walk over an allocation of no type (eight bytes, read as a node) is
-// no walk over nodes the pointer analysis knows: it stays a loop. Before,
-// looking for the link in the bytes failed an assertion of the analysis.
-TEST_F(HeapListsTest, WalkOverUntypedBytesStaysALoop)
+// Nodes in an allocation of no type (malloc of a byte count): a member is
+// read and written through the allocation's bytes, so that every pointer
+// to the allocation sees the same value. Before, each pointer read a
+// stand-in object of its own: a write through a was never seen through p
+// (both bounds 1 in the first program).
+const table_programt untyped[] = {
+  // v is 1 on the coin of 1/4
+  {"member written through one pointer and read through another",
+   NODE "struct node *p, *a = malloc(8); a->v = prob_flip(0.25); p = a; assert(p->v == 0);",
+   "[0.25,0.25]", "[0.25,0.25]"},
+  // the second node's v is 2 on the coin of 1/4, 5 otherwise
+  {"two nodes in one allocation",
+   NODE "struct node *p, *a = malloc(16); a[0].v = 1; a[1].v = prob_flip(0.25) ? 2 : 5;"
+        " p = a + 1; assert(p->v == 5 && a->v == 1);",
+   "[0.25,0.25]", "[0.25,0.25]"},
+  // the coin of 1/2 sets v to 3 through a, which the pointer to the member
+  // sees
+  {"member through its address",
+   NODE "struct node *a = malloc(8); int *q = &a->v; *q = 4; if (prob_flip(0.5)) a->v = 3;"
+        " assert(*q == 4);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // the coin of 1/2 swaps the two nodes
+  {"nodes of two allocations swapped",
+   NODE
+   "struct node *a = malloc(8), *b = malloc(8); a->v = 1; b->v = 2;"
+   " if (prob_flip(0.5)) { struct node *t = a; a = b; b = t; } assert(a->v == 1 && b->v == 2);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // a points to a named node or, on the coin of 1/2, to the bytes with v 2
+  {"named node or node in bytes",
+   NODE "struct node m, *a, *b = malloc(8); m.v = 1; b->v = 2; a = prob_flip(0.5) ? &m : b;"
+        " assert(a->v == 1);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // the second byte of 258 (0x0102, little endian) is 1, that of 2 is 0:
+  // the coin of 1/2 that stores 2 fails
+  {"element of an array member",
+   "union u { int i; unsigned char c[4]; } *x = malloc(4); x->i = prob_flip(0.5) ? 2 : 258;"
+   " assert(x->c[1] == 1);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+  // bytes zeroed by memset: v is 0 unless the coin of 1/2 sets it
+  {"member of zeroed bytes",
+   NODE MEMSET "struct node *a = malloc(8); memset(a, 0, 8); if (prob_flip(0.5)) a->v = 7;"
+               " assert(a->v == 0);",
+   "[0.5,0.5]", "[0.5,0.5]"},
+};
+
+TEST_F(HeapListsTest, NodesInUntypedBytesShareTheirMembers)
+{
+  expect_exact_bounds(dir, untyped);
+}
+
+// A link is a pointer, which the bytes do not hold: a walk over such
+// nodes ends the run with an error naming the access, where each pointer
+// read a stand-in of its own before (and the walk found no bound).
+TEST_F(HeapListsTest, LinkInUntypedBytesIsAnError)
 {
   compile(dir, "prog.gb",
           "void *malloc(unsigned int); void assert(int);\n"
@@ -154,6 +204,16 @@ TEST_F(HeapListsTest, WalkOverUntypedBytesStaysALoop)
     jumps_back = jumps_back || to <= at;
   }
   EXPECT_TRUE(jumps_back) << r.out;
+  // verified, the walk reads a pointer member from the bytes, which no model
+  // reads: an error, not a bound
+  r = run_velmira(dir, {"prog.gb"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.err.find("error: pointer dereference `"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("memory model not applicable (got `signed char [8]', expected `struct node"
+                       " *')"),
+            std::string::npos)
+    << r.err;
+  EXPECT_EQ(r.out.find("maximum_bound"), std::string::npos) << r.out;
 }
 
 // Under --do-checks, the failing runs are those of the checks: a use

@@ -66,6 +66,15 @@ void goto_symext::dereference_rec(exprt &expr, guardt &guard, dereferencet &dere
 {
   const dereferencet::modet mode = write ? dereferencet::WRITE : dereferencet::READ;
 
+  exprt in_bytes;
+  if((expr.id() == "member" || expr.id() == "index") &&
+     dereferencer.member_in_bytes(expr, in_bytes))
+  {
+    expr.swap(in_bytes);
+    dereference_rec(expr, guard, dereferencer, write);
+    return;
+  }
+
   if(expr.id() == "dereference" || expr.id() == "implicit_dereference")
   {
     if(expr.operands().size() != 1)

@@ -98,6 +98,7 @@ void dereferencet::dereference(exprt &dest, const guardt &guard, const modet mod
   // the first object with a value is the innermost alternative; each
   // later one is tested before all earlier ones
   exprt value = static_cast<const exprt &>(get_nil_irep());
+  unmodelled.clear();
 
   for(const exprt &object : objects)
   {
@@ -119,6 +120,13 @@ void dereferencet::dereference(exprt &dest, const guardt &guard, const modet mod
       value.swap(choice);
     }
   }
+
+  // An object the pointer points to that no model reads as the type (a
+  // structure in the bytes of an untyped allocation) has no stand-in: the
+  // failed symbol of the pointer is its own, so a write through one
+  // pointer would never reach a read through another.
+  if(value.is_nil() && !unmodelled.empty())
+    throw "pointer dereference `" + from_expr(ns, "", pointer) + "': " + unmodelled;
 
   if(value.is_nil())
   {
@@ -154,6 +162,86 @@ void dereferencet::add_checks(const exprt &dest, const guardt &guard, const mode
     exprt value, pointer_guard;
     build_reference_to(object, mode, dest, type, value, pointer_guard, guard);
   }
+}
+
+// A member of a structure that a pointer into an array of bit vectors
+// (the bytes of an allocation of no type, malloc(8)) designates: no
+// structure lies there to take the member from, so the member is read
+// through a pointer of its own type at its offset, from the bytes.
+bool dereferencet::member_in_bytes(const exprt &expr, exprt &pointer)
+{
+  // an element of an array member: the element at the member's address
+  // moved by the index
+  if(expr.id() == "index" && expr.operands().size() == 2 && expr.op0().id() == "member" &&
+     ns.follow(expr.op0().type()).id() == "array")
+  {
+    exprt whole;
+    if(!member_in_bytes(expr.op0(), whole))
+      return false;
+    exprt element = whole.op0();
+    element.make_typecast(pointer_typet(expr.type()));
+    exprt sum("+", element.type());
+    sum.copy_to_operands(element, expr.op1());
+    pointer = exprt("dereference", expr.type());
+    pointer.move_to_operands(sum);
+    pointer.add(exprt::ID_location()) = whole.find_location();
+    return true;
+  }
+
+  mp_integer offset = 0;
+  const exprt *part = &expr;
+  while(part->id() == "member" && part->operands().size() == 1)
+  {
+    const typet &parent_type = ns.follow(part->op0().type());
+    if(parent_type.id() == "struct")
+      offset += member_offset(to_struct_type(parent_type), part->get("component_name"));
+    else if(parent_type.id() != "union")
+      return false;
+    part = &part->op0();
+  }
+  // p[i] is *(p + i)
+  exprt base;
+  if((part->id() == "dereference" || part->id() == "implicit_dereference") &&
+     part->operands().size() == 1 && part->op0().type().id() == "pointer")
+    base = part->op0();
+  else if(part->id() == "index" && part->operands().size() == 2 &&
+          part->op0().type().id() == "pointer")
+  {
+    base = exprt("+", part->op0().type());
+    base.copy_to_operands(part->op0(), part->op1());
+  }
+  else
+    return false;
+
+  std::list<exprt> objects;
+  callback.get_value_set(base, objects);
+  bool into_bytes = false;
+  for(const exprt &object : objects)
+    if(object.id() == "object_descriptor")
+    {
+      const typet &root_type =
+        ns.follow(get_symbol(to_object_descriptor_expr(object).object()).type());
+      if(root_type.id() == "array" && is_a_bv_type(ns.follow(root_type.subtype())))
+        into_bytes = true;
+    }
+  if(!into_bytes)
+    return false;
+
+  const pointer_typet byte_pointer(char_type());
+  exprt address = base;
+  address.make_typecast(byte_pointer);
+  if(offset != 0)
+  {
+    exprt sum("+", byte_pointer);
+    sum.copy_to_operands(address, from_integer(offset, index_type()));
+    address.swap(sum);
+  }
+  address.make_typecast(pointer_typet(expr.type()));
+  pointer = exprt("dereference", expr.type());
+  pointer.move_to_operands(address);
+  // the access keeps its location, for the checks made of it
+  pointer.add(exprt::ID_location()) = part->find_location();
+  return true;
 }
 
 void dereferencet::build_reference_to(const exprt &what, const modet mode,
@@ -193,7 +281,33 @@ void dereferencet::build_reference_to(const exprt &what, const modet mode,
     build_dynamic_object_reference(*root, offset, mode, pointer_expr, type, object, value,
                                    pointer_guard, guard);
   else
+  {
+    // A member of bytes taken as a structure (the address of a->v where a
+    // points into an allocation of no type) is no member there: its bytes
+    // at the member's offset are read.
+    mp_integer at;
+    const exprt *part = &object;
+    mp_integer member_at = 0;
+    while(part->id() == "member" && part->operands().size() == 1 &&
+          ns.follow(part->op0().type()).id() == "struct")
+    {
+      member_at +=
+        member_offset(to_struct_type(ns.follow(part->op0().type())), part->get("component_name"));
+      part = &part->op0();
+    }
+    if(part != &object && part->id() == "typecast" && part->operands().size() == 1 &&
+       !to_integer(offset, at))
+    {
+      const irep_idt &from = ns.follow(part->op0().type()).id();
+      if(from != "struct" && from != "union")
+      {
+        build_object_reference(part->op0(), from_integer(at + member_at, offset.type()), mode,
+                               pointer_expr, type, value, pointer_guard, guard);
+        return;
+      }
+    }
     build_object_reference(object, offset, mode, pointer_expr, type, value, pointer_guard, guard);
+  }
 }
 
 void dereferencet::build_dynamic_object_reference(const exprt &root, const exprt &offset,
@@ -387,12 +501,11 @@ void dereferencet::build_object_reference(const exprt &object, const exprt &obje
     value.swap(bytes);
   else
   {
+    const std::string msg = "memory model not applicable (got `" + from_type(ns, "", value.type()) +
+      "', expected `" + from_type(ns, "", type) + "')";
     if(options.get_bool_option("pointer-check"))
-      callback.dereference_failure("pointer dereference",
-                                   "memory model not applicable (got `" +
-                                     from_type(ns, "", value.type()) + "', expected `" +
-                                     from_type(ns, "", type) + "')",
-                                   object_guard);
+      callback.dereference_failure("pointer dereference", msg, object_guard);
+    unmodelled = msg;
     value.make_nil();
   }
 }

@@ -42,6 +42,13 @@ public:
   // the expression contains a dereference (also p[i] with a pointer p)
   bool has_dereference(const exprt &expr) const;
 
+  // A member of a structure that a pointer into an array of bit vectors
+  // designates, as the dereference of a pointer of the member's type at
+  // its offset (into pointer): false where the pointer points into no
+  // such array, or the expression is no member of a dereference (or
+  // element of an array member of one).
+  bool member_in_bytes(const exprt &expr, exprt &pointer);
+
   // the innermost operand under member and index expressions
   static const exprt &get_symbol(const exprt &object);
 
@@ -61,6 +68,10 @@ private:
   contextt &new_context;
   const optionst &options;
   dereference_callbackt &callback;
+
+  // why the last object of a dereference that no model reads as the
+  // type was left out of its case split (empty when none was)
+  std::string unmodelled;
 
   // the objects of the pointer and the check of an empty value set
   void get_objects(const exprt &pointer, const guardt &guard, std::list<exprt> &objects);

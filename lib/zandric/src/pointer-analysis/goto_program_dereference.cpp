@@ -130,6 +130,14 @@ void goto_program_dereferencet::dereference_rec(exprt &expr, guardt &guard,
 
   const irep_idt &id = expr.id();
 
+  exprt in_bytes;
+  if((id == "member" || id == "index") && dereferencer.member_in_bytes(expr, in_bytes))
+  {
+    expr.swap(in_bytes);
+    dereference_rec(expr, guard, mode);
+    return;
+  }
+
   if(id == "and" || id == "or")
   {
     if(!expr.is_boolean())
@@ -198,6 +206,10 @@ void goto_program_dereferencet::dereference_rec(exprt &expr, guardt &guard,
   if(id == "address_of" || id == "reference_to")
   {
     assert(expr.operands().size() == 1);
+    // the address of a member in bytes is the pointer to it
+    if((expr.op0().id() == "member" || expr.op0().id() == "index") &&
+       dereferencer.member_in_bytes(expr.op0(), in_bytes))
+      expr.op0().swap(in_bytes);
     if(expr.op0().id() == "dereference" || expr.op0().id() == "implicit_dereference")
     {
       assert(expr.op0().operands().size() == 1);

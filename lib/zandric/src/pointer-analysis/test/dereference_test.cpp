@@ -113,7 +113,15 @@ protected:
     callback.objects = objects;
     callback.failures.clear();
     exprt value = var("p", pointer_type);
-    dereferencer.dereference(value, guard, mode);
+    try
+    {
+      dereferencer.dereference(value, guard, mode);
+    }
+    catch(const std::string &e)
+    {
+      last.make_nil();
+      return "error: " + e;
+    }
     last = value;
     return value.is_nil() ? "nil" : from_expr(ns, "", value);
   }
@@ -340,13 +348,16 @@ TEST_F(DereferenceTest, MemoryModel)
     {at(var("s", struct_type), 4), int_type(), "byte_extract_little_endian(s, 1)",
      "word bounds: word offset upper bound [SAME-OBJECT(p, &s) && 4 >= WIDTH(s)]\n"
      "word bounds: word offset lower bound [SAME-OBJECT(p, &s) && 4 < 0]\n"},
-    {at(var("s", struct_type), 2), int_type(), "invalid_object", "MEMORY"},
+    {at(var("s", struct_type), 2), int_type(),
+     "error: pointer dereference `p': memory model not applicable", "MEMORY"},
     {anywhere(var("s", struct_type)), int_type(),
      "byte_extract_little_endian(s, (POINTER_OFFSET(p) - POINTER_OFFSET(&s)) / 4)", "WORD"},
-    {at(var("d", float64), 0), float32, "invalid_object",
+    {at(var("d", float64), 0), float32,
+     "error: pointer dereference `p': memory model not applicable",
      "pointer dereference: memory model not applicable (got `double', expected `float')"
      " [SAME-OBJECT(p, &d)]\n"},
-    {at(var("x"), 0), code_typet(), "invalid_object", "MEMORY"},
+    {at(var("x"), 0), code_typet(), "error: pointer dereference `p': memory model not applicable",
+     "MEMORY"},
     {at(var("s", struct_type), 0), prefix, "(struct)s", ""},
     {at(var("s", struct_type), 0), empty_typet(), "s", ""},
     // pointers have one width: a void * holding an int * is read as one
@@ -364,8 +375,8 @@ TEST_F(DereferenceTest, MemoryModel)
       EXPECT_EQ(last.op0().op0(), var("x"));
       continue;
     }
-    // an object that no model reads takes no part in the case split,
-    // which here leaves only an invalid object
+    // an object that no model reads takes no part in the case split; with
+    // no other object, no stand-in takes its place: the run ends
     EXPECT_EQ(value.substr(0, std::string(c.value).size()), c.value) << c.read_as.pretty();
     if(std::string(c.failures) == "WORD")
     {
@@ -383,8 +394,9 @@ TEST_F(DereferenceTest, MemoryModel)
 
   // without a byte order only the same-width conversions apply
   config.ansi_c.endianness = configt::ansi_ct::NO_ENDIANESS;
-  EXPECT_EQ(deref({at(var("s", struct_type), 0)}, pointer_typet(char_type())).substr(0, 14),
-            "invalid_object");
+  EXPECT_EQ(deref({at(var("s", struct_type), 0)}, pointer_typet(char_type())),
+            "error: pointer dereference `p': memory model not applicable (got `struct', expected"
+            " `signed char')");
   EXPECT_EQ(deref({at(var("x"), 0)}, pointer_typet(uint_type())), "(unsigned int)x");
 }
 
