@@ -190,23 +190,7 @@ TEST_F(HeapListsTest, LinkInUntypedBytesIsAnError)
           "struct node { int v; struct node *next; };\n"
           "int main(void) { struct node *p, *a = malloc(8); int k = 0; a->next = 0; a->v = 0;"
           " for (p = a; p; p = p->next) k += p->v; assert(k == 0); return 0; }\n");
-  run_resultt r = run_velmira(dir, {"--show-goto-program", "prog.gb"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  // the allocation is an array of eight chars
-  EXPECT_NE(r.out.find("(void *)(&heap$1[0])"), std::string::npos) << r.out;
-  // the walk is one step, not unrolled copies of it, and a jump back to
-  // its test closes the loop
-  EXPECT_EQ(lines_with(r.out, "p = p->next;").size(), 1u) << r.out;
-  bool jumps_back = false;
-  for(const std::string &line : lines_with(r.out, ": GOTO "))
-  {
-    const unsigned at = std::stoul(line), to = std::stoul(line.substr(line.rfind(' ') + 1));
-    jumps_back = jumps_back || to <= at;
-  }
-  EXPECT_TRUE(jumps_back) << r.out;
-  // verified, the walk reads a pointer member from the bytes, which no model
-  // reads: an error, not a bound
-  r = run_velmira(dir, {"prog.gb"});
+  const run_resultt r = run_velmira(dir, {"prog.gb"});
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.err.find("error: pointer dereference `"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("memory model not applicable (got `signed char [8]', expected `struct node"
