@@ -106,9 +106,6 @@ exprt moved(const exprt &e, int by)
   return sum;
 }
 
-// The values that make a comparison of a chosen variable with `e` hold:
-// `n == e` and `n <= e` name e, `n < e` names e - 1, `n != e` e + 1 and
-// e - 1, and so on, read with the comparison's polarity.
 // the relation that holds where the comparison fails
 irep_idt negated(const irep_idt &relation)
 {
@@ -127,6 +124,9 @@ irep_idt negated(const irep_idt &relation)
   return relation;
 }
 
+// The values that make a comparison of a chosen variable with `e` hold:
+// `n == e` and `n <= e` name e, `n < e` names e - 1, `n != e` e + 1 and
+// e - 1, and so on, read with the comparison's polarity.
 std::vector<int> offsets(irep_idt relation, bool positive)
 {
   if(!positive)
