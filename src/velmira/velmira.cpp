@@ -276,7 +276,7 @@ std::optional<int> velmirat::preprocess()
   status(6, "inlining function calls");
   recursion_cuts =
     goto_inline_unrolled(goto_functions, ns, context, body, message_handler, recursion_depth,
-                         max_unrolled_instructions, &unrolled_depth);
+                         max_unrolled_instructions, &unrolled_depth, max_recursion_depth);
   end_program_at_thread_end(body);
 
   add_failed_symbols(context);

@@ -321,7 +321,7 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
       if(guards_seeded || !seed_guards(model, refiner))
       {
         deeper_recursion =
-          unrolled_depth == recursion_depth && recursion_depth < max_recursion_depth;
+          unrolled_depth >= recursion_depth && recursion_depth < max_recursion_depth;
         if(deeper_recursion)
           status(6, "a call below the unrolled recursion is reached: more levels are unrolled");
         else

@@ -180,6 +180,47 @@ TEST_F(CProgramsTest, RecursionIsUnrolled)
   }
 }
 
+// A recursion on arguments of few values, which coins build, is unrolled
+// to the levels its runs take before the abstraction starts, and answers
+// as its twin unrolled by hand does, with no pass on fewer levels. fib(n)
+// for n = 3 + (0.3) + (0.6) is 3 when n is 4: 0.3 * 0.4 + 0.7 * 0.6. The
+// sum of a[0..n-1], four coins of 0.5, 0.3, 0.6 and 0.2 and n 3 or 4 on a
+// coin of 0.4, is 2 with 0.6 * 0.41 + 0.4 * 0.298 (two of the first three;
+// two of four). The count of ones among n cells of 0.4 through a pointer
+// that moves on, n = 3 + (0.5) + (0.5), is 2 with 0.25 * 0.288 + 0.5 *
+// 0.3456 + 0.25 * 0.3456. (Exact values also by a gcc build that runs
+// every coin.)
+TEST_F(CProgramsTest, RecursionOnFewValuesTakesItsLevelsAtOnce)
+{
+  const program_boundt cases[] = {
+    {"_Bool prob_flip(double); void assert(int);\n"
+     "int fib(int n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }\n"
+     "int main(void) { int n = 3; if (prob_flip(0.3)) n++; if (prob_flip(0.6)) n++;\n"
+     "  assert(fib(n) != 3); return 0; }\n",
+     "[0.539999,0.540001]"},
+    {"_Bool prob_flip(double); void assert(int);\n"
+     "int a[4];\n"
+     "int sum(int n) { if (n == 0) return 0; return a[n - 1] + sum(n - 1); }\n"
+     "int main(void) { a[0] = prob_flip(0.5); a[1] = prob_flip(0.3); a[2] = prob_flip(0.6);\n"
+     "  a[3] = prob_flip(0.2); assert(sum(3 + prob_flip(0.4)) != 2); return 0; }\n",
+     "[0.363999,0.364001]"},
+    {"_Bool prob_flip(double); void assert(int);\n"
+     "int count(const int *p, int n) { if (n == 0) return 0; return (*p == 1) + count(p + 1, n - "
+     "1); }\n"
+     "int main(void) { int a[5]; for (int i = 0; i < 5; i++) a[i] = prob_flip(0.4);\n"
+     "  assert(count(a, 3 + prob_flip(0.5) + prob_flip(0.5)) != 2); return 0; }\n",
+     "[0.331199,0.331201]"},
+  };
+  for(const program_boundt &c : cases)
+  {
+    compile(dir, "prog.gb", c.program);
+    const run_resultt r = run_velmira(dir, {"-v", "6", "prog.gb"});
+    EXPECT_EQ(r.status, 0) << c.program << r.out << r.err;
+    EXPECT_EQ(report_value(r.out, "maximum_bound"), c.bound) << c.program << r.out;
+    EXPECT_FALSE(has_text(r.out, "more levels are unrolled")) << c.program << r.out;
+  }
+}
+
 // A recursion on a coin has no depth that every run keeps to: the run
 // ends with an error rather than the bounds of the unrolled program.
 TEST_F(CProgramsTest, RecursionDeeperThanTheUnrollingIsRefused)

@@ -1,5 +1,6 @@
 #include "goto_inline.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include <ansi-c/c_types.h>
@@ -12,6 +13,7 @@
 #include <util/std_expr.h>
 
 #include "remove_skip.h"
+#include "unroll_loops.h"
 
 namespace
 {
@@ -554,13 +556,17 @@ unsigned goto_inline(const goto_functionst &goto_functions, const namespacet &ns
 unsigned goto_inline_unrolled(const goto_functionst &goto_functions, const namespacet &ns,
                               contextt &context, goto_programt &dest,
                               message_handlert &message_handler, unsigned max_depth,
-                              unsigned max_size, unsigned *depth_used)
+                              unsigned max_size, unsigned *depth_used, unsigned proven_depth)
 {
-  // Deeper unrollings are tried until one outgrows max_size; the one
-  // before it is kept. Only the first reports its warnings.
+  // Deeper unrollings are tried until one has no call below its levels
+  // that a run may reach, or outgrows max_size; beyond max_depth only such
+  // an unrolling is kept, otherwise the deepest one before. Only the
+  // first reports its warnings.
   null_message_handlert quiet;
   unsigned cuts = 0;
-  for(unsigned depth = 1; depth <= max_depth; depth++)
+  const auto is_cut = [](const goto_programt::instructiont &instruction)
+  { return instruction.is_assert() && instruction.location.get("property") == "recursion depth"; };
+  for(unsigned depth = 1; depth <= std::max(max_depth, proven_depth); depth++)
   {
     goto_inlinet inliner(goto_functions, ns, depth == 1 ? message_handler : quiet);
     inliner.unroll_context = &context;
@@ -570,11 +576,17 @@ unsigned goto_inline_unrolled(const goto_functionst &goto_functions, const names
     inline_main(inliner, goto_functions, attempt);
     if(depth > 1 && inliner.unroll_overflow)
       break;
+    // the levels a recursion on few values takes: its calls below them
+    // are reached by no run
+    const bool enough =
+      inliner.recursion_cuts == 0 || (depth <= proven_depth && !may_reach(ns, attempt, is_cut));
+    if(depth > max_depth && !enough)
+      continue;
     dest.swap(attempt);
     cuts = inliner.recursion_cuts;
     if(depth_used != nullptr)
       *depth_used = depth;
-    if(cuts == 0)
+    if(enough)
       break;
   }
   return cuts;

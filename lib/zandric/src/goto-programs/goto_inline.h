@@ -98,15 +98,19 @@ unsigned goto_inline(const goto_functionst &goto_functions, const namespacet &ns
                      goto_programt &dest, message_handlert &message_handler);
 
 // The same with recursion unrolled into copies whose locals are added to
-// context (the table of ns): every recursive function to the same depth,
-// the deepest up to max_depth whose unrolled levels hold at most
-// max_size instructions (depth, where given, receives it). Returns the
-// number of calls beyond the unrolling, each an ASSERT of false with the
-// property "recursion depth".
+// context (the table of ns): every recursive function to the same depth.
+// That is the least depth up to proven_depth at which the analysis of the
+// few values of variables (unroll_loops.h) finds that no run reaches a
+// call below the levels, where there is one; otherwise the deepest up to
+// max_depth whose unrolled levels hold at most max_size instructions
+// (depth, where given, receives it). Returns the number of calls beyond
+// the unrolling, each an ASSERT of false with the property "recursion
+// depth".
 unsigned goto_inline_unrolled(const goto_functionst &goto_functions, const namespacet &ns,
                               contextt &context, goto_programt &dest,
                               message_handlert &message_handler, unsigned max_depth = 8,
-                              unsigned max_size = 2000, unsigned *depth = nullptr);
+                              unsigned max_size = 2000, unsigned *depth = nullptr,
+                              unsigned proven_depth = 0);
 
 // inlines into the table's own "main" and empties every other function
 void goto_inline(goto_functionst &goto_functions, const namespacet &ns,

@@ -2048,6 +2048,17 @@ bool starts_threads(const goto_programt &program)
                      [](const goto_programt::instructiont &i) { return i.is_start_thread(); });
 }
 
+bool may_reach(const namespacet &ns, goto_programt &program,
+               const std::function<bool(const goto_programt::instructiont &)> &chosen)
+{
+  if(starts_threads(program))
+    return true;
+  const variable_valuest values(ns, program);
+  return std::any_of(program.instructions.begin(), program.instructions.end(),
+                     [&](const instructiont &instruction)
+                     { return chosen(instruction) && values.before(instruction).reached; });
+}
+
 unsigned unroll_loops(const namespacet &ns, goto_programt &program, unsigned max_added)
 {
   // another thread may change a counter between two instructions

@@ -68,6 +68,7 @@
 #ifndef ZANDRIC_GOTO_PROGRAMS_UNROLL_LOOPS_H
 #define ZANDRIC_GOTO_PROGRAMS_UNROLL_LOOPS_H
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -124,5 +125,12 @@ void set_unrolled_origin(goto_programt::instructiont &instruction, const irep_id
 
 // whether an instruction of the program starts a thread
 bool starts_threads(const goto_programt &program);
+
+// Whether the analysis of the few values of variables leaves some run
+// that may reach an instruction for which `chosen` holds (always so in a
+// program that starts threads, which the analysis does not follow); the
+// program is numbered again.
+bool may_reach(const namespacet &ns, goto_programt &program,
+               const std::function<bool(const goto_programt::instructiont &)> &chosen);
 
 #endif
