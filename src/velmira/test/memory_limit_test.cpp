@@ -21,6 +21,28 @@ const char *const coin_in_array = "_Bool prob_flip(double); void assert(_Bool); 
                                   "int main(void) { a[0][0] = prob_flip(0.5);"
                                   " assert(a[0][0] == 0); return 0; }";
 
+// The height of a binary search tree of four keys of 0 to 3 from two fair
+// coins each, inserted through a struct t ** that descends from the root
+// (left for a smaller key, right otherwise): the height is 4 when the keys
+// come in an order that makes a chain, 0.375 (by a gcc build that runs
+// every coin). The refinement's walk back over a trace through the
+// descent carries preconditions of *pp == NULL that nest the case splits
+// over the four nodes at every step, and its memory grows by about 6 MB a
+// second without end (1.8 GB after 280 s; 12.8 GB before the run had a
+// limit of its own).
+const char *const tree_height =
+  "#include <stdlib.h>\n"
+  "_Bool prob_flip(double); void assert(int);\n"
+  "struct t { int k; struct t *l, *r; };\n"
+  "int h(struct t *t) { if (!t) return 0; int a = h(t->l), b = h(t->r);\n"
+  "  return 1 + (a > b ? a : b); }\n"
+  "int main(void) { struct t *root = 0;\n"
+  "  for (int i = 0; i < 4; i++) { int k = prob_flip(0.5) + 2 * prob_flip(0.5);\n"
+  "    struct t **pp = &root;\n"
+  "    while (*pp) pp = k < (*pp)->k ? &(*pp)->l : &(*pp)->r;\n"
+  "    struct t *n = malloc(sizeof *n); n->k = k; n->l = 0; n->r = 0; *pp = n; }\n"
+  "  assert(h(root) < 4); return 0; }\n";
+
 class MemoryLimitTest: public velmira_run_testt
 {
 protected:
@@ -33,10 +55,11 @@ protected:
   }
 
   // the run answered exactly, or ran out of memory and said so alone
-  static void expect_answer_or_out_of_memory(const run_resultt &r, const std::string &limit)
+  static void expect_answer_or_out_of_memory(const run_resultt &r, const std::string &limit,
+                                             const char *bound = "[0.5,0.5]")
   {
     if(r.status == 0)
-      EXPECT_EQ(report_value(r.out, "maximum_bound"), "[0.5,0.5]") << limit;
+      EXPECT_EQ(report_value(r.out, "maximum_bound"), bound) << limit;
     else
     {
       EXPECT_EQ(r.status, 1) << limit << "\n" << r.err;
@@ -62,6 +85,15 @@ TEST_F(MemoryLimitTest, OwnLimitEndsInOutOfMemory)
   }
   EXPECT_TRUE(out_of_memory);
   EXPECT_TRUE(answered);
+}
+
+// A run whose memory grows without end in the refinement ends at a low
+// limit of its own as any other does.
+TEST_F(MemoryLimitTest, GrowingRefinementEndsAtTheLimit)
+{
+  compile(dir, "tree.gb", tree_height);
+  const run_resultt r = run_velmira(dir, {"-v", "4", "--memory-limit", "40", "tree.gb"});
+  expect_answer_or_out_of_memory(r, "--memory-limit 40", "[0.375,0.375]");
 }
 
 // A lower limit of the environment stays, under the default of the tool
