@@ -419,7 +419,7 @@ TEST_F(CliTest, Help)
   // command line takes one after it
   cmdlinet parser;
   const char *no_arguments[] = {"velmira", nullptr};
-  parser.parse(1, no_arguments, velmira::velmira_options);
+  parser.parse(1, no_arguments, velmira::velmira_options());
   std::map<std::string, bool> takes_value;
   for(const cmdlinet::optiont &option : parser.options)
     takes_value[option.is_long ? "--" + option.long_name : std::string("-") + option.letter] =
