@@ -240,8 +240,10 @@ const sparse_gamet *gamecheckert::sparse_game_of_pass(game *g)
   sparse_game.reset();
   if(driver.game_solver == velmirat::game_solvert::mtbdd)
     return nullptr;
-  sparse_game = sparse_game_of(
-    *g, driver.game_solver == velmirat::game_solvert::sparse ? HUGE_VAL : sparse_game_limit);
+  sparse_game = sparse_game_of(*g,
+                               driver.game_solver == velmirat::game_solvert::sparse
+                                 ? HUGE_VAL
+                                 : driver.options.limits.sparse_game_transitions);
   return sparse_game ? &*sparse_game : nullptr;
 }
 

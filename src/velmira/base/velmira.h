@@ -134,7 +134,7 @@ public:
   static constexpr boundt MAX = velmira_optionst::MAX;
 
   // Which engines solve the games of the passes: by default the sparse
-  // ones for a game small enough (sparse_game_limit transitions) and the
+  // ones for a game small enough (the limit sparse_game_transitions) and the
   // MTBDD ones for a larger game; or one kind for every game (the tests
   // compare the two).  No option sets it.
   enum class game_solvert

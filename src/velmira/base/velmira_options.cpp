@@ -361,52 +361,51 @@ velmira_optionst::velmira_optionst(const cmdlinet &cmdline): inputs(cmdline.args
 
   if(cmdline.isset('e'))
     experiment_file = cmdline.getval('e');
-  add_end_states = cmdline.isset("add-end-states");
-  claim = value_of(cmdline, "claim");
-  do_checks = cmdline.isset("do-checks");
-  predicates = value_of(cmdline, "predicates");
-  guards = cmdline.isset("guards");
-  tembix = cmdline.isset("tembix");
-  mix = cmdline.isset("mix");
-  cube = cmdline.isset("cube");
-  no_simulation = cmdline.isset("no-simulation");
-  no_propagate = cmdline.isset("no-propagate");
-  edge_set_ordering = cmdline.isset("edge-set-ordering");
-  refine_unreachable = cmdline.isset("refine-unreachable");
+  for(const auto &[option, file] : {std::pair{"claim", &claim},
+                                    {"predicates", &predicates},
+                                    {"cfg", &cfg},
+                                    {"varex-output", &varex_output},
+                                    {"cfg-final", &cfg_final},
+                                    {"game-output", &game_output},
+                                    {"lb-output", &lb_output},
+                                    {"ub-output", &ub_output}})
+    *file = value_of(cmdline, option);
 
-  no_opt1 = cmdline.isset("no-opt1");
-  no_opt2 = cmdline.isset("no-opt2");
-  no_opt4 = cmdline.isset("no-opt4");
-  no_opt5 = cmdline.isset("no-opt5");
-  no_opt_mult = cmdline.isset("no-opt-mult");
-  no_opt_perm = cmdline.isset("no-opt-perm");
-  no_opt_ref = cmdline.isset("no-opt-ref");
-  no_opt_decl = cmdline.isset("no-opt-decl");
-  no_unroll = cmdline.isset("no-unroll");
-
-  help = cmdline.isset("help");
-  show_goto_program = cmdline.isset("show-goto-program");
-  show_value_sets = cmdline.isset("show-value-sets");
-  cfg = value_of(cmdline, "cfg");
-
-  varex_output = value_of(cmdline, "varex-output");
-  cfg_output = cmdline.isset("cfg-output");
-  cfg_final = value_of(cmdline, "cfg-final");
-  cfg_preds = cmdline.isset("cfg-preds");
-  cfg_preds2 = cmdline.isset("cfg-preds2");
-  cfg_preds3 = cmdline.isset("cfg-preds3");
-  cfg_preds4 = cmdline.isset("cfg-preds4");
-  full = cmdline.isset("full");
-  game_output = value_of(cmdline, "game-output");
-  lb_output = value_of(cmdline, "lb-output");
-  ub_output = value_of(cmdline, "ub-output");
-  count_transitions = cmdline.isset("count-transitions");
-  all = cmdline.isset("all");
-  png = cmdline.isset("png");
-  pdf = cmdline.isset("pdf");
-  debug = cmdline.isset("debug");
-
-  show_last_trace = cmdline.isset("show-last-trace");
+  for(const auto &[option, flag] : {std::pair{"add-end-states", &add_end_states},
+                                    {"do-checks", &do_checks},
+                                    {"guards", &guards},
+                                    {"tembix", &tembix},
+                                    {"mix", &mix},
+                                    {"cube", &cube},
+                                    {"no-simulation", &no_simulation},
+                                    {"no-propagate", &no_propagate},
+                                    {"edge-set-ordering", &edge_set_ordering},
+                                    {"refine-unreachable", &refine_unreachable},
+                                    {"no-opt1", &no_opt1},
+                                    {"no-opt2", &no_opt2},
+                                    {"no-opt4", &no_opt4},
+                                    {"no-opt5", &no_opt5},
+                                    {"no-opt-mult", &no_opt_mult},
+                                    {"no-opt-perm", &no_opt_perm},
+                                    {"no-opt-ref", &no_opt_ref},
+                                    {"no-opt-decl", &no_opt_decl},
+                                    {"no-unroll", &no_unroll},
+                                    {"help", &help},
+                                    {"show-goto-program", &show_goto_program},
+                                    {"show-value-sets", &show_value_sets},
+                                    {"cfg-output", &cfg_output},
+                                    {"cfg-preds", &cfg_preds},
+                                    {"cfg-preds2", &cfg_preds2},
+                                    {"cfg-preds3", &cfg_preds3},
+                                    {"cfg-preds4", &cfg_preds4},
+                                    {"full", &full},
+                                    {"count-transitions", &count_transitions},
+                                    {"all", &all},
+                                    {"png", &png},
+                                    {"pdf", &pdf},
+                                    {"debug", &debug},
+                                    {"show-last-trace", &show_last_trace}})
+    *flag = cmdline.isset(option);
 
   for(const option_rowt &row : option_table())
     if(row.no_effect)

@@ -101,6 +101,9 @@ struct limitst
   unsigned choice_candidates = 8;
   // the largest predicate file read
   long predicate_file_bytes = 16L << 20;
+  // the most transitions of a game's explicit form that its pass solves
+  // with the sparse engines (larger games keep the MTBDD engines)
+  double sparse_game_transitions = 1e7;
 
   // The refiner: a counter has at most counter_values values, a
   // few-valued cell at most term_values, and an atom is taken apart into

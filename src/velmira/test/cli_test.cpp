@@ -440,6 +440,20 @@ TEST_F(CliTest, Help)
   EXPECT_EQ(listed, 26u);
 }
 
+// An option that the command line takes and nothing reads is accepted, and
+// the run says that it has no effect.
+TEST_F(CliTest, OptionWithoutEffect)
+{
+  run_resultt r = run_velmira(dir, {"--show-claims", "--iterations", "3", "--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("[0] warning: option '--iterations' has no effect\n"
+                       "[0] warning: option '--show-claims' has no effect\n"
+                       "usage: velmira [options] <input-file>\n"),
+            std::string::npos)
+    << r.out;
+}
+
 TEST_F(CliTest, GotoProgram)
 {
   VELMIRA_REQUIRE_MARLCC();
