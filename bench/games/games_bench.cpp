@@ -190,7 +190,8 @@ struct runt
 };
 
 // The phases of both bounds in one manager; counters named with `flags`.
-void solve(benchmark::State &state, runt &run, const std::string &flags)
+void solve(benchmark::State &state, runt &run, const std::string &flags,
+           const mtbdd_optimisationst &optimisations)
 {
   DdManager *dd = run.dd;
   velmira::game &g = *run.g;
@@ -205,14 +206,14 @@ void solve(benchmark::State &state, runt &run, const std::string &flags)
     DdNode *yes = nullptr;
     auto start = std::chrono::steady_clock::now();
     int pre = TW_Prob1(dd, g.trans01, g.mask, v.rvars, n, v.cvars, n, v.ndvars1, 1, v.ndvars2, 1,
-                       window, g.target, min1, false, yes);
+                       window, g.target, min1, false, yes, optimisations);
     state.counters[name("prob1_s")] = seconds_since(start);
     state.counters[name("prob1_steps")] = pre;
     start = std::chrono::steady_clock::now();
     DdNode *upper = nullptr;
     int iters =
       TW_NondetUntil(dd, g.trans, g.mask, v.rvars, n, v.cvars, n, v.ndvars1, 1, v.ndvars2, 1, yes,
-                     window, min1, false, run.sol[b], upper, 1000000, 2, 1e-6, 1e-6);
+                     window, min1, false, run.sol[b], upper, 1000000, 2, 1e-6, 1e-6, optimisations);
     if(upper != nullptr)
       Cudd_RecursiveDeref(dd, upper);
     state.counters[name("until_s")] = seconds_since(start);
@@ -222,7 +223,7 @@ void solve(benchmark::State &state, runt &run, const std::string &flags)
       continue;
     start = std::chrono::steady_clock::now();
     TW_NondetUntilStrat(dd, g.trans, g.odd, g.mask, v.rvars, n, v.cvars, n, v.ndvars1, 1, v.ndvars2,
-                        1, run.sol[b], min1, false, run.strat[b], 2, 1e-6);
+                        1, run.sol[b], min1, false, run.strat[b], 2, 1e-6, optimisations);
     state.counters[name("strat_s")] = seconds_since(start);
     state.counters[name("sol_nodes")] = DD_GetNumNodes(dd, run.sol[b]);
     state.counters[name("strat_nodes")] = DD_GetNumNodes(dd, run.strat[b]);
@@ -239,11 +240,8 @@ void BM_CounterWalk(benchmark::State &state)
   {
     runt on(n, int(state.range(1))), off(n, int(state.range(1)));
     state.counters["trans_nodes"] = DD_GetNumNodes(on.dd, on.g->trans);
-    velmira::velmirat::opt_mult = velmira::velmirat::opt_perm = true;
-    solve(state, on, "on_");
-    velmira::velmirat::opt_mult = velmira::velmirat::opt_perm = false;
-    solve(state, off, "off_");
-    velmira::velmirat::opt_mult = velmira::velmirat::opt_perm = true;
+    solve(state, on, "on_", {true, true});
+    solve(state, off, "off_", {false, false});
 
     // The package keeps one leaf for values within 1e-15 of each other, the
     // first one made, which depends on the manager's history: two managers,

@@ -5,9 +5,9 @@
 #include <cegar/abstractor/abstractor_satqe.h>
 #include <cegar/abstractor/abstractor_wp.h>
 
-abstractort *select_abstractor(const cmdlinet &cmdline, const loop_componentt::argst &args)
+abstractort *select_abstractor(const cegar_optionst &options, const loop_componentt::argst &args)
 {
-  const std::string name = cmdline.isset("abstractor") ? cmdline.getval("abstractor") : "wp";
+  const std::string &name = options.abstractor;
 
   if(name == "wp")
     return new abstractor_wpt(args);

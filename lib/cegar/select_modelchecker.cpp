@@ -7,10 +7,10 @@
 #include <cegar/modelchecker/modelchecker_smv.h>
 #include <cegar/modelchecker/modelchecker_spin.h>
 
-modelcheckert *select_modelchecker(const cmdlinet &cmdline, const loop_componentt::argst &args)
+modelcheckert *select_modelchecker(const cegar_optionst &options,
+                                   const loop_componentt::argst &args)
 {
-  const std::string name =
-    cmdline.isset("modelchecker") ? cmdline.getval("modelchecker") : "cadence-smv";
+  const std::string &name = options.modelchecker;
 
   std::unique_ptr<modelcheckert> result;
   if(name == "fenzo")
@@ -32,7 +32,7 @@ modelcheckert *select_modelchecker(const cmdlinet &cmdline, const loop_component
 
   // throws for a back end that cannot report loops; the half-made back
   // end goes with the exception
-  if(cmdline.isset("loop-detection"))
+  if(options.loop_detection)
     result->enable_loop_detection();
 
   return result.release();

@@ -4,7 +4,7 @@
 #define CEGAR_SELECT_MODELCHECKER_H
 
 #include <cegar/modelchecker/modelchecker.h>
-#include <util/cmdline.h>
+#include "cegar_options.h"
 
 // A new back end for the caller to delete: "fenzo" and "drel" (boolean
 // programs), "cmu-smv", "cadence-smv", "nusmv" and "quilp" (SMV), "spin"
@@ -12,6 +12,7 @@
 // only the `fenzo` back end can do: the others throw "loop detection not
 // supported by " followed by their description. Throws "unknown
 // modelchecker: " followed by the value for any other name.
-modelcheckert *select_modelchecker(const cmdlinet &cmdline, const loop_componentt::argst &args);
+modelcheckert *select_modelchecker(const cegar_optionst &options,
+                                   const loop_componentt::argst &args);
 
 #endif

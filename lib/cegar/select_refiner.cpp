@@ -4,10 +4,10 @@
 
 #include <cegar/refiner/refiner_wp.h>
 
-refinert *select_refiner(const cmdlinet &cmdline, const loop_componentt::argst &args)
+refinert *select_refiner(const cegar_optionst &options, const loop_componentt::argst &args)
 {
-  const bool prefix_first = cmdline.isset("prefix-first");
-  const std::string name = cmdline.isset("refiner") ? cmdline.getval("refiner") : "wp";
+  const bool prefix_first = options.prefix_first;
+  const std::string &name = options.refiner;
 
   if(name == "wp")
     return new refiner_wpt(args, prefix_first);

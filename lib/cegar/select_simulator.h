@@ -3,7 +3,7 @@
 #define CEGAR_SELECT_SIMULATOR_H
 
 #include <cegar/simulator/simulator.h>
-#include <util/cmdline.h>
+#include "cegar_options.h"
 #include <util/context.h>
 
 // A new simulator for the caller to delete: the symbolic simulator, or
@@ -12,7 +12,7 @@
 // "--no-path-slicing", the shortest failing prefix with
 // "--shortest-prefix". Throws "unknown simulator: " followed by the value
 // for a name other than "sat".
-simulatort *select_simulator(const cmdlinet &cmdline, const loop_componentt::argst &args,
+simulatort *select_simulator(const cegar_optionst &options, const loop_componentt::argst &args,
                              contextt &shadow_context);
 
 #endif

@@ -101,12 +101,12 @@ void gamecheckert::do_modelchecking(qabstract_modelt &model)
 {
   game *g = build_game(model);
   abtract_model_ptr = &model;
-  solve_game(g, driver.bound);
+  solve_game(g, driver.options.bound);
 }
 
 void gamecheckert::solve_game(game *g, boundt bound)
 {
-  if(driver.cmdline.isset("cost"))
+  if(driver.options.cost)
     solve_game_rewards(g, bound);
   else
     solve_game_probs(g, bound);
@@ -120,7 +120,7 @@ game *gamecheckert::build_game(qabstract_modelt &model)
   converter.set_verbosity(get_verbosity());
   std::ofstream discard("/dev/null");
   game_ptr = converter.build_game(model, discard);
-  if(driver.cmdline.isset("count-transitions"))
+  if(driver.options.count_transitions)
     count_transitions(game_ptr);
   return game_ptr;
 }
@@ -140,8 +140,8 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
 {
   const game_variablest &v = g->vars;
   const bool min2 = bound == velmirat::MIN;
-  const bool pre = !driver.cmdline.isset("no-pre");
-  DdNode *target = driver.cmdline.isset("add-end-states") ? g->end : g->target;
+  const bool pre = !driver.options.no_pre;
+  DdNode *target = driver.options.add_end_states ? g->end : g->target;
   const sparse_gamet *sparse = nullptr;
   std::vector<char> reachable, in_target;
 
@@ -173,7 +173,7 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
       else
         steps = TW_Prob1(ddman, g->trans01, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
                          v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, g->reach, target,
-                         b.min1, min2, yes);
+                         b.min1, min2, yes, engine_optimisations());
       b.precomputation->stop();
       print(8, b.precomputation->output_latest_time());
       print(8, prefix + "precomputation_iterations: " + i2string(steps));
@@ -209,10 +209,10 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
       }
     }
     else
-      iters =
-        TW_NondetUntil(ddman, g->trans, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
-                       v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, yes, g->reach, b.min1,
-                       min2, vector, upper, int(max_iters), int(term_crit), epsilon, width);
+      iters = TW_NondetUntil(ddman, g->trans, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
+                             v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, yes, g->reach,
+                             b.min1, min2, vector, upper, int(max_iters), int(term_crit), epsilon,
+                             width, engine_optimisations());
     b.value_iteration->stop();
     print(8, b.value_iteration->output_latest_time());
     print(8, prefix + "value_iteration_iterations: " + i2string(iters));
@@ -226,7 +226,7 @@ void gamecheckert::solve_game_probs(game *g, boundt bound)
     b.strategy_generation->start();
     TW_NondetUntilStrat(ddman, g->trans, g->odd, g->mask, v.rvars, v.num_rvars, v.cvars,
                         v.num_rvars, v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, vector,
-                        b.min1, min2, *b.strategy, int(term_crit), epsilon);
+                        b.min1, min2, *b.strategy, int(term_crit), epsilon, engine_optimisations());
     b.strategy_generation->stop();
     print(8, b.strategy_generation->output_latest_time());
 
@@ -240,8 +240,10 @@ const sparse_gamet *gamecheckert::sparse_game_of_pass(game *g)
   sparse_game.reset();
   if(driver.game_solver == velmirat::game_solvert::mtbdd)
     return nullptr;
-  sparse_game = sparse_game_of(
-    *g, driver.game_solver == velmirat::game_solvert::sparse ? HUGE_VAL : sparse_game_limit);
+  sparse_game = sparse_game_of(*g,
+                               driver.game_solver == velmirat::game_solvert::sparse
+                                 ? HUGE_VAL
+                                 : driver.options.limits.sparse_game_transitions);
   return sparse_game ? &*sparse_game : nullptr;
 }
 
@@ -379,7 +381,7 @@ void gamecheckert::solve_game_strats(game *g, boundt)
         "mtbdd_refinable_states_terminals: " +
           stringify(DD_GetNumTerminals(ddman, refinable_states)));
 
-  if(!driver.cmdline.isset("no-opt-ref"))
+  if(!driver.options.no_opt_ref)
   {
     DdNode *lb_reach = strategy_reach(g, lb_strat_both);
     DdNode *ub_reach = strategy_reach(g, ub_strat_both);

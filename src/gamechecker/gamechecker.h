@@ -111,6 +111,11 @@ public:
 
   // the steps of a pass after the game is built, on a given game
   void solve_game(game *g, boundt bound);
+  // the optimisations of the MTBDD engines that the options leave on
+  mtbdd_optimisationst engine_optimisations() const
+  {
+    return {!driver.options.no_opt_perm, !driver.options.no_opt_mult};
+  }
 
   // Builds the game of the model (through the converter, whose output is
   // dropped), stores it in game_ptr and returns it; with

@@ -56,9 +56,9 @@ struct state_values_walkt
 
 std::string gamecheckert::pass_file_name(const std::string &suffix) const
 {
-  if(driver.cmdline.args.empty())
+  if(driver.options.inputs.empty())
     throw std::logic_error("game checker: no input file to name the game files after");
-  return driver.cmdline.args.front() + "." + i2string(driver.iteration) + suffix;
+  return driver.options.inputs.front() + "." + i2string(driver.iteration) + suffix;
 }
 
 int gamecheckert::list_tra(DdNode *matrix, std::string &listing)
@@ -146,7 +146,7 @@ bool gamecheckert::output_dot(std::ostream &out)
   std::string game_list;
   if(export_tra_file(game_ptr->trans, pass_file_name(".tra").c_str(), &game_list) == 1)
     return true;
-  if(!driver.cmdline.isset("full"))
+  if(!driver.options.full)
     return output_simple_dot(out, game_list);
   std::string lb_list, ub_list;
   if(export_strategy_game(lb_strat_both, pass_file_name(".lb.tra"), lb_list) == 1 ||
@@ -218,7 +218,7 @@ bool gamecheckert::output_simple_dot(std::ostream &out, const std::string &game_
 
 void gamecheckert::print_statistics(std::ostream &out)
 {
-  const bool pre = !driver.cmdline.isset("no-pre") || driver.cmdline.isset("cost");
+  const bool pre = !driver.options.no_pre || driver.options.cost;
   for(const qtimert *timer : {&mtbdd_construction_time, &mtbdd_reachability_time,
                               &mtbdd_lb_precomputation_time, &mtbdd_lb_value_iteration_time,
                               &mtbdd_lb_strategy_generation_time, &mtbdd_ub_precomputation_time,

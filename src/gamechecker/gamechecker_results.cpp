@@ -41,11 +41,12 @@ unsigned walk_state(DdManager *ddman, DdNode *&node, DdNode **vars, int count)
 
 int gamecheckert::choose_refinement_state()
 {
-  const std::string option = driver.cmdline.isset('C') ? driver.cmdline.getval('C') : "nearest";
-  if(option == "any")
-    return choose_refinement_state(any);
-  if(option == "coarsest" || option == "coarest")
-    return choose_refinement_state(coarsest);
+  switch(driver.options.refined_state)
+  {
+  case velmira_optionst::refined_statet::any: return choose_refinement_state(any);
+  case velmira_optionst::refined_statet::coarsest: return choose_refinement_state(coarsest);
+  case velmira_optionst::refined_statet::nearest: break;
+  }
   return choose_refinement_state(nearest);
 }
 

@@ -87,7 +87,7 @@ void gamecheckert::solve_game_rewards(game *g, boundt bound)
   const game_variablest &v = g->vars;
   const bool min2 = bound == velmirat::MIN;
   DdNode *target;
-  if(driver.cmdline.isset("add-end-states"))
+  if(driver.options.add_end_states)
     target = g->end;
   else
   {
@@ -136,9 +136,9 @@ void gamecheckert::solve_game_rewards(game *g, boundt bound)
       yes = state_values(g, infinite);
     }
     else
-      steps =
-        TW_Prob1(ddman, g->trans01, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars, v.ndvars1,
-                 v.num_ndvars1, v.ndvars2, v.num_ndvars2, g->reach, target, !b.min1, !min2, yes);
+      steps = TW_Prob1(ddman, g->trans01, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
+                       v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, g->reach, target,
+                       !b.min1, !min2, yes, engine_optimisations());
     // reach and not yes; the sparse engine's set is already inf
     DdNode *inf = yes;
     if(sparse == nullptr)
@@ -177,10 +177,10 @@ void gamecheckert::solve_game_rewards(game *g, boundt bound)
       }
     }
     else
-      iters = TW_NondetReachReward(ddman, g->trans, g->state_rewards, g->mask, v.rvars, v.num_rvars,
-                                   v.cvars, v.num_rvars, v.ndvars1, v.num_ndvars1, v.ndvars2,
-                                   v.num_ndvars2, inf, maybe, b.min1, min2, vector, upper,
-                                   int(max_iters), int(term_crit), epsilon, width);
+      iters = TW_NondetReachReward(
+        ddman, g->trans, g->state_rewards, g->mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
+        v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, inf, maybe, b.min1, min2, vector, upper,
+        int(max_iters), int(term_crit), epsilon, width, engine_optimisations());
     b.value_iteration->stop();
     print(8, b.value_iteration->output_latest_time());
     print(8, prefix + "value_iteration_iterations: " + i2string(iters));
@@ -196,7 +196,7 @@ void gamecheckert::solve_game_rewards(game *g, boundt bound)
     TW_NondetReachRewardStrat(ddman, g->trans, g->state_rewards, g->odd, g->mask, v.rvars,
                               v.num_rvars, v.cvars, v.num_rvars, v.ndvars1, v.num_ndvars1,
                               v.ndvars2, v.num_ndvars2, vector, b.min1, min2, *b.strategy,
-                              int(term_crit), epsilon);
+                              int(term_crit), epsilon, engine_optimisations());
     b.strategy_generation->stop();
     print(8, b.strategy_generation->output_latest_time());
 

@@ -85,16 +85,11 @@ model2mtbdd::model2mtbdd(const argst &args, velmirat &driver, gamecheckert *_gam
 {
 }
 
-bool model2mtbdd::option(const char *name) const
-{
-  return driver.cmdline.isset(name);
-}
-
 game_variablest model2mtbdd::initialise_game(qabstract_modelt &model, unsigned &last_pc,
                                              unsigned &num_asserts, std::vector<unsigned> &cost_pcs,
                                              std::vector<unsigned> &end_pcs, std::ostream &)
 {
-  const bool use_cache = !option("no-opt2");
+  const bool use_cache = !driver.options.no_opt2;
   unsigned bits1 = 1, bits2 = 0;
 
   for(const auto &instruction : model.goto_program.instructions)

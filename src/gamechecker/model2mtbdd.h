@@ -154,8 +154,6 @@ public:
   std::vector<std::string> variable_names;
 
 protected:
-  bool option(const char *name) const;
-
   // 0/1 MTBDDs of a number over the location row or column bits, over the
   // player-1 or player-2 bits (the constant 1 over no bits)
   DdNode *pc_is(unsigned pc);

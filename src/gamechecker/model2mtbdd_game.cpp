@@ -147,8 +147,8 @@ game *model2mtbdd::build_game(qabstract_modelt &model, std::ostream &out)
   std::vector<unsigned> cost_pcs, end_pcs;
   vars = initialise_game(model, last_pc, num_asserts, cost_pcs, end_pcs, out);
 
-  const bool use_cache = !option("no-opt2");
-  const bool use_reach = !option("no-opt4");
+  const bool use_cache = !driver.options.no_opt2;
+  const bool use_reach = !driver.options.no_opt4;
 
   held_ddt trans(ddman, DD_Constant(ddman, 0));
   unsigned k = 0;
@@ -267,11 +267,11 @@ game *model2mtbdd::build_game(qabstract_modelt &model, std::ostream &out)
   // the bounds stay bounds: no failure at most (it stays), failure at
   // least; no further cost at most (an end where the cost counts to
   // one), cost without end at least (it stays).
-  const bool least = driver.bound == velmirat::MIN;
-  const bool cost = option("cost");
+  const bool least = driver.options.bound == velmirat::MIN;
+  const bool cost = driver.options.cost;
   if(cost ? least : !least)
     g->deadlock_move = game::deadlock_self_loop;
-  else if(cost && option("add-end-states"))
+  else if(cost && driver.options.add_end_states)
     g->deadlock_move = last_pc;
   else if(num_asserts > 0)
     g->deadlock_move = last_pc + 1;
@@ -331,7 +331,7 @@ game *model2mtbdd::build_game(qabstract_modelt &model, std::ostream &out)
     }
   }
 
-  DdNode *target = option("add-end-states") ? g->end : g->target;
+  DdNode *target = driver.options.add_end_states ? g->end : g->target;
   print_size(*this, "mtbdd_reachable_target_states", ddman, target, vars.num_rvars, false);
   return g.release();
 }

@@ -36,10 +36,6 @@ namespace velmira
 class game;
 }
 
-// The most transitions of a game's explicit form that its pass solves with
-// the sparse engines (larger games keep the MTBDD engines).
-constexpr double sparse_game_limit = 1e7;
-
 // The explicit form of the game's transitions `g.trans` over its reachable
 // states.  A state's player-2 choices are its distinct distributions under
 // one player-1 choice, and its player-1 choices the distinct sets of them:

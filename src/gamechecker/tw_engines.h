@@ -28,11 +28,9 @@
 // a tighter tolerance until such an upper end is found; the iterations
 // counted are those from below.
 //
-// The value iterations read the driver's flags velmira::velmirat::opt_perm
-// (substitute columns for rows through a permutation built once per call
-// instead of a variable swap each time) and opt_mult (matrix-vector products
-// that stop at the last column variable); either way the results are the
-// same.
+// The value iterations take two optimisations (mtbdd_optimisationst, the
+// driver's --no-opt-perm and --no-opt-mult switch them off); either way
+// the results are the same.
 #ifndef VELMIRA_GAMECHECKER_TW_ENGINES_H
 #define VELMIRA_GAMECHECKER_TW_ENGINES_H
 
@@ -41,6 +39,16 @@
 
 #include <cudd.h>
 #include <dd/odd.h>
+
+// The optimisations of the MTBDD engines: substitute columns for rows
+// through a permutation built once per call instead of a variable swap each
+// time (permutation), and matrix-vector products that stop at the last
+// column variable (fast_multiply).
+struct mtbdd_optimisationst
+{
+  bool permutation = true;
+  bool fast_multiply = true;
+};
 
 class qabstract_modelt;
 class qabstract_counterexamplet;
@@ -57,7 +65,8 @@ int TW_Reachability(DdManager *ddman, DdNode *trans_rel, DdNode **rvars, int num
 // inner fixed-point steps.
 int TW_Prob1(DdManager *ddman, DdNode *trans01, DdNode *mask, DdNode **rvars, int num_rvars,
              DdNode **cvars, int num_cvars, DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2,
-             int num_ndvars2, DdNode *b1, DdNode *b2, bool min1, bool min2, DdNode *&sol);
+             int num_ndvars2, DdNode *b1, DdNode *b2, bool min1, bool min2, DdNode *&sol,
+             const mtbdd_optimisationst &optimisations = {});
 
 // The optimal probability of reaching `yes` (fixed at 1) from every state of
 // `maybe`, by Jacobi value iteration; states outside both keep 0.
@@ -65,7 +74,7 @@ int TW_NondetUntil(DdManager *ddman, DdNode *trans, DdNode *mask, DdNode **rvars
                    DdNode **cvars, int num_cvars, DdNode **ndvars1, int num_ndvars1,
                    DdNode **ndvars2, int num_ndvars2, DdNode *yes, DdNode *maybe, bool min1,
                    bool min2, DdNode *&sol, DdNode *&upper, int max_iters, int term_crit,
-                   double epsilon, double width);
+                   double epsilon, double width, const mtbdd_optimisationst &optimisations = {});
 
 // The choice combinations (rows, player-1 and player-2 choices) whose
 // one-step value under `sol` is within `epsilon` (absolute for term_crit 1,
@@ -75,7 +84,7 @@ void TW_NondetUntilStrat(DdManager *ddman, DdNode *trans, ODDNode *odd, DdNode *
                          DdNode **rvars, int num_rvars, DdNode **cvars, int num_cvars,
                          DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2, int num_ndvars2,
                          DdNode *sol, bool min1, bool min2, DdNode *&strat, int term_crit,
-                         double epsilon);
+                         double epsilon, const mtbdd_optimisationst &optimisations = {});
 
 // The optimal expected cost, collected by `state_rewards` at every step,
 // until leaving `maybe` and `inf`: states of `inf` cost plus infinity, the
@@ -85,8 +94,8 @@ int TW_NondetReachReward(DdManager *ddman, DdNode *trans, DdNode *state_rewards,
                          DdNode **rvars, int num_rvars, DdNode **cvars, int num_cvars,
                          DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2, int num_ndvars2,
                          DdNode *inf, DdNode *maybe, bool min1, bool min2, DdNode *&sol,
-                         DdNode *&upper, int max_iters, int term_crit, double epsilon,
-                         double width);
+                         DdNode *&upper, int max_iters, int term_crit, double epsilon, double width,
+                         const mtbdd_optimisationst &optimisations = {});
 
 // What TW_NondetReachReward prints: the values of state_rewards, then of
 // its restriction to maybe, each with its number of states.
@@ -102,7 +111,8 @@ void TW_NondetReachRewardStrat(DdManager *ddman, DdNode *trans, DdNode *state_re
                                DdNode *mask, DdNode **rvars, int num_rvars, DdNode **cvars,
                                int num_cvars, DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2,
                                int num_ndvars2, DdNode *sol, bool min1, bool min2, DdNode *&strat,
-                               int term_crit, double epsilon);
+                               int term_crit, double epsilon,
+                               const mtbdd_optimisationst &optimisations = {});
 
 // A shortest path in `trans_rel` from `init` to `target`, the smallest state
 // (variable values read as one word, program counter first) chosen at every

@@ -70,11 +70,12 @@ int TW_NondetReachReward(DdManager *ddman, DdNode *trans, DdNode *state_rewards,
                          DdNode **rvars, int num_rvars, DdNode **cvars, int num_cvars,
                          DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2, int num_ndvars2,
                          DdNode *inf, DdNode *maybe, bool min1, bool min2, DdNode *&sol,
-                         DdNode *&upper, int max_iters, int term_crit, double epsilon, double width)
+                         DdNode *&upper, int max_iters, int term_crit, double epsilon, double width,
+                         const mtbdd_optimisationst &optimisations)
 {
   sol = upper = nullptr;
-  const game_arrayst vars{rvars,   num_rvars,   cvars,   num_cvars,
-                          ndvars1, num_ndvars1, ndvars2, num_ndvars2};
+  const game_arrayst vars{rvars,       num_rvars, cvars,       num_cvars,    ndvars1,
+                          num_ndvars1, ndvars2,   num_ndvars2, optimisations};
   TW_PrintRewards(ddman, state_rewards, maybe, num_rvars);
   if(max_iters <= 0)
     return 0;
@@ -139,10 +140,11 @@ void TW_NondetReachRewardStrat(DdManager *ddman, DdNode *trans, DdNode *state_re
                                DdNode *mask, DdNode **rvars, int num_rvars, DdNode **cvars,
                                int num_cvars, DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2,
                                int num_ndvars2, DdNode *sol, bool min1, bool min2, DdNode *&strat,
-                               int term_crit, double epsilon)
+                               int term_crit, double epsilon,
+                               const mtbdd_optimisationst &optimisations)
 {
-  const game_arrayst vars{rvars,   num_rvars,   cvars,   num_cvars,
-                          ndvars1, num_ndvars1, ndvars2, num_ndvars2};
+  const game_arrayst vars{rvars,       num_rvars, cvars,       num_cvars,    ndvars1,
+                          num_ndvars1, ndvars2,   num_ndvars2, optimisations};
   const one_stept step(ddman, vars, mask, min1, min2, HUGE_VAL);
   Cudd_Ref(state_rewards);
   DdNode *tmp = DD_Apply(ddman, APPLY_PLUS, step.values(trans, sol), state_rewards);

@@ -56,13 +56,13 @@ int TW_NondetUntil(DdManager *ddman, DdNode *trans, DdNode *mask, DdNode **rvars
                    DdNode **cvars, int num_cvars, DdNode **ndvars1, int num_ndvars1,
                    DdNode **ndvars2, int num_ndvars2, DdNode *yes, DdNode *maybe, bool min1,
                    bool min2, DdNode *&sol, DdNode *&upper, int max_iters, int term_crit,
-                   double epsilon, double width)
+                   double epsilon, double width, const mtbdd_optimisationst &optimisations)
 {
   sol = upper = nullptr;
   if(max_iters <= 0)
     return 0;
-  const game_arrayst vars{rvars,   num_rvars,   cvars,   num_cvars,
-                          ndvars1, num_ndvars1, ndvars2, num_ndvars2};
+  const game_arrayst vars{rvars,       num_rvars, cvars,       num_cvars,    ndvars1,
+                          num_ndvars1, ndvars2,   num_ndvars2, optimisations};
   const until_operatort game(ddman, vars, trans, mask, yes, maybe, min1, min2);
   Cudd_Ref(yes);
   return certified_iteration(ddman, game.one_step, game.op, yes, max_iters, term_crit, epsilon,
@@ -73,10 +73,10 @@ void TW_NondetUntilStrat(DdManager *ddman, DdNode *trans, ODDNode *odd, DdNode *
                          DdNode **rvars, int num_rvars, DdNode **cvars, int num_cvars,
                          DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2, int num_ndvars2,
                          DdNode *sol, bool min1, bool min2, DdNode *&strat, int term_crit,
-                         double epsilon)
+                         double epsilon, const mtbdd_optimisationst &optimisations)
 {
-  const game_arrayst vars{rvars,   num_rvars,   cvars,   num_cvars,
-                          ndvars1, num_ndvars1, ndvars2, num_ndvars2};
+  const game_arrayst vars{rvars,       num_rvars, cvars,       num_cvars,    ndvars1,
+                          num_ndvars1, ndvars2,   num_ndvars2, optimisations};
   const one_stept step(ddman, vars, mask, min1, min2, 1);
   DdNode *tmp = step.values(trans, sol);
   Cudd_Ref(tmp);

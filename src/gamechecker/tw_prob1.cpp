@@ -48,10 +48,11 @@ DdNode *controllable(DdManager *ddman, DdNode *good, DdNode *mask, DdNode *missi
 
 int TW_Prob1(DdManager *ddman, DdNode *trans01, DdNode *mask, DdNode **rvars, int num_rvars,
              DdNode **cvars, int num_cvars, DdNode **ndvars1, int num_ndvars1, DdNode **ndvars2,
-             int num_ndvars2, DdNode *b1, DdNode *b2, bool min1, bool min2, DdNode *&sol)
+             int num_ndvars2, DdNode *b1, DdNode *b2, bool min1, bool min2, DdNode *&sol,
+             const mtbdd_optimisationst &optimisations)
 {
-  const game_arrayst vars{rvars,   num_rvars,   cvars,   num_cvars,
-                          ndvars1, num_ndvars1, ndvars2, num_ndvars2};
+  const game_arrayst vars{rvars,       num_rvars, cvars,       num_cvars,    ndvars1,
+                          num_ndvars1, ndvars2,   num_ndvars2, optimisations};
   const to_columnst to_columns(ddman, vars);
   Cudd_Ref(mask);
   DdNode *missing = DD_ForAll(ddman, mask, ndvars2, num_ndvars2);

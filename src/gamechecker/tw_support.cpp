@@ -24,7 +24,7 @@ static unsigned index_bound(const game_arrayst &vars)
 
 to_columnst::to_columnst(DdManager *ddman, const game_arrayst &vars): ddman(ddman), vars(vars)
 {
-  if(velmira::velmirat::opt_perm)
+  if(vars.optimisations.permutation)
     permuter =
       std::make_unique<permutert>(ddman, vars.rvars, vars.cvars, vars.num_rvars, index_bound(vars));
 }
@@ -97,7 +97,7 @@ DdNode *one_stept::values(DdNode *matrix, DdNode *v) const
   Cudd_Ref(v);
   DdNode *columns = hold(to_columns(v));
   Cudd_Ref(matrix);
-  if(velmira::velmirat::opt_mult)
+  if(vars.optimisations.fast_multiply)
     return hold(
       DD_FastMatrixMultiply(ddman, matrix, columns, vars.cvars, vars.num_cvars, limit, 2));
   return hold(DD_MatrixMultiply(ddman, matrix, columns, vars.cvars, vars.num_cvars, 2));

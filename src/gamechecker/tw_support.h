@@ -10,6 +10,8 @@
 #include <dd/odd.h>
 #include <mtbdd/mtbdd.h>
 
+#include "tw_engines.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,11 +29,12 @@ struct game_arrayst
   int num_ndvars1;
   DdNode **ndvars2;
   int num_ndvars2;
+  mtbdd_optimisationst optimisations;
 };
 
 // Puts column variables in place of row variables in diagrams over rows:
-// with the driver's opt_perm one permutation array built here, otherwise a
-// variable swap each time.
+// with the permutation optimisation one permutation array built here,
+// otherwise a variable swap each time.
 class to_columnst
 {
 public:

@@ -54,10 +54,10 @@ int main(int argc, const char **argv)
       for(unsigned depth = 2;; depth *= 2)
       {
         velmira::velmirat driver(argc, argv);
-        driver.recursion_depth = std::min(depth, velmira::velmirat::max_recursion_depth);
+        driver.recursion_depth = std::min(depth, driver.options.limits.recursion_depth);
 
         // the command as typed, for the report of an experiment
-        if(driver.cmdline.isset('e'))
+        if(driver.options.experiment_file)
           for(int i = 0; i < argc; i++)
             driver.experiment_command += shown_argument(argv[i]) + " ";
 

@@ -5,7 +5,6 @@
 
 #include <gamechecker/gamechecker.h>
 #include <qcegar/qabstractor/qabstractor.h>
-#include <util/cmdline.h>
 #include <util/safe_output.h>
 #include <varex/model2varex.h>
 
@@ -16,7 +15,7 @@ namespace velmira
 
 bool write_output_file(qmessage_handlert &handler, const std::string &file_name,
                        const std::string &word, const std::function<bool(std::ostream &)> &content,
-                       const cmdlinet *pictures, velmirat *driver)
+                       const velmira_optionst *pictures, velmirat *driver)
 {
   safe_ofstreamt out(file_name);
   handler.print(6, "\"writing " + word + " (" + file_name + ")\"");
@@ -47,16 +46,15 @@ bool write_output_file(qmessage_handlert &handler, const std::string &file_name,
   // a picture that is not made fails the run too, after the others
   bool failed = false;
   typedef std::string (*renderert)(qmessage_handlert &, const std::string &);
-  static const std::pair<const char *, renderert> renderers[] = {{"png", output_png},
-                                                                 {"pdf", output_pdf}};
-  if(pictures)
-    for(const auto &[option, render] : renderers)
-      if(pictures->isset(option))
-      {
-        const std::string failure = render(handler, file_name);
-        if(!failure.empty())
-          failed = fail(failure);
-      }
+  const std::pair<bool, renderert> renderers[] = {{pictures && pictures->png, output_png},
+                                                  {pictures && pictures->pdf, output_pdf}};
+  for(const auto &[rendered, render] : renderers)
+    if(rendered)
+    {
+      const std::string failure = render(handler, file_name);
+      if(!failure.empty())
+        failed = fail(failure);
+    }
   return failed;
   return false;
 }
@@ -71,7 +69,7 @@ bool output_strategy_graph(gamecheckert &gamechecker, qmessage_handlert &handler
   return write_output_file(
     handler, file_name, word,
     [&gamechecker, graph](std::ostream &out) { return (gamechecker.*graph)(out); },
-    &gamechecker.driver.cmdline, &gamechecker.driver);
+    &gamechecker.driver.options, &gamechecker.driver);
 }
 
 }

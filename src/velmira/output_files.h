@@ -21,10 +21,10 @@
 
 #include <velmira/base/qmessage_handler.h>
 
-class cmdlinet;
-
 namespace velmira
 {
+
+struct velmira_optionst;
 
 class qabstractort;
 class gamecheckert;
@@ -36,11 +36,11 @@ class velmirat;
 // failure (through the driver's failed_output when given, else at level 2
 // and on standard error). A stream that fails while the content is
 // written fails the write (std::runtime_error "failed to write " + file
-// name). With pictures, --png and --pdf of the command line render the
+// name). With pictures, the options --png and --pdf render the
 // file once it is written; a picture not made is a failure as well.
 bool write_output_file(qmessage_handlert &handler, const std::string &file_name,
                        const std::string &word, const std::function<bool(std::ostream &)> &content,
-                       const cmdlinet *pictures, velmirat *driver = nullptr);
+                       const velmira_optionst *pictures, velmirat *driver = nullptr);
 
 // the game of the current abstraction, and the games of its lower-bound
 // and upper-bound strategies, as dot graphs (rendered with --png, --pdf)

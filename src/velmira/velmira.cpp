@@ -132,50 +132,8 @@ private:
 
 void velmirat::usage()
 {
-  static const char *const lines[] = {
-    "usage: velmira [options] <input-file>",
-    "",
-    "PROPERTY: ",
-    "  -b [max*,min]                   bound to compute",
-    " --cost                           compute expected cost",
-    " --add-end-states                 add terminating locations to reachability target",
-    "",
-    "VERIFICATION: ",
-    "  -R [eager*,normal,lazy]         how to propagate of predicates",
-    "  -C [nearest*,coarest,any]       which state to refine ",
-    "  -P [predecessors*,trace,global] how to propagate of predicates ",
-    "  -A [sat*,mtbdd]                 which abstraction engine to prefer ",
-    "  -r <n>                          refine <n> times per abstraction",
-    "",
-    "OPTIMISATIONS: ",
-    " --no-opt1                        don't cache abstractions",
-    " --no-opt2                        don't cache mtbdds",
-    " --no-opt3                        don't cache bounds",
-    " --no-opt4                        don't use reachability information of previous abstractions",
-    " --no-opt5                        don't optimise player 1 non-determinism",
-    " --no-opt-mult                    don't optimise matrix multiplications",
-    " --no-opt-perm                    don't optimise mtbdd variable permutations",
-    " --no-opt-ref                     don't just pick states to refine from relevant regions",
-    " --no-pre                         don't perform precomputation",
-    "",
-    "OTHER: ",
-    " --show-goto-program              print the internal representation of the program",
-    " --varex-output <filename.vx>     print varex-style models for each abstraction",
-    // --cfg-output takes no value: the files are cfg.N.dot
-    " --cfg-output                     output annotated control-flow graphs for each abstraction",
-    " --game-output <filename.dot>     output each abstraction",
-    " --count-transitions              compute the exact number of transitions",
-    "  -i <n>                          pause every abstraction after the <n>-th abstraction",
-    "  -t <n>                          terminate after the <n>-th abstraction",
-    "  -e <file>                       write output to <file>",
-    " --help                           show help",
-    "",
-    "",
-    "",
-  };
-
-  for(const char *line : lines)
-    std::cout << line << std::endl;
+  // the usage line, then the options of the table by part
+  std::cout << help_text() << std::flush;
 }
 
 void velmirat::replace_dynamic_allocation(goto_programt &goto_program)
@@ -202,19 +160,15 @@ void velmirat::replace(goto_programt &goto_program, const replace_mapt &what)
 
 void velmirat::write_graph(std::ostream &out, goto_programt &program)
 {
-  write_plain_graph(out, program, cmdline.isset("full"), ns);
+  write_plain_graph(out, program, options.full, ns);
 }
 
 void velmirat::write_full_info_graph(std::ostream &out, goto_programt &program,
                                      qabstract_modelt &model, const graph_annotationst &annotations)
 {
-  graph_predicate_optionst options;
-  options.full = cmdline.isset("full");
-  options.boxes = cmdline.isset("cfg-preds");
-  options.numbers = cmdline.isset("cfg-preds2");
-  options.shared_boxes = cmdline.isset("cfg-preds3");
-  options.predicate_boxes = cmdline.isset("cfg-preds4");
-  write_annotated_graph(out, program, model, annotations, options, ns);
+  const graph_predicate_optionst shown{options.full, options.cfg_preds, options.cfg_preds2,
+                                       options.cfg_preds3, options.cfg_preds4};
+  write_annotated_graph(out, program, model, annotations, shown, ns);
 }
 
 std::optional<int> velmirat::preprocess()
@@ -222,7 +176,7 @@ std::optional<int> velmirat::preprocess()
   total_time.start();
   preprocessing_time.start();
 
-  if(cmdline.isset("help"))
+  if(options.help)
   {
     std::cout << "usage: velmira [options] <input-file>" << std::endl << std::endl;
     usage();
@@ -230,12 +184,12 @@ std::optional<int> velmirat::preprocess()
   }
 
   check_input();
-  const std::string &file_name = cmdline.args.front();
+  const std::string &file_name = options.inputs.front();
   std::ifstream in(file_name, std::ios::binary);
 
-  if(cmdline.isset("16"))
+  if(options.word_width == 16)
     config.ansi_c.set_16();
-  else if(cmdline.isset("64"))
+  else if(options.word_width == 64)
     config.ansi_c.set_64();
   else
     config.ansi_c.set_32();
@@ -256,17 +210,17 @@ std::optional<int> velmirat::preprocess()
     throw std::runtime_error(reader.reason());
   reader.pass_warnings();
 
-  const bool do_checks = cmdline.isset("do-checks");
-  optionst options;
-  options.set_option("bounds-check", do_checks);
-  options.set_option("div-by-zero-check", do_checks);
-  options.set_option("pointer-check", do_checks);
-  options.set_option("assertions", do_checks);
-  options.set_option("simplify", do_checks);
-  options.set_option("overflow-check", false);
+  const bool do_checks = options.do_checks;
+  optionst checks;
+  checks.set_option("bounds-check", do_checks);
+  checks.set_option("div-by-zero-check", do_checks);
+  checks.set_option("pointer-check", do_checks);
+  checks.set_option("assertions", do_checks);
+  checks.set_option("simplify", do_checks);
+  checks.set_option("overflow-check", false);
 
   status(6, "removing function pointers");
-  remove_function_pointers(context, options, goto_functions, message_handler);
+  remove_function_pointers(context, checks, goto_functions, message_handler);
 
   goto_functionst::goto_functiont &main =
     concrete_model.goto_functions.function_map.emplace("main", goto_functionst::goto_functiont())
@@ -276,7 +230,8 @@ std::optional<int> velmirat::preprocess()
   status(6, "inlining function calls");
   recursion_cuts =
     goto_inline_unrolled(goto_functions, ns, context, body, message_handler, recursion_depth,
-                         max_unrolled_instructions, &unrolled_depth, max_recursion_depth);
+                         options.limits.recursion_instructions, &unrolled_depth,
+                         options.limits.recursion_depth);
   end_program_at_thread_end(body);
 
   add_failed_symbols(context);
@@ -289,48 +244,49 @@ std::optional<int> velmirat::preprocess()
     name_ranks.emplace(names_in_program_order(body));
   };
   rank_names();
-  if(!cmdline.isset("no-unroll"))
+  const limitst &limits = options.limits;
+  if(!options.no_unroll)
   {
     // loops whose rounds the program fixes become copies of their bodies
     // with the counters as constants, each copy's allocations a site of
     // their own
-    unroll_loops(ns, body);
+    unroll_loops(ns, body, limits.unroll);
     // walks of a pointer along a field over a few nodes: as many copies
     // as the pointer analysis finds steps to null
-    unroll_pointer_walks(ns, body);
+    unroll_pointer_walks(ns, body, limits.unroll);
     // the copies' allocation sites are names of their own: rank again
     rank_names();
   }
   main.body_available = true;
   main.type = goto_functions.function_map["main"].type;
 
-  goto_check(ns, options, body);
+  goto_check(ns, checks, body);
 
   // cells that the program reaches only at constant indices are scalars
   // of their own: their predicates and images are those of variables,
   // not of updates and selections of one array value
-  if(!cmdline.isset("no-unroll"))
-    split_constant_cells(body, context);
+  if(!options.no_unroll)
+    split_constant_cells(body, context, limits.constant_cells);
 
   // what a new object holds before the program sets it is the
   // environment's choice, as for a local declared without a value
-  write_fresh_allocations(ns, body);
+  write_fresh_allocations(ns, body, limits.fresh_allocation_cells);
 
   // a minimising environment may choose only what the assumptions after
   // its choice admit (a maximising one never gains by a failing one)
-  if(bound == MIN)
-    constrain_choices(ns, body);
+  if(options.bound == MIN)
+    constrain_choices(ns, body, limits.choice_candidates);
 
   // an allocation that runs at most once is an object of its own, which
   // the pointer analysis tells apart from the others as it tells named
   // variables apart; its new names are ranked where the program uses them
-  if(!cmdline.isset("no-unroll") && name_allocation_sites(body, context) != 0)
+  if(!options.no_unroll && name_allocation_sites(body, context) != 0)
   {
     // the library's fills and copies of such objects (memset, calloc)
     // write whole members, a pointer's among them, and the links they
     // write bound the walks over the objects
-    if(merge_byte_writes(ns, body))
-      unroll_pointer_walks(ns, body);
+    if(merge_byte_writes(ns, body, limits.unroll))
+      unroll_pointer_walks(ns, body, limits.unroll);
     rank_names();
   }
 
@@ -342,9 +298,9 @@ std::optional<int> velmirat::preprocess()
   body.number_locations();
   message_handler.print(8, "program_locations: " + i2string(unsigned(body.instructions.size())));
 
-  if(cmdline.isset("cfg"))
+  if(options.cfg)
   {
-    const std::string graph_file = cmdline.getval("cfg");
+    const std::string &graph_file = *options.cfg;
     safe_ofstreamt out(graph_file);
     status(6, "writing control-flow graph (" + graph_file + ")");
     if(!out)
@@ -365,14 +321,14 @@ std::optional<int> velmirat::preprocess()
   status(6, "doing pointer analysis");
   concrete_model.value_set_analysis(body);
 
-  if(cmdline.isset("show-value-sets"))
+  if(options.show_value_sets)
   {
     concrete_model.value_set_analysis.output(body, "", std::cout);
     return 0;
   }
 
   status(6, "removing pointers");
-  remove_pointers(body, context, options, concrete_model.value_set_analysis);
+  remove_pointers(body, context, checks, concrete_model.value_set_analysis);
 
   status(6, "replacing dynamic memory allocations");
   replace_dynamic_allocation(body);
@@ -397,15 +353,15 @@ std::optional<int> velmirat::preprocess()
 
   body.update();
 
-  if(cmdline.isset("claim"))
+  if(options.claim)
   {
     std::string claim;
-    if(claim_name_of(cmdline.getval("claim"), claim))
+    if(claim_name_of(*options.claim, claim))
       throw std::runtime_error("invalid argument for '--claim'");
     set_claims(body, {claim});
   }
 
-  if(cmdline.isset("show-goto-program"))
+  if(options.show_goto_program)
   {
     for(goto_programt::const_targett it = body.instructions.begin(); it != body.instructions.end();
         ++it)

@@ -110,9 +110,9 @@ int velmirat::run()
   // The components of the loop.
   const loop_componentt::argst args(message_handler, ns, concrete_model);
   qabstractort abstractor(args, *this);
-  abstractor.set_verbosity(verbosity);
+  abstractor.set_verbosity(options.verbosity);
   gamecheckert gamechecker(args, *this);
-  gamechecker.set_verbosity(verbosity);
+  gamechecker.set_verbosity(options.verbosity);
   // The game of the last pass is released however the run ends, also by
   // an error (a second clean-up releases nothing).
   struct game_releaset
@@ -123,11 +123,11 @@ int velmirat::run()
   qsimulator_symext simulator(args, *this);
   simulator.path_slicing = false;
   simulator.shortest_prefix = true;
-  simulator.set_verbosity(verbosity);
+  simulator.set_verbosity(options.verbosity);
   std::unique_ptr<qrefinert> refiner = refiner_factory
     ? refiner_factory(args, simulator)
     : std::make_unique<strategy_refinert>(args, *this, simulator);
-  refiner->set_verbosity(verbosity);
+  refiner->set_verbosity(options.verbosity);
 
   preprocessing_time.stop();
   message_handler.print(8, preprocessing_time.output_latest_time());
@@ -135,9 +135,9 @@ int velmirat::run()
   // the predicates given in a file are part of the seeding
   tembix_time.start();
   predicatest predicate_table;
-  if(cmdline.isset("predicates"))
+  if(options.predicates)
   {
-    const std::string file_name = cmdline.getval("predicates");
+    const std::string &file_name = *options.predicates;
     check_predicate_file();
     std::ifstream in(file_name);
     if(!in)
@@ -146,49 +146,50 @@ int velmirat::run()
     read_predicates(in, predicate_table);
   }
 
-  if(cmdline.isset('e'))
+  if(options.experiment_file)
     experiment_start = std::time(nullptr);
 
   // The components of the CEGAR mode and its loop, built on every run.
-  std::unique_ptr<::refinert> cegar_refiner(select_refiner(cmdline, args));
-  std::unique_ptr<::abstractort> cegar_abstractor(select_abstractor(cmdline, args));
-  std::unique_ptr<::modelcheckert> cegar_modelchecker(select_modelchecker(cmdline, args));
+  std::unique_ptr<::refinert> cegar_refiner(select_refiner(options.cegar, args));
+  std::unique_ptr<::abstractort> cegar_abstractor(select_abstractor(options.cegar, args));
+  std::unique_ptr<::modelcheckert> cegar_modelchecker(select_modelchecker(options.cegar, args));
   contextt shadow_context;
-  std::unique_ptr<::simulatort> cegar_simulator(select_simulator(cmdline, args, shadow_context));
+  std::unique_ptr<::simulatort> cegar_simulator(
+    select_simulator(options.cegar, args, shadow_context));
   std::vector<exprt> initial_predicates;
   for(unsigned k = 0; k < predicate_table.size(); k++)
     initial_predicates.push_back(predicate_table[k]);
 
   cegar_loopt cegar_loop(message_handler, concrete_model, initial_predicates, context,
                          shadow_context);
-  cegar_loop.set_verbosity(verbosity);
+  cegar_loop.set_verbosity(options.verbosity);
   cegar_loop.refiner = cegar_refiner.get();
   cegar_loop.abstractor = cegar_abstractor.get();
   cegar_loop.modelchecker = cegar_modelchecker.get();
   cegar_loop.simulator = cegar_simulator.get();
-  cegar_loop.show_last_trace = cmdline.isset("show-last-trace");
+  cegar_loop.show_last_trace = options.show_last_trace;
   cegar_loop.max_iterations = 100;
-  cegar_refiner->set_verbosity(verbosity);
-  cegar_abstractor->set_verbosity(verbosity);
-  cegar_modelchecker->set_verbosity(verbosity);
-  cegar_simulator->set_verbosity(verbosity);
+  cegar_refiner->set_verbosity(options.verbosity);
+  cegar_abstractor->set_verbosity(options.verbosity);
+  cegar_modelchecker->set_verbosity(options.verbosity);
+  cegar_simulator->set_verbosity(options.verbosity);
 
   qabstract_modelt &model = abstractor.abstract_model;
 
-  if(cmdline.isset("tembix"))
+  if(options.tembix)
     cegar_phase(cegar_loop, cegar_abstractor->abstract_model, model, *refiner);
-  else if(cmdline.isset("predicates"))
+  else if(options.predicates)
     for(unsigned k = 0; k < predicate_table.size(); k++)
       refiner->global_propagation(model, predicate_table[k]);
 
   seed_predicates(model, *refiner);
 
   tembix_time.stop();
-  message_handler.print(cmdline.isset("tembix") ? 4 : 8, tembix_time.output_latest_time());
+  message_handler.print(options.tembix ? 4 : 8, tembix_time.output_latest_time());
 
   velmira_time.start();
   iteration = 1;
-  if(cmdline.isset("tembix"))
+  if(options.tembix)
     status(6, "switching to velmira for probabilistic reachability");
 
   const int status = abstraction_refinement(abstractor, gamechecker, *refiner);
@@ -236,7 +237,7 @@ void velmirat::cegar_phase(cegar_loopt &cegar_loop, abstract_modelt &cegar_model
 
 void velmirat::pause()
 {
-  if(cmdline.isset('i') && iteration >= pause_iteration)
+  if(options.pause_iteration && iteration >= *options.pause_iteration)
   {
     begin_line(std::cout);
     std::cout << "press <enter> to continue... " << std::flush;
@@ -264,15 +265,21 @@ bool velmirat::seed_guards(qabstract_modelt &model, qrefinert &refiner)
 
 void velmirat::seed_predicates(qabstract_modelt &model, qrefinert &refiner)
 {
-  propagate_conditions(model, refiner, true, cmdline.isset("guards"));
+  propagate_conditions(model, refiner, true, options.guards);
 }
 
 int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gamechecker,
                                      qrefinert &refiner)
 {
   qabstract_modelt &model = abstractor.abstract_model;
-  const bool terminate = cmdline.isset('t');
-  const bool all = cmdline.isset("all");
+  typedef velmira_optionst::stop_pointt stop_pointt;
+  // the loop ends after this iteration (-t), at its point
+  auto stops_at = [this](stop_pointt point, unsigned after)
+  {
+    return options.stop_iteration && options.stop_point == point &&
+      after >= *options.stop_iteration;
+  };
+  const bool all = options.all;
   bool no_progress = false;
   // every image was taken again over all states after a refinement that
   // found nothing to add, and none has added a predicate since
@@ -283,7 +290,7 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
 
   while(true)
   {
-    if(terminate && term_mode == 'r' && iteration > term_iteration)
+    if(stops_at(stop_pointt::refinement, iteration - 1))
       return 0;
 
     status(6, "computing abstraction");
@@ -293,7 +300,7 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
     abstractor.do_abstraction();
     velmira_abstraction_time.stop();
 
-    if(terminate && term_mode == 'a' && iteration >= term_iteration)
+    if(stops_at(stop_pointt::abstraction, iteration))
       return 0;
 
     message_handler.print(6, velmira_abstraction_time.output_latest_time());
@@ -304,9 +311,8 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
     velmira_modelchecking_time.stop();
     message_handler.print(8, velmira_modelchecking_time.output_latest_time());
 
-    if(all && cmdline.isset("varex-output"))
-      output_varex(abstractor, message_handler,
-                   insert_iteration(cmdline.getval("varex-output"), iteration));
+    if(all && options.varex_output)
+      output_varex(abstractor, message_handler, insert_iteration(*options.varex_output, iteration));
 
     // a difference that is not a number has not converged
     if(gamechecker.get_max_init_diff() <= convergence_bound)
@@ -321,7 +327,7 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
       if(guards_seeded || !seed_guards(model, refiner))
       {
         deeper_recursion =
-          unrolled_depth >= recursion_depth && recursion_depth < max_recursion_depth;
+          unrolled_depth >= recursion_depth && recursion_depth < options.limits.recursion_depth;
         if(deeper_recursion)
           status(6, "a call below the unrolled recursion is reached: more levels are unrolled");
         else
@@ -342,7 +348,7 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
     if(all)
       output_games(gamechecker, true);
 
-    if(terminate && term_mode == 'm' && iteration >= term_iteration)
+    if(stops_at(stop_pointt::game, iteration))
     {
       gamechecker.clean_up();
       return 0;
@@ -356,7 +362,7 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
     refiner.postprocess_model(model);
     velmira_refining_time.stop();
 
-    if(all && cmdline.isset("cfg-output"))
+    if(all && options.cfg_output)
     {
       const std::string dot_file = "cfg." + i2string(iteration) + ".dot";
       const std::string png_file = "cfg." + i2string(iteration) + ".png";
@@ -380,7 +386,7 @@ int velmirat::abstraction_refinement(qabstractort &abstractor, gamecheckert &gam
       reach_dropped = false;
     if(!refiner.progress && refiner.take_atoms_whole())
       status(6, "no predicate from the values of few-valued cells: their atoms are taken whole");
-    else if(!refiner.progress && !reach_dropped && !cmdline.isset("no-opt4"))
+    else if(!refiner.progress && !reach_dropped && !options.no_opt4)
     {
       // An image is taken over the abstract states that the last game
       // reached at its location. A state the game reaches now outside
@@ -458,13 +464,13 @@ std::string velmirat::reached_recursion_cut(qabstract_modelt &model, gamechecker
 void velmirat::output_games(gamecheckert &gamechecker, bool numbered)
 {
   typedef bool (*outputt)(gamecheckert &, qmessage_handlert &, const std::string &);
-  static const std::pair<const char *, outputt> outputs[] = {
-    {"game-output", output_game}, {"lb-output", output_lb}, {"ub-output", output_ub}};
-  for(const auto &[option, output] : outputs)
-    if(cmdline.isset(option))
-      output(gamechecker, message_handler,
-             numbered ? insert_iteration(cmdline.getval(option), iteration)
-                      : std::string(cmdline.getval(option)));
+  const std::pair<const std::optional<std::string> *, outputt> outputs[] = {
+    {&options.game_output, output_game},
+    {&options.lb_output, output_lb},
+    {&options.ub_output, output_ub}};
+  for(const auto &[file, output] : outputs)
+    if(*file)
+      output(gamechecker, message_handler, numbered ? insert_iteration(**file, iteration) : **file);
 }
 
 bool velmirat::write_diagnostic_graph(const std::string &file_name, qabstract_modelt &model,
@@ -480,7 +486,7 @@ bool velmirat::write_diagnostic_graph(const std::string &file_name, qabstract_mo
     return true;
   }
 
-  const bool cost = cmdline.isset("cost");
+  const bool cost = options.cost;
   graph_annotationst annotations;
   const unsigned chosen = refiner ? gamechecker.get_instruction() : 0;
   const qabstract_programt &program = model.goto_program;
@@ -518,9 +524,9 @@ void velmirat::report(qabstractort &abstractor, gamecheckert &gamechecker, qrefi
   // The report's lines follow one another whole; the first ends what a
   // diagnostic left open on standard output.
   begin_line(out);
-  if(verbosity >= 4)
+  if(options.verbosity >= 4)
   {
-    if(bound == MAX)
+    if(options.bound == MAX)
       out << "[end] maximum_bound: [" << outward_text(gamechecker.get_max_init_lb(), false) << ","
           << outward_text(gamechecker.get_max_init_ub(), true) << "]" << std::endl;
     else
@@ -528,7 +534,7 @@ void velmirat::report(qabstractort &abstractor, gamecheckert &gamechecker, qrefi
           << outward_text(gamechecker.get_min_init_ub(), true) << "]" << std::endl;
   }
 
-  if(cmdline.isset('e'))
+  if(options.experiment_file)
   {
     out << "[end] experiment_command: " << experiment_command << std::endl;
     out << "[end] experiment_end: " << std::ctime(&experiment_end);
@@ -536,7 +542,7 @@ void velmirat::report(qabstractort &abstractor, gamecheckert &gamechecker, qrefi
     out << "[end] experiment_time: " << total_time << std::endl;
   }
 
-  if(verbosity >= 8)
+  if(options.verbosity >= 8)
   {
     out << "[end] " << preprocessing_time.output_total_time() << std::endl;
     // the seeding of the predicates takes its time on every run (with
@@ -556,7 +562,7 @@ void velmirat::report(qabstractort &abstractor, gamecheckert &gamechecker, qrefi
     refiner.print_statistics(out);
   }
 
-  if(verbosity >= 4)
+  if(options.verbosity >= 4)
   {
     out << "[end] predicates: ";
     for(unsigned k = 0; k < model.predicates.size(); k++)
@@ -565,10 +571,10 @@ void velmirat::report(qabstractort &abstractor, gamecheckert &gamechecker, qrefi
   }
 
   output_games(gamechecker, false);
-  if(cmdline.isset("varex-output"))
-    output_varex(abstractor, message_handler, cmdline.getval("varex-output"));
-  if(cmdline.isset("cfg-final"))
-    write_diagnostic_graph(cmdline.getval("cfg-final"), model, gamechecker, nullptr);
+  if(options.varex_output)
+    output_varex(abstractor, message_handler, *options.varex_output);
+  if(options.cfg_final)
+    write_diagnostic_graph(*options.cfg_final, model, gamechecker, nullptr);
 
   gamechecker.clean_up();
 }

@@ -19,6 +19,8 @@
 #include <cegar/refiner/refiner_wp.h>
 #include <cegar/simulator/simulator_loop_detection.h>
 
+#include "command_line_options.h"
+
 namespace
 {
 
@@ -27,15 +29,10 @@ class factories: public ::testing::Test
 public:
   factories(): ns(context), concrete(ns), args(handler, ns, concrete) { }
 
-  // the command line of the arguments
-  const cmdlinet &command_line(std::vector<const char *> arguments)
+  // the components' options of the arguments
+  cegar_optionst command_line(std::vector<const char *> arguments)
   {
-    arguments.insert(arguments.begin(), "velmira");
-    cmdline.clear();
-    EXPECT_FALSE(cmdline.parse(int(arguments.size()), arguments.data(),
-                               "(abstractor):(refiner):(modelchecker):(simulator):"
-                               "(loop-detection)(prefix-first)(no-path-slicing)(shortest-prefix)"));
-    return cmdline;
+    return command_line_options(std::move(arguments));
   }
 
   contextt context, shadow;
@@ -43,7 +40,6 @@ public:
   concrete_modelt concrete;
   null_message_handlert handler;
   loop_componentt::argst args;
-  cmdlinet cmdline;
 };
 
 TEST_F(factories, modelcheckers)
@@ -131,7 +127,7 @@ TEST_F(factories, abstractors_and_refiners)
     EXPECT_EQ(thrown(
                 [&]
                 {
-                  const cmdlinet &c = command_line({e[0], e[1]});
+                  const cegar_optionst c = command_line({e[0], e[1]});
                   if(std::string(e[0]) == "--abstractor")
                     delete select_abstractor(c, args);
                   else

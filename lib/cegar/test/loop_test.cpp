@@ -19,6 +19,8 @@
 #include <testing/recording_handler.h>
 #include <testing/thrown.h>
 
+#include "command_line_options.h"
+
 namespace
 {
 
@@ -52,18 +54,16 @@ public:
     if(!p.compile(text))
       return false;
     args = std::make_unique<loop_componentt::argst>(handler, p.ns, p.model);
-    options.insert(options.begin(), "velmira");
-    EXPECT_FALSE(cmdline.parse(int(options.size()), options.data(),
-                               "(modelchecker):(abstractor):(refiner):(loop-detection)"));
+    const cegar_optionst components = command_line_options(options);
     if(real)
     {
-      refiner.reset(select_refiner(cmdline, *args));
-      abstractor.reset(select_abstractor(cmdline, *args));
+      refiner.reset(select_refiner(components, *args));
+      abstractor.reset(select_abstractor(components, *args));
     }
     else
       abstractor = std::make_unique<havoc_abstractort>(*args);
-    modelchecker.reset(select_modelchecker(cmdline, *args));
-    simulator.reset(select_simulator(cmdline, *args, shadow));
+    modelchecker.reset(select_modelchecker(components, *args));
+    simulator.reset(select_simulator(components, *args, shadow));
     cegar = std::make_unique<cegar_loopt>(handler, p.model, initial_predicates, p.program.context,
                                           shadow);
     cegar->abstractor = abstractor.get();
@@ -108,7 +108,6 @@ public:
   inlined_programt p;
   recording_handlert handler;
   contextt shadow;
-  cmdlinet cmdline;
   std::vector<exprt> initial_predicates;
   std::unique_ptr<loop_componentt::argst> args;
   std::unique_ptr<refinert> refiner;

@@ -24,7 +24,7 @@ protected:
     const game_variablest &v = g.vars;
     return TW_Prob1(dd, g.trans01, g.mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars, v.ndvars1,
                     v.num_ndvars1, v.ndvars2, v.num_ndvars2, g.reach, b2, roles.min1, roles.min2,
-                    sol);
+                    sol, optimisations);
   }
 
   // the iterate from below in sol; the certified upper end is held and
@@ -37,12 +37,14 @@ protected:
     int iters =
       TW_NondetUntil(dd, g.trans, g.mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars, v.ndvars1,
                      v.num_ndvars1, v.ndvars2, v.num_ndvars2, yes, maybe, roles.min1, roles.min2,
-                     sol, upper, max_iters, term_crit, 1e-6, 1e-6);
+                     sol, upper, max_iters, term_crit, 1e-6, 1e-6, optimisations);
     if(upper != nullptr)
       hold(upper);
     return iters;
   }
   DdNode *upper = nullptr;
+  // the optimisations the engines are called with
+  mtbdd_optimisationst optimisations;
 
   DdNode *until_strategy(game &g, DdNode *sol, rolest roles)
   {
@@ -50,7 +52,7 @@ protected:
     DdNode *strat = nullptr;
     TW_NondetUntilStrat(dd, g.trans, g.odd, g.mask, v.rvars, v.num_rvars, v.cvars, v.num_rvars,
                         v.ndvars1, v.num_ndvars1, v.ndvars2, v.num_ndvars2, sol, roles.min1,
-                        roles.min2, strat, 2, 1e-6);
+                        roles.min2, strat, 2, 1e-6, optimisations);
     return hold(strat);
   }
 
@@ -61,7 +63,7 @@ protected:
     int iters = TW_NondetReachReward(dd, g.trans, g.state_rewards, g.mask, v.rvars, v.num_rvars,
                                      v.cvars, v.num_rvars, v.ndvars1, v.num_ndvars1, v.ndvars2,
                                      v.num_ndvars2, infinite, maybe, roles.min1, roles.min2, sol,
-                                     upper, 1000000, 2, 1e-6, 1e-6);
+                                     upper, 1000000, 2, 1e-6, 1e-6, optimisations);
     if(upper != nullptr)
       hold(upper);
     return iters;
@@ -73,7 +75,8 @@ protected:
     DdNode *strat = nullptr;
     TW_NondetReachRewardStrat(dd, g.trans, g.state_rewards, g.odd, g.mask, v.rvars, v.num_rvars,
                               v.cvars, v.num_rvars, v.ndvars1, v.num_ndvars1, v.ndvars2,
-                              v.num_ndvars2, sol, roles.min1, roles.min2, strat, 2, 1e-6);
+                              v.num_ndvars2, sol, roles.min1, roles.min2, strat, 2, 1e-6,
+                              optimisations);
     return hold(strat);
   }
 
@@ -119,7 +122,7 @@ TEST_F(roles_testt, Prob1FollowsThePlayersRoles)
   for(bool perm : {true, false})
     for(int r = 0; r < 4; r++)
     {
-      engine_flagst flags(true, perm);
+      optimisations = {perm, true};
       DdNode *sol = nullptr;
       prob1(*g, target, all_roles[r], sol);
       hold(sol);
@@ -134,7 +137,7 @@ TEST_F(roles_testt, Prob1OfAnEmptyAndOfAFullTarget)
   for(bool perm : {true, false})
     for(rolest roles : all_roles)
     {
-      engine_flagst flags(true, perm);
+      optimisations = {perm, true};
       DdNode *sol = nullptr;
       EXPECT_EQ(prob1(*g, none, roles, sol), 3);
       EXPECT_EQ(hold(sol), Cudd_ReadZero(dd));
@@ -216,7 +219,7 @@ TEST_F(until_testt, TheFlagsChangeNoResult)
     DdNode *first_sol = nullptr, *first_strat = nullptr;
     for(auto [mult, perm] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}})
     {
-      engine_flagst flags(mult, perm);
+      optimisations = {perm, mult};
       DdNode *sol = nullptr;
       until(*g, target, g->reach, roles, sol);
       hold(sol);

@@ -31,26 +31,6 @@ struct rolest
 };
 inline const rolest all_roles[] = {{true, true}, {true, false}, {false, true}, {false, false}};
 
-// Restores the driver's optimisation flags when it goes.
-class engine_flagst
-{
-public:
-  engine_flagst(bool mult, bool perm):
-      mult(velmira::velmirat::opt_mult), perm(velmira::velmirat::opt_perm)
-  {
-    velmira::velmirat::opt_mult = mult;
-    velmira::velmirat::opt_perm = perm;
-  }
-  ~engine_flagst()
-  {
-    velmira::velmirat::opt_mult = mult;
-    velmira::velmirat::opt_perm = perm;
-  }
-
-private:
-  bool mult, perm;
-};
-
 class game_testt: public game_variables_fixturet
 {
 protected:

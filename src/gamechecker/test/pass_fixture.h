@@ -63,9 +63,9 @@ protected:
     driver = std::make_unique<velmira::velmirat>(int(argv.size()), argv.data());
     loop_componentt::argst args(handler, p.ns, p.model);
     abstractor = std::make_unique<velmira::qabstractort>(args, *driver);
-    abstractor->set_verbosity(driver->verbosity);
+    abstractor->set_verbosity(driver->options.verbosity);
     checker = std::make_unique<velmira::gamecheckert>(args, *driver);
-    checker->set_verbosity(driver->verbosity);
+    checker->set_verbosity(driver->options.verbosity);
 
     std::set<exprt> found;
     for(auto &i : p.main().instructions)

@@ -235,7 +235,7 @@ std::vector<long double> exact_value(rolest roles, bool cost)
 TEST_F(sparse_engines_testt, ExplicitFormGroupsChoicesByPlayer)
 {
   auto g = chain(4);
-  std::optional<sparse_gamet> s = sparse_game_of(*g, sparse_game_limit);
+  std::optional<sparse_gamet> s = sparse_game_of(*g, velmira::limitst().sparse_game_transitions);
   ASSERT_TRUE(s);
   // 8 of the 16 encodings are reachable, numbered in their order
   EXPECT_EQ(s->num_states, 8);
@@ -269,7 +269,7 @@ TEST_F(sparse_engines_testt, Prob1IsTheSetAndCountOfTheMtbddEngine)
   for(int pc : {3, 4})
   {
     auto g = chain(pc);
-    const sparse_gamet s = *sparse_game_of(*g, sparse_game_limit);
+    const sparse_gamet s = *sparse_game_of(*g, velmira::limitst().sparse_game_transitions);
     const bool all = pc == 3;
     const std::vector<char> reach(8, 1);
     for(const std::vector<std::uint64_t> &goal : std::vector<std::vector<std::uint64_t>>{
@@ -402,7 +402,7 @@ TEST(sparse_prob1_test, RandomGamesGiveTheSetsAndStepsOfTheDefinition)
 TEST_F(sparse_engines_testt, StepsGiveTheVectorsOfTheMtbddEngine)
 {
   auto g = chain(4);
-  const sparse_gamet s = *sparse_game_of(*g, sparse_game_limit);
+  const sparse_gamet s = *sparse_game_of(*g, velmira::limitst().sparse_game_transitions);
   const tw_support::game_arrayst v = arrays(*g);
   DdNode *goal = hold(states(*g, {target})), *ends = hold(states(*g, {target, sink}));
   for(rolest roles : all_roles)
@@ -466,7 +466,7 @@ TEST_F(sparse_engines_testt, StepsGiveTheVectorsOfTheMtbddEngine)
 TEST_F(sparse_engines_testt, CertifiedIntervalsContainTheExactValues)
 {
   auto g = chain(4);
-  const sparse_gamet s = *sparse_game_of(*g, sparse_game_limit);
+  const sparse_gamet s = *sparse_game_of(*g, velmira::limitst().sparse_game_transitions);
   const game_variablest &v = g->vars;
   DdNode *goal = hold(states(*g, {target})), *ends = hold(states(*g, {target, sink}));
   for(rolest roles : all_roles)
@@ -570,7 +570,7 @@ TEST_F(sparse_engines_testt, TinyValuesAreKeptByBothEngines)
                     x0 = (long double)p * x1;
   const long double exact[] = {x0, x1, x2};
 
-  const sparse_gamet s = *sparse_game_of(*g, sparse_game_limit);
+  const sparse_gamet s = *sparse_game_of(*g, velmira::limitst().sparse_game_transitions);
   DdNode *yes = hold(states(*g, {goal}));
   for(rolest roles : {rolest{false, false}, rolest{true, true}})
   {
@@ -603,7 +603,7 @@ TEST_F(sparse_engines_testt, TinyValuesAreKeptByBothEngines)
 TEST_F(sparse_engines_testt, NoIntervalWithinTooFewIterations)
 {
   auto g = chain(3);
-  const sparse_gamet s = *sparse_game_of(*g, sparse_game_limit);
+  const sparse_gamet s = *sparse_game_of(*g, velmira::limitst().sparse_game_transitions);
   std::vector<char> yes(8, 0), maybe(8, 1);
   yes[target] = 1;
   std::vector<double> low{7}, up{7};
@@ -621,7 +621,7 @@ TEST_F(sparse_engines_testt, RefusedCandidatesTryTheNarrowing)
   // its candidates are refused, and the narrowing, given the iterate and
   // the trivial upper end (1 where iterated), is tried as the interval.
   auto g = chain(3);
-  const sparse_gamet s = *sparse_game_of(*g, sparse_game_limit);
+  const sparse_gamet s = *sparse_game_of(*g, velmira::limitst().sparse_game_transitions);
   std::vector<char> yes(8, 0), maybe(8, 1);
   yes[target] = 1;
   const std::vector<long double> exact = exact_value({true, false}, false);
@@ -713,7 +713,7 @@ TEST_F(wide_choice_testt, SparseEnginesGiveTheIntervalsOfTheMtbddEngines)
 {
   auto g = walk();
   // 2^32 player-2 encodings at each walk state, two distributions
-  std::optional<sparse_gamet> s = sparse_game_of(*g, sparse_game_limit);
+  std::optional<sparse_gamet> s = sparse_game_of(*g, velmira::limitst().sparse_game_transitions);
   ASSERT_TRUE(s);
   ASSERT_EQ(s->num_states, 5);
   for(int i = 0; i < 5; i++)

@@ -62,11 +62,8 @@ bool qabstractort::pred_abstract_assign(targett it)
     return pred_abstract_assign_explicit_normal(it, equation, from, to, from_predicates,
                                                 to_predicates);
 
-  if(driver.engine != "sat" && driver.engine != "mtbdd")
-    throw std::runtime_error("unknown abstractor");
-
   // The SAT engine enumerates the concrete values of a narrow choice.
-  if(driver.engine == "sat" &&
+  if(driver.options.engine == velmira_optionst::enginet::sat &&
      !pred_abstract_assign_explicit_quant(it, equation, from, to, from_predicates, to_predicates))
     return false;
 

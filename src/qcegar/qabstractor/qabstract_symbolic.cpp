@@ -42,7 +42,7 @@ bool qabstractort::pred_abstract_assign_symbolic_quant(targett it, symex_target_
   double bias;
   compute_quant_bias(it, bias);
   const exprt reach = reach_of(relation);
-  const bool optimise = !option("no-opt5");
+  const bool optimise = !driver.options.no_opt5;
   const predicate_flagst &locals_to = next_local(it);
 
   transitiont *t;

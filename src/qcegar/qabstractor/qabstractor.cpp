@@ -111,7 +111,7 @@ qabstractort::qabstractort(const argst &args, velmirat &driver):
     number_sat_quant_simple_abstractions(0), number_mtbdd_abstractions(0),
     number_mtbdd_quant_abstractions(0)
 {
-  const bool opt_decl = option("no-opt-decl");
+  const bool opt_decl = driver.options.no_opt_decl;
   goto_programt &main = concrete_main();
   qabstract_programt &program = abstract_model.goto_program;
 
@@ -163,11 +163,6 @@ qabstractort::~qabstractort()
 {
 }
 
-bool qabstractort::option(const char *name) const
-{
-  return driver.cmdline.isset(name);
-}
-
 goto_programt &qabstractort::concrete_main()
 {
   goto_functionst::function_mapt::iterator main =
@@ -178,7 +173,7 @@ goto_programt &qabstractort::concrete_main()
 
 exprt qabstractort::reach_of(const qabstract_transition_relationt &relation) const
 {
-  return option("no-opt4") ? exprt(true_exprt()) : relation.reach;
+  return driver.options.no_opt4 ? exprt(true_exprt()) : relation.reach;
 }
 
 void qabstractort::weaken(unsigned location, const std::vector<exprt> &predicates,
@@ -252,7 +247,7 @@ void qabstractort::pred_abstract_program()
   goto_programt &main = concrete_main();
   qabstract_programt &program = abstract_model.goto_program;
 
-  if(option("debug"))
+  if(driver.options.debug)
     for(const auto &a : program.instructions)
     {
       std::string line = i2string(a.code.concrete_pc->location_number) + " @ ";
@@ -267,8 +262,8 @@ void qabstractort::pred_abstract_program()
       print(10, line);
     }
 
-  const bool all = option("no-opt1");
-  const bool use_reach = !option("no-opt4");
+  const bool all = driver.options.no_opt1;
+  const bool use_reach = !driver.options.no_opt4;
   unsigned abstracted = 0;
 
   goto_programt::const_targett c = main.instructions.begin();

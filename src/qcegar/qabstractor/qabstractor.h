@@ -274,9 +274,6 @@ public:
   qabstract_modelt abstract_model;
 
 protected:
-  // an option of the driver's command line
-  bool option(const char *name) const;
-
   // the reach an image or weakening at the instruction is taken under:
   // true with "no-opt4"
   exprt reach_of(const qabstract_transition_relationt &relation) const;

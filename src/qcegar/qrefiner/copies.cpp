@@ -84,7 +84,7 @@ void qrefinert::share_among_copies(qabstract_modelt &model)
   find_copies_once(model);
   // as for the walks: a location the last game found unreachable gets
   // nothing (until it is reached, when the next refinement shares)
-  const bool all = driver.cmdline.isset("refine-unreachable");
+  const bool all = driver.options.refine_unreachable;
   // whether the copies share each predicate, asked once per number
   if(copies_share.size() > model.predicates.size())
     copies_share.clear();

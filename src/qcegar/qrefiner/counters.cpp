@@ -51,8 +51,8 @@ struct uset
 class counter_findert
 {
 public:
-  counter_findert(const namespacet &_ns, const few_valuedt &_few_valued):
-      ns(_ns), few_valued(_few_valued)
+  counter_findert(const namespacet &_ns, const few_valuedt &_few_valued, unsigned _max_values):
+      ns(_ns), few_valued(_few_valued), max_values(_max_values)
   {
   }
 
@@ -73,7 +73,7 @@ public:
          positions.count(id) != 0)
         continue;
       const mp_integer lower = *u.constants.begin(), upper = *u.constants.rbegin();
-      if(upper - lower < mp_integer(max_counter_values))
+      if(upper - lower < mp_integer(max_values))
         result.emplace(id, counter_ranget{lower, upper});
     }
     return result;
@@ -82,6 +82,8 @@ public:
 private:
   const namespacet &ns;
   const few_valuedt &few_valued;
+  // a counter has at most this many values
+  const unsigned max_values;
   std::map<irep_idt, uset> uses;
   find_symbols_sett addressed;
   // the variables in the positions of array reads and writes
@@ -172,9 +174,9 @@ private:
 } // namespace
 
 counterst find_counters(const goto_programt &program, const namespacet &ns,
-                        const few_valuedt &few_valued)
+                        const few_valuedt &few_valued, const limitst &limits)
 {
-  counter_findert finder(ns, few_valued);
+  counter_findert finder(ns, few_valued, limits.counter_values);
   for(const auto &i : program.instructions)
     finder.instruction(i);
   return finder.counters();
@@ -256,7 +258,7 @@ bool is_number(const typet &type, const namespacet &ns)
 class value_findert
 {
 public:
-  explicit value_findert(const namespacet &_ns): ns(_ns) { }
+  value_findert(const namespacet &_ns, unsigned _max_values): ns(_ns), max_values(_max_values) { }
 
   void instruction(const goto_programt::instructiont &i)
   {
@@ -299,6 +301,8 @@ public:
 
 private:
   const namespacet &ns;
+  // a few-valued cell has at most this many values
+  const unsigned max_values;
   // the constants written into each path, and the paths copied into it
   std::map<std::string, std::set<mp_integer>> constants;
   std::map<std::string, std::set<std::string>> copies;
@@ -331,7 +335,7 @@ private:
       for(const std::string &from : copied->second)
         if(!values_of(from, values, visited))
           return false;
-    return values.size() <= max_term_values;
+    return values.size() <= max_values;
   }
 
   // the value (nil: unknown) written into lhs
@@ -422,16 +426,17 @@ private:
 
 } // namespace
 
-few_valuedt find_few_valued(const goto_programt &program, const namespacet &ns)
+few_valuedt find_few_valued(const goto_programt &program, const namespacet &ns,
+                            const limitst &limits)
 {
-  value_findert finder(ns);
+  value_findert finder(ns, limits.term_values);
   for(const auto &i : program.instructions)
     finder.instruction(i);
   return finder.result();
 }
 
 std::vector<exprt> few_value_atoms(const exprt &atom, const few_valuedt &few_valued,
-                                   const namespacet &ns)
+                                   const namespacet &ns, const limitst &limits)
 {
   // the few-valued variables of the atom, each with its values
   std::vector<std::pair<exprt, const std::set<mp_integer> *>> terms;
@@ -490,7 +495,7 @@ std::vector<exprt> few_value_atoms(const exprt &atom, const few_valuedt &few_val
   for(const auto &term : terms)
   {
     combinations *= term.second->size();
-    if(combinations > max_value_combinations)
+    if(combinations > limits.value_combinations)
       return {};
   }
 
@@ -501,7 +506,7 @@ std::vector<exprt> few_value_atoms(const exprt &atom, const few_valuedt &few_val
     result.push_back(atom);
   auto add = [&](const exprt &e)
   {
-    for(const exprt &p : predicates_of(e, ns))
+    for(const exprt &p : predicates_of(e, ns, limits))
       if(std::find(result.begin(), result.end(), p) == result.end())
         result.push_back(p);
   };

@@ -18,6 +18,7 @@
 #include <util/find_symbols.h>
 #include <util/name_order.h>
 #include <util/namespace.h>
+#include <velmira/base/velmira_options.h>
 
 namespace velmira
 {
@@ -32,26 +33,22 @@ struct counter_ranget
 // of the states of the value analysis) does not follow the intern numbers
 typedef std::map<irep_idt, counter_ranget, name_lesst> counterst;
 
-// Counters have at most this many values.
-const unsigned max_counter_values = 16;
-
 // Few-valued cells of a program: integer variables, cells of integer
 // arrays and integer members of structures, named by their path (x, a[],
 // n.v), that every write
 // of the program sets to a constant, a Boolean or the value of a variable
-// that only such writes set, so that they take at most max_term_values
-// values, all known. The cells of an array share their path and values (a
+// that only such writes set, so that they take at most the limit
+// term_values values, all known. The cells of an array share their path and values (a
 // write at a variable position may set any of them). A cell read before
 // the program sets it holds other values too: the values are a guess that
 // makes predicates, as a counter's range is.
 typedef std::map<std::string, std::set<mp_integer>> few_valuedt;
 
-// Few-valued cells have at most this many values.
-const unsigned max_term_values = 8;
-
 // The few-valued cells of the program: of no variable whose address is
-// taken, where the program writes through a pointer.
-few_valuedt find_few_valued(const goto_programt &program, const namespacet &ns);
+// taken, where the program writes through a pointer; at most the limit
+// term_values values each.
+few_valuedt find_few_valued(const goto_programt &program, const namespacet &ns,
+                            const limitst &limits = limitst());
 
 // Calls visit for e and, where it returns true, for the operands of each
 // node it is called for, in preorder (with last_first, the operands of
@@ -82,12 +79,12 @@ template<typename F> void visit_reads(const exprt &e, F visit, bool last_first =
 // per value, where the cells' own split gives the positions' values
 // already. (The atoms over few-valued cells are their values.) The range
 // spans the constants assigned and, of each comparison, the values on both
-// sides of its border (r < 6: 5 and 6); a range of more than
-// max_counter_values values is no counter. (The range is a guess that
+// sides of its border (r < 6: 5 and 6); a range of more than the limit
+// counter_values values is no counter. (The range is a guess that
 // makes predicates, not a fact: the abstraction stays sound whatever
 // predicates it is given.)
 counterst find_counters(const goto_programt &program, const namespacet &ns,
-                        const few_valuedt &few_valued = {});
+                        const few_valuedt &few_valued = {}, const limitst &limits = limitst());
 
 // The variables in the positions of the program's reads and writes of
 // arrays of Boolean cells (boolean), or of arrays of other cells.
@@ -109,15 +106,12 @@ std::vector<exprt> counter_values(const exprt &atom, const counterst &counters,
 // variables count only in an atom that reads nothing else (x0 == x3, both
 // 0 or 1, is x0 == 0, x0 == 1, x3 == 0 and x3 == 1, as it would be for
 // the cells x[0] and x[3]). Nothing for an atom without such cells or
-// with more than max_value_combinations combinations.
+// with more than the limit value_combinations combinations.
 std::vector<exprt> few_value_atoms(const exprt &atom, const few_valuedt &few_valued,
-                                   const namespacet &ns);
+                                   const namespacet &ns, const limitst &limits = limitst());
 
 // The predicate is an equality of a few-valued cell with a constant.
 bool is_value_atom(const exprt &predicate, const few_valuedt &few_valued, const namespacet &ns);
-
-// Atoms are taken apart into the values of at most this many combinations.
-const unsigned max_value_combinations = 256;
 
 }
 

@@ -27,15 +27,9 @@ typedef std::map<irep_idt, std::set<exprt>> envt;
 // where a counter has none or many, or one outside its range)
 typedef std::map<std::vector<exprt>, envt> statest;
 
-// An instruction with more states than this makes the analysis give
-// nothing at all.
-const std::size_t max_states = 256;
-// An expression is evaluated over at most this many combinations of the
-// values of what it reads; over more its values are not known.
-const std::size_t max_combinations = 4096;
-
-// Joins the state from into into; true on change.
-bool join(envt &into, const envt &from)
+// Joins the state from into into, giving up a variable with more than
+// max_values values; true on change.
+bool join(envt &into, const envt &from, unsigned max_values)
 {
   bool changed = false;
   for(auto it = into.begin(); it != into.end();)
@@ -44,7 +38,7 @@ bool join(envt &into, const envt &from)
     const std::size_t before = it->second.size();
     if(found != from.end())
       it->second.insert(found->second.begin(), found->second.end());
-    if(found == from.end() || it->second.size() > few_valuest::max_values)
+    if(found == from.end() || it->second.size() > max_values)
     {
       it = into.erase(it);
       changed = true;
@@ -165,8 +159,10 @@ struct leaft
 class analysist
 {
 public:
-  analysist(const goto_programt &_program, const namespacet &_ns, const counterst &_counters):
-      program(_program), ns(_ns), counters(_counters.begin(), _counters.end())
+  analysist(const goto_programt &_program, const namespacet &_ns, const counterst &_counters,
+            const limitst &_limits):
+      program(_program),
+      ns(_ns), counters(_counters.begin(), _counters.end()), limits(_limits)
   {
     for(const auto &i : program.instructions)
       for(const exprt *e : {&i.guard, static_cast<const exprt *>(&i.code)})
@@ -215,6 +211,11 @@ private:
   const goto_programt &program;
   const namespacet &ns;
   const std::vector<std::pair<irep_idt, counter_ranget>> counters;
+  // an instruction with more than few_value_states states makes the
+  // analysis give nothing at all; an expression is evaluated over at most
+  // few_value_evaluations combinations of the values of what it reads
+  // (over more its values are not known)
+  const limitst &limits;
   std::set<irep_idt> addressed;
   std::vector<goto_programt::const_targett> order;
   std::map<const goto_programt::instructiont *, std::size_t> index;
@@ -250,9 +251,9 @@ private:
       return;
     statest &here = states[&*to];
     auto [entry, inserted] = here.emplace(key(env), env);
-    if(inserted && here.size() > max_states)
+    if(inserted && here.size() > limits.few_value_states)
       failed = true;
-    if(inserted || join(entry->second, env))
+    if(inserted || join(entry->second, env, limits.few_values))
       work.insert(index[&*to]);
   }
 
@@ -314,7 +315,7 @@ private:
     for(const leaft &leaf : leaves)
     {
       combinations *= leaf.values.size();
-      if(combinations > max_combinations)
+      if(combinations > limits.few_value_evaluations)
         return false;
     }
     if(!known || combinations == 0)
@@ -375,7 +376,7 @@ private:
     bool constants = true;
     for(const exprt &v : values)
       constants &= is_value(v);
-    if(known && constants && values.size() <= few_valuest::max_values)
+    if(known && constants && values.size() <= limits.few_values)
       env[id] = std::move(values);
     else
       env.erase(id);
@@ -433,8 +434,7 @@ private:
     {
       const auto &[lower, upper] = range;
       const irep_idt &id = x.get("identifier");
-      if(env.count(id) != 0 || lower > upper ||
-         upper - lower >= mp_integer(few_valuest::max_values))
+      if(env.count(id) != 0 || lower > upper || upper - lower >= mp_integer(limits.few_values))
         continue;
       std::set<exprt> values;
       for(mp_integer v = lower; v <= upper; v += 1)
@@ -551,9 +551,9 @@ private:
 } // namespace
 
 few_valuest::few_valuest(const goto_programt &program, const namespacet &ns,
-                         const counterst &counters)
+                         const counterst &counters, const limitst &limits)
 {
-  analysist analysis(program, ns, counters);
+  analysist analysis(program, ns, counters, limits);
   if(!analysis.run())
     return;
   for(const auto &[instruction, states] : analysis.states)
@@ -562,7 +562,7 @@ few_valuest::few_valuest(const goto_programt &program, const namespacet &ns,
       continue;
     envt all = states.begin()->second;
     for(auto it = std::next(states.begin()); it != states.end(); ++it)
-      join(all, it->second);
+      join(all, it->second, limits.few_values);
     at.emplace(instruction, std::move(all));
   }
 }

@@ -6,7 +6,7 @@
 // b, has x in 0 .. 2^i - 1 at the loop's head for each value of i, and so
 // in 0 .. 31 there. A Boolean is taken to have both values; a variable
 // whose address is taken, one set by a choice of more than two values, and
-// one with more than max_values values at an instruction have none
+// one with more than the limit few_values values at an instruction have none
 // there, until a branch or an assumption that it passes bounds it to few
 // (x >= 0 && x <= 3 after x = nondet_int() gives 0 .. 3). Unlike the counters' ranges these are
 // facts: every execution that reaches the instruction has its variables within them.
@@ -27,10 +27,9 @@ namespace velmira
 class few_valuest
 {
 public:
-  static constexpr unsigned max_values = 64;
-
   few_valuest() = default;
-  few_valuest(const goto_programt &program, const namespacet &ns, const counterst &counters);
+  few_valuest(const goto_programt &program, const namespacet &ns, const counterst &counters,
+              const limitst &limits = limitst());
 
   // the values (constants of its type) that the variable can have just
   // before the instruction; null where they are not known to be few, or

@@ -91,14 +91,9 @@ qrefinert::~qrefinert()
 {
 }
 
-std::string qrefinert::option(char letter) const
-{
-  return driver.cmdline.isset(letter) ? driver.cmdline.getval(letter) : "";
-}
-
 bool qrefinert::not_eager() const
 {
-  return driver.cmdline.isset('R') && option('R') != "eager";
+  return driver.options.reach != velmira_optionst::reacht::eager;
 }
 
 void qrefinert::update_local_predicates(qabstract_modelt &model, unsigned i)
@@ -129,7 +124,7 @@ void qrefinert::add_predicate_locally(qabstract_modelt &model, locationt locatio
 
   // the abstraction of the location changes, and with it that of the
   // instructions that lead there and of those it leads to
-  if(!driver.cmdline.isset("no-opt1"))
+  if(!driver.options.no_opt1)
   {
     location->code.reabstract = true;
     for(const locationt &in : location->incoming_edges)
@@ -184,18 +179,16 @@ bool boolean_symbols(const exprt &e, const namespacet &ns, std::vector<exprt> &s
   return true;
 }
 
-// Arrays of at most this many cells have their reads at a variable
-// position taken apart into the position's values and the cells.
-const unsigned max_split_cells = 16;
-// An atom is taken apart only into at most this many atoms.
-const std::size_t max_split_atoms = 48;
+// Arrays of at most the limit split_cells cells have their reads at a
+// variable position taken apart into the position's values and the cells;
+// an atom is taken apart only into at most split_atoms atoms.
 
 // The number of cells of an array of a constant size of at most
-// max_split_cells read at a position that is not a constant and is
+// max_cells read at a position that is not a constant and is
 // computed without pointers; 0 otherwise. (A position computed from a
 // pointer's offset stays in the atom: its values are the pointer's
 // targets, which the atom tells apart better.)
-unsigned cells_of_read(const exprt &e, const namespacet &ns)
+unsigned cells_of_read(const exprt &e, const namespacet &ns, unsigned max_cells)
 {
   if(e.id() != "index" || e.operands().size() != 2 || e.op1().is_constant())
     return 0;
@@ -204,7 +197,7 @@ unsigned cells_of_read(const exprt &e, const namespacet &ns)
   const typet &type = ns.follow(e.op0().type());
   mp_integer size;
   if(type.id() != "array" || to_integer(to_array_type(type).size(), size) || size < 1 ||
-     size > max_split_cells)
+     size > max_cells)
     return 0;
   // cells of one value each: an array of structures keeps its reads,
   // whose members the atoms would otherwise split once for every cell
@@ -216,12 +209,12 @@ unsigned cells_of_read(const exprt &e, const namespacet &ns)
 
 // The innermost read of a small array at a variable position in e (one
 // whose own position holds no such read), or null.
-const exprt *innermost_cell_read(const exprt &e, const namespacet &ns)
+const exprt *innermost_cell_read(const exprt &e, const namespacet &ns, unsigned max_cells)
 {
   const exprt *found = nullptr;
   auto test = [&](const exprt &x)
   {
-    if(cells_of_read(x, ns) == 0)
+    if(cells_of_read(x, ns, max_cells) == 0)
       return false;
     found = &x;
     return true;
@@ -239,8 +232,8 @@ const exprt *innermost_cell_read(const exprt &e, const namespacet &ns)
 // again, so that a loop over an array's cells is abstracted by which
 // cell it is at and what the cells hold, a finite set whatever the
 // positions' expressions. Otherwise, or when that would give more than
-// max_split_atoms atoms, a itself.
-std::vector<exprt> cell_atoms(const exprt &a, const namespacet &ns)
+// split_atoms atoms, a itself.
+std::vector<exprt> cell_atoms(const exprt &a, const namespacet &ns, const limitst &limits)
 {
   std::vector<exprt> result;
   std::vector<exprt> work{a};
@@ -251,20 +244,20 @@ std::vector<exprt> cell_atoms(const exprt &a, const namespacet &ns)
     work.pop_back();
     if(!seen.insert(atom).second)
       continue;
-    if(seen.size() > 4 * max_split_atoms)
+    if(seen.size() > 4 * limits.split_atoms)
       return {a};
-    const exprt *read = innermost_cell_read(atom, ns);
+    const exprt *read = innermost_cell_read(atom, ns, limits.split_cells);
     if(read == nullptr)
     {
       result.push_back(atom);
-      if(result.size() > max_split_atoms)
+      if(result.size() > limits.split_atoms)
         return {a};
       continue;
     }
     const exprt array = read->op0();
     const exprt position = read->op1();
     const exprt found = *read;
-    const unsigned cells = cells_of_read(found, ns);
+    const unsigned cells = cells_of_read(found, ns, limits.split_cells);
     for(unsigned k = cells; k-- > 0;)
     {
       const exprt cell_position =
@@ -293,7 +286,7 @@ namespace
 // The predicates of one atom that discovery found: its cells taken apart,
 // an atom over Boolean variables as the variables, each simplified and
 // canonicalised, those that become constants left out.
-std::vector<exprt> atom_predicates(const exprt &atom, const namespacet &ns)
+std::vector<exprt> atom_predicates(const exprt &atom, const namespacet &ns, const limitst &limits)
 {
   std::vector<exprt> result;
   auto add = [&](exprt p)
@@ -305,7 +298,7 @@ std::vector<exprt> atom_predicates(const exprt &atom, const namespacet &ns)
     if(!p.is_constant() && std::find(result.begin(), result.end(), p) == result.end())
       result.push_back(p);
   };
-  for(const exprt &p : cell_atoms(atom, ns))
+  for(const exprt &p : cell_atoms(atom, ns, limits))
   {
     // An atom over Boolean variables alone is a function of them: the
     // variables themselves are its predicates. Tracked, they decide it
@@ -324,13 +317,13 @@ std::vector<exprt> atom_predicates(const exprt &atom, const namespacet &ns)
 }
 } // namespace
 
-std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns)
+std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns, const limitst &limits)
 {
   std::set<exprt> atoms;
   discover_predicates(e, atoms, ns);
   std::vector<exprt> result;
   for(const exprt &atom : atoms)
-    for(exprt &p : atom_predicates(atom, ns))
+    for(exprt &p : atom_predicates(atom, ns, limits))
       if(std::find(result.begin(), result.end(), p) == result.end())
         result.push_back(std::move(p));
   return result;
@@ -368,7 +361,8 @@ std::vector<exprt> qrefinert::remembered_predicates_of(const exprt &e) const
   {
     auto found = atom_predicates_cache.find(atom);
     if(found == atom_predicates_cache.end())
-      found = atom_predicates_cache.emplace(atom, atom_predicates(atom, ns)).first;
+      found =
+        atom_predicates_cache.emplace(atom, atom_predicates(atom, ns, driver.options.limits)).first;
     for(const exprt &p : found->second)
       if(std::find(result.begin(), result.end(), p) == result.end())
         result.push_back(p);
@@ -780,7 +774,7 @@ std::vector<exprt> qrefinert::pointer_instances(locationt location, const exprt 
   for(const exprt &pointer : pointers)
   {
     const std::set<exprt> *v = few_values.values(target, pointer.get("identifier"));
-    if(v == nullptr || v->empty() || (combinations *= v->size()) > few_valuest::max_values)
+    if(v == nullptr || v->empty() || (combinations *= v->size()) > driver.options.limits.few_values)
       return {};
     choices.emplace_back(pointer, std::vector<exprt>(v->begin(), v->end()));
   }
@@ -817,7 +811,7 @@ enum class over_valuest
 
 over_valuest atom_over_values(const few_valuest &few_values, const namespacet &ns,
                               goto_programt::const_targett target, const exprt &atom,
-                              const atom_readst &reads)
+                              const atom_readst &reads, unsigned max_combinations)
 {
   if(reads.cell || !reads.pointers.empty())
     return over_valuest::UNKNOWN;
@@ -828,14 +822,13 @@ over_valuest atom_over_values(const few_valuest &few_values, const namespacet &n
   for(const exprt &integer : reads.others)
   {
     const std::set<exprt> *values = few_values.values(target, integer.get("identifier"));
-    if(values == nullptr || values->empty() ||
-       (combinations *= values->size()) > few_valuest::max_values)
+    if(values == nullptr || values->empty() || (combinations *= values->size()) > max_combinations)
       return over_valuest::UNKNOWN;
     choices.emplace_back(integer, std::vector<exprt>(values->begin(), values->end()));
   }
   for(const exprt &boolean : reads.booleans)
   {
-    if((combinations *= 2) > few_valuest::max_values)
+    if((combinations *= 2) > max_combinations)
       return over_valuest::UNKNOWN;
     choices.emplace_back(boolean, std::vector<exprt>{true_exprt(), false_exprt()});
   }
@@ -904,7 +897,8 @@ bool qrefinert::positions(const exprt &variable) const
 bool qrefinert::constant_sum(goto_programt::const_targett target, const exprt &atom) const
 {
   const atom_readst reads(atom, ns);
-  if(atom_over_values(few_values, ns, target, atom, reads) != over_valuest::CONSTANT)
+  if(atom_over_values(few_values, ns, target, atom, reads, driver.options.limits.few_values) !=
+     over_valuest::CONSTANT)
     return false;
   // A sum over variables that only count up (chunk < 20, where chunk
   // starts at 0 and steps by 1) that tells reachable states apart at
@@ -929,7 +923,8 @@ bool qrefinert::constant_sum(goto_programt::const_targett target, const exprt &a
       bool varying = false;
       for(auto it = body.instructions.begin(); kept && it != body.instructions.end() && !varying;
           ++it)
-        varying = atom_over_values(few_values, ns, it, atom, reads) == over_valuest::VARYING;
+        varying = atom_over_values(few_values, ns, it, atom, reads,
+                                   driver.options.limits.few_values) == over_valuest::VARYING;
       kept = kept && varying;
     }
     found = varying_sums.emplace(atom, kept).first;
@@ -1024,21 +1019,21 @@ std::optional<exprt> qrefinert::lower_bound_for(goto_programt::const_targett tar
 
 namespace
 {
-// Whether each variable a sum reads has at most max_term_values values
+// Whether each variable a sum reads has at most the limit term_values values
 // before the instruction, and it reads no cell or pointer (see
 // value_atoms).
 bool over_few_values(const few_valuest &few_values, goto_programt::const_targett target,
-                     const atom_readst &reads)
+                     const atom_readst &reads, unsigned max_values)
 {
   if(reads.cell || !reads.pointers.empty())
     return false;
-  return std::all_of(
-    reads.others.begin(), reads.others.end(),
-    [&](const exprt &x)
-    {
-      const std::set<exprt> *values = few_values.values(target, x.get("identifier"));
-      return values != nullptr && !values->empty() && values->size() <= max_term_values;
-    });
+  return std::all_of(reads.others.begin(), reads.others.end(),
+                     [&](const exprt &x)
+                     {
+                       const std::set<exprt> *values =
+                         few_values.values(target, x.get("identifier"));
+                       return values != nullptr && !values->empty() && values->size() <= max_values;
+                     });
 }
 } // namespace
 
@@ -1060,7 +1055,8 @@ std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom)
     auto found = constant_sums.find(key);
     if(found == constant_sums.end())
       found = constant_sums.emplace(key, constant_sum(target, atom)).first;
-    if(!found->second && !over_few_values(few_values, target, reads))
+    if(!found->second &&
+       !over_few_values(few_values, target, reads, driver.options.limits.term_values))
       return {atom};
     if(found->second)
       if(std::optional<exprt> bound = lower_bound_for(target, atom))
@@ -1077,10 +1073,11 @@ std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom)
     // is its values
     const bool position = integer_positions.count(id) != 0 &&
       (reads_cell || ns.follow(integer.type()).id() != "pointer");
-    if(values == nullptr || (count += values->size()) > few_valuest::max_values || position)
+    if(values == nullptr || (count += values->size()) > driver.options.limits.few_values ||
+       position)
       return {atom};
     for(const exprt &value : *values)
-      for(const exprt &p : predicates_of(equality_exprt(integer, value), ns))
+      for(const exprt &p : predicates_of(equality_exprt(integer, value), ns, driver.options.limits))
         result.push_back(p);
   }
   for(const exprt &boolean : booleans)
@@ -1101,10 +1098,10 @@ void qrefinert::global_propagation(qabstract_modelt &model, const exprt &e)
 
 void qrefinert::custom_propagation(qabstract_modelt &model, locationt location, const exprt &e)
 {
-  const std::string p = option('P');
-  if(p == "none")
+  const velmira_optionst::propagationt p = driver.options.propagation;
+  if(p == velmira_optionst::propagationt::none)
     no_propagation(model, location, e);
-  else if(p == "global")
+  else if(p == velmira_optionst::propagationt::global)
     global_propagation(model, e);
   else
     predecessor_propagation(model, location, e);
@@ -1170,11 +1167,11 @@ void qrefinert::find_counters_once() const
   auto main = concrete_model.goto_functions.function_map.find("main");
   if(main != concrete_model.goto_functions.function_map.end())
   {
-    few_valued = find_few_valued(main->second.body, ns);
-    counters = find_counters(main->second.body, ns, few_valued);
+    few_valued = find_few_valued(main->second.body, ns, driver.options.limits);
+    counters = find_counters(main->second.body, ns, few_valued, driver.options.limits);
     boolean_positions = cell_positions(main->second.body, ns, true);
     integer_positions = cell_positions(main->second.body, ns, false);
-    few_values = few_valuest(main->second.body, ns, counters);
+    few_values = few_valuest(main->second.body, ns, counters, driver.options.limits);
   }
   counters_found = true;
 }
@@ -1208,7 +1205,9 @@ const std::vector<exprt> &qrefinert::atoms_of(const exprt &e) const
   {
     auto parts = value_parts_cache.find(atom);
     if(parts == value_parts_cache.end())
-      parts = value_parts_cache.emplace(atom, few_value_atoms(atom, few_valued, ns)).first;
+      parts = value_parts_cache
+                .emplace(atom, few_value_atoms(atom, few_valued, ns, driver.options.limits))
+                .first;
     if(parts->second.empty())
     {
       if(std::find(atoms.begin(), atoms.end(), atom) == atoms.end())
@@ -1294,7 +1293,7 @@ void qrefinert::trace_propagation(qabstract_modelt &model,
   const locationt p = step->pc;
   const unsigned count = count_locals(locals_of(p));
 
-  if(option('P') == "global")
+  if(driver.options.propagation == velmira_optionst::propagationt::global)
     global_propagation(model, e);
   else
     no_propagation(model, p, e);
@@ -1494,8 +1493,7 @@ void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, loc
     return;
 
   // a location the last game found unreachable gets nothing
-  if(!driver.cmdline.isset("refine-unreachable") &&
-     l->code.transition_relation.reach == false_exprt())
+  if(!driver.options.refine_unreachable && l->code.transition_relation.reach == false_exprt())
     return;
 
   // At a copy of an instruction that the walk has entered in another copy
@@ -1580,15 +1578,14 @@ void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, loc
   }
 
   std::vector<locationt> predecessors(l->incoming_edges.begin(), l->incoming_edges.end());
-  if(!driver.cmdline.isset("edge-set-ordering"))
+  if(!driver.options.edge_set_ordering)
     std::sort(predecessors.begin(), predecessors.end(), lt_targett());
 
-  if(driver.cmdline.isset("no-propagate"))
+  if(driver.options.no_propagate)
     return;
 
-  const std::string r = option('R');
-  const bool eager = r.empty() || r == "eager";
-  const bool lazy = r == "lazy";
+  const bool eager = driver.options.reach == velmira_optionst::reacht::eager;
+  const bool lazy = driver.options.reach == velmira_optionst::reacht::lazy;
 
   auto recurse = [&](locationt d, const exprt &expression) {
     add_predicates_locally_backward_rec(model, d, visited, expression, flag, walk, from, as_atoms);
@@ -1601,7 +1598,7 @@ void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, loc
       recurse(d, carried);
     else if(guard_influence(model, g, carried))
       return;
-    else if(r == "normal" || !local_predicate_influence(model, d, carried, flag))
+    else if(!lazy || !local_predicate_influence(model, d, carried, flag))
       recurse(d, carried);
   };
 
@@ -1699,7 +1696,7 @@ bool qrefinert::few_everywhere(const irep_idt &id) const
     for(auto it = body.instructions.begin(); it != body.instructions.end(); ++it)
       if(const std::set<exprt> *values = few_values.values(it, id))
       {
-        few = values->size() <= max_term_values;
+        few = values->size() <= driver.options.limits.term_values;
         if(!few)
           break;
       }
@@ -1713,7 +1710,7 @@ void qrefinert::fill_gaps(qabstract_modelt &model, const std::set<unsigned> &num
   for(locationt l = model.goto_program.instructions.begin();
       l != model.goto_program.instructions.end(); ++l)
     locations.push_back(l);
-  const bool all = driver.cmdline.isset("refine-unreachable");
+  const bool all = driver.options.refine_unreachable;
   auto reachable = [&](locationt l)
   { return all || l->code.transition_relation.reach != false_exprt(); };
 
@@ -1773,7 +1770,7 @@ void qrefinert::fill_gaps(qabstract_modelt &model, const std::set<unsigned> &num
 
 void qrefinert::postprocess_model(qabstract_modelt &model)
 {
-  if(driver.engine == "mtbdd")
+  if(driver.options.engine == velmira_optionst::enginet::mtbdd)
     return;
 
   qabstract_programt::instructionst &instructions = model.goto_program.instructions;

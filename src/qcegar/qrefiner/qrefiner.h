@@ -197,7 +197,7 @@ protected:
   // along whole loops they make the refinement take other ways.
   bool fills_gaps(const exprt &predicate) const;
 
-  // Whether the variable has at most max_term_values values wherever its
+  // Whether the variable has at most the limit term_values values wherever its
   // values are known, somewhere at least, and positions no cells: a value
   // of it is decided by the few values it is computed from (max = id[0],
   // id[0] = 2 * b1 + b2), whose preconditions are values again or coins.
@@ -326,7 +326,7 @@ protected:
   // The atom as predicates at the location: where every variable it reads
   // is a Boolean or an integer with few values there (one at least), the
   // Booleans and the equalities of the integers with each of their values,
-  // at most few_valuest::max_values of them; otherwise the atom. The atom
+  // at most the limit few_values of them; otherwise the atom. The atom
   // is a function of those predicates there, and their preconditions over
   // any assignment are atoms over the variables again, so a loop over them
   // closes where the atom's own preconditions grow with every round (the
@@ -335,7 +335,7 @@ protected:
   // is: its preconditions over steps are such sums again, one border each,
   // which the refinement and the counters' values take as they come, where
   // the values would add a predicate for each value. Where each of its
-  // variables has at most max_term_values values there, the values are
+  // variables has at most the limit term_values values there, the values are
   // the fewer predicates: the borders between the variables (max >=
   // id[2], id[0] >= id[1], id[0] == id[1]), those of each variable (k > 1,
   // 1 + k > 1) and their preconditions over the assignments among them
@@ -372,8 +372,6 @@ protected:
   // the expression it was reached with
   std::set<std::pair<const qabstract_stept *, exprt>> *walked = nullptr;
 
-  // the value of an option of the command line, "" when it is not set
-  std::string option(char letter) const;
   // -R is set to something other than "eager"
   bool not_eager() const;
 };
@@ -387,7 +385,8 @@ unsigned count_locals(const qabstract_transition_relationt::local_predicatest &l
 // the atomic predicates of e, each simplified and canonicalised, in the
 // order of the set they were collected into; those that become constants
 // are left out
-std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns);
+std::vector<exprt> predicates_of(const exprt &e, const namespacet &ns,
+                                 const limitst &limits = limitst());
 
 // The successors of an abstract instruction (not the last one of the
 // program unless it is its END_FUNCTION): a goto's next instruction and its

@@ -26,16 +26,8 @@ strategy_refinert::strategy_refinert(const argst &_args, velmirat &_driver,
                                      qsimulatort &_simulator):
     qrefinert(_args, _driver, _simulator),
     simulation_timer("velmira_simulation_time"), path_generation_timer("path_generation_time"),
-    refinements_per_abstraction(1), simulations(0), spurious_traces(0)
+    refinements_per_abstraction(driver.options.refinements), simulations(0), spurious_traces(0)
 {
-  if(driver.cmdline.isset('r'))
-  {
-    // the whole value must be the number, without a blank after it
-    std::istringstream in(driver.cmdline.getval('r'));
-    char rest;
-    if(!(in >> refinements_per_abstraction) || in.get(rest))
-      refinements_per_abstraction = 1;
-  }
 }
 
 strategy_refinert::~strategy_refinert()
@@ -53,8 +45,8 @@ void strategy_refinert::do_refinement(qabstract_modelt &model, qresultst &result
 void strategy_refinert::refinement_passes(qabstract_modelt &model, qresultst &results,
                                           std::set<unsigned> &failures)
 {
-  const bool no_simulation = driver.cmdline.isset("no-simulation");
-  const bool mix = driver.cmdline.isset("mix");
+  const bool no_simulation = driver.options.no_simulation;
+  const bool mix = driver.options.mix;
 
   const escalationt escalation = watch_stall(results);
   stall.spurious = false;
@@ -151,7 +143,7 @@ void strategy_refinert::refinement_passes(qabstract_modelt &model, qresultst &re
         // (what the failure adds has its gaps closed at the end)
         recorded = &failures;
 
-        for(const exprt &predicate : predicates_of(fail_info.guard, ns))
+        for(const exprt &predicate : predicates_of(fail_info.guard, ns, driver.options.limits))
         {
           if(predicate.is_nil() || predicate.is_true())
             continue;
@@ -160,7 +152,7 @@ void strategy_refinert::refinement_passes(qabstract_modelt &model, qresultst &re
           trace_propagation(model, *counterexample, step, predicate, false);
           failing.insert(predicate);
         }
-        for(const exprt &predicate : predicates_of(fail_info.constraint, ns))
+        for(const exprt &predicate : predicates_of(fail_info.constraint, ns, driver.options.limits))
           if(!predicate.is_nil() && !predicate.is_true())
           {
             trace_propagation(model, *counterexample, step, predicate, false);
@@ -318,15 +310,16 @@ void strategy_refinert::propagate(qabstract_modelt &model, locationt instruction
                                   qabstract_counterexamplet &counterexample, stept step,
                                   const candidatest &candidates)
 {
-  const std::string p = option('P');
+  typedef velmira_optionst::propagationt propagationt;
+  const propagationt p = driver.options.propagation;
   for(const exprt &candidate : candidates)
     for(const exprt &predicate : atoms_of(candidate))
     {
-      if(p == "none")
+      if(p == propagationt::none)
         no_propagation(model, instruction, predicate);
-      else if(p == "global")
+      else if(p == propagationt::global)
         global_propagation(model, predicate);
-      else if(p == "trace")
+      else if(p == propagationt::trace)
         trace_propagation(model, counterexample, step, predicate, false);
       else
         predecessor_propagation(model, instruction, predicate);
@@ -335,8 +328,8 @@ void strategy_refinert::propagate(qabstract_modelt &model, locationt instruction
 
 void strategy_refinert::print_statistics(std::ostream &out)
 {
-  const bool no_simulation = driver.cmdline.isset("no-simulation");
-  if(no_simulation && option('P') != "trace")
+  const bool no_simulation = driver.options.no_simulation;
+  if(no_simulation && driver.options.propagation != velmira_optionst::propagationt::trace)
     return;
   if(get_verbosity() > 7)
     out << "[end] " << path_generation_timer.output_total_time() << '\n';

@@ -93,7 +93,7 @@ public:
   // The stall watcher. A refinement whose bounds at the initial states
   // (the least lower and the largest upper bound and their largest
   // difference) are those of the refinement before counts as unchanged;
-  // after stall_limit unchanged refinements in a row the default choice
+  // after the limit stall_rounds of unchanged refinements in a row the default choice
   // stalls: each of its refinements adds predicates that never separate
   // the states that matter (one more value above a loop's range, say).
   // From then on, until the bounds move, every refinement escalates: it
@@ -101,7 +101,7 @@ public:
   // chosen state (see path_facts), the first unchanged one at the
   // nearest state, the second at the coarsest, and each further one at
   // the coarsest and then at twice as many states in turn as the one
-  // before (up to max_stalled_states).
+  // before (up to the limit stalled_states).
   // Bounds that move, but whose largest difference a refinement takes
   // down by less than a quarter (crawl_factor), crawl: each refinement
   // adds one more value of a walk's range where the strategies part (the
@@ -111,7 +111,6 @@ public:
   // A refinement of k states after which the game has growth_factor^k
   // times as many reachable states as before is not unchanged, whatever
   // its bounds: it separated states the program reaches.
-  static constexpr unsigned stall_limit = 4;
   static constexpr double growth_factor = 1.5;
   static constexpr double crawl_factor = 0.75;
   // set by the refinement at a probabilistic or non-deterministic
@@ -131,7 +130,6 @@ public:
   // the candidate of a choice, into candidates or out_of_bounds
   void insert_choice_candidate(goto_programt::const_targett concrete, const exprt &candidate,
                                candidatest &candidates);
-  static constexpr unsigned max_stalled_states = 64;
   struct escalationt
   {
     bool active = false;

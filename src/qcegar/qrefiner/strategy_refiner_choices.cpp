@@ -388,7 +388,7 @@ void strategy_refinert::refine_conditional(qabstract_modelt &model, locationt &i
 
   candidates.insert(compare_choices(model, lower_exprmap, upper_exprmap,
                                     common_keys(lower_exprmap, upper_exprmap),
-                                    driver.cmdline.isset("cube")));
+                                    driver.options.cube));
 }
 
 void strategy_refinert::refine_normal_explicit_assign(qabstract_modelt &model,
@@ -417,8 +417,7 @@ void strategy_refinert::refine_normal_explicit_assign(qabstract_modelt &model,
   for(unsigned k = 0; k < transition_relation.local_predicates.size(); k++)
     if(lower_exprmap.count(k) != 0 && upper_exprmap.count(k) != 0)
       keys.push_back(k);
-  exprt pred =
-    compare_choices(model, lower_exprmap, upper_exprmap, keys, driver.cmdline.isset("cube"));
+  exprt pred = compare_choices(model, lower_exprmap, upper_exprmap, keys, driver.options.cube);
 
   const goto_programt::const_targett concrete = instruction->code.concrete_pc;
   if(concrete->is_assign())
@@ -515,7 +514,7 @@ void strategy_refinert::refine_explicit_bool_quant(qabstract_modelt &model, loca
   }
 
   exprt pred, value;
-  if(driver.cmdline.isset("cube"))
+  if(driver.options.cube)
   {
     auto cube = concrete_choice_cube_expr.find(current_expr);
     assert(cube != concrete_choice_cube_expr.end());

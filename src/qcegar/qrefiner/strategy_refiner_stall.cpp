@@ -48,9 +48,7 @@ const exprt &assigned_root(const exprt &lhs)
 class path_valuest
 {
 public:
-  static constexpr unsigned max_cells = 16;
-
-  explicit path_valuest(const namespacet &_ns): ns(_ns) { }
+  path_valuest(const namespacet &_ns, unsigned _max_cells): ns(_ns), max_cells(_max_cells) { }
 
   void instruction(const goto_programt::instructiont &concrete, bool taken)
   {
@@ -96,6 +94,7 @@ public:
 
 private:
   const namespacet &ns;
+  const unsigned max_cells;
   // the variable as the program has it, and its value
   std::map<irep_idt, std::pair<exprt, exprt>> scalars;
   struct arrayt
@@ -249,6 +248,7 @@ private:
 
 strategy_refinert::escalationt strategy_refinert::watch_stall(qresultst &results)
 {
+  const unsigned stall_rounds = driver.options.limits.stall_rounds;
   const double lower = results.get_min_init_lb(), upper = results.get_max_init_ub(),
                difference = results.get_max_init_diff();
   // A refinement after which the game's reachable part grew by half for
@@ -266,14 +266,14 @@ strategy_refinert::escalationt strategy_refinert::watch_stall(qresultst &results
     same_bound(stall.upper, upper) && same_bound(stall.difference, difference);
   // (bounds that crawl start an escalation, but do not keep one going:
   // an escalated refinement that moves them at all has done its work)
-  const bool crawled = stall.seen && stall.unchanged < stall_limit && std::isfinite(difference) &&
+  const bool crawled = stall.seen && stall.unchanged < stall_rounds && std::isfinite(difference) &&
     difference > 0 && difference > crawl_factor * stall.difference;
   // (before the escalation a growth only holds the count: a loop that
   // needs a few unrollings before it stalls has grown the game; once
   // escalated, a growth ends the escalation)
   stall.unchanged = !unchanged && !crawled ? 0
     : !grew                                ? stall.unchanged + 1
-    : stall.unchanged < stall_limit        ? stall.unchanged
+    : stall.unchanged < stall_rounds       ? stall.unchanged
                                            : 0;
   stall.seen = true;
   stall.lower = lower;
@@ -283,14 +283,15 @@ strategy_refinert::escalationt strategy_refinert::watch_stall(qresultst &results
 
   escalationt escalation;
   stall.refined = std::max(refinements_per_abstraction, 1u);
-  if(stall.unchanged < stall_limit)
+  if(stall.unchanged < stall_rounds)
     return escalation;
 
-  const unsigned level = stall.unchanged - stall_limit;
+  const unsigned level = stall.unchanged - stall_rounds;
   escalation.active = true;
   escalation.coarsest_first = level >= 1;
   if(level >= 2)
-    escalation.states = std::min(max_stalled_states, 1u << std::min(level - 1, 31u));
+    escalation.states =
+      std::min(driver.options.limits.stalled_states, 1u << std::min(level - 1, 31u));
   stall.refined = std::max(stall.refined, escalation.states);
   print(8,
         "the bounds at the initial states have not moved (or hardly) for " +
@@ -374,7 +375,7 @@ void strategy_refinert::path_facts(const qabstract_modelt &model,
   }
 
   // the values the path gives the variables at its end
-  path_valuest values(ns);
+  path_valuest values(ns, driver.options.limits.stall_cells);
   for(std::size_t k = 0; k + 1 < prefix.size(); k++)
     if(prefix[k]->step_type == qabstract_stept::STATE && prefix[k]->has_pc)
       values.instruction(*prefix[k]->pc->code.concrete_pc, prefix[k]->guard);

@@ -7,8 +7,8 @@
 
  The class, its constructor and its destructor live in a folder below
  the components of the loop (velmira_base), which keep a reference to
- the driver and read its options; the pipeline itself is in the
- driver's library (src/velmira).
+ the driver and read its typed options (velmira_options.h); the
+ pipeline itself is in the driver's library (src/velmira).
 \*******************************************************************/
 #ifndef VELMIRA_BASE_VELMIRA_H
 #define VELMIRA_BASE_VELMIRA_H
@@ -43,6 +43,7 @@
 #include "loop_component.h"
 #include "output_names.h"
 #include "qmessage_handler.h"
+#include "velmira_options.h"
 
 class predicatest;
 class qabstract_modelt;
@@ -58,45 +59,12 @@ class gamecheckert;
 class qrefinert;
 class qsimulatort;
 
-// Reads a number from the whole of text: digits only (a signed type takes
-// a minus sign in front), without white space or a plus sign around them
-// (" 3" and "+3" may be typing errors, and are not taken for 3). False on
-// success, true when the text holds no such number or one out of range.
-template<typename T> bool convert(const std::string &text, T &value)
-{
-  const std::size_t first = std::is_signed_v<T> && !text.empty() && text[0] == '-' ? 1 : 0;
-  if(text.size() <= first || text[first] < '0' || text[first] > '9')
-    return true;
-  std::istringstream in(text);
-  in >> value;
-  return in.fail() || in.peek() != std::char_traits<char>::eof();
-}
-
 // A bound as the report prints it: six significant digits (the stream's
 // default form) rounded outward, so that the text read back as a double is
 // at most `value` for a lower bound and at least it for an upper one
 // (`upward`). A value that six digits show exactly, and infinity, print as
 // they are.
 std::string outward_text(double value, bool upward);
-
-// every option of the command line (a long name in parentheses, a letter
-// alone, a colon after one that takes a value)
-inline constexpr const char *velmira_options =
-  "(v):(gui)(16)(32)(64)(show-goto-program)(show-basic-blocks)(modelchecker):(show-dereferenced-"
-  "program)(no-string-abstraction)(predicates):(show-claims)(no-bounds-check)(no-library)(no-"
-  "invariant-sets)(no-value-sets)(module):(xml-ui)(show-equations)(show-value-sets)(show-invariant-"
-  "sets)(no-div-by-zero-check)(no-pointer-check)(no-assertions)(iterations):(function):(initial-"
-  "state):(show-last-trace)(show-pointer-goto-program)(no-simplify)(refiner):(ipplimit):(show-goto-"
-  "functions)(overflow-check)(simulator):(abstractor):I:D:(claim):(little-endian)(big-endian)("
-  "property):(module):(loop-detection)(no-slicing)(check-data-races)(error-label):(prefix-first)("
-  "no-arch)(binary):(no-path-slicing)(version)(shortest-prefix)(abstractor-sum)(abstractor-enum)("
-  "qa-out):(help)b:i:t:(guards)b:v:R:r:(do-checks)(tembix)(predicates):(add-end-states)P:(no-"
-  "simulation)(mix)(cube)(varex-output):e:(tembix-path-slicing)(no-pre)(abstractor-enum)("
-  "abstractor-sum)(qa-out)(cudd-memory):C:A:(abstract)(cost)(claim)(count-transitions)(add-from)("
-  "precomputation)(debug)(no-opt1)(no-opt2)(no-opt3)(no-opt4)(no-opt5)(no-opt-ref)(no-opt-decl)(no-"
-  "opt-mult)(no-opt-perm)(no-propagate)(edge-set-ordering)(cfg):(cfg-output)(all)(png)(pdf)(game-"
-  "output):(ub-output):(lb-output):(cfg-final):(cfg-preds)(cfg-preds2)(cfg-preds3)(cfg-preds4)("
-  "full)(refine-unreachable)(no-unroll)(memory-limit):";
 
 class velmirat
 {
@@ -122,10 +90,9 @@ public:
   // (std::runtime_error with the reason).
   void check_input() const;
   // Refuses a predicate file (of --predicates) that cannot be read, is not
-  // a regular file, or is larger than max_predicate_file_bytes
+  // a regular file, or is larger than the limit predicate_file_bytes
   // ("predicate-file cannot be read" and the reason).
   void check_predicate_file() const;
-  static constexpr long max_predicate_file_bytes = 16L << 20;
   // the names of every file the command line asks the run to write
   std::vector<output_namet> output_names() const;
 
@@ -162,18 +129,12 @@ public:
   // "b'_0" the same way.
   void mtbdd_test1();
 
-  enum boundt
-  {
-    MIN = 0,
-    MAX = 1
-  };
-
-  // set by --no-opt-mult and --no-opt-perm; read by the game solvers
-  inline static bool opt_mult = true;
-  inline static bool opt_perm = true;
+  typedef velmira_optionst::boundt boundt;
+  static constexpr boundt MIN = velmira_optionst::MIN;
+  static constexpr boundt MAX = velmira_optionst::MAX;
 
   // Which engines solve the games of the passes: by default the sparse
-  // ones for a game small enough (sparse_game_limit transitions) and the
+  // ones for a game small enough (the limit sparse_game_transitions) and the
   // MTBDD ones for a larger game; or one kind for every game (the tests
   // compare the two).  No option sets it.
   enum class game_solvert
@@ -194,16 +155,9 @@ public:
   // the file of -e; it takes the place of an earlier file of the name
   // when the run ends (close_experiment_stream)
   std::unique_ptr<safe_ofstreamt> experiment_stream;
+  // the command line as parsed, and the options read from it once
   cmdlinet cmdline;
-  unsigned verbosity;
-  boundt bound;
-  // -t: the iteration after which the loop ends, and where in it:
-  // 'a' after the abstraction, 'm' after the game solving, 'r' after
-  // the refinement
-  unsigned term_iteration;
-  char term_mode;
-  // -i: pause from this iteration on
-  unsigned pause_iteration;
+  velmira_optionst options;
   qtimert total_time;
   qtimert preprocessing_time;
   qtimert tembix_time;
@@ -215,20 +169,14 @@ public:
   time_t experiment_end;
   // the command line as typed, recorded by main with -e
   std::string experiment_command;
-  // the abstraction engine of -A: "sat" or "mtbdd"
-  std::string engine;
   // the calls below the unrolled recursion, each an assertion of false
   // that the final game must not reach
   unsigned recursion_cuts = 0;
-  // the most levels recursion is unrolled to, and the levels it was
-  // unrolled to (fewer where more would outgrow the size of the unrolling)
-  unsigned recursion_depth = max_recursion_depth;
+  // the most levels recursion is unrolled to in this run (at most the
+  // limit recursion_depth), and the levels it was unrolled to (fewer where
+  // more would outgrow the size of the unrolling)
+  unsigned recursion_depth;
   unsigned unrolled_depth = 0;
-  static constexpr unsigned max_recursion_depth = 8;
-  // the most instructions the unrolled levels of a recursion may hold: a
-  // recursion that calls itself three times needs 121 copies of its body
-  // for 5 levels
-  static constexpr unsigned max_unrolled_instructions = 4000;
   // the run ended because its game reached a call below the unrolling,
   // which was as deep as asked: a run with more levels may answer
   bool deeper_recursion = false;

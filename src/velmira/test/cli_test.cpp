@@ -419,7 +419,7 @@ TEST_F(CliTest, Help)
   // command line takes one after it
   cmdlinet parser;
   const char *no_arguments[] = {"velmira", nullptr};
-  parser.parse(1, no_arguments, velmira::velmira_options);
+  parser.parse(1, no_arguments, velmira::velmira_options());
   std::map<std::string, bool> takes_value;
   for(const cmdlinet::optiont &option : parser.options)
     takes_value[option.is_long ? "--" + option.long_name : std::string("-") + option.letter] =
@@ -438,6 +438,20 @@ TEST_F(CliTest, Help)
     EXPECT_EQ(next[0] == '<' || next[0] == '[', takes_value[option]) << line;
   }
   EXPECT_EQ(listed, 26u);
+}
+
+// An option that the command line takes and nothing reads is accepted, and
+// the run says that it has no effect.
+TEST_F(CliTest, OptionWithoutEffect)
+{
+  run_resultt r = run_velmira(dir, {"--show-claims", "--iterations", "3", "--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("[0] warning: option '--iterations' has no effect\n"
+                       "[0] warning: option '--show-claims' has no effect\n"
+                       "usage: velmira [options] <input-file>\n"),
+            std::string::npos)
+    << r.out;
 }
 
 TEST_F(CliTest, GotoProgram)

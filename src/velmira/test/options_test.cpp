@@ -2,6 +2,9 @@
 // and the option values it keeps.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -109,80 +112,106 @@ TEST(Options, Refused)
   }
 }
 
-TEST(Options, AcceptedValues)
+TEST(Options, Defaults)
 {
   drivert plain({"prog.gb"});
-  velmira::velmirat &d = *plain.driver;
-  EXPECT_EQ(d.verbosity, 8u);
-  EXPECT_EQ(d.term_mode, 'm');
-  EXPECT_FALSE(d.cmdline.isset('t'));
-  EXPECT_EQ(d.bound, velmira::velmirat::MAX);
-  EXPECT_EQ(d.engine, "sat");
-  EXPECT_EQ(d.iteration, 0u);
-  EXPECT_TRUE(velmira::velmirat::opt_mult);
-  EXPECT_TRUE(velmira::velmirat::opt_perm);
-  EXPECT_NE(d.dd_manager, nullptr);
-  // the inserted option, and the input file as the only plain argument
-  EXPECT_TRUE(d.cmdline.isset("no-path-slicing"));
-  EXPECT_EQ(d.cmdline.args, std::vector<std::string>{"prog.gb"});
+  const velmira::velmira_optionst &o = plain.driver->options;
+  typedef velmira::velmira_optionst optionst;
+  EXPECT_EQ(o.verbosity, 8u);
+  EXPECT_FALSE(o.stop_iteration);
+  EXPECT_FALSE(o.pause_iteration);
+  EXPECT_EQ(o.bound, optionst::MAX);
+  EXPECT_EQ(o.engine, optionst::enginet::sat);
+  EXPECT_EQ(o.reach, optionst::reacht::eager);
+  EXPECT_EQ(o.refined_state, optionst::refined_statet::nearest);
+  EXPECT_EQ(o.propagation, optionst::propagationt::predecessors);
+  EXPECT_EQ(o.refinements, 1u);
+  EXPECT_EQ(o.cudd_memory, 400000u);
+  EXPECT_EQ(o.word_width, 32u);
+  EXPECT_FALSE(o.no_opt_mult);
+  EXPECT_FALSE(o.no_opt_perm);
+  EXPECT_EQ(o.cegar.modelchecker, "cadence-smv");
+  // the inserted option switches path slicing off
+  EXPECT_FALSE(o.cegar.path_slicing);
+  EXPECT_EQ(o.inputs, std::vector<std::string>{"prog.gb"});
+  EXPECT_TRUE(o.without_effect.empty());
+  // the limits the run applies
+  EXPECT_EQ(o.limits.recursion_depth, 8u);
+  EXPECT_EQ(o.limits.recursion_instructions, 4000u);
+  EXPECT_EQ(o.limits.unroll.added_instructions, 4000u);
+  EXPECT_EQ(plain.driver->iteration, 0u);
+  EXPECT_NE(plain.driver->dd_manager, nullptr);
+}
 
-  struct caset
+TEST(Options, AcceptedValues)
+{
+  typedef velmira::velmira_optionst optionst;
+  typedef optionst::stop_pointt stop;
+  struct stopt
   {
     std::vector<std::string> arguments;
-    char mode;
+    stop point;
     unsigned number;
-  } limits[] = {
-    {{"-t", "5"}, 'm', 5}, {{"-t", "m5"}, 'm', 5}, {{"-ta3"}, 'a', 3}, {{"-t", "r7"}, 'r', 7}};
-  for(const caset &c : limits)
+  } limits[] = {{{"-t", "5"}, stop::game, 5},
+                {{"-t", "m5"}, stop::game, 5},
+                {{"-ta3"}, stop::abstraction, 3},
+                {{"-t", "r7"}, stop::refinement, 7}};
+  for(const stopt &c : limits)
   {
     drivert t(c.arguments);
-    EXPECT_EQ(t.driver->term_mode, c.mode);
-    EXPECT_EQ(t.driver->term_iteration, c.number);
+    EXPECT_EQ(t.driver->options.stop_point, c.point) << c.arguments[1];
+    EXPECT_EQ(t.driver->options.stop_iteration, c.number) << c.arguments[1];
   }
 
-  drivert full({"-v",
-                "10",
-                "-b",
-                "min",
-                "-A",
-                "mtbdd",
-                "-i",
-                "2",
-                "-P",
-                "trace",
-                "-R",
-                "lazy",
-                "-C",
-                "any",
-                "-r",
-                "3",
-                "--cudd-memory",
-                "1000",
-                "--no-opt-mult",
-                "--no-opt-perm",
-                "--claim",
-                "c::main.1",
-                "--cost",
-                "prog.gb"});
-  EXPECT_EQ(full.driver->verbosity, 10u);
-  EXPECT_EQ(full.driver->bound, velmira::velmirat::MIN);
-  EXPECT_EQ(full.driver->engine, "mtbdd");
-  EXPECT_EQ(full.driver->pause_iteration, 2u);
-  EXPECT_FALSE(velmira::velmirat::opt_mult);
-  EXPECT_FALSE(velmira::velmirat::opt_perm);
-  // --claim takes a value although the option string also lists it bare
-  EXPECT_STREQ(full.driver->cmdline.getval("claim"), "c::main.1");
-  EXPECT_EQ(full.driver->cmdline.args, std::vector<std::string>{"prog.gb"});
-
-  // a later driver without the flags sets them again
-  drivert again({});
-  EXPECT_TRUE(velmira::velmirat::opt_mult);
-  EXPECT_TRUE(velmira::velmirat::opt_perm);
-
-  // the help text's spelling of coarsest is accepted as well
-  EXPECT_EQ(construction_error({"-C", "coarest"}), "");
-  EXPECT_EQ(construction_error({"--no-pre"}), "");
-  EXPECT_EQ(construction_error({"--cost"}), "");
+  // the words of each option of methods, each to its value
+  struct wordt
+  {
+    std::vector<std::string> arguments;
+    std::function<bool(const optionst &)> holds;
+  } words[] = {
+    {{"-b", "min"}, [](const optionst &o) { return o.bound == optionst::MIN; }},
+    {{"-b", "max"}, [](const optionst &o) { return o.bound == optionst::MAX; }},
+    {{"-A", "mtbdd"}, [](const optionst &o) { return o.engine == optionst::enginet::mtbdd; }},
+    {{"-R", "lazy"}, [](const optionst &o) { return o.reach == optionst::reacht::lazy; }},
+    {{"-R", "normal"}, [](const optionst &o) { return o.reach == optionst::reacht::normal; }},
+    {{"-R", "eager"}, [](const optionst &o) { return o.reach == optionst::reacht::eager; }},
+    {{"-C", "any"},
+     [](const optionst &o) { return o.refined_state == optionst::refined_statet::any; }},
+    // the help text's spelling of coarsest is accepted as well
+    {{"-C", "coarest"},
+     [](const optionst &o) { return o.refined_state == optionst::refined_statet::coarsest; }},
+    {{"-C", "coarsest"},
+     [](const optionst &o) { return o.refined_state == optionst::refined_statet::coarsest; }},
+    {{"-P", "none"},
+     [](const optionst &o) { return o.propagation == optionst::propagationt::none; }},
+    {{"-P", "global"},
+     [](const optionst &o) { return o.propagation == optionst::propagationt::global; }},
+    {{"-P", "trace"},
+     [](const optionst &o) { return o.propagation == optionst::propagationt::trace; }},
+    {{"-r", "3"}, [](const optionst &o) { return o.refinements == 3; }},
+    {{"-v", "10"}, [](const optionst &o) { return o.verbosity == 10; }},
+    {{"-i", "2"}, [](const optionst &o) { return o.pause_iteration == 2u; }},
+    {{"--cudd-memory", "1000"}, [](const optionst &o) { return o.cudd_memory == 1000; }},
+    {{"--64"}, [](const optionst &o) { return o.word_width == 64; }},
+    {{"--no-opt-mult", "--no-opt-perm"},
+     [](const optionst &o) { return o.no_opt_mult && o.no_opt_perm; }},
+    // --claim takes a value
+    {{"--claim", "c::main.1"}, [](const optionst &o) { return o.claim == "c::main.1"; }},
+    {{"--modelchecker", "spin", "--loop-detection"},
+     [](const optionst &o) { return o.cegar.modelchecker == "spin" && o.cegar.loop_detection; }},
+    {{"--no-pre"}, [](const optionst &o) { return o.no_pre && !o.cost; }},
+    {{"--cost"}, [](const optionst &o) { return o.cost && !o.no_pre; }},
+    // accepted, and named as having no effect
+    {{"--show-claims", "-D", "X", "--qa-out", "f"},
+     [](const optionst &o) {
+       return o.without_effect == std::vector<std::string>{"-D", "--qa-out", "--show-claims"};
+     }},
+  };
+  for(const wordt &w : words)
+  {
+    drivert d(w.arguments);
+    EXPECT_TRUE(w.holds(d.driver->options)) << w.arguments[0];
+  }
 }
 
 TEST(Options, ExperimentFile)
@@ -223,5 +252,52 @@ TEST(Options, ReadmeListsEveryOption)
 {
   const std::string readme = read_file(VELMIRA_SOURCE_DIR "/README.md");
   ASSERT_FALSE(readme.empty());
-  EXPECT_EQ(option_table_differences(readme, "### velmira options", velmira::velmira_options), "");
+  EXPECT_EQ(option_table_differences(readme, "### velmira options", velmira::velmira_options()),
+            "");
+}
+
+// The README's table is the option table's: its rows, in its order, with
+// its cells. (On a difference the expected table is printed whole, ready
+// to take the place of the README's.)
+TEST(Options, ReadmeTableIsTheOptionTable)
+{
+  auto cell = [](const std::string &text) { return text.empty() ? " |" : " " + text + " |"; };
+  std::string expected = "| option | argument | default | meaning |\n|---|---|---|---|\n";
+  for(const velmira::option_rowt &row : velmira::option_table())
+  {
+    std::string names;
+    for(const std::string &name : velmira::typed_names(row))
+      names += (names.empty() ? "`" : ", `") + name + "`";
+    expected +=
+      "|" + cell(names) + cell(row.argument) + cell(row.default_value) + cell(row.meaning) + "\n";
+  }
+  const std::string readme = read_file(VELMIRA_SOURCE_DIR "/README.md");
+  const std::string heading = "### velmira options\n\n";
+  const std::size_t start = readme.find(heading);
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t begin = start + heading.size();
+  const std::size_t end = readme.find("\n\n", begin);
+  EXPECT_EQ(readme.substr(begin, end + 1 - begin), expected);
+}
+
+// The help text lists the options of the table that have a line in it,
+// by part, and every option it lists is one of the parser's.
+TEST(Options, HelpFromTheTable)
+{
+  const std::string help = velmira::help_text();
+  const std::set<std::string> options = parser_option_names(velmira::velmira_options());
+  std::istringstream lines(help);
+  unsigned listed = 0;
+  for(std::string line; std::getline(lines, line);)
+  {
+    std::istringstream words(line);
+    std::string option;
+    words >> option;
+    if(option.compare(0, 1, "-") != 0)
+      continue;
+    listed++;
+    EXPECT_EQ(options.count(option), 1u) << line;
+  }
+  EXPECT_EQ(listed, 26u);
+  EXPECT_EQ(help.find("usage: velmira [options] <input-file>\n\nPROPERTY: \n"), 0u);
 }

@@ -44,7 +44,7 @@ TEST_F(OutputFilesTest, AFileIsAnnouncedWrittenAndRendered)
   const char *argv[] = {"velmira", "--png", "--pdf", "--lb-output", "lb.dot"};
   velmira::velmirat driver(5, argv);
 
-  velmira::write_output_file(handler, dir / "lb.2.dot", "lb", content, &driver.cmdline);
+  velmira::write_output_file(handler, dir / "lb.2.dot", "lb", content, &driver.options);
   EXPECT_EQ(messages.str(),
             "[2] \"writing lb (" + (dir / "lb.2.dot") + ")\"\n[2] \"writing png (" +
               (dir / "lb.2.png") + ")\"\n[2] \"writing pdf (" + (dir / "lb.2.pdf") + ")\"\n");

@@ -390,7 +390,7 @@ bool constant_witness(const namespacet &ns, const exprt &condition,
 
 } // namespace
 
-unsigned constrain_choices(const namespacet &ns, goto_programt &program)
+unsigned constrain_choices(const namespacet &ns, goto_programt &program, unsigned max_candidates)
 {
   std::set<const goto_programt::instructiont *> jump_targets;
   for(const auto &i : program.instructions)
@@ -468,7 +468,7 @@ unsigned constrain_choices(const namespacet &ns, goto_programt &program)
         interval_findert interval(c);
         interval.find(over_choices, true);
         if(!interval.lower || !interval.upper || *interval.upper < *interval.lower ||
-           *interval.upper - *interval.lower >= constrain_choices_candidates)
+           *interval.upper - *interval.lower >= max_candidates)
           continue;
         for(mp_integer v = *interval.lower; v <= *interval.upper; v += 1)
         {
@@ -490,8 +490,8 @@ unsigned constrain_choices(const namespacet &ns, goto_programt &program)
         for(const candidatet &c : single)
           finder.candidates.push_back(c);
     }
-    if(finder.candidates.size() > constrain_choices_candidates)
-      finder.candidates.resize(constrain_choices_candidates);
+    if(finder.candidates.size() > max_candidates)
+      finder.candidates.resize(max_candidates);
 
     // IF condition THEN GOTO (the next candidate or the assumption);
     // the candidate's values; the copies again

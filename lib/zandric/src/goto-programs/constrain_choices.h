@@ -27,9 +27,6 @@
 
 #include "goto_program.h"
 
-// The most candidates one block of choices gets.
-constexpr unsigned constrain_choices_candidates = 8;
-
 // For each run of ASSUME instructions (with skips between them) whose
 // conjunction reads a variable that a block of choices right before it
 // sets (assignments "v = NONDET" of bit-vector or Boolean type to symbols
@@ -37,8 +34,10 @@ constexpr unsigned constrain_choices_candidates = 8;
 // later, declarations, skips and copies "w = e" to symbols whose operands
 // the block does not set later, without a jump into the block after its
 // first choice), inserts
-// the candidates' guarded assignments before the first ASSUME. Returns the
-// number of blocks so constrained.
-unsigned constrain_choices(const namespacet &ns, goto_programt &program);
+// the candidates' guarded assignments before the first ASSUME, at most
+// max_candidates of them for one block. Returns the number of blocks so
+// constrained.
+unsigned constrain_choices(const namespacet &ns, goto_programt &program,
+                           unsigned max_candidates = 8);
 
 #endif

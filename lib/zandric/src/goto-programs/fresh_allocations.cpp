@@ -38,8 +38,9 @@ struct cellt
 
 // Appends the scalar cells of the object that designator names, whose key
 // is key, to cells. Returns true when it holds more than
-// fresh_allocation_cells cells or an array of no constant size.
-bool scalar_cells(const namespacet &ns, const cellt &object, std::vector<cellt> &cells)
+// max_cells cells or an array of no constant size.
+bool scalar_cells(const namespacet &ns, const cellt &object, std::vector<cellt> &cells,
+                  unsigned max_cells)
 {
   std::vector<cellt> stack{object};
   while(!stack.empty())
@@ -49,7 +50,7 @@ bool scalar_cells(const namespacet &ns, const cellt &object, std::vector<cellt> 
     const typet &type = ns.follow(c.designator.type());
     if(is_scalar(type))
     {
-      if(cells.size() == fresh_allocation_cells)
+      if(cells.size() == max_cells)
         return true;
       cells.push_back(c);
     }
@@ -64,7 +65,7 @@ bool scalar_cells(const namespacet &ns, const cellt &object, std::vector<cellt> 
     {
       mp_integer size;
       if(to_integer(static_cast<const exprt &>(type.find("size")), size) || size < 0 ||
-         size > fresh_allocation_cells)
+         size > max_cells)
         return true;
       for(unsigned k = unsigned(size.to_long()); k > 0; --k)
         stack.push_back({index_exprt(c.designator, from_integer(k - 1, int_type()), type.subtype()),
@@ -459,7 +460,7 @@ std::set<irep_idt> unread_members(const namespacet &ns, const goto_programt &pro
 
 } // namespace
 
-unsigned write_fresh_allocations(const namespacet &ns, goto_programt &program)
+unsigned write_fresh_allocations(const namespacet &ns, goto_programt &program, unsigned max_cells)
 {
   std::set<irep_idt> address_taken;
   std::set<goto_programt::const_targett, goto_programt::target_less> jump_targets;
@@ -479,7 +480,7 @@ unsigned write_fresh_allocations(const namespacet &ns, goto_programt &program)
     mp_integer count;
     if(element.is_nil() || element.id().empty() ||
        to_integer(static_cast<const exprt &>(rhs.find("#size")), count) || count < 1 ||
-       count > fresh_allocation_cells)
+       count > max_cells)
       continue;
 
     // the cells of the n elements, each read through the pointer the
@@ -501,7 +502,7 @@ unsigned write_fresh_allocations(const namespacet &ns, goto_programt &program)
       }
       exprt cell("dereference", element);
       cell.move_to_operands(address);
-      too_many = scalar_cells(ns, {cell, std::to_string(k)}, cells);
+      too_many = scalar_cells(ns, {cell, std::to_string(k)}, cells, max_cells);
     }
     if(too_many || cells.empty())
       continue;

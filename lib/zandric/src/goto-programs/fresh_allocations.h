@@ -15,11 +15,6 @@
 
 #include "goto_program.h"
 
-// The most cells one allocation gets written: larger objects, and those
-// whose number of elements is not a constant, keep contents that nothing
-// constrains.
-constexpr unsigned fresh_allocation_cells = 16;
-
 // After every assignment "p = MALLOC(T, n)" inserts assignments
 // "*((T *)p + k) = NONDET" for each scalar cell of the n elements of type
 // T (members of structs and elements of arrays of constant size taken
@@ -27,8 +22,11 @@ constexpr unsigned fresh_allocation_cells = 16;
 // path from the allocation writes first needs none. Pointer cells are left
 // alone (an unset pointer is not followed
 // by the pointer analysis either), and so are floating-point cells, whose
-// values nothing constrains anyway. Returns the number of assignments
-// inserted.
-unsigned write_fresh_allocations(const namespacet &ns, goto_programt &program);
+// values nothing constrains anyway. One allocation gets at most max_cells
+// cells written: larger objects, and those whose number of elements is
+// not a constant, keep contents that nothing constrains. Returns the
+// number of assignments inserted.
+unsigned write_fresh_allocations(const namespacet &ns, goto_programt &program,
+                                 unsigned max_cells = 16);
 
 #endif

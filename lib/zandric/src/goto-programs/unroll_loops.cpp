@@ -40,14 +40,6 @@ typedef std::map<irep_idt, exprt> constantst;
 // the comment of an instruction's location that holds its origin
 const char *const origin_name = "#unrolled_from";
 
-// the most values a variable may have for the analysis to keep them
-constexpr std::size_t max_values = 32;
-// the most combinations of values an expression is evaluated for
-constexpr std::size_t max_combinations = 64;
-// the times the state at an instruction may grow before the variables
-// that still grow there are given up
-constexpr unsigned max_growths = 64;
-
 // The value of a constant of an integer or Boolean type.
 bool constant_value(const exprt &e, mp_integer &value)
 {
@@ -138,7 +130,7 @@ struct statet
 
 // Joins from into into; true when into changed. A state that has grown
 // often gives up the variables that still grow.
-bool merge(statet &into, const statet &from, unsigned &growths)
+bool merge(statet &into, const statet &from, unsigned &growths, const unroll_limitst &limits)
 {
   if(!from.reached)
     return false;
@@ -174,7 +166,7 @@ bool merge(statet &into, const statet &from, unsigned &growths)
     if(both.size() != it->second.size())
     {
       changed = true;
-      if(growths >= max_growths || both.size() > max_values)
+      if(growths >= limits.growths || both.size() > limits.values)
       {
         it = into.values.erase(it);
         continue;
@@ -191,7 +183,8 @@ bool merge(statet &into, const statet &from, unsigned &growths)
 class variable_valuest
 {
 public:
-  variable_valuest(const namespacet &_ns, goto_programt &_program): ns(_ns), program(_program)
+  variable_valuest(const namespacet &_ns, goto_programt &_program, const unroll_limitst &_limits):
+      ns(_ns), program(_program), limits(_limits)
   {
     find_tracked();
     analyse();
@@ -276,7 +269,7 @@ public:
       return std::nullopt;
     std::sort(result.begin(), result.end());
     result.erase(std::unique(result.begin(), result.end()), result.end());
-    if(result.size() > max_values)
+    if(result.size() > limits.values)
       return std::nullopt;
     return result;
   }
@@ -301,6 +294,7 @@ public:
 private:
   const namespacet &ns;
   goto_programt &program;
+  const unroll_limitst &limits;
   std::set<irep_idt> tracked, pointers;
   std::vector<statet> states;
   std::vector<unsigned> growths;
@@ -348,7 +342,7 @@ private:
       work.erase(work.begin());
       program.get_successors(from, successors);
       for(const targett &to : successors)
-        if(merge(states[to->location_number], edge(from, to), growths[to->location_number]))
+        if(merge(states[to->location_number], edge(from, to), growths[to->location_number], limits))
           work.insert(to->location_number);
     }
   }
@@ -497,7 +491,7 @@ private:
       if(!values)
         return false;
       combinations *= values->size();
-      if(combinations > max_combinations)
+      if(combinations > limits.combinations)
         return false;
       choices.push_back(std::move(*values));
     }
@@ -615,7 +609,7 @@ private:
     for(const auto &[identifier, bound] : bounds)
     {
       const auto &[lower, upper] = bound;
-      if(!lower || !upper || *upper < *lower || *upper - *lower >= mp_integer(max_values))
+      if(!lower || !upper || *upper < *lower || *upper - *lower >= mp_integer(limits.values))
         continue;
       valuest &values = s.values[identifier];
       for(mp_integer v = *lower; v <= *upper; v += 1)
@@ -667,8 +661,10 @@ void substitute(instructiont &instruction, const constantst &counters, const nam
 class loop_unrollert
 {
 public:
-  loop_unrollert(const namespacet &_ns, goto_programt &_program, unsigned _budget):
-      ns(_ns), program(_program), budget(_budget)
+  loop_unrollert(const namespacet &_ns, goto_programt &_program, unsigned _budget,
+                 const unroll_limitst &_limits):
+      ns(_ns),
+      program(_program), budget(_budget), limits(_limits)
   {
     // origins go on from those of earlier unrollings
     for(const instructiont &instruction : program.instructions)
@@ -704,6 +700,7 @@ private:
   goto_programt &program;
   // the instructions that unrolling may still add
   unsigned budget;
+  const unroll_limitst &limits;
   // the heads of the loops that stay loops
   std::set<const instructiont *> kept;
   // the instructions of the copies
@@ -734,7 +731,7 @@ private:
       std::vector<loopt> candidates = loops();
       if(candidates.empty())
         break;
-      const variable_valuest values(ns, program);
+      const variable_valuest values(ns, program, limits);
       for(const loopt &loop : candidates)
       {
         if(unroll(loop, values))
@@ -769,7 +766,7 @@ private:
     unsigned unrolled = 0;
     for(const loopt &loop : candidates)
     {
-      const variable_valuest values(ns, program);
+      const variable_valuest values(ns, program, limits);
       const std::size_t peeled = peels.size();
       if(!unroll(loop, values, true))
         unpeeled.insert(&*loop.head);
@@ -780,7 +777,7 @@ private:
     if(peels.empty())
       return unrolled;
 
-    const variable_valuest values(ns, program);
+    const variable_valuest values(ns, program, limits);
     std::vector<peelt> open;
     for(const peelt &peel : peels)
       if(closes(peel, values))
@@ -906,7 +903,7 @@ private:
   // the cells they reach can be variables of their own.
   void fold_positions()
   {
-    const variable_valuest values(ns, program);
+    const variable_valuest values(ns, program, limits);
     for(instructiont &instruction : program.instructions)
     {
       const statet &s = values.before(instruction);
@@ -1724,7 +1721,7 @@ private:
   // integers it computes are bounded by its tests, and its counters are
   // integers that the body reads only in their own steps and in
   // comparisons with constants, that nothing outside the loop reads, and
-  // that take at most max_kept_loop_values values.
+  // that take at most limits.kept_loop_values values.
   bool only_counts_rounds(const std::vector<targett> &body,
                           const std::map<const instructiont *, std::size_t> &position,
                           const variable_valuest &values, const constantst &counters)
@@ -1769,7 +1766,7 @@ private:
       std::optional<constantst> state = first;
       for(rounds = 0; state; rounds++)
       {
-        if(rounds >= max_kept_loop_values)
+        if(rounds >= limits.kept_loop_values)
           return false;
         const roundt round = run_round(body, position, *state, values, names);
         if(!round.conflict.empty())
@@ -1889,7 +1886,7 @@ private:
       program.get_successors(it, successors);
       for(const targett &t : successors)
         if(t == loop.head)
-          merge(entry, values.edge(it, t), growths);
+          merge(entry, values.edge(it, t), growths, limits);
     }
     if(!entry.reached)
       return false;
@@ -1952,7 +1949,7 @@ public:
     std::map<const instructiont *, std::size_t> position;
     if(loop == all.end() || !body_of(*loop, body, position))
       return false;
-    const variable_valuest values(ns, program);
+    const variable_valuest values(ns, program, limits);
     exprt null("constant", walker.type());
     null.set("value", "NULL");
     const constantst plain, last{{walker.get("identifier"), null}};
@@ -1976,7 +1973,7 @@ public:
   // assignment of it; true when an instruction changed
   bool merge_byte_writes()
   {
-    const variable_valuest values(ns, program);
+    const variable_valuest values(ns, program, limits);
     bool changed = false;
     for(instructiont &instruction : program.instructions)
     {
@@ -2059,27 +2056,28 @@ bool may_reach(const namespacet &ns, goto_programt &program,
                      { return chosen(instruction) && values.before(instruction).reached; });
 }
 
-unsigned unroll_loops(const namespacet &ns, goto_programt &program, unsigned max_added)
+unsigned unroll_loops(const namespacet &ns, goto_programt &program, const unroll_limitst &limits)
 {
   // another thread may change a counter between two instructions
   if(starts_threads(program))
     return 0;
-  return loop_unrollert(ns, program, max_added).run();
+  return loop_unrollert(ns, program, limits.added_instructions, limits).run();
 }
 
 bool unroll_walk(const namespacet &ns, goto_programt &program, goto_programt::targett head,
-                 unsigned rounds, const exprt &walker, unsigned &budget)
+                 unsigned rounds, const exprt &walker, unsigned &budget,
+                 const unroll_limitst &limits)
 {
-  loop_unrollert unroller(ns, program, budget);
+  loop_unrollert unroller(ns, program, budget, limits);
   if(!unroller.unroll_walk(head, rounds, walker))
     return false;
   budget = unroller.remaining_budget();
   return true;
 }
 
-bool merge_byte_writes(const namespacet &ns, goto_programt &program)
+bool merge_byte_writes(const namespacet &ns, goto_programt &program, const unroll_limitst &limits)
 {
   if(starts_threads(program))
     return false;
-  return loop_unrollert(ns, program, 0).merge_byte_writes();
+  return loop_unrollert(ns, program, 0, limits).merge_byte_writes();
 }

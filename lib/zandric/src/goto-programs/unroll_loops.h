@@ -45,8 +45,8 @@
 
  A loop whose copies would differ in nothing but their counters stays a
  loop: an innermost loop of at least two rounds, without allocations or
- dereferences, whose counters, integers of at most max_kept_loop_values
- values, the body reads only in their own steps and in comparisons with
+ dereferences, whose counters, integers of at most kept_loop_values
+ values (unroll_limitst), the body reads only in their own steps and in comparisons with
  constants, and nothing outside the loop reads, and whose other integers
  the body's tests bound (the rounds of a ring of Booleans, r < 8, or a
  walk of at most 12 steps that leaves 0..5). Its copies would be the same
@@ -68,6 +68,7 @@
 #ifndef ZANDRIC_GOTO_PROGRAMS_UNROLL_LOOPS_H
 #define ZANDRIC_GOTO_PROGRAMS_UNROLL_LOOPS_H
 
+#include <cstddef>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -76,21 +77,35 @@
 
 #include "goto_program.h"
 
-// The most instructions that the unrolled loops of a program may add to
-// it together, as for the levels of an unrolled recursion.
-constexpr unsigned max_unrolled_loop_instructions = 4000;
-
-// A loop whose copies would differ in nothing but a counter that only
-// counts its rounds stays a loop when the counter takes at most this many
-// values (as many as the refiner tracks of a counter at once).
-constexpr unsigned max_kept_loop_values = 16;
+// The limits of the unrolling passes (unroll_loops, unroll_pointer_walks,
+// merge_byte_writes), with the values the verifier applies.
+struct unroll_limitst
+{
+  // the most instructions that the unrolled loops of a program may add to
+  // it together (each pass anew), as for the levels of an unrolled
+  // recursion
+  unsigned added_instructions = 4000;
+  // A loop whose copies would differ in nothing but a counter that only
+  // counts its rounds stays a loop when the counter takes at most this
+  // many values (as many as the refiner tracks of a counter at once).
+  unsigned kept_loop_values = 16;
+  // the most values a variable may have for the value analysis to keep
+  // them, the most combinations of values an expression is evaluated for,
+  // and the times the state at an instruction may grow before the
+  // variables that still grow there are given up
+  std::size_t values = 32;
+  std::size_t combinations = 64;
+  unsigned growths = 64;
+  // the most rounds of one walk of a pointer over a few nodes
+  unsigned walk_rounds = 64;
+};
 
 // Unrolls the loops of the program (the inlined main) that qualify, the
-// inner ones first, while the instructions added stay within max_added;
+// inner ones first, while the instructions added stay within the limit;
 // a program that starts threads is left alone. Returns the number of
 // loops unrolled; the program is renumbered.
 unsigned unroll_loops(const namespacet &ns, goto_programt &program,
-                      unsigned max_added = max_unrolled_loop_instructions);
+                      const unroll_limitst &limits = {});
 
 // The loops of the program, each as its head (where every round starts)
 // and its last jump back there, inner ones first; the program is
@@ -106,7 +121,8 @@ program_loops(goto_programt &program);
 // when it does not or the copies exceed the budget, which otherwise loses
 // the instructions added.
 bool unroll_walk(const namespacet &ns, goto_programt &program, goto_programt::targett head,
-                 unsigned rounds, const exprt &walker, unsigned &budget);
+                 unsigned rounds, const exprt &walker, unsigned &budget,
+                 const unroll_limitst &limits = {});
 
 // Writes of single bytes through a pointer that holds the address of an
 // object (a copy or fill of the library, unrolled, into an allocation
@@ -114,7 +130,8 @@ bool unroll_walk(const namespacet &ns, goto_programt &program, goto_programt::ta
 // bytes, and a run of them that covers a scalar part is one assignment of
 // the part, as unroll_loops makes them over named objects; true when the
 // program changed.
-bool merge_byte_writes(const namespacet &ns, goto_programt &program);
+bool merge_byte_writes(const namespacet &ns, goto_programt &program,
+                       const unroll_limitst &limits = {});
 
 // Every instruction of a copy names in its location (as a comment, which
 // comparisons ignore) the instruction of the loop it was copied from: the

@@ -148,9 +148,11 @@ class walk_deptht
 {
 public:
   walk_deptht(const namespacet &_ns, value_set_analysist &_values, targett _step,
-              const irep_idt &_field, const typet &_type, const std::set<exprt> &_bytes):
+              const irep_idt &_field, const typet &_type, const std::set<exprt> &_bytes,
+              unsigned _max_rounds):
       ns(_ns),
-      values(_values), step(_step), field(_field), type(_type), bytes(_bytes)
+      values(_values), step(_step), field(_field), type(_type), bytes(_bytes),
+      max_rounds(_max_rounds)
   {
   }
 
@@ -177,6 +179,7 @@ private:
   const typet type;
   // the objects written byte by byte
   const std::set<exprt> &bytes;
+  const unsigned max_rounds;
   std::map<exprt, std::optional<unsigned>> known;
   std::set<exprt> open;
 
@@ -208,7 +211,7 @@ private:
       value_setst::valuest successors;
       values.get_values(step, next, successors);
       std::optional<unsigned> d = successors.empty() ? std::nullopt : of(successors);
-      if(d && *d + 1 <= max_walk_rounds)
+      if(d && *d + 1 <= max_rounds)
         d = *d + 1;
       else
         d.reset();
@@ -221,10 +224,11 @@ private:
 
 } // namespace
 
-unsigned unroll_pointer_walks(const namespacet &ns, goto_programt &program, unsigned max_added)
+unsigned unroll_pointer_walks(const namespacet &ns, goto_programt &program,
+                              const unroll_limitst &limits)
 {
   unsigned walks = 0;
-  unsigned budget = max_added;
+  unsigned budget = limits.added_instructions;
   if(starts_threads(program))
     return 0;
   std::set<unsigned> given_up;
@@ -255,9 +259,10 @@ unsigned unroll_pointer_walks(const namespacet &ns, goto_programt &program, unsi
       const value_setst::valuest start = entry_objects(program, *values, head, last, walker);
       const std::optional<unsigned> rounds =
         walk_deptht(ns, *values, *step, (*step)->code.op1().get("component_name"), walker.type(),
-                    *bytes)
+                    *bytes, limits.walk_rounds)
           .of(start);
-      if(!rounds || *rounds == 0 || !unroll_walk(ns, program, head, *rounds, walker, budget))
+      if(!rounds || *rounds == 0 ||
+         !unroll_walk(ns, program, head, *rounds, walker, budget, limits))
         continue;
       walks++;
       given_up.clear();

@@ -12,19 +12,16 @@
 #include <goto-programs/unroll_loops.h>
 #include <util/namespace.h>
 
-// The most rounds of one walk.
-constexpr unsigned max_walk_rounds = 64;
-
 // Unrolls the loops of the program (the inlined main) that walk a pointer
 // variable p, whose address nothing takes, by one assignment p = p->f
 // that every round passes once: by the value sets of the program, every
 // object p may point to at the loop's head reaches null in at most N
 // steps along f, with no cycle and no unknown object on the way, so the
 // N + 1st round starts with p null and must leave the loop where the
-// loop asks for it. The copies together add at most max_added
-// instructions; a program that starts threads is left alone. Returns the
-// number of walks unrolled.
+// loop asks for it; N is at most limits.walk_rounds. The copies together
+// add at most limits.added_instructions instructions; a program that
+// starts threads is left alone. Returns the number of walks unrolled.
 unsigned unroll_pointer_walks(const namespacet &ns, goto_programt &program,
-                              unsigned max_added = max_unrolled_loop_instructions);
+                              const unroll_limitst &limits = {});
 
 #endif

@@ -116,32 +116,18 @@ TEST_F(AssignTest, UnknownValueTakesTheImage)
 
 TEST_F(AssignTest, EngineChoiceOnlyForChoices)
 {
-  for(const exprt &rhs : {y, nondet(int_type())})
+  // an ordinary assignment takes the SAT image whatever the engine
+  for(const auto engine :
+      {velmira::velmira_optionst::enginet::sat, velmira::velmira_optionst::enginet::mtbdd})
   {
     main_body().clear();
-    add_assign(x, rhs);
+    add_assign(x, y);
     build();
-    driver->engine = "smt";
+    driver->options.engine = engine;
     predicates({gt(x, num(0))});
     track({"0", "1"});
-    if(rhs.id() == "sideeffect")
-    {
-      try
-      {
-        run();
-        FAIL() << "no exception";
-      }
-      catch(const std::runtime_error &e)
-      {
-        EXPECT_STREQ(e.what(), "unknown abstractor");
-      }
-    }
-    else
-    {
-      // an ordinary assignment takes the SAT image whatever the engine
-      run();
-      EXPECT_EQ(relation(0).transition_type, qabstract_transition_relationt::NORMAL_ASSIGN);
-    }
+    run();
+    EXPECT_EQ(relation(0).transition_type, qabstract_transition_relationt::NORMAL_ASSIGN);
   }
 }
 

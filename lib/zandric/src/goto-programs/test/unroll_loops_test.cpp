@@ -52,7 +52,7 @@ struct unrolledt
   }
 };
 
-unrolledt unroll(const std::string &body, unsigned budget = max_unrolled_loop_instructions)
+unrolledt unroll(const std::string &body, unsigned budget = unroll_limitst().added_instructions)
 {
   marlcc_programt p;
   EXPECT_TRUE(p.compile("#include <stdlib.h>\n#include <string.h>\n"
@@ -65,7 +65,9 @@ unrolledt unroll(const std::string &body, unsigned budget = max_unrolled_loop_in
   goto_programt main;
   inline_main(p, main);
   unrolledt result;
-  result.loops = unroll_loops(ns, main, budget);
+  unroll_limitst limits;
+  limits.added_instructions = budget;
+  result.loops = unroll_loops(ns, main, limits);
   const program_jumpst jumps(main);
   result.conditional_jumps = jumps.conditional;
   result.backward_jumps = jumps.backward;
