@@ -2050,7 +2050,7 @@ bool may_reach(const namespacet &ns, goto_programt &program,
 {
   if(starts_threads(program))
     return true;
-  const variable_valuest values(ns, program);
+  const variable_valuest values(ns, program, unroll_limitst());
   return std::any_of(program.instructions.begin(), program.instructions.end(),
                      [&](const instructiont &instruction)
                      { return chosen(instruction) && values.before(instruction).reached; });
