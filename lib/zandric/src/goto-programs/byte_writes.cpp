@@ -132,7 +132,7 @@ bool byte_writest::part_at(const exprt &root, const mp_integer &offset, exprt &p
   }
 }
 
-void byte_writest::merge_byte_copies(goto_programt &program, const variable_valuest &values) const
+void byte_writest::merge_byte_copies(goto_programt &program, const program_factst &values) const
 {
   std::set<const instructiont *> targets;
   for(const instructiont &instruction : program.instructions)
@@ -171,7 +171,8 @@ void byte_writest::merge_byte_copies(goto_programt &program, const variable_valu
         g.source_start + (offset - g.start) == source_offset &&
         base_type_eq(g.source.type(), g.part.type(), ns);
     }
-    const std::optional<valuest> v = values.evaluate(code.op1(), values.before(*it));
+    const std::optional<std::vector<mp_integer>> v =
+      values.integer_values(code.op1(), values.before(it));
     if(!v || v->size() != 1)
       return false;
     g.fill = (v->front() % 256 + 256) % 256;

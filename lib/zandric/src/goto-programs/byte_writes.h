@@ -13,10 +13,13 @@
 #include <util/namespace.h>
 
 #include "goto_program.h"
-#include "unroll_values.h"
+#include "program_facts.h"
 
 namespace unrolling
 {
+
+typedef goto_programt::targett targett;
+typedef goto_programt::instructiont instructiont;
 
 class byte_writest
 {
@@ -46,7 +49,7 @@ public:
   // object or jumps, is one assignment of the part: b.y = a.y, or the
   // part's value of those bytes (memset with 0 makes 0, and a pointer
   // NULL).
-  void merge_byte_copies(goto_programt &program, const variable_valuest &values) const;
+  void merge_byte_copies(goto_programt &program, const program_factst &values) const;
 
   // The cell that *p reaches, where p is a constant address at the start
   // of a part of an object (a cell or a member) that has as many bits as

@@ -61,6 +61,12 @@ loop_copiest::loop_copiest(const namespacet &_ns, goto_programt &_program, unsig
   }
 }
 
+program_factst loop_copiest::facts()
+{
+  program.number_locations();
+  return program_factst(ns, program, facts_limits());
+}
+
 std::vector<loopt> loop_copiest::loops()
 {
   std::vector<loopt> result;
@@ -83,7 +89,7 @@ std::vector<irep_idt> loop_copiest::origins_of(const std::vector<targett> &body)
 
 roundt loop_copiest::run_round(const std::vector<targett> &body,
                                const std::map<const instructiont *, std::size_t> &position,
-                               const constantst &entry, const variable_valuest &values,
+                               const constantst &entry, const program_factst &values,
                                const std::set<irep_idt> &counters)
 {
   roundt round;
@@ -104,7 +110,7 @@ roundt loop_copiest::run_round(const std::vector<targett> &body,
       exprt guard = instruction->guard;
       if(substitute(guard, after))
         simplify(guard, ns);
-      round.decided[k] = values.decide(guard, values.before(*instruction));
+      round.decided[k] = values.decide(guard, values.before(instruction));
     }
 
     // A counter keeps one value in each round; another variable that
@@ -115,12 +121,13 @@ roundt loop_copiest::run_round(const std::vector<targett> &body,
       instruction->is_assign() && code.operands().size() == 2 && code.op0().id() == "symbol"
       ? code.op0().get("identifier")
       : irep_idt();
-    if(!assigned.empty() && (after.count(assigned) != 0 || values.is_followed(assigned)))
+    if(!assigned.empty() &&
+       (after.count(assigned) != 0 || values.is_followed(assigned) || values.is_pointer(assigned)))
     {
       exprt value = code.op1();
       if(substitute(value, after))
         simplify(value, ns);
-      if(value.is_constant() || is_constant_address(value))
+      if(value.is_constant() || program_factst::is_constant_address(value))
         after[assigned] = value;
       else if(counters.count(assigned) != 0)
       {
@@ -283,7 +290,7 @@ bool loop_copiest::body_of(const loopt &loop, std::vector<targett> &body,
 
 outcomet loop_copiest::unroll_rounds(
   const loopt &loop, const std::vector<targett> &body,
-  const std::map<const instructiont *, std::size_t> &position, const variable_valuest &values,
+  const std::map<const instructiont *, std::size_t> &position, const program_factst &values,
   const constantst &first,
   const std::function<constantst(unsigned, const constantst &)> &next_round, bool repeat,
   irep_idt &conflict, bool peel)

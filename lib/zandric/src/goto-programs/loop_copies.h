@@ -21,10 +21,13 @@
 #include <util/threeval.h>
 
 #include "goto_program.h"
-#include "unroll_values.h"
+#include "program_facts.h"
 
 namespace unrolling
 {
+
+typedef goto_programt::targett targett;
+typedef goto_programt::instructiont instructiont;
 
 // the values of the counters at a point of a round, as constants of
 // their types
@@ -90,6 +93,22 @@ public:
 
   unsigned remaining_budget() const { return budget; }
 
+  // The limits of the analysis of the program's values that the
+  // unroller asks: the values of counters and of the variables compared
+  // with them are few, their combinations in one guard more so. The cells
+  // of arrays are not followed: the rounds they would decide (a ring of
+  // bits that starts at 0) leave branches that no run takes and that the
+  // refinement still splits (an election over bits takes more
+  // refinements).
+  static program_facts_limitst facts_limits()
+  {
+    program_facts_limitst limits;
+    limits.max_values = 32;
+    limits.max_combinations = 64;
+    limits.follow_cells = false;
+    return limits;
+  }
+
 protected:
   const namespacet &ns;
   goto_programt &program;
@@ -104,6 +123,9 @@ protected:
   // the origin the next instruction copied for the first time gets
   unsigned next_origin = 1;
 
+  // the facts of the program as it is now (numbered)
+  program_factst facts();
+
   // the loops that have not been given up, inner ones first
   std::vector<loopt> loops();
 
@@ -113,7 +135,7 @@ protected:
 
   roundt run_round(const std::vector<targett> &body,
                    const std::map<const instructiont *, std::size_t> &position,
-                   const constantst &entry, const variable_valuest &values,
+                   const constantst &entry, const program_factst &values,
                    const std::set<irep_idt> &counters);
 
   // Whether the round's last instruction may go on to the one after the
@@ -146,7 +168,7 @@ protected:
   // last copy with the counters' values of that round.
   outcomet unroll_rounds(const loopt &loop, const std::vector<targett> &body,
                          const std::map<const instructiont *, std::size_t> &position,
-                         const variable_valuest &values, const constantst &first,
+                         const program_factst &values, const constantst &first,
                          const std::function<constantst(unsigned, const constantst &)> &next_round,
                          bool repeat, irep_idt &conflict, bool peel = false);
 

@@ -22,7 +22,7 @@ unsigned loop_peelert::peel_loops()
   unsigned unrolled = 0;
   for(const loopt &loop : candidates)
   {
-    const variable_valuest values(ns, program);
+    const program_factst values = facts();
     const std::size_t peeled = peels.size();
     if(!unroll(loop, values, true))
       unpeeled.insert(&*loop.head);
@@ -33,7 +33,7 @@ unsigned loop_peelert::peel_loops()
   if(peels.empty())
     return unrolled;
 
-  const variable_valuest values(ns, program);
+  const program_factst values = facts();
   std::vector<peelt> open;
   for(const peelt &peel : peels)
     if(closes(peel, values))
@@ -79,35 +79,35 @@ bool loop_peelert::reads_cells(targett head, targett last)
   return found;
 }
 
-bool loop_peelert::closes(const peelt &peel, const variable_valuest &values) const
+bool loop_peelert::closes(const peelt &peel, const program_factst &values) const
 {
   for(targett it = peel.head;; ++it)
   {
-    if(values.before(*it).reached)
+    if(values.before(it).reached())
       for(const targett &t : it->targets)
-        if(t == peel.head && values.edge(it, t).reached)
+        if(t == peel.head && values.edge(it, t).reached())
           return false;
     if(it == peel.last)
       return true;
   }
 }
 
-void loop_peelert::prune(const peelt &peel, const variable_valuest &values)
+void loop_peelert::prune(const peelt &peel, const program_factst &values)
 {
   const targett end = std::next(peel.last);
   for(targett it = peel.first; it != end; ++it)
   {
     made.insert(&*it);
-    if(!values.before(*it).reached)
+    if(!values.before(it).reached())
     {
       it->make_skip();
       continue;
     }
     if(!it->is_goto() || it->guard.is_true() || it->targets.size() != 1)
       continue;
-    if(!values.edge(it, it->targets.front()).reached)
+    if(!values.edge(it, it->targets.front()).reached())
       it->make_skip();
-    else if(!values.edge(it, std::next(it)).reached)
+    else if(!values.edge(it, std::next(it)).reached())
       it->guard.make_true();
   }
 }
@@ -149,8 +149,8 @@ bool loop_peelert::beyond_arrays(const std::vector<targett> &body, const roundt 
       return;
     const typet &type = ns.follow(x.op0().type());
     mp_integer index, size;
-    if(type.id() == "array" && constant_value(x.op1(), index) &&
-       constant_value(static_cast<const exprt &>(type.find("size")), size))
+    if(type.id() == "array" && !to_integer(x.op1(), index) &&
+       !to_integer(static_cast<const exprt &>(type.find("size")), size))
       beyond = index < 0 || index >= size;
   };
   for(std::size_t k = 0; k < body.size() && !beyond; k++)

@@ -47,13 +47,13 @@ protected:
 
   // whether no run of the peeled loop after its copies comes back to its
   // head
-  bool closes(const peelt &peel, const variable_valuest &values) const;
+  bool closes(const peelt &peel, const program_factst &values) const;
 
   // Leaves out of the copies and the loop after them what no run
   // reaches: unreached instructions become skips, jumps that no run
   // takes skips, and jumps that every run takes plain jumps; the idle
   // instructions go at the end.
-  void prune(const peelt &peel, const variable_valuest &values);
+  void prune(const peelt &peel, const program_factst &values);
 
   // Takes the copies of a peeled loop out again: the loop is entered at
   // its head as before.
@@ -65,7 +65,7 @@ protected:
 
   // Unrolls the loop, or with peel set peels it; true when it did (the
   // policy's, see unroll_policy.h).
-  virtual bool unroll(const loopt &loop, const variable_valuest &values, bool peel = false) = 0;
+  virtual bool unroll(const loopt &loop, const program_factst &values, bool peel = false) = 0;
 };
 
 } // namespace unrolling

@@ -4,16 +4,18 @@
  program as preprocessing leaves it (and again where unrolling changes
  it), held in one object that the passes and the refiner query.
 
- A place is a variable, a cell of an array at a constant position (a[3])
- or a member of a structure (s.f), or what a constant address designates
- (*(&a[0] + 3) is a[3]). The places followed are those of integer,
- Boolean, enumeration and pointer type whose object has not its address
- taken (see written_objects.h): no write through a pointer reaches them.
- A pointer's values are constant addresses (null, &a[2], &a[0] + 3,
- each in one normal form). The cells of an array that the program writes
- at a position of many or unknown values share one summary there (each
- cell may have been written), so that a read at a variable position has
- the values of every cell it may reach.
+ A place is a variable or a cell of an array (a[3]), and a dereference
+ of a pointer of known addresses reads the places they designate
+ (*(&a[0] + 3) is a[3]). The places followed are the variables of
+ integer, Boolean and pointer type and the one-dimensional arrays of
+ integer or Boolean cells (of constant size) whose object has not its
+ address taken (see written_objects.h): no write through a pointer
+ reaches them. A pointer's values are constant addresses (null, &a[2],
+ &a[0] + 3, as simplified). A cell written at a position of several or
+ unknown values may have been written, each cell it may reach keeping its
+ values and gaining the new ones, so that the cells of an array written
+ at a variable position share a summary; a read at a position of
+ several or unknown values has the values of every cell it may reach.
 
  A value is a constant of the place's type (true and false for a
  Boolean). A place has a set of at most max_values of them before an
@@ -23,8 +25,9 @@
  combination of their operands' values, at most max_combinations) and of
  choices of two values give values; a branch or an assumption narrows
  the places its condition reads to the values under which it passes,
- and bounds a place without values that it compares with constants on
- both sides (x >= 0 && x <= 3 after x = nondet_int() gives 0 .. 3). A
+ and bounds a variable without values that it compares with constants
+ (x >= 0 && x <= 3 after x = nondet_int() gives 0 .. 3, u < 3 an
+ unsigned 0 .. 2). A
  state that has grown max_growths times at one instruction gives up the
  places that still grow there, so that loops over unbounded values end.
 
@@ -37,8 +40,8 @@
  instruction join its states.
 
  The analysis runs on the generic engine of static_analysis.h over one
- program (the inlined main): a call it does not follow may change every
- place. Computing it costs one fixpoint over the program; the queries
+ program (the inlined main): a call that the program still makes gives
+ up every place. Computing it costs one fixpoint over the program; the queries
  only read.
 \*******************************************************************/
 #ifndef ZANDRIC_GOTO_PROGRAMS_PROGRAM_FACTS_H
@@ -71,6 +74,8 @@ struct program_facts_limitst
   // with states kept apart by the values of variables, the most states at
   // one instruction; beyond, the analysis knows nothing anywhere
   unsigned max_states = 256;
+  // whether the cells of arrays are followed (otherwise only variables)
+  bool follow_cells = true;
 };
 
 // A variable that the states are kept apart by, with the range of the
@@ -81,10 +86,12 @@ struct program_facts_splitt
   mp_integer lower, upper;
 };
 
+class program_facts_analysist;
+
 // The facts before one instruction (or on one edge): the values of the
 // places, for each combination of the values of the variables the states
-// are kept apart by. A state that no execution reaches has no facts and
-// decides every condition. Copyable, joined by program_factst::join.
+// are kept apart by. A state that no execution reaches has no facts.
+// Copyable, joined by program_factst::join.
 class program_facts_statet: public abstract_domain_baset
 {
 public:
@@ -104,30 +111,35 @@ private:
   friend class program_factst;
   friend class program_facts_analysist;
 
-  // the values of the places (variables by their symbol, cells and
-  // members by their designator at constant positions)
-  typedef std::map<exprt, std::set<exprt>> valuationt;
+  typedef std::set<exprt> valuest;
+  // the cells of an array followed cell by cell
   struct arrayt
   {
     // the values of the cells not in cells (none: unknown), and of the
-    // cells written at one position since
-    std::optional<std::set<exprt>> rest;
-    std::map<mp_integer, std::optional<std::set<exprt>>> cells;
+    // cells written at one position since (none: unknown)
+    std::optional<valuest> rest;
+    std::map<mp_integer, std::optional<valuest>> cells;
+    bool operator==(const arrayt &other) const
+    {
+      return rest == other.rest && cells == other.cells;
+    }
   };
+  // the facts of one state: the values of the variables followed that
+  // have few (by identifier), and the arrays followed cell by cell
   struct envt
   {
-    valuationt values;
-    std::map<exprt, arrayt> arrays;
+    std::map<irep_idt, valuest> values;
+    std::map<irep_idt, arrayt> arrays;
+    // the times this state grew at its instruction
+    unsigned growths = 0;
   };
 
   bool is_reached = false;
   // by the values of the variables the states are kept apart by (nil
   // where one has none, many, or one outside its range)
   std::map<std::vector<exprt>, envt> states;
-  // the times the state grew
-  unsigned growths = 0;
   // the analysis this state belongs to (its places and limits)
-  const class program_facts_analysist *analysis = nullptr;
+  const program_facts_analysist *analysis = nullptr;
 };
 
 class program_factst
@@ -165,8 +177,8 @@ public:
   // for the pointers too.)
   const std::set<exprt> *values(const_targett instruction, const irep_idt &variable) const;
 
-  // The values of a place before the instruction: a variable, a cell or
-  // member at constant positions, a cell at a variable position (the
+  // The values of a place before the instruction: a variable, a cell at
+  // a constant position, a cell at a variable position (the
   // values of every cell it may reach), or a dereference of a pointer of
   // known addresses (the values of the places they designate); nothing
   // where they are not known to be few.
@@ -241,8 +253,8 @@ public:
 
   // -- what is followed
 
-  // whether the analysis follows the values of the variable (an integer,
-  // Boolean or enumeration whose address is not taken)
+  // whether the analysis follows the values of the variable (an integer
+  // or Boolean whose address is not taken)
   bool is_followed(const irep_idt &variable) const;
   // whether it follows the addresses of the pointer variable
   bool is_pointer(const irep_idt &variable) const;

@@ -61,7 +61,7 @@ private:
       std::vector<loopt> candidates = loops();
       if(candidates.empty())
         break;
-      const variable_valuest values(ns, program);
+      const program_factst values = facts();
       for(const loopt &loop : candidates)
       {
         if(unroll(loop, values))
@@ -82,20 +82,21 @@ private:
   // the cells they reach can be variables of their own.
   void fold_positions()
   {
-    const variable_valuest values(ns, program);
-    for(instructiont &instruction : program.instructions)
+    const program_factst values = facts();
+    for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
     {
-      const statet &s = values.before(instruction);
+      instructiont &instruction = *it;
+      const program_factst::statet &s = values.before(it);
       // (what no run reaches, a loop in a branch that the addresses
       // decide, does nothing: it would keep its cells at variable
       // positions)
-      if(!s.reached)
+      if(!s.reached())
       {
         if(!instruction.is_end_function())
           instruction.make_skip();
         continue;
       }
-      if(values.put_positions(instruction.guard, s))
+      if(values.put_in(instruction.guard, s, program_factst::readingt::POSITIONS))
         simplify(instruction.guard, ns);
       const irep_idt &statement = instruction.code.get("statement");
       if(!instruction.code.has_operands() || statement == "decl" || statement == "dead")
@@ -103,7 +104,7 @@ private:
       exprt::operandst &operands = instruction.code.operands();
       for(std::size_t k = 0; k < operands.size(); k++)
         if((k != 0 || !instruction.is_assign() || operands[k].id() != "symbol") &&
-           values.put_positions(operands[k], s))
+           values.put_in(operands[k], s, program_factst::readingt::POSITIONS))
           simplify(operands[k], ns);
       byte_writest(ns).reinterpret_cells(instruction);
     }
@@ -126,7 +127,7 @@ private:
   // more: their assignments go, and the evaluations without effect that
   // only named them, so that the objects they pointed to no longer have
   // their address taken (and their cells can be variables of their own).
-  void drop_dead_pointers(const variable_valuest &values)
+  void drop_dead_pointers(const program_factst &values)
   {
     find_symbols_sett read;
     for(const instructiont &instruction : program.instructions)
@@ -165,7 +166,7 @@ public:
     std::map<const instructiont *, std::size_t> position;
     if(loop == all.end() || !body_of(*loop, body, position))
       return false;
-    const variable_valuest values(ns, program);
+    const program_factst values = facts();
     exprt null("constant", walker.type());
     null.set("value", "NULL");
     const constantst plain, last{{walker.get("identifier"), null}};
@@ -187,13 +188,14 @@ public:
   // assignment of it; true when an instruction changed
   bool merge_byte_writes()
   {
-    const variable_valuest values(ns, program);
+    const program_factst values = facts();
     bool changed = false;
-    for(instructiont &instruction : program.instructions)
+    for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
     {
-      const statet &s = values.before(instruction);
+      instructiont &instruction = *it;
+      const program_factst::statet &s = values.before(it);
       exprt &code = instruction.code;
-      if(!s.reached || !instruction.is_assign() || code.operands().size() != 2)
+      if(!s.reached() || !instruction.is_assign() || code.operands().size() != 2)
         continue;
       exprt *value = &code.op1();
       while(value->id() == "typecast" && value->operands().size() == 1 &&
@@ -201,7 +203,7 @@ public:
         value = &value->op0();
       for(exprt *e : {&code.op0(), value})
         if(e->id() == "dereference" && pointer_offset_size(e->type(), ns) == 1 &&
-           values.put_positions(*e, s))
+           values.put_in(*e, s, program_factst::readingt::POSITIONS))
         {
           simplify(*e, ns);
           changed = true;

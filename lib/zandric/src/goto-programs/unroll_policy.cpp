@@ -15,7 +15,7 @@ namespace unrolling
 
 bool unroll_policyt::only_counts_rounds(const std::vector<targett> &body,
                                         const std::map<const instructiont *, std::size_t> &position,
-                                        const variable_valuest &values, const constantst &counters)
+                                        const program_factst &values, const constantst &counters)
 {
   // A body that holds a loop or the copies of one stays as it is: the
   // copies of its rounds give the analysis of the few values the inner
@@ -158,7 +158,7 @@ bool unroll_policyt::only_counts_rounds(const std::vector<targett> &body,
   return true;
 }
 
-bool unroll_policyt::unroll(const loopt &loop, const variable_valuest &values, bool peel)
+bool unroll_policyt::unroll(const loopt &loop, const program_factst &values, bool peel)
 {
   std::vector<targett> body;
   std::map<const instructiont *, std::size_t> position;
@@ -166,8 +166,7 @@ bool unroll_policyt::unroll(const loopt &loop, const variable_valuest &values, b
     return false;
 
   // what comes in at the head starts the counters with one value each
-  statet entry;
-  unsigned growths = 0;
+  program_factst::statet entry;
   goto_programt::targetst successors;
   for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
   {
@@ -176,9 +175,9 @@ bool unroll_policyt::unroll(const loopt &loop, const variable_valuest &values, b
     program.get_successors(it, successors);
     for(const targett &t : successors)
       if(t == loop.head)
-        merge(entry, values.edge(it, t), growths);
+        values.join(entry, values.edge(it, t));
   }
-  if(!entry.reached)
+  if(!entry.reached())
     return false;
 
   constantst counters;
@@ -194,19 +193,22 @@ bool unroll_policyt::unroll(const loopt &loop, const variable_valuest &values, b
                 {
                   if(x.id() != "symbol")
                     return;
-                  const auto found = entry.addresses.find(x.get("identifier"));
-                  if(found != entry.addresses.end())
-                    counters.insert(*found);
+                  const std::optional<exprt> address = values.address(x.get("identifier"), entry);
+                  if(address)
+                    counters.insert({x.get("identifier"), *address});
                 });
     const exprt &code = it->code;
     if(!it->is_assign() || code.operands().size() != 2 || code.op0().id() != "symbol")
       continue;
-    const auto found = entry.values.find(code.op0().get("identifier"));
-    if(found != entry.values.end() && found->second.size() == 1)
+    const irep_idt &assigned = code.op0().get("identifier");
+    if(!values.is_followed(assigned))
+      continue;
+    const std::optional<std::vector<mp_integer>> found = values.integer_values(code.op0(), entry);
+    if(found && found->size() == 1)
     {
-      const exprt value = from_integer(found->second.front(), ns.follow(code.op0().type()));
+      const exprt value = from_integer(found->front(), ns.follow(code.op0().type()));
       if(value.is_not_nil())
-        counters[found->first] = value;
+        counters[assigned] = value;
     }
   }
 

@@ -29,10 +29,10 @@ protected:
   // that take at most max_kept_loop_values values.
   bool only_counts_rounds(const std::vector<targett> &body,
                           const std::map<const instructiont *, std::size_t> &position,
-                          const variable_valuest &values, const constantst &counters);
+                          const program_factst &values, const constantst &counters);
 
   // Unrolls the loop, or with peel set peels it; true when it did.
-  bool unroll(const loopt &loop, const variable_valuest &values, bool peel = false) override;
+  bool unroll(const loopt &loop, const program_factst &values, bool peel = false) override;
 };
 
 } // namespace unrolling
