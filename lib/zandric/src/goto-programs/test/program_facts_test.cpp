@@ -10,6 +10,8 @@
 #include <goto-programs/program_facts.h>
 #include <goto-programs/written_objects.h>
 #include <langapi/language_util.h>
+#include <util/arith_tools.h>
+#include <util/std_code.h>
 
 #include "program_checks.h"
 
@@ -203,6 +205,30 @@ TEST_F(ProgramFactsTest, AStepAlongAPathTakesTheBranchesConditions)
   EXPECT_EQ(text(facts->place_values(
               variable("x"), facts->step(program_factst::statet::everything(), first, other))),
             textst{"none"});
+}
+
+// A call that the program still makes (of a function not inlined) may
+// change every variable: what was known before it is given up after it.
+TEST(ProgramFactsCallTest, ACallGivesUpThePlaces)
+{
+  contextt context;
+  const namespacet ns(context);
+  const signedbv_typet int_type(32);
+  const symbol_exprt x("x", int_type);
+  goto_programt program;
+  program.add_instruction(ASSIGN)->code = code_assignt(x, from_integer(1, int_type));
+  const goto_programt::targett call = program.add_instruction(FUNCTION_CALL);
+  code_function_callt c;
+  c.function() = symbol_exprt("f", code_typet());
+  call->code = c;
+  const goto_programt::targett after = program.add_instruction(SKIP);
+  program.add_instruction(END_FUNCTION);
+  program.number_locations();
+  const program_factst facts(ns, program);
+  ASSERT_NE(facts.values(call, "x"), nullptr);
+  EXPECT_EQ(facts.values(call, "x")->size(), 1u);
+  EXPECT_TRUE(facts.reached(after));
+  EXPECT_EQ(facts.values(after, "x"), nullptr);
 }
 
 } // namespace
