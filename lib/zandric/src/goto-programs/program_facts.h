@@ -41,8 +41,8 @@
 
  The analysis runs on the generic engine of static_analysis.h over one
  program (the inlined main): a call that the program still makes gives
- up every place. Computing it costs one fixpoint over the program; the queries
- only read.
+ up every place. Computing it costs one fixpoint over the program; the
+ queries only read.
 \*******************************************************************/
 #ifndef ZANDRIC_GOTO_PROGRAMS_PROGRAM_FACTS_H
 #define ZANDRIC_GOTO_PROGRAMS_PROGRAM_FACTS_H
@@ -61,7 +61,8 @@
 #include "static_analysis.h"
 
 // The limits of the analysis of program facts. The defaults are those
-// the tool applies.
+// of the facts that the refiner asks; the unroller asks fewer values and
+// combinations, and no cells (loop_copiest::facts_limits).
 struct program_facts_limitst
 {
   // the most values a place may have for the analysis to keep them
@@ -244,8 +245,8 @@ public:
     VALUE
   };
 
-  // Puts the one value that s gives a place, or the one constant address
-  // it gives a pointer, in for its reads in e as `reading` says (an
+  // Puts the one value that s gives a variable, or the one constant
+  // address it gives a pointer, in for its reads in e as `reading` says (an
   // address names its object, it does not read it; a[i] with i 3 is a[3],
   // *(p + i) with p &a[0] is *(&a[0] + 3)); true when it put one in. e is
   // not simplified.
