@@ -38,6 +38,15 @@ public:
   const std::set<exprt> *values(goto_programt::const_targett instruction,
                                 const irep_idt &variable) const;
 
+  // calls each(variable, values) for each variable at each instruction
+  // where its values are known
+  template<typename F> void for_each(F each) const
+  {
+    for(const auto &[instruction, valuation] : at)
+      for(const auto &[variable, values] : valuation)
+        each(variable, values);
+  }
+
 private:
   typedef std::map<irep_idt, std::set<exprt>> valuationt;
   std::map<const goto_programt::instructiont *, valuationt> at;

@@ -13,6 +13,9 @@
 // itself, every location, backwards along an abstract counterexample, or
 // backwards over the predecessors of the location, as -P and -R select.
 //
+// The facts of the concrete program that the refinement rules read (see
+// refiner_facts.h) are found when the refiner is made; what the refiner
+// remembers of its own answers lives in one cache (see refiner_cachet).
 // Options are read from the driver's command line each time an operation
 // needs one. Every call between the operations goes through the virtual
 // table, so that a derived refiner that overrides one changes the others.
@@ -29,7 +32,7 @@
 
 #include <qcegar/qabstractor/qabstract_model.h>
 #include <qcegar/qrefiner/counters.h>
-#include <qcegar/qrefiner/few_values.h>
+#include <qcegar/qrefiner/refiner_facts.h>
 #include <qcegar/qmodelchecker/qabstract_counterexample.h>
 #include <qcegar/qsimulator/qsimulator.h>
 #include <util/mp_arith.h>
@@ -197,12 +200,9 @@ protected:
   // along whole loops they make the refinement take other ways.
   bool fills_gaps(const exprt &predicate) const;
 
-  // Whether the variable has at most max_term_values values wherever its
-  // values are known, somewhere at least, and positions no cells: a value
-  // of it is decided by the few values it is computed from (max = id[0],
-  // id[0] = 2 * b1 + b2), whose preconditions are values again or coins.
-  bool few_everywhere(const irep_idt &id) const;
-  mutable std::map<irep_idt, bool> few_everywhere_cache;
+  // (A variable of few values everywhere, see refiner_factst: a value of
+  // it is decided by the few values it is computed from (max = id[0],
+  // id[0] = 2 * b1 + b2), whose preconditions are values again or coins.)
 
   // the instruction at l leaves the predicate's value as it is
   bool keeps(locationt l, const exprt &predicate) const;
@@ -221,77 +221,30 @@ protected:
   // the atoms and the preconditions of the same expressions at every
   // location they walk through, in every pass
   const std::vector<exprt> &atoms_of(const exprt &e) const;
-  mutable std::unordered_map<exprt, std::vector<exprt>, irep_hash> atoms_cache;
   // predicates_of(e, ns), from the atoms that discovery finds in each
   // operand of e's Boolean connectives and the predicates of each atom,
   // both remembered: the conjunctions of a walk back along a path share
   // most of their operands with those of the steps before
   std::vector<exprt> remembered_predicates_of(const exprt &e) const;
-  mutable std::unordered_map<exprt, std::set<exprt>, irep_hash> discovered_cache;
-  // few_value_atoms and counter_values of each atom that atoms_of met
-  mutable std::unordered_map<exprt, std::vector<exprt>, irep_hash> value_parts_cache,
-    counter_values_cache;
-  mutable std::unordered_map<exprt, std::vector<exprt>, irep_hash> atom_predicates_cache;
-  // the caches keyed by an instruction and an expression: the expressions
-  // of a walk back are long conjunctions, which a hash tells apart in one
-  // pass where an ordered map compares them again at every level
-  struct located_hasht
-  {
-    std::size_t operator()(const std::pair<const void *, exprt> &key) const
-    {
-      return std::hash<const void *>()(key.first) * 31 + key.second.hash();
-    }
-  };
-  template<typename T>
-  using located_mapt = std::unordered_map<std::pair<const void *, exprt>, T, located_hasht>;
-  mutable located_mapt<exprt> wp_cache;
   // the atom as read at the location: its reads through pointers that
   // point only into variables there become the case splits over them
   exprt resolved_at(locationt location, const exprt &atom) const;
   // the atoms of e (atoms_of) as predicates at the location: each atom
   // resolved there, and the resolved ones taken apart again
   const std::vector<exprt> &located_atoms(locationt location, const exprt &e) const;
-  mutable located_mapt<std::vector<exprt>> located_cache;
   // the predicates of one atom of located_atoms at the location: its
   // resolved case splits, its pointer instances and its values, in turn
   const std::vector<exprt> &located_atom(locationt location, const exprt &atom) const;
-  mutable located_mapt<std::vector<exprt>> located_atom_cache;
+  // located_atom, found anew
+  std::vector<exprt> atom_at(locationt location, const exprt &atom) const;
   // Whether e reads through a pointer that, just before target, points
   // only outside the objects it may name: at a constant offset before an
   // object's start or past its end (the cell a wide choice's value names
   // as an index, which a later range test keeps the program from reading).
   bool reads_out_of_bounds(goto_programt::const_targett target, const exprt &e) const;
-  // the size in bytes of the object an allocation at a location number of
-  // the concrete program makes, -1 where it is not a constant
-  mp_integer allocation_size(const mp_integer &location_number) const;
   // the size in bytes of an object a value set names (a variable or an
   // allocation), -1 where it is not known
   mp_integer object_size(const exprt &object) const;
-  mutable std::map<mp_integer, mp_integer> allocation_sizes;
-  // the program allocates (has a heap), found once
-  bool has_heap() const;
-  mutable bool heap_known = false, heap = false;
-  // the counters of the concrete program (see counters.h), found at the
-  // first atoms asked for
-  mutable counterst counters;
-  // the variables that position Boolean cells, and other cells (see
-  // cell_positions)
-  mutable find_symbols_sett boolean_positions, integer_positions;
-  // the few-valued cells of the concrete program (see counters.h)
-  mutable few_valuedt few_valued;
-  // some atom stood for the values of few-valued cells
-  mutable bool atoms_split = false;
-  // the values of the concrete program's variables where they are few
-  // (see few_values.h), found with the counters
-  mutable few_valuest few_values;
-  // the sums found constant over the values at an instruction, and not
-  mutable std::map<std::pair<const void *, exprt>, bool> constant_sums;
-  // the sums that stay sums wherever they are constant (see value_atoms)
-  mutable std::map<exprt, bool> varying_sums;
-  // for each variable that counts up (see lower_bound_for), the least and
-  // the greatest value it has anywhere; none where it does not count up or
-  // has a value that is not a number
-  mutable std::map<irep_idt, std::optional<std::pair<mp_integer, mp_integer>>> counted_ranges;
   // whether a sum is constant over the values its variables can have at
   // the instruction and is taken as the values there (see value_atoms)
   bool constant_sum(goto_programt::const_targett target, const exprt &atom) const;
@@ -306,23 +259,70 @@ protected:
   // sum and holds after every step up.
   std::optional<exprt> lower_bound_for(goto_programt::const_targett target,
                                        const exprt &atom) const;
-  mutable bool counters_found = false;
-  // the groups of copies of one instruction (each of two or more) and
-  // the variables that some group's copies read or write differently,
-  // found once for the program they are in
-  mutable std::vector<std::vector<locationt>> copies;
-  mutable find_symbols_sett copies_differ_in;
-  // the variables the copies may write, and whether one writes through a
-  // pointer
-  mutable std::set<irep_idt> copies_write;
-  mutable bool copies_write_through_pointers = false;
-  // shared_by_copies of each predicate number
-  mutable std::vector<bool> copies_share;
-  mutable const void *copies_of = nullptr;
+  // the groups of copies of one instruction of the model's program and
+  // what they touch, found once for the program (see share_among_copies)
   void find_copies_once(const qabstract_modelt &model) const;
   // whether the copies share the predicate (see share_among_copies)
   bool shared_by_copies(const exprt &predicate) const;
-  void find_counters_once() const;
+  // the few-valued cells whose atoms stand for their values: none once the
+  // atoms are taken whole
+  const few_valuedt &few_valued() const;
+
+  // the facts of the concrete program, found when the refiner is made
+  const refiner_factst facts;
+  // after take_atoms_whole: atoms over few-valued cells stay as they are
+  bool atoms_whole = false;
+
+  // the caches keyed by an instruction and an expression: the expressions
+  // of a walk back are long conjunctions, which a hash tells apart in one
+  // pass where an ordered map compares them again at every level
+  struct located_hasht
+  {
+    std::size_t operator()(const std::pair<const void *, exprt> &key) const
+    {
+      return std::hash<const void *>()(key.first) * 31 + key.second.hash();
+    }
+  };
+  template<typename T>
+  using located_mapt = std::unordered_map<std::pair<const void *, exprt>, T, located_hasht>;
+  typedef std::unordered_map<exprt, std::vector<exprt>, irep_hash> atom_mapt;
+
+  // What the refiner remembers of its own answers during the run: each
+  // entry is a function of its key, the facts, the options and (for the
+  // copies) the model's program, so that it is found once where the
+  // walks ask for it at every location and in every pass. take_atoms_whole
+  // drops the entries that read the few-valued cells.
+  struct cachet
+  {
+    // atoms_of; what remembered_predicates_of found in each operand and
+    // each atom's predicates; few_value_atoms and counter_values of each
+    // atom that atoms_of met
+    atom_mapt atoms, atom_predicates, value_parts, counter_values;
+    std::unordered_map<exprt, std::set<exprt>, irep_hash> discovered;
+    // some atom stood for the values of few-valued cells
+    bool atoms_split = false;
+    located_mapt<exprt> wp;
+    // located_atoms and located_atom
+    located_mapt<std::vector<exprt>> located, located_atom;
+    // the sums found constant over the values at an instruction, and not
+    std::map<std::pair<const void *, exprt>, bool> constant_sums;
+    // the sums that stay sums wherever they are constant (see value_atoms)
+    std::map<exprt, bool> varying_sums;
+
+    // The copies of the model's program: the groups of copies of one
+    // instruction (each of two or more) and the variables that some
+    // group's copies read or write differently; the variables the copies
+    // may write, and whether one writes through a pointer; whether the
+    // copies share each predicate number.
+    const void *copies_of = nullptr;
+    std::vector<std::vector<locationt>> copies;
+    find_symbols_sett copies_differ_in;
+    std::set<irep_idt> copies_write;
+    bool copies_write_through_pointers = false;
+    std::vector<bool> copies_share;
+  };
+  mutable cachet cache;
+
   // The atom as predicates at the location: where every variable it reads
   // is a Boolean or an integer with few values there (one at least), the
   // Booleans and the equalities of the integers with each of their values,

@@ -972,3 +972,63 @@ TEST_F(RefinerTest, ReadsOfSmallArraysAtVariablePositionsAreTakenApartIntoCells)
     EXPECT_EQ(found, expected) << c_text(c.atom);
   }
 }
+
+// The facts of the program that the refiner finds once. k counts up: set
+// to 0 and 2, stepped by 1 and by 0, so 0 .. 3 where its values are
+// known. d steps down, e has its address taken, f is also set to a copy
+// of x: none of them counts up. x has 1 or 3 wherever its values are
+// known; y has nine values after the assumption that bounds it. The
+// allocation at instruction 13 makes 8 bytes, the one at 14 a number of
+// bytes that is no constant.
+TEST_F(RefinerTest, FactsOfTheProgramAreFoundOnce)
+{
+  const exprt k = sym("k"), d = sym("d"), e = sym("e"), f = sym("f");
+  const exprt p = sym("p", pointer_typet(int_type()));
+  auto allocation = [&](const exprt &bytes)
+  {
+    side_effect_exprt malloc("malloc");
+    malloc.type() = p.type();
+    malloc.copy_to_operands(bytes);
+    return malloc;
+  };
+  assign(k, num(0));             // 0
+  assign(k, plus(k, num(1)));    // 1
+  assign(k, plus(num(0), k));    // 2
+  assign(k, num(2));             // 3
+  assign(k, plus(k, num(1)));    // 4
+  assign(d, num(5));             // 5
+  assign(d, plus(d, num(-1)));   // 6
+  assign(e, plus(e, num(1)));    // 7
+  assign(p, address(e));         // 8
+  assign(f, plus(f, num(1)));    // 9
+  assign(x, num(1));             // 10
+  assign(x, num(3));             // 11
+  assign(f, x);                  // 12
+  assign(p, allocation(num(8))); // 13
+  assign(p, allocation(y));      // 14
+  assign(y, nondet(int_type())); // 15
+  add(ASSUME,
+      bin("and", bin(">=", y, num(0), bool_typet()), bin("<=", y, num(8), bool_typet()),
+          bool_typet())); // 16
+  add(SKIP);              // 17
+  finish();
+  concrete.goto_functions.function_map["main"].body.instructions.splice(
+    concrete.goto_functions.function_map["main"].body.instructions.end(), program.instructions);
+
+  const velmira::refiner_factst facts(concrete.goto_functions, ns);
+  auto id = [](const exprt &v) { return v.get("identifier"); };
+  EXPECT_TRUE(facts.counts_up(id(k)));
+  for(const exprt &v : {d, e, f, x})
+    EXPECT_FALSE(facts.counts_up(id(v))) << c_text(v);
+  const std::pair<mp_integer, mp_integer> *range = facts.counted_range(id(k));
+  ASSERT_NE(range, nullptr);
+  EXPECT_EQ(range->first, 0);
+  EXPECT_EQ(range->second, 3);
+  EXPECT_EQ(facts.counted_range(id(d)), nullptr);
+  EXPECT_TRUE(facts.few_everywhere(id(x)));
+  EXPECT_FALSE(facts.few_everywhere(id(y)));
+  EXPECT_TRUE(facts.heap());
+  EXPECT_EQ(facts.allocation_size(at(13)->code.concrete_pc->location_number), 8);
+  EXPECT_EQ(facts.allocation_size(at(14)->code.concrete_pc->location_number), -1);
+  EXPECT_FALSE(velmira::refiner_factst().heap());
+}

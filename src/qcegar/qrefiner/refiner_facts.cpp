@@ -1,0 +1,139 @@
+#include "refiner_facts.h"
+
+#include <util/arith_tools.h>
+#include <util/expr_util.h>
+#include <util/simplify_expr.h>
+
+namespace velmira
+{
+
+namespace
+{
+
+bool allocates(const exprt &e)
+{
+  return e.id() == "sideeffect" &&
+    (e.get("statement") == "malloc" || e.get("statement") == "cpp_new" ||
+     e.get("statement") == "cpp_new[]");
+}
+
+// The variables that only count up (see refiner_factst::counts_up), in
+// one walk over the program.
+std::set<irep_idt> counting_up_variables(const goto_programt &program)
+{
+  std::set<irep_idt> stepped, other;
+  for(const auto &instruction : program.instructions)
+  {
+    const exprt &code = instruction.code;
+    has_subexpr(code,
+                [&](const exprt &x)
+                {
+                  if(x.id() == "address_of" && x.operands().size() == 1 && x.op0().id() == "symbol")
+                    other.insert(x.op0().get("identifier"));
+                  return false;
+                });
+    if(instruction.is_function_call() && code.operands().size() == 3 && code.op0().id() == "symbol")
+      other.insert(code.op0().get("identifier"));
+    if(!instruction.is_assign() || code.operands().size() != 2 || code.op0().id() != "symbol")
+      continue;
+    const exprt &variable = code.op0();
+    const irep_idt &id = variable.get("identifier");
+    const exprt &value = code.op1();
+    if(value.is_constant())
+      continue;
+    mp_integer step;
+    if(value.id() != "+" || value.operands().size() != 2 ||
+       (value.op0() != variable && value.op1() != variable) ||
+       to_integer(value.op0() == variable ? value.op1() : value.op0(), step) || step < 0)
+    {
+      other.insert(id);
+      continue;
+    }
+    if(step > 0)
+      stepped.insert(id);
+  }
+  std::set<irep_idt> result;
+  for(const irep_idt &id : stepped)
+    if(other.count(id) == 0)
+      result.insert(id);
+  return result;
+}
+
+} // namespace
+
+refiner_factst::refiner_factst(const goto_functionst &functions, const namespacet &ns)
+{
+  for(const auto &[name, function] : functions.function_map)
+    for(const auto &instruction : function.body.instructions)
+    {
+      if(has_subexpr(instruction.code, allocates) || has_subexpr(instruction.guard, allocates))
+        allocating = true;
+      // the argument of malloc is the size in bytes
+      const exprt &code = instruction.code;
+      if(!instruction.is_assign() || code.operands().size() != 2 || !allocates(code.op1()) ||
+         code.op1().operands().size() != 1)
+        continue;
+      exprt bytes = code.op1().op0();
+      simplify(bytes, ns);
+      mp_integer n;
+      if(!to_integer(bytes, n) && n >= 0)
+        allocation_sizes[instruction.location_number] = n;
+    }
+
+  auto main = functions.function_map.find("main");
+  if(main == functions.function_map.end())
+    return;
+  const goto_programt &body = main->second.body;
+  main_body = &body;
+  few_valued_found = find_few_valued(body, ns);
+  counters_found = find_counters(body, ns, few_valued_found);
+  boolean_positions = cell_positions(body, ns, true);
+  integer_positions = cell_positions(body, ns, false);
+  few_values = few_valuest(body, ns, counters_found);
+
+  counting_up = counting_up_variables(body);
+  // the ranges of the counting variables, and which variables have few
+  // values wherever they are known
+  std::map<irep_idt, bool> numbers, few;
+  few_values.for_each(
+    [&](const irep_idt &id, const std::set<exprt> &values)
+    {
+      auto [entry, first] = few.emplace(id, true);
+      entry->second = entry->second && values.size() <= max_term_values;
+      if(counting_up.count(id) == 0)
+        return;
+      auto [is_number, unused] = numbers.emplace(id, true);
+      for(const exprt &value : values)
+      {
+        mp_integer v;
+        if(!is_number->second || to_integer(value, v))
+        {
+          is_number->second = false;
+          break;
+        }
+        auto [range, inserted] = counted_ranges.emplace(id, std::make_pair(v, v));
+        range->second.first = std::min(range->second.first, v);
+        range->second.second = std::max(range->second.second, v);
+      }
+    });
+  for(const auto &[id, all] : numbers)
+    if(!all)
+      counted_ranges.erase(id);
+  for(const auto &[id, all] : few)
+    if(all && integer_positions.count(id) == 0)
+      few_all_along.insert(id);
+}
+
+mp_integer refiner_factst::allocation_size(const mp_integer &location_number) const
+{
+  auto found = allocation_sizes.find(location_number);
+  return found == allocation_sizes.end() ? mp_integer(-1) : found->second;
+}
+
+const std::pair<mp_integer, mp_integer> *refiner_factst::counted_range(const irep_idt &id) const
+{
+  auto found = counted_ranges.find(id);
+  return found == counted_ranges.end() ? nullptr : &found->second;
+}
+
+}

@@ -1,0 +1,96 @@
+// What the refiner knows of the concrete program before it refines: the
+// counters, the few-valued cells, the variables that position cells, the
+// values of the variables where they are few, the program's allocations
+// and the variables that only count up. All of it is a function of the
+// concrete program, which preprocessing and unrolling have finished when
+// the refiner is made and which the run does not change: it is found
+// once, there, and only read afterwards. Each query is a question a value
+// analysis of the whole program answers, so that one analysis can answer
+// them all.
+#ifndef VELMIRA_QCEGAR_QREFINER_REFINER_FACTS_H
+#define VELMIRA_QCEGAR_QREFINER_REFINER_FACTS_H
+
+#include <map>
+#include <set>
+#include <utility>
+
+#include <goto-programs/goto_functions.h>
+#include <util/find_symbols.h>
+#include <util/mp_arith.h>
+#include <util/namespace.h>
+
+#include "counters.h"
+#include "few_values.h"
+
+namespace velmira
+{
+
+class refiner_factst
+{
+public:
+  // the facts of a program without main: none
+  refiner_factst() = default;
+  // the facts of the program's main
+  refiner_factst(const goto_functionst &functions, const namespacet &ns);
+
+  // main's body, or null
+  const goto_programt *main() const { return main_body; }
+
+  // the values that the variable can have just before the instruction
+  // where they are few (see few_values.h), or null
+  const std::set<exprt> *values(goto_programt::const_targett instruction,
+                                const irep_idt &variable) const
+  {
+    return few_values.values(instruction, variable);
+  }
+
+  // the counters (see counters.h)
+  const counterst &counters() const { return counters_found; }
+  // the few-valued cells (see counters.h)
+  const few_valuedt &few_valued() const { return few_valued_found; }
+
+  // whether the variable positions cells of an array of Booleans, and of
+  // an array of other cells (see cell_positions)
+  bool positions_booleans(const irep_idt &id) const { return boolean_positions.count(id) != 0; }
+  bool positions_others(const irep_idt &id) const { return integer_positions.count(id) != 0; }
+  bool positions(const irep_idt &id) const
+  {
+    return positions_booleans(id) || positions_others(id);
+  }
+
+  // the program allocates (has a heap)
+  bool heap() const { return allocating; }
+  // the size in bytes of the object that the allocation at a location
+  // number makes, -1 where it is not a constant (or there is none)
+  mp_integer allocation_size(const mp_integer &location_number) const;
+
+  // Whether every assignment of main to the variable sets it to a
+  // constant or adds a constant of at least 0 to it, at least one adds
+  // one above 0, and nothing else writes it or takes its address.
+  bool counts_up(const irep_idt &id) const { return counting_up.count(id) != 0; }
+  // for a variable that counts up, the least and the greatest value it
+  // has anywhere, where its values are known somewhere and are numbers;
+  // null otherwise
+  const std::pair<mp_integer, mp_integer> *counted_range(const irep_idt &id) const;
+
+  // Whether the variable has at most max_term_values values wherever its
+  // values are known, somewhere at least, and positions no cells of
+  // integers.
+  bool few_everywhere(const irep_idt &id) const { return few_all_along.count(id) != 0; }
+
+private:
+  const goto_programt *main_body = nullptr;
+  few_valuedt few_valued_found;
+  counterst counters_found;
+  find_symbols_sett boolean_positions, integer_positions;
+  few_valuest few_values;
+  bool allocating = false;
+  std::map<mp_integer, mp_integer> allocation_sizes;
+  std::set<irep_idt> counting_up;
+  std::map<irep_idt, std::pair<mp_integer, mp_integer>> counted_ranges;
+  std::set<irep_idt> few_all_along;
+};
+
+}
+
+#endif
