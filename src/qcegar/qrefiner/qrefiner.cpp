@@ -837,60 +837,6 @@ bool qrefinert::constant_sum(goto_programt::const_targett target, const exprt &a
   return !found->second;
 }
 
-std::optional<exprt> qrefinert::lower_bound_for(goto_programt::const_targett target,
-                                                const exprt &atom) const
-{
-  const atom_readst reads(atom, ns);
-  if(reads.others.size() != 1 || !reads.booleans.empty() || facts.main() == nullptr)
-    return std::nullopt;
-  const exprt &x = reads.others.front();
-  if(positions(x))
-    return std::nullopt;
-  const std::set<exprt> *here = facts.values(target, x.get("identifier"));
-  if(here == nullptr || here->empty())
-    return std::nullopt;
-  // the least value the variable has anywhere, its first one, and the
-  // greatest, where it counts up
-  const std::pair<mp_integer, mp_integer> *range = facts.counted_range(x.get("identifier"));
-  if(range == nullptr)
-    return std::nullopt;
-  const mp_integer &lowest = range->first, &highest = range->second;
-  // The atom, a comparison of the one variable with a constant, holds on
-  // a half-line, at one value or at all but one. It is decided by the
-  // lower bound when it has its value over the values here also at the
-  // lowest value and above the highest, but not just below the lowest
-  // (chunk == -1 where chunk counts up from 0).
-  // A value the variable's type cannot hold has no instance: where the
-  // lowest value is the least of the type (a short that wraps from 32767
-  // to -32768) nothing lies below it, and the bound would say nothing.
-  auto instance = [&](const mp_integer &v)
-  {
-    exprt e = atom;
-    const exprt value = from_integer(v, x.type());
-    mp_integer back;
-    if(value.is_nil() || to_integer(value, back) || back != v)
-      return exprt();
-    replace_mapt substitution;
-    substitution.emplace(x, value);
-    replace_expr(substitution, e);
-    simplify(e, ns);
-    return e;
-  };
-  mp_integer here_value;
-  if(to_integer(*here->begin(), here_value))
-    return std::nullopt;
-  const exprt over_values = instance(here_value);
-  if(!over_values.is_constant() || instance(lowest) != over_values ||
-     instance(highest + 1) != over_values)
-    return std::nullopt;
-  const exprt under = instance(lowest - 1);
-  if(!under.is_constant() || under == over_values)
-    return std::nullopt;
-  const exprt bound = from_integer(lowest, x.type());
-  binary_relation_exprt result(x, ">=", bound);
-  return exprt(result);
-}
-
 namespace
 {
 // Whether each variable a sum reads has at most max_term_values values
@@ -928,9 +874,6 @@ std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom)
       found = cache.constant_sums.emplace(key, constant_sum(target, atom)).first;
     if(!found->second && !over_few_values(facts, target, reads))
       return {atom};
-    if(found->second)
-      if(std::optional<exprt> bound = lower_bound_for(target, atom))
-        return {*bound};
   }
   // every variable the atom reads is a leaf of known values: the atom is
   // their equalities

@@ -251,14 +251,6 @@ protected:
   // whether the variable positions cells of an array: it is split into
   // its values, which split the atoms over the cells at its positions
   bool positions(const exprt &variable) const;
-  // For a sum over one variable that only counts up, constant over its
-  // values at the instruction, at the least value the variable has
-  // anywhere and above the greatest, but of the other value just below
-  // the least (chunk == -1 where chunk counts up from 0): that the
-  // variable is at least its least value (chunk >= 0), which decides the
-  // sum and holds after every step up.
-  std::optional<exprt> lower_bound_for(goto_programt::const_targett target,
-                                       const exprt &atom) const;
   // the groups of copies of one instruction of the model's program and
   // what they touch, found once for the program (see share_among_copies)
   void find_copies_once(const qabstract_modelt &model) const;

@@ -92,33 +92,14 @@ refiner_factst::refiner_factst(const goto_functionst &functions, const namespace
   few_values = few_valuest(body, ns, counters_found);
 
   counting_up = counting_up_variables(body);
-  // the ranges of the counting variables, and which variables have few
-  // values wherever they are known
-  std::map<irep_idt, bool> numbers, few;
+  // the variables of few values wherever they are known
+  std::map<irep_idt, bool> few;
   few_values.for_each(
     [&](const irep_idt &id, const std::set<exprt> &values)
     {
-      auto [entry, first] = few.emplace(id, true);
+      auto entry = few.emplace(id, true).first;
       entry->second = entry->second && values.size() <= max_term_values;
-      if(counting_up.count(id) == 0)
-        return;
-      auto [is_number, unused] = numbers.emplace(id, true);
-      for(const exprt &value : values)
-      {
-        mp_integer v;
-        if(!is_number->second || to_integer(value, v))
-        {
-          is_number->second = false;
-          break;
-        }
-        auto [range, inserted] = counted_ranges.emplace(id, std::make_pair(v, v));
-        range->second.first = std::min(range->second.first, v);
-        range->second.second = std::max(range->second.second, v);
-      }
     });
-  for(const auto &[id, all] : numbers)
-    if(!all)
-      counted_ranges.erase(id);
   for(const auto &[id, all] : few)
     if(all && integer_positions.count(id) == 0)
       few_all_along.insert(id);
@@ -128,12 +109,6 @@ mp_integer refiner_factst::allocation_size(const mp_integer &location_number) co
 {
   auto found = allocation_sizes.find(location_number);
   return found == allocation_sizes.end() ? mp_integer(-1) : found->second;
-}
-
-const std::pair<mp_integer, mp_integer> *refiner_factst::counted_range(const irep_idt &id) const
-{
-  auto found = counted_ranges.find(id);
-  return found == counted_ranges.end() ? nullptr : &found->second;
 }
 
 }

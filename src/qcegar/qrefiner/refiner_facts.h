@@ -12,7 +12,6 @@
 
 #include <map>
 #include <set>
-#include <utility>
 
 #include <goto-programs/goto_functions.h>
 #include <util/find_symbols.h>
@@ -68,10 +67,6 @@ public:
   // constant or adds a constant of at least 0 to it, at least one adds
   // one above 0, and nothing else writes it or takes its address.
   bool counts_up(const irep_idt &id) const { return counting_up.count(id) != 0; }
-  // for a variable that counts up, the least and the greatest value it
-  // has anywhere, where its values are known somewhere and are numbers;
-  // null otherwise
-  const std::pair<mp_integer, mp_integer> *counted_range(const irep_idt &id) const;
 
   // Whether the variable has at most max_term_values values wherever its
   // values are known, somewhere at least, and positions no cells of
@@ -87,7 +82,6 @@ private:
   bool allocating = false;
   std::map<mp_integer, mp_integer> allocation_sizes;
   std::set<irep_idt> counting_up;
-  std::map<irep_idt, std::pair<mp_integer, mp_integer>> counted_ranges;
   std::set<irep_idt> few_all_along;
 };
 

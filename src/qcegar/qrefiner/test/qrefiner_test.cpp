@@ -974,8 +974,7 @@ TEST_F(RefinerTest, ReadsOfSmallArraysAtVariablePositionsAreTakenApartIntoCells)
 }
 
 // The facts of the program that the refiner finds once. k counts up: set
-// to 0 and 2, stepped by 1 and by 0, so 0 .. 3 where its values are
-// known. d steps down, e has its address taken, f is also set to a copy
+// to 0 and 2, stepped by 1 and by 0. d steps down, e has its address taken, f is also set to a copy
 // of x: none of them counts up. x has 1 or 3 wherever its values are
 // known; y has nine values after the assumption that bounds it. The
 // allocation at instruction 13 makes 8 bytes, the one at 14 a number of
@@ -1020,11 +1019,6 @@ TEST_F(RefinerTest, FactsOfTheProgramAreFoundOnce)
   EXPECT_TRUE(facts.counts_up(id(k)));
   for(const exprt &v : {d, e, f, x})
     EXPECT_FALSE(facts.counts_up(id(v))) << c_text(v);
-  const std::pair<mp_integer, mp_integer> *range = facts.counted_range(id(k));
-  ASSERT_NE(range, nullptr);
-  EXPECT_EQ(range->first, 0);
-  EXPECT_EQ(range->second, 3);
-  EXPECT_EQ(facts.counted_range(id(d)), nullptr);
   EXPECT_TRUE(facts.few_everywhere(id(x)));
   EXPECT_FALSE(facts.few_everywhere(id(y)));
   EXPECT_TRUE(facts.heap());
