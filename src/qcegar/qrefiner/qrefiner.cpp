@@ -671,19 +671,6 @@ std::vector<exprt> qrefinert::atom_at(locationt location, const exprt &atom) con
 
 namespace
 {
-// An atom that compares sums and differences of variables and constants
-// (type casts aside).
-bool is_sum(const exprt &atom)
-{
-  return !has_subexpr(atom,
-                      [](const exprt &x)
-                      {
-                        const irep_idt &id = x.id();
-                        return !x.is_constant() && id != "symbol" && id != "+" && id != "-" &&
-                          id != "unary-" && id != "typecast" && id != "=" && id != "notequal" &&
-                          id != "<" && id != "<=" && id != ">" && id != ">=";
-                      });
-}
 // The variables an atom reads, in the order it reads them (Booleans and
 // the others, pointers among them also on their own), and whether it
 // reads a cell.
@@ -745,117 +732,10 @@ std::vector<exprt> qrefinert::pointer_instances(locationt location, const exprt 
   return result;
 }
 
-namespace
-{
-// What the atom is over the combinations of the values its variables can
-// have before the instruction (see value_atoms): unknown where some
-// variable has no few values there, or the combinations are too many.
-enum class over_valuest
-{
-  UNKNOWN,
-  CONSTANT,
-  VARYING
-};
-
-over_valuest atom_over_values(const refiner_factst &facts, const namespacet &ns,
-                              goto_programt::const_targett target, const exprt &atom,
-                              const atom_readst &reads)
-{
-  if(reads.cell || !reads.pointers.empty())
-    return over_valuest::UNKNOWN;
-  // every combination of the variables' values, the Booleans' two among
-  // them
-  leavest leaves;
-  for(const exprt &integer : reads.others)
-  {
-    const std::set<exprt> *values = facts.values(target, integer.get("identifier"));
-    if(values == nullptr || values->empty())
-      return over_valuest::UNKNOWN;
-    leaves.push_back({integer, std::vector<exprt>(values->begin(), values->end())});
-  }
-  for(const exprt &boolean : reads.booleans)
-    leaves.push_back({boolean, {true_exprt(), false_exprt()}});
-  if(combinations_of(leaves, few_valuest::max_values) > few_valuest::max_values)
-    return over_valuest::UNKNOWN;
-  std::optional<bool> value;
-  bool varying = false;
-  const bool constant = for_each_instance(atom, leaves,
-                                          [&](exprt instance)
-                                          {
-                                            simplify(instance, ns);
-                                            if(!instance.is_constant())
-                                              return false;
-                                            varying =
-                                              value.has_value() && *value != instance.is_true();
-                                            value = instance.is_true();
-                                            return !varying;
-                                          });
-  if(!constant)
-    return varying ? over_valuest::VARYING : over_valuest::UNKNOWN;
-  return over_valuest::CONSTANT;
-}
-
-} // namespace
-
 bool qrefinert::positions(const exprt &variable) const
 {
   return facts.positions(variable.get("identifier"));
 }
-
-bool qrefinert::constant_sum(goto_programt::const_targett target, const exprt &atom) const
-{
-  const atom_readst reads(atom, ns);
-  if(atom_over_values(facts, ns, target, atom, reads) != over_valuest::CONSTANT)
-    return false;
-  // A sum over variables that only count up (chunk < 20, where chunk
-  // starts at 0 and steps by 1) that tells reachable states apart at
-  // another instruction (the head of the loop that counts chunk to 20) is
-  // a distinction of the program: its preconditions are the sums that
-  // count towards it (1 + chunk < 20, ...), a chain that ends at the
-  // variables' first values and tells their values apart already, where
-  // the values would add one predicate per value wherever the sum is
-  // asked. A variable that moves both ways (a walk) or by varying steps
-  // has no such chain: its sums beyond the values would follow one
-  // another without end (x - 1 < 32, x - 2 < 32, ...).
-  auto found = cache.varying_sums.find(atom);
-  if(found == cache.varying_sums.end())
-  {
-    bool kept = false;
-    if(const goto_programt *body = facts.main(); body != nullptr && !reads.others.empty())
-    {
-      kept = std::all_of(reads.others.begin(), reads.others.end(),
-                         [&](const exprt &x)
-                         { return !positions(x) && facts.counts_up(x.get("identifier")); });
-      bool varying = false;
-      for(auto it = body->instructions.begin(); kept && it != body->instructions.end() && !varying;
-          ++it)
-        varying = atom_over_values(facts, ns, it, atom, reads) == over_valuest::VARYING;
-      kept = kept && varying;
-    }
-    found = cache.varying_sums.emplace(atom, kept).first;
-  }
-  return !found->second;
-}
-
-namespace
-{
-// Whether each variable a sum reads has at most max_term_values values
-// before the instruction, and it reads no cell or pointer (see
-// value_atoms).
-bool over_few_values(const refiner_factst &facts, goto_programt::const_targett target,
-                     const atom_readst &reads)
-{
-  if(reads.cell || !reads.pointers.empty())
-    return false;
-  return std::all_of(reads.others.begin(), reads.others.end(),
-                     [&](const exprt &x)
-                     {
-                       const std::set<exprt> *values = facts.values(target, x.get("identifier"));
-                       return values != nullptr && !values->empty() &&
-                         values->size() <= max_term_values;
-                     });
-}
-} // namespace
 
 std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom) const
 {
@@ -864,17 +744,6 @@ std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom)
   const atom_readst reads(atom, ns);
   if(reads.others.empty())
     return {atom};
-  if(is_sum(atom))
-  {
-    // a sum stays as it is unless it is constant over the values; the
-    // refinement asks for the same atoms at the same places again and again
-    const auto key = std::make_pair(static_cast<const void *>(&*target), atom);
-    auto found = cache.constant_sums.find(key);
-    if(found == cache.constant_sums.end())
-      found = cache.constant_sums.emplace(key, constant_sum(target, atom)).first;
-    if(!found->second && !over_few_values(facts, target, reads))
-      return {atom};
-  }
   // every variable the atom reads is a leaf of known values: the atom is
   // their equalities
   leavest leaves;

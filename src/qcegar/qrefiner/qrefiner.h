@@ -245,9 +245,6 @@ protected:
   // the size in bytes of an object a value set names (a variable or an
   // allocation), -1 where it is not known
   mp_integer object_size(const exprt &object) const;
-  // whether a sum is constant over the values its variables can have at
-  // the instruction and is taken as the values there (see value_atoms)
-  bool constant_sum(goto_programt::const_targett target, const exprt &atom) const;
   // whether the variable positions cells of an array: it is split into
   // its values, which split the atoms over the cells at its positions
   bool positions(const exprt &variable) const;
@@ -296,10 +293,6 @@ protected:
     located_mapt<exprt> wp;
     // located_atoms and located_atom
     located_mapt<std::vector<exprt>> located, located_atom;
-    // the sums found constant over the values at an instruction, and not
-    std::map<std::pair<const void *, exprt>, bool> constant_sums;
-    // the sums that stay sums wherever they are constant (see value_atoms)
-    std::map<exprt, bool> varying_sums;
 
     // The copies of the model's program: the groups of copies of one
     // instruction (each of two or more) and the variables that some
@@ -323,30 +316,10 @@ protected:
   // any assignment are atoms over the variables again, so a loop over them
   // closes where the atom's own preconditions grow with every round (the
   // remainders of 2 * x + 1, 2 * (2 * x + 1), ..., which wrap-around keeps
-  // apart). An atom over sums alone (x + 1 < n, a + b == 7) stays as it
-  // is: its preconditions over steps are such sums again, one border each,
-  // which the refinement and the counters' values take as they come, where
-  // the values would add a predicate for each value. Where each of its
-  // variables has at most max_term_values values there, the values are
-  // the fewer predicates: the borders between the variables (max >=
-  // id[2], id[0] >= id[1], id[0] == id[1]), those of each variable (k > 1,
-  // 1 + k > 1) and their preconditions over the assignments among them
-  // (max = id[0]) come one refinement each, where the values decide them
-  // all at once. (A multiple, 2 * x +
-  // 1 == 13, is no sum: wrap-around gives it two solutions, and its
-  // preconditions double with each round.) So does one over a position of integer
-  // cells: as with counters, its values would carry the sums of cells
-  // around a loop over them, one combination per value.
-  //
-  // A sum that has one value for every combination of the values its
-  // variables can have at the location (sum == -1 where sum counts up
-  // from 0) tells no two reachable states apart there: the state that
-  // the refinement separates with it holds values no execution gives, and
-  // the variables' values are what excludes it. Such a sum is taken as
-  // the values too, unless its variables only count up and it tells
-  // reachable states apart at some other instruction (chunk < 20 inside
-  // the loop that counts chunk to 20): the sums that count towards it
-  // tell the values apart already.
+  // apart, or the sums x + 1 < n, x + 2 < n, ... of a loop over x). The
+  // values of a position of integer cells are no such predicates: as with
+  // counters, they would carry the sums of cells around a loop over them,
+  // one combination per value, and the atom stays as it is.
   std::vector<exprt> value_atoms(locationt location, const exprt &atom) const;
   // An atom that reads a cell through pointers that hold few fixed
   // addresses at the location (p in &a[0] .. &a[0] + 4 over a loop that

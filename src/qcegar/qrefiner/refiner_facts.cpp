@@ -17,48 +17,6 @@ bool allocates(const exprt &e)
      e.get("statement") == "cpp_new[]");
 }
 
-// The variables that only count up (see refiner_factst::counts_up), in
-// one walk over the program.
-std::set<irep_idt> counting_up_variables(const goto_programt &program)
-{
-  std::set<irep_idt> stepped, other;
-  for(const auto &instruction : program.instructions)
-  {
-    const exprt &code = instruction.code;
-    has_subexpr(code,
-                [&](const exprt &x)
-                {
-                  if(x.id() == "address_of" && x.operands().size() == 1 && x.op0().id() == "symbol")
-                    other.insert(x.op0().get("identifier"));
-                  return false;
-                });
-    if(instruction.is_function_call() && code.operands().size() == 3 && code.op0().id() == "symbol")
-      other.insert(code.op0().get("identifier"));
-    if(!instruction.is_assign() || code.operands().size() != 2 || code.op0().id() != "symbol")
-      continue;
-    const exprt &variable = code.op0();
-    const irep_idt &id = variable.get("identifier");
-    const exprt &value = code.op1();
-    if(value.is_constant())
-      continue;
-    mp_integer step;
-    if(value.id() != "+" || value.operands().size() != 2 ||
-       (value.op0() != variable && value.op1() != variable) ||
-       to_integer(value.op0() == variable ? value.op1() : value.op0(), step) || step < 0)
-    {
-      other.insert(id);
-      continue;
-    }
-    if(step > 0)
-      stepped.insert(id);
-  }
-  std::set<irep_idt> result;
-  for(const irep_idt &id : stepped)
-    if(other.count(id) == 0)
-      result.insert(id);
-  return result;
-}
-
 } // namespace
 
 refiner_factst::refiner_factst(const goto_functionst &functions, const namespacet &ns)
@@ -91,7 +49,6 @@ refiner_factst::refiner_factst(const goto_functionst &functions, const namespace
   integer_positions = cell_positions(body, ns, false);
   few_values = few_valuest(body, ns, counters_found);
 
-  counting_up = counting_up_variables(body);
   // the variables of few values wherever they are known
   std::map<irep_idt, bool> few;
   few_values.for_each(

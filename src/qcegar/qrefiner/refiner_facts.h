@@ -1,7 +1,7 @@
 // What the refiner knows of the concrete program before it refines: the
 // counters, the few-valued cells, the variables that position cells, the
-// values of the variables where they are few, the program's allocations
-// and the variables that only count up. All of it is a function of the
+// values of the variables where they are few and the program's
+// allocations. All of it is a function of the
 // concrete program, which preprocessing and unrolling have finished when
 // the refiner is made and which the run does not change: it is found
 // once, there, and only read afterwards. Each query is a question a value
@@ -63,11 +63,6 @@ public:
   // number makes, -1 where it is not a constant (or there is none)
   mp_integer allocation_size(const mp_integer &location_number) const;
 
-  // Whether every assignment of main to the variable sets it to a
-  // constant or adds a constant of at least 0 to it, at least one adds
-  // one above 0, and nothing else writes it or takes its address.
-  bool counts_up(const irep_idt &id) const { return counting_up.count(id) != 0; }
-
   // Whether the variable has at most max_term_values values wherever its
   // values are known, somewhere at least, and positions no cells of
   // integers.
@@ -81,7 +76,6 @@ private:
   few_valuest few_values;
   bool allocating = false;
   std::map<mp_integer, mp_integer> allocation_sizes;
-  std::set<irep_idt> counting_up;
   std::set<irep_idt> few_all_along;
 };
 

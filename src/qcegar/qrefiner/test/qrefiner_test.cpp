@@ -813,9 +813,9 @@ TEST_F(RefinerTest, ConditionsThatBoundAChoiceGiveItsValues)
   EXPECT_EQ(values(11, u), (textst{"0", "1", "2"}));
 }
 
-// An atom over variables of at most eight values each is tracked as
+// An atom over variables of few values at its location is tracked as
 // their values, a comparison of two of them as well as one of a variable
-// with a constant; one over a variable of more values stays as it is.
+// with a constant, a sum as well as any other atom.
 TEST_F(RefinerTest, SumsOverFewValuesAreTakenAsTheValues)
 {
   auto between = [&](const exprt &v, long upper)
@@ -845,7 +845,9 @@ TEST_F(RefinerTest, SumsOverFewValuesAreTakenAsTheValues)
     {bin(">=", x, y, bool_typet()), values},
     {equality_exprt(y, x), values},
     {lt(plus(x, num(1)), num(3)), {"x == 0", "x == 1", "x == 2", "x == 3"}},
-    {gt(n, x), {"x >= n"}},
+    {gt(n, x),
+     {"x == 0", "x == 1", "x == 2", "x == 3", "n == 0", "n == 1", "n == 2", "n == 3", "n == 4",
+      "n == 5", "n == 6", "n == 7", "n == 8"}},
   };
   test_refinert &r = make();
   unsigned k = 6;
@@ -973,16 +975,14 @@ TEST_F(RefinerTest, ReadsOfSmallArraysAtVariablePositionsAreTakenApartIntoCells)
   }
 }
 
-// The facts of the program that the refiner finds once. k counts up: set
-// to 0 and 2, stepped by 1 and by 0. d steps down, e has its address taken, f is also set to a copy
-// of x: none of them counts up. x has 1 or 3 wherever its values are
-// known; y has nine values after the assumption that bounds it. The
-// allocation at instruction 13 makes 8 bytes, the one at 14 a number of
+// The facts of the program that the refiner finds once. x has 1 or 3
+// wherever its values are known, and so has e, but e positions cells of
+// integers; y has nine values after the assumption that bounds it. The
+// allocation at instruction 4 makes 8 bytes, the one at 5 a number of
 // bytes that is no constant.
 TEST_F(RefinerTest, FactsOfTheProgramAreFoundOnce)
 {
-  const exprt k = sym("k"), d = sym("d"), e = sym("e"), f = sym("f");
-  const exprt p = sym("p", pointer_typet(int_type()));
+  const exprt e = sym("e"), p = sym("p", pointer_typet(int_type()));
   auto allocation = [&](const exprt &bytes)
   {
     side_effect_exprt malloc("malloc");
@@ -990,39 +990,29 @@ TEST_F(RefinerTest, FactsOfTheProgramAreFoundOnce)
     malloc.copy_to_operands(bytes);
     return malloc;
   };
-  assign(k, num(0));             // 0
-  assign(k, plus(k, num(1)));    // 1
-  assign(k, plus(num(0), k));    // 2
-  assign(k, num(2));             // 3
-  assign(k, plus(k, num(1)));    // 4
-  assign(d, num(5));             // 5
-  assign(d, plus(d, num(-1)));   // 6
-  assign(e, plus(e, num(1)));    // 7
-  assign(p, address(e));         // 8
-  assign(f, plus(f, num(1)));    // 9
-  assign(x, num(1));             // 10
-  assign(x, num(3));             // 11
-  assign(f, x);                  // 12
-  assign(p, allocation(num(8))); // 13
-  assign(p, allocation(y));      // 14
-  assign(y, nondet(int_type())); // 15
+  assign(x, num(1));                                         // 0
+  assign(x, num(3));                                         // 1
+  assign(e, num(1));                                         // 2
+  assign(n, index(sym("ints", array_of(int_type(), 4)), e)); // 3
+  assign(p, allocation(num(8)));                             // 4
+  assign(p, allocation(y));                                  // 5
+  assign(y, nondet(int_type()));                             // 6
   add(ASSUME,
       bin("and", bin(">=", y, num(0), bool_typet()), bin("<=", y, num(8), bool_typet()),
-          bool_typet())); // 16
-  add(SKIP);              // 17
+          bool_typet())); // 7
+  add(SKIP);              // 8
   finish();
   concrete.goto_functions.function_map["main"].body.instructions.splice(
     concrete.goto_functions.function_map["main"].body.instructions.end(), program.instructions);
 
   const velmira::refiner_factst facts(concrete.goto_functions, ns);
   auto id = [](const exprt &v) { return v.get("identifier"); };
-  EXPECT_TRUE(facts.counts_up(id(k)));
-  for(const exprt &v : {d, e, f, x})
-    EXPECT_FALSE(facts.counts_up(id(v))) << c_text(v);
   EXPECT_TRUE(facts.few_everywhere(id(x)));
+  EXPECT_TRUE(facts.positions_others(id(e)));
+  EXPECT_FALSE(facts.few_everywhere(id(e)));
   EXPECT_FALSE(facts.few_everywhere(id(y)));
   EXPECT_TRUE(facts.heap());
-  EXPECT_EQ(facts.allocation_size(at(13)->code.concrete_pc->location_number), 8);
-  EXPECT_EQ(facts.allocation_size(at(14)->code.concrete_pc->location_number), -1);
+  EXPECT_EQ(facts.allocation_size(at(4)->code.concrete_pc->location_number), 8);
+  EXPECT_EQ(facts.allocation_size(at(5)->code.concrete_pc->location_number), -1);
   EXPECT_FALSE(velmira::refiner_factst().heap());
 }
