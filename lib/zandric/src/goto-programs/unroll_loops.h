@@ -10,8 +10,8 @@
  4] becomes x[3]), so a round's jumps that the values decide become
  plain, and the paths they close are left out. Where a condition
  compares a counter with another variable, the values that variable may
- have there (by a small analysis of the few values of variables) decide
- it when they can; otherwise the copy keeps it as its guard, so a loop
+ have there (by the program's facts, see program_facts.h) decide it when
+ they can; otherwise the copy keeps it as its guard, so a loop
  that runs to a variable bounded by coins becomes guarded copies. A
  loop over arrays whose bound the analysis cannot follow there (a count
  that the loop before computes, in a round that runs to it) is peeled
