@@ -83,8 +83,7 @@ bool share_symbol(const find_symbols_sett &a, const find_symbols_sett &b)
 } // namespace
 
 qrefinert::qrefinert(const argst &_args, velmirat &_driver, qsimulatort &_simulator):
-    qloop_componentt(_args, _driver), progress(false), simulator(_simulator),
-    facts(concrete_model.goto_functions, ns)
+    qloop_componentt(_args, _driver), progress(false), simulator(_simulator), facts(concrete_model)
 {
   set_verbosity(10);
 }
@@ -719,7 +718,7 @@ std::vector<exprt> qrefinert::pointer_instances(locationt location, const exprt 
       return {};
     leaves.push_back({pointer, std::vector<exprt>(v->begin(), v->end())});
   }
-  if(combinations_of(leaves, few_valuest::max_values) > few_valuest::max_values)
+  if(combinations_of(leaves, refiner_factst::max_values) > refiner_factst::max_values)
     return {};
   std::vector<exprt> result;
   instantiate(atom, leaves, false, ns,
@@ -757,7 +756,7 @@ std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom)
     // is its values
     const bool position =
       facts.positions_others(id) && (reads.cell || ns.follow(integer.type()).id() != "pointer");
-    if(values == nullptr || (count += values->size()) > few_valuest::max_values || position)
+    if(values == nullptr || (count += values->size()) > refiner_factst::max_values || position)
       return {atom};
     leaves.push_back({integer, std::vector<exprt>(values->begin(), values->end())});
   }
@@ -1358,8 +1357,24 @@ bool qrefinert::fills_gaps(const exprt &predicate) const
      predicate.op0().id() != "symbol" || !predicate.op1().is_constant())
     return false;
   const irep_idt &id = predicate.op0().get("identifier");
-  return facts.counters().count(id) != 0 || facts.positions_booleans(id) ||
-    facts.few_everywhere(id);
+  return facts.counters().count(id) != 0 || facts.positions_booleans(id) || few_everywhere(id);
+}
+
+bool qrefinert::few_everywhere(const irep_idt &id) const
+{
+  auto known = cache.few_everywhere.find(id);
+  if(known != cache.few_everywhere.end())
+    return known->second;
+  bool few = false;
+  if(facts.main() != nullptr && !facts.positions_others(id))
+    for(auto it = facts.main()->instructions.begin(); it != facts.main()->instructions.end(); ++it)
+      if(const std::set<exprt> *values = facts.values(it, id))
+      {
+        few = values->size() <= max_term_values;
+        if(!few)
+          break;
+      }
+  return cache.few_everywhere.emplace(id, few).first->second;
 }
 
 void qrefinert::fill_gaps(qabstract_modelt &model, const std::set<unsigned> &numbers)

@@ -200,9 +200,12 @@ protected:
   // along whole loops they make the refinement take other ways.
   bool fills_gaps(const exprt &predicate) const;
 
-  // (A variable of few values everywhere, see refiner_factst: a value of
-  // it is decided by the few values it is computed from (max = id[0],
-  // id[0] = 2 * b1 + b2), whose preconditions are values again or coins.)
+  // Whether the variable has at most max_term_values values wherever its
+  // values are known, somewhere at least, and positions no cells of
+  // integers: a value of it is decided by the few values it is computed
+  // from (max = id[0], id[0] = 2 * b1 + b2), whose preconditions are values
+  // again or coins.
+  bool few_everywhere(const irep_idt &id) const;
 
   // the instruction at l leaves the predicate's value as it is
   bool keeps(locationt l, const exprt &predicate) const;
@@ -290,6 +293,8 @@ protected:
     std::unordered_map<exprt, std::set<exprt>, irep_hash> discovered;
     // some atom stood for the values of few-valued cells
     bool atoms_split = false;
+    // few_everywhere of each variable asked for
+    std::map<irep_idt, bool> few_everywhere;
     located_mapt<exprt> wp;
     // located_atoms and located_atom
     located_mapt<std::vector<exprt>> located, located_atom;
@@ -311,7 +316,7 @@ protected:
   // The atom as predicates at the location: where every variable it reads
   // is a Boolean or an integer with few values there (one at least), the
   // Booleans and the equalities of the integers with each of their values,
-  // at most few_valuest::max_values of them; otherwise the atom. The atom
+  // at most refiner_factst::max_values of them; otherwise the atom. The atom
   // is a function of those predicates there, and their preconditions over
   // any assignment are atoms over the variables again, so a loop over them
   // closes where the atom's own preconditions grow with every round (the

@@ -19,8 +19,10 @@ bool allocates(const exprt &e)
 
 } // namespace
 
-refiner_factst::refiner_factst(const goto_functionst &functions, const namespacet &ns)
+refiner_factst::refiner_factst(concrete_modelt &model)
 {
+  const goto_functionst &functions = model.goto_functions;
+  const namespacet &ns = model.ns;
   for(const auto &[name, function] : functions.function_map)
     for(const auto &instruction : function.body.instructions)
     {
@@ -47,19 +49,10 @@ refiner_factst::refiner_factst(const goto_functionst &functions, const namespace
   counters_found = find_counters(body, ns, few_valued_found);
   boolean_positions = cell_positions(body, ns, true);
   integer_positions = cell_positions(body, ns, false);
-  few_values = few_valuest(body, ns, counters_found);
-
-  // the variables of few values wherever they are known
-  std::map<irep_idt, bool> few;
-  few_values.for_each(
-    [&](const irep_idt &id, const std::set<exprt> &values)
-    {
-      auto entry = few.emplace(id, true).first;
-      entry->second = entry->second && values.size() <= max_term_values;
-    });
-  for(const auto &[id, all] : few)
-    if(all && integer_positions.count(id) == 0)
-      few_all_along.insert(id);
+  std::vector<program_facts_splitt> split_by;
+  for(const auto &[id, range] : counters_found)
+    split_by.push_back({id, range.lower, range.upper});
+  program_facts = &model.program_facts(split_by);
 }
 
 mp_integer refiner_factst::allocation_size(const mp_integer &location_number) const

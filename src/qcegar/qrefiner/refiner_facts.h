@@ -13,13 +13,14 @@
 #include <map>
 #include <set>
 
+#include <cegar/base/concrete_model.h>
 #include <goto-programs/goto_functions.h>
+#include <goto-programs/program_facts.h>
 #include <util/find_symbols.h>
 #include <util/mp_arith.h>
 #include <util/namespace.h>
 
 #include "counters.h"
-#include "few_values.h"
 
 namespace velmira
 {
@@ -29,19 +30,22 @@ class refiner_factst
 public:
   // the facts of a program without main: none
   refiner_factst() = default;
-  // the facts of the program's main
-  refiner_factst(const goto_functionst &functions, const namespacet &ns);
+  // the facts of the model's main, the values of its places those of
+  // the model's program facts, kept apart by the counters
+  explicit refiner_factst(concrete_modelt &model);
 
   // main's body, or null
   const goto_programt *main() const { return main_body; }
 
   // the values that the variable can have just before the instruction
-  // where they are few (see few_values.h), or null
+  // where they are few (see program_facts.h), or null
   const std::set<exprt> *values(goto_programt::const_targett instruction,
                                 const irep_idt &variable) const
   {
-    return few_values.values(instruction, variable);
+    return program_facts == nullptr ? nullptr : program_facts->values(instruction, variable);
   }
+  // the most values the facts keep for a place
+  static constexpr unsigned max_values = program_facts_limitst().max_values;
 
   // the counters (see counters.h)
   const counterst &counters() const { return counters_found; }
@@ -63,20 +67,14 @@ public:
   // number makes, -1 where it is not a constant (or there is none)
   mp_integer allocation_size(const mp_integer &location_number) const;
 
-  // Whether the variable has at most max_term_values values wherever its
-  // values are known, somewhere at least, and positions no cells of
-  // integers.
-  bool few_everywhere(const irep_idt &id) const { return few_all_along.count(id) != 0; }
-
 private:
   const goto_programt *main_body = nullptr;
   few_valuedt few_valued_found;
   counterst counters_found;
   find_symbols_sett boolean_positions, integer_positions;
-  few_valuest few_values;
+  const program_factst *program_facts = nullptr;
   bool allocating = false;
   std::map<mp_integer, mp_integer> allocation_sizes;
-  std::set<irep_idt> few_all_along;
 };
 
 }

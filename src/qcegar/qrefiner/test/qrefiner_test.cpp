@@ -8,6 +8,7 @@
 
 #include <testing/capture.h>
 
+#include <goto-programs/program_facts.h>
 #include <goto-programs/unroll_loops.h>
 #include <goto-programs/written_objects.h>
 
@@ -787,12 +788,11 @@ TEST_F(RefinerTest, ConditionsThatBoundAChoiceGiveItsValues)
   add(ASSUME, lt(u, num(3, u.type())));                                 // 10
   add(SKIP);                                                            // 11
   finish();
-  const velmira::few_valuest few_values(program, ns, velmira::counterst());
+  const program_factst facts(ns, program);
   auto values = [&](unsigned k, const exprt &v)
   {
     std::set<std::string> result;
-    if(const std::set<exprt> *found =
-         few_values.values(at(k)->code.concrete_pc, v.get("identifier")))
+    if(const std::set<exprt> *found = facts.values(at(k)->code.concrete_pc, v.get("identifier")))
       for(const exprt &value : *found)
         result.insert(c_text(value));
     else
@@ -975,11 +975,10 @@ TEST_F(RefinerTest, ReadsOfSmallArraysAtVariablePositionsAreTakenApartIntoCells)
   }
 }
 
-// The facts of the program that the refiner finds once. x has 1 or 3
-// wherever its values are known, and so has e, but e positions cells of
-// integers; y has nine values after the assumption that bounds it. The
-// allocation at instruction 4 makes 8 bytes, the one at 5 a number of
-// bytes that is no constant.
+// The facts of the program that the refiner finds once. e positions
+// cells of integers, and x has 1 and then 3 before the instructions after
+// it. The allocation at instruction 4 makes 8 bytes, the one at 5 a
+// number of bytes that is no constant.
 TEST_F(RefinerTest, FactsOfTheProgramAreFoundOnce)
 {
   const exprt e = sym("e"), p = sym("p", pointer_typet(int_type()));
@@ -1005,12 +1004,13 @@ TEST_F(RefinerTest, FactsOfTheProgramAreFoundOnce)
   concrete.goto_functions.function_map["main"].body.instructions.splice(
     concrete.goto_functions.function_map["main"].body.instructions.end(), program.instructions);
 
-  const velmira::refiner_factst facts(concrete.goto_functions, ns);
+  const velmira::refiner_factst facts(concrete);
   auto id = [](const exprt &v) { return v.get("identifier"); };
-  EXPECT_TRUE(facts.few_everywhere(id(x)));
   EXPECT_TRUE(facts.positions_others(id(e)));
-  EXPECT_FALSE(facts.few_everywhere(id(e)));
-  EXPECT_FALSE(facts.few_everywhere(id(y)));
+  EXPECT_FALSE(facts.positions_others(id(x)));
+  const std::set<exprt> *values = facts.values(at(2)->code.concrete_pc, id(x));
+  ASSERT_NE(values, nullptr);
+  EXPECT_EQ(*values, std::set<exprt>{num(3)});
   EXPECT_TRUE(facts.heap());
   EXPECT_EQ(facts.allocation_size(at(4)->code.concrete_pc->location_number), 8);
   EXPECT_EQ(facts.allocation_size(at(5)->code.concrete_pc->location_number), -1);
