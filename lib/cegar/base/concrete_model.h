@@ -35,9 +35,10 @@ public:
   // The facts of the values of main's places (see program_facts.h) under
   // the tool's limits, computed once, at the first call, on the program
   // as preprocessing left it; with states kept apart by split_by (the
-  // refiner's counters), which the first call fixes for every later one.
-  // Knows nothing without a main.
-  const program_factst &program_facts(const std::vector<program_facts_splitt> &split_by = {})
+  // refiner's counters) and the limits, which the first call fixes for
+  // every later one. Knows nothing without a main.
+  const program_factst &program_facts(const std::vector<program_facts_splitt> &split_by = {},
+                                      const program_facts_limitst &limits = {})
   {
     if(!facts)
     {
@@ -47,7 +48,7 @@ public:
       else
       {
         main->second.body.number_locations();
-        facts.emplace(ns, main->second.body, program_facts_limitst(), split_by);
+        facts.emplace(ns, main->second.body, limits, split_by);
       }
     }
     return *facts;

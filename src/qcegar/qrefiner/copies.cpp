@@ -14,14 +14,14 @@ namespace velmira
 
 void qrefinert::find_copies_once(const qabstract_modelt &model) const
 {
-  if(copies_of == &model.goto_program)
+  if(cache.copies_of == &model.goto_program)
     return;
-  copies_of = &model.goto_program;
-  copies.clear();
-  copies_differ_in.clear();
-  copies_write.clear();
-  copies_write_through_pointers = false;
-  copies_share.clear();
+  cache.copies_of = &model.goto_program;
+  cache.copies.clear();
+  cache.copies_differ_in.clear();
+  cache.copies_write.clear();
+  cache.copies_write_through_pointers = false;
+  cache.copies_share.clear();
 
   std::map<irep_idt, std::vector<locationt>> by_origin;
   // the model's program is not changed here; its iterators are kept for
@@ -35,8 +35,8 @@ void qrefinert::find_copies_once(const qabstract_modelt &model) const
       continue;
     by_origin[origin].push_back(l);
     std::set<irep_idt> written;
-    written_objects(c, written, copies_write_through_pointers);
-    copies_write.insert(written.begin(), written.end());
+    written_objects(c, written, cache.copies_write_through_pointers);
+    cache.copies_write.insert(written.begin(), written.end());
   }
 
   for(auto &[origin, locations] : by_origin)
@@ -55,10 +55,10 @@ void qrefinert::find_copies_once(const qabstract_modelt &model) const
     if(!alike)
       for(const locationt &l : locations)
       {
-        find_any_nonconst_symbols(l->code.concrete_pc->guard, copies_differ_in);
-        find_any_nonconst_symbols(l->code.concrete_pc->code, copies_differ_in);
+        find_any_nonconst_symbols(l->code.concrete_pc->guard, cache.copies_differ_in);
+        find_any_nonconst_symbols(l->code.concrete_pc->code, cache.copies_differ_in);
       }
-    copies.push_back(std::move(locations));
+    cache.copies.push_back(std::move(locations));
   }
 }
 
@@ -71,10 +71,11 @@ bool qrefinert::shared_by_copies(const exprt &predicate) const
               if(!shared || x.id() != "symbol")
                 return;
               const irep_idt &identifier = x.get("identifier");
-              if(copies_differ_in.count(identifier) != 0)
+              if(cache.copies_differ_in.count(identifier) != 0)
                 shared = false;
               else if(ns.follow(x.type()).id() != "bool")
-                shared = !copies_write_through_pointers && copies_write.count(identifier) == 0;
+                shared =
+                  !cache.copies_write_through_pointers && cache.copies_write.count(identifier) == 0;
             });
   return shared;
 }
@@ -86,16 +87,16 @@ void qrefinert::share_among_copies(qabstract_modelt &model)
   // nothing (until it is reached, when the next refinement shares)
   const bool all = driver.options.refine_unreachable;
   // whether the copies share each predicate, asked once per number
-  if(copies_share.size() > model.predicates.size())
-    copies_share.clear();
-  for(unsigned nr = unsigned(copies_share.size()); nr < model.predicates.size(); nr++)
-    copies_share.push_back(shared_by_copies(model.predicates[nr]));
-  for(const std::vector<locationt> &group : copies)
+  if(cache.copies_share.size() > model.predicates.size())
+    cache.copies_share.clear();
+  for(unsigned nr = unsigned(cache.copies_share.size()); nr < model.predicates.size(); nr++)
+    cache.copies_share.push_back(shared_by_copies(model.predicates[nr]));
+  for(const std::vector<locationt> &group : cache.copies)
   {
     std::set<unsigned> shared;
     for(const locationt &l : group)
       for(const auto &[nr, local] : l->code.transition_relation.local_predicates)
-        if(local && nr < copies_share.size() && copies_share[nr])
+        if(local && nr < cache.copies_share.size() && cache.copies_share[nr])
           shared.insert(nr);
     for(const locationt &l : group)
       if(all || l->code.transition_relation.reach != false_exprt())

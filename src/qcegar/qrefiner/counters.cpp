@@ -1,7 +1,6 @@
 #include "counters.h"
 
 #include <algorithm>
-#include <iterator>
 #include <set>
 
 #include <util/arith_tools.h>
@@ -13,6 +12,7 @@
 #include <util/std_expr.h>
 #include <util/symbol_finders.h>
 
+#include "instances.h"
 #include "qrefiner.h"
 
 namespace velmira
@@ -491,51 +491,32 @@ std::vector<exprt> few_value_atoms(const exprt &atom, const few_valuedt &few_val
                 terms.end());
   if(terms.empty())
     return {};
-  std::size_t combinations = 1;
-  for(const auto &term : terms)
+  leavest leaves;
+  for(const auto &[term, values] : terms)
   {
-    combinations *= term.second->size();
-    if(combinations > limits.value_combinations)
-      return {};
+    leaves.push_back({term, {}});
+    for(const mp_integer &v : *values)
+    {
+      leaves.back().values.push_back(from_integer(v, term.type()));
+      if(leaves.back().values.back().is_nil())
+        return {};
+    }
   }
+  if(combinations_of(leaves, limits.value_combinations) > limits.value_combinations)
+    return {};
 
   // an atom that is one of the values keeps its place before the others
   std::vector<exprt> result;
   if(terms.size() == 1 && atom.id() == "=" && atom.op0() == terms.front().first &&
      atom.op1().is_constant())
     result.push_back(atom);
-  auto add = [&](const exprt &e)
-  {
-    for(const exprt &p : predicates_of(e, ns, limits))
-      if(std::find(result.begin(), result.end(), p) == result.end())
-        result.push_back(p);
-  };
-  for(const auto &[term, values] : terms)
-    for(const mp_integer &v : *values)
-    {
-      const exprt value = from_integer(v, term.type());
-      if(value.is_nil())
-        return {};
-      add(equality_exprt(term, value));
-    }
-  // every combination, counted in mixed radix over the terms' values
-  for(std::size_t n = 0; n < combinations; n++)
-  {
-    replace_mapt values;
-    std::size_t rest = n;
-    for(const auto &[term, term_values] : terms)
-    {
-      auto v = term_values->begin();
-      std::advance(v, long(rest % term_values->size()));
-      rest /= term_values->size();
-      values.emplace(term, from_integer(*v, term.type()));
-    }
-    exprt instance = atom;
-    replace_expr(values, instance);
-    simplify(instance, ns);
-    if(!instance.is_constant())
-      add(instance);
-  }
+  instantiate(atom, leaves, false, ns,
+              [&](const exprt &e)
+              {
+                for(const exprt &p : predicates_of(e, ns))
+                  if(std::find(result.begin(), result.end(), p) == result.end())
+                    result.push_back(p);
+              });
   return result;
 }
 
@@ -565,15 +546,21 @@ std::vector<exprt> counter_values(const exprt &atom, const counterst &counters,
                 counter = x;
                 return true;
               });
-  std::vector<exprt> result;
+  leaf_valuest leaf{counter, {}};
   for(mp_integer v = found->second.lower; v <= found->second.upper; v += mp_integer(1))
   {
     const exprt value = from_integer(v, counter.type());
-    if(value.is_nil())
-      continue;
-    for(const exprt &p : predicates_of(equality_exprt(counter, value), ns))
-      result.push_back(p);
+    if(value.is_not_nil())
+      leaf.values.push_back(value);
   }
+  // (the atom reads the counter alone: its instances are constants)
+  std::vector<exprt> result;
+  instantiate(atom, {leaf}, true, ns,
+              [&](const exprt &e)
+              {
+                for(const exprt &p : predicates_of(e, ns))
+                  result.push_back(p);
+              });
   return result;
 }
 

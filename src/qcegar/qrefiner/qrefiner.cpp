@@ -1,6 +1,7 @@
 #include "qrefiner.h"
 
 #include "counters.h"
+#include "instances.h"
 
 #include <algorithm>
 #include <new>
@@ -82,7 +83,8 @@ bool share_symbol(const find_symbols_sett &a, const find_symbols_sett &b)
 } // namespace
 
 qrefinert::qrefinert(const argst &_args, velmirat &_driver, qsimulatort &_simulator):
-    qloop_componentt(_args, _driver), progress(false), simulator(_simulator)
+    qloop_componentt(_args, _driver), progress(false), simulator(_simulator),
+    facts(concrete_model, _driver.options.limits)
 {
   set_verbosity(10);
 }
@@ -307,11 +309,15 @@ std::vector<exprt> atom_predicates(const exprt &atom, const namespacet &ns, cons
     // (a sum of equalities of three variables gives its own variants
     // over the values the assignments put in).
     std::vector<exprt> symbols;
-    if(boolean_symbols(p, ns, symbols) && !symbols.empty())
-      for(const exprt &symbol : symbols)
-        add(symbol);
-    else
+    if(!boolean_symbols(p, ns, symbols) || symbols.empty())
+    {
       add(p);
+      continue;
+    }
+    leavest leaves;
+    for(const exprt &symbol : symbols)
+      leaves.push_back({symbol, {false_exprt(), true_exprt()}});
+    instantiate(p, leaves, true, ns, add);
   }
   return result;
 }
@@ -347,22 +353,22 @@ std::vector<exprt> qrefinert::remembered_predicates_of(const exprt &e) const
         stack.push_back(&op);
       continue;
     }
-    auto found = discovered_cache.find(x);
-    if(found == discovered_cache.end())
+    auto found = cache.discovered.find(x);
+    if(found == cache.discovered.end())
     {
       std::set<exprt> parts;
       discover_predicates(x, parts, ns);
-      found = discovered_cache.emplace(x, std::move(parts)).first;
+      found = cache.discovered.emplace(x, std::move(parts)).first;
     }
     atoms.insert(found->second.begin(), found->second.end());
   }
   std::vector<exprt> result;
   for(const exprt &atom : atoms)
   {
-    auto found = atom_predicates_cache.find(atom);
-    if(found == atom_predicates_cache.end())
+    auto found = cache.atom_predicates.find(atom);
+    if(found == cache.atom_predicates.end())
       found =
-        atom_predicates_cache.emplace(atom, atom_predicates(atom, ns, driver.options.limits)).first;
+        cache.atom_predicates.emplace(atom, atom_predicates(atom, ns, driver.options.limits)).first;
     for(const exprt &p : found->second)
       if(std::find(result.begin(), result.end(), p) == result.end())
         result.push_back(p);
@@ -428,27 +434,7 @@ void drop_heap_alternative(exprt &split)
     e = &e->op2();
   }
 }
-
-bool allocates(const exprt &e)
-{
-  return e.id() == "sideeffect" &&
-    (e.get("statement") == "malloc" || e.get("statement") == "cpp_new" ||
-     e.get("statement") == "cpp_new[]");
-}
 } // namespace
-
-bool qrefinert::has_heap() const
-{
-  if(heap_known)
-    return heap;
-  heap_known = true;
-  heap = false;
-  for(const auto &[name, function] : concrete_model.goto_functions.function_map)
-    for(const auto &instruction : function.body.instructions)
-      if(has_subexpr(instruction.code, allocates) || has_subexpr(instruction.guard, allocates))
-        heap = true;
-  return heap;
-}
 
 namespace
 {
@@ -503,29 +489,6 @@ bool reads_through_null(value_setst &value_sets, goto_programt::const_targett ta
 }
 } // namespace
 
-mp_integer qrefinert::allocation_size(const mp_integer &location_number) const
-{
-  auto found = allocation_sizes.find(location_number);
-  if(found != allocation_sizes.end())
-    return found->second;
-  mp_integer size = -1;
-  for(const auto &[name, function] : concrete_model.goto_functions.function_map)
-    for(const auto &instruction : function.body.instructions)
-      if(instruction.location_number == location_number && instruction.is_assign() &&
-         instruction.code.operands().size() == 2 && allocates(instruction.code.op1()) &&
-         instruction.code.op1().operands().size() == 1)
-      {
-        // the argument of malloc is the size in bytes
-        exprt bytes = instruction.code.op1().op0();
-        simplify(bytes, ns);
-        mp_integer n;
-        if(!to_integer(bytes, n) && n >= 0)
-          size = n;
-      }
-  allocation_sizes[location_number] = size;
-  return size;
-}
-
 mp_integer qrefinert::object_size(const exprt &object) const
 {
   if(object.id() == "symbol")
@@ -533,7 +496,7 @@ mp_integer qrefinert::object_size(const exprt &object) const
   mp_integer instance;
   if(object.id() == "dynamic_object" && object.operands().size() == 2 &&
      !to_integer(object.op0(), instance))
-    return allocation_size(instance);
+    return facts.allocation_size(instance);
   return -1;
 }
 
@@ -598,7 +561,7 @@ exprt qrefinert::resolved_at(locationt location, const exprt &atom) const
         return;
       }
       if(!is_dereference(x) || has_subexpr(x.op0(), is_dereference) ||
-         !reads_variables_only(concrete_model.value_set_analysis, target, x.op0(), has_heap()))
+         !reads_variables_only(concrete_model.value_set_analysis, target, x.op0(), facts.heap()))
         return;
       exprt read = x;
       // a read that no memory model resolves (a structure in the bytes of
@@ -622,32 +585,47 @@ exprt qrefinert::resolved_at(locationt location, const exprt &atom) const
   return result;
 }
 
+namespace
+{
+// The entry of a cache keyed by an instruction and an expression, found
+// by find where there is none yet.
+template<typename M, typename F>
+const typename M::mapped_type &remembered(M &cache, const void *at, const exprt &e, F find)
+{
+  auto found = cache.find({at, e});
+  if(found == cache.end())
+    found = cache.emplace(std::make_pair(at, e), find()).first;
+  return found->second;
+}
+} // namespace
+
 const std::vector<exprt> &qrefinert::located_atoms(locationt location, const exprt &e) const
 {
-  const goto_programt::const_targett target = location->code.concrete_pc;
-  auto found = located_cache.find({&*target, e});
-  if(found != located_cache.end())
-    return found->second;
-
   // Each atom of e gives its predicates at the location on its own; the
   // walk back along a path asks for conjunctions that grow by a branch
   // condition or a precondition at each step and share most of their
   // atoms with the ones before.
-  std::vector<exprt> result;
-  for(const exprt &atom : atoms_of(resolved_at(location, e)))
-    for(const exprt &predicate : located_atom(location, atom))
-      if(std::find(result.begin(), result.end(), predicate) == result.end())
-        result.push_back(predicate);
-  return located_cache.emplace(std::make_pair(&*target, e), std::move(result)).first->second;
+  return remembered(cache.located, &*location->code.concrete_pc, e,
+                    [&]
+                    {
+                      std::vector<exprt> result;
+                      for(const exprt &atom : atoms_of(resolved_at(location, e)))
+                        for(const exprt &predicate : located_atom(location, atom))
+                          if(std::find(result.begin(), result.end(), predicate) == result.end())
+                            result.push_back(predicate);
+                      return result;
+                    });
 }
 
 const std::vector<exprt> &qrefinert::located_atom(locationt location, const exprt &atom) const
 {
-  const goto_programt::const_targett target = location->code.concrete_pc;
-  auto found = located_atom_cache.find({&*target, atom});
-  if(found != located_atom_cache.end())
-    return found->second;
+  return remembered(cache.located_atom, &*location->code.concrete_pc, atom,
+                    [&] { return atom_at(location, atom); });
+}
 
+std::vector<exprt> qrefinert::atom_at(locationt location, const exprt &atom) const
+{
+  const goto_programt::const_targett target = location->code.concrete_pc;
   // the comparisons that decide between the case splits of the atom go
   // first, so that the atoms of a decided alternative are not taken
   std::vector<exprt> result;
@@ -682,25 +660,11 @@ const std::vector<exprt> &qrefinert::located_atom(locationt location, const expr
     for(auto it = parts.rbegin(); it != parts.rend(); ++it)
       work.push_back(*it);
   }
-  return located_atom_cache.emplace(std::make_pair(&*target, atom), std::move(result))
-    .first->second;
+  return result;
 }
 
 namespace
 {
-// An atom that compares sums and differences of variables and constants
-// (type casts aside).
-bool is_sum(const exprt &atom)
-{
-  return !has_subexpr(atom,
-                      [](const exprt &x)
-                      {
-                        const irep_idt &id = x.id();
-                        return !x.is_constant() && id != "symbol" && id != "+" && id != "-" &&
-                          id != "unary-" && id != "typecast" && id != "=" && id != "notequal" &&
-                          id != "<" && id != "<=" && id != ">" && id != ">=";
-                      });
-}
 // The variables an atom reads, in the order it reads them (Booleans and
 // the others, pointers among them also on their own), and whether it
 // reads a cell.
@@ -731,357 +695,78 @@ struct atom_readst
   }
 };
 
-// variables, each with the values it can have
-typedef std::vector<std::pair<exprt, std::vector<exprt>>> variable_valuest;
-
-// The atom with each of the `combinations` combinations of the
-// variables' values put in, counted in mixed radix, passed to `f` in
-// turn; false where `f` returned false for one.
-template<class F>
-bool for_each_instance(const exprt &atom, const variable_valuest &choices, std::size_t combinations,
-                       F f)
-{
-  for(std::size_t n = 0; n < combinations; n++)
-  {
-    replace_mapt substitution;
-    std::size_t rest = n;
-    for(const auto &[variable, values] : choices)
-    {
-      substitution.emplace(variable, values[rest % values.size()]);
-      rest /= values.size();
-    }
-    exprt instance = atom;
-    replace_expr(substitution, instance);
-    if(!f(std::move(instance)))
-      return false;
-  }
-  return true;
-}
-
 } // namespace
 
 std::vector<exprt> qrefinert::pointer_instances(locationt location, const exprt &atom) const
 {
-  find_counters_once();
   const goto_programt::const_targett target = location->code.concrete_pc;
-  // the pointers the atom reads, where it reads a cell
+  // the pointers the atom reads, where it reads a cell, with their
+  // addresses
   const atom_readst reads(atom, ns);
-  const std::vector<exprt> &pointers = reads.pointers;
-  if(!reads.cell || pointers.empty())
+  if(!reads.cell || reads.pointers.empty())
     return {};
-  variable_valuest choices;
-  std::size_t combinations = 1;
-  for(const exprt &pointer : pointers)
+  leavest leaves;
+  for(const exprt &pointer : reads.pointers)
   {
-    const std::set<exprt> *v = few_values.values(target, pointer.get("identifier"));
-    if(v == nullptr || v->empty() || (combinations *= v->size()) > driver.options.limits.few_values)
+    const std::set<exprt> *v = facts.values(target, pointer.get("identifier"));
+    if(v == nullptr || v->empty())
       return {};
-    choices.emplace_back(pointer, std::vector<exprt>(v->begin(), v->end()));
+    leaves.push_back({pointer, std::vector<exprt>(v->begin(), v->end())});
   }
+  if(combinations_of(leaves, facts.max_values()) > facts.max_values())
+    return {};
   std::vector<exprt> result;
-  auto add = [&](exprt e)
-  {
-    simplify(e, ns);
-    if(!e.is_constant() && std::find(result.begin(), result.end(), e) == result.end())
-      result.push_back(std::move(e));
-  };
-  for(const auto &[pointer, values] : choices)
-    for(const exprt &value : values)
-      add(equality_exprt(pointer, value));
-  for_each_instance(atom, choices, combinations,
-                    [&](exprt instance)
-                    {
-                      add(std::move(instance));
-                      return true;
-                    });
+  instantiate(atom, leaves, false, ns,
+              [&](exprt e)
+              {
+                simplify(e, ns);
+                if(!e.is_constant() && std::find(result.begin(), result.end(), e) == result.end())
+                  result.push_back(std::move(e));
+              });
   return result;
 }
 
-namespace
-{
-// What the atom is over the combinations of the values its variables can
-// have before the instruction (see value_atoms): unknown where some
-// variable has no few values there, or the combinations are too many.
-enum class over_valuest
-{
-  UNKNOWN,
-  CONSTANT,
-  VARYING
-};
-
-over_valuest atom_over_values(const few_valuest &few_values, const namespacet &ns,
-                              goto_programt::const_targett target, const exprt &atom,
-                              const atom_readst &reads, unsigned max_combinations)
-{
-  if(reads.cell || !reads.pointers.empty())
-    return over_valuest::UNKNOWN;
-  // every combination of the variables' values, the Booleans' two among
-  // them
-  variable_valuest choices;
-  std::size_t combinations = 1;
-  for(const exprt &integer : reads.others)
-  {
-    const std::set<exprt> *values = few_values.values(target, integer.get("identifier"));
-    if(values == nullptr || values->empty() || (combinations *= values->size()) > max_combinations)
-      return over_valuest::UNKNOWN;
-    choices.emplace_back(integer, std::vector<exprt>(values->begin(), values->end()));
-  }
-  for(const exprt &boolean : reads.booleans)
-  {
-    if((combinations *= 2) > max_combinations)
-      return over_valuest::UNKNOWN;
-    choices.emplace_back(boolean, std::vector<exprt>{true_exprt(), false_exprt()});
-  }
-  std::optional<bool> value;
-  bool varying = false;
-  const bool constant = for_each_instance(atom, choices, combinations,
-                                          [&](exprt instance)
-                                          {
-                                            simplify(instance, ns);
-                                            if(!instance.is_constant())
-                                              return false;
-                                            varying =
-                                              value.has_value() && *value != instance.is_true();
-                                            value = instance.is_true();
-                                            return !varying;
-                                          });
-  if(!constant)
-    return varying ? over_valuest::VARYING : over_valuest::UNKNOWN;
-  return over_valuest::CONSTANT;
-}
-
-// Whether every assignment of the program to the variable sets it to a
-// constant or adds a constant of at least 0 to it, at least one adds one
-// above 0, and nothing else writes it or takes its address.
-bool counts_up(const goto_programt &program, const exprt &variable)
-{
-  const irep_idt &id = variable.get("identifier");
-  bool steps = false;
-  for(const auto &instruction : program.instructions)
-  {
-    const exprt &code = instruction.code;
-    if(has_subexpr(code,
-                   [&](const exprt &x)
-                   {
-                     return x.id() == "address_of" && x.operands().size() == 1 &&
-                       x.op0().id() == "symbol" && x.op0().get("identifier") == id;
-                   }))
-      return false;
-    if(instruction.is_function_call() && code.operands().size() == 3 && code.op0() == variable)
-      return false;
-    if(!instruction.is_assign() || code.operands().size() != 2 || code.op0() != variable)
-      continue;
-    const exprt &value = code.op1();
-    if(value.is_constant())
-      continue;
-    mp_integer step;
-    if(value.id() != "+" || value.operands().size() != 2)
-      return false;
-    const exprt &constant = value.op0() == variable ? value.op1() : value.op0();
-    if((value.op0() != variable && value.op1() != variable) || to_integer(constant, step) ||
-       step < 0)
-      return false;
-    steps = steps || step > 0;
-  }
-  return steps;
-}
-
-} // namespace
-
 bool qrefinert::positions(const exprt &variable) const
 {
-  const irep_idt &id = variable.get("identifier");
-  return integer_positions.count(id) != 0 || boolean_positions.count(id) != 0;
+  return facts.positions(variable.get("identifier"));
 }
-
-bool qrefinert::constant_sum(goto_programt::const_targett target, const exprt &atom) const
-{
-  const atom_readst reads(atom, ns);
-  if(atom_over_values(few_values, ns, target, atom, reads, driver.options.limits.few_values) !=
-     over_valuest::CONSTANT)
-    return false;
-  // A sum over variables that only count up (chunk < 20, where chunk
-  // starts at 0 and steps by 1) that tells reachable states apart at
-  // another instruction (the head of the loop that counts chunk to 20) is
-  // a distinction of the program: its preconditions are the sums that
-  // count towards it (1 + chunk < 20, ...), a chain that ends at the
-  // variables' first values and tells their values apart already, where
-  // the values would add one predicate per value wherever the sum is
-  // asked. A variable that moves both ways (a walk) or by varying steps
-  // has no such chain: its sums beyond the values would follow one
-  // another without end (x - 1 < 32, x - 2 < 32, ...).
-  auto found = varying_sums.find(atom);
-  if(found == varying_sums.end())
-  {
-    bool kept = false;
-    auto main = concrete_model.goto_functions.function_map.find("main");
-    if(main != concrete_model.goto_functions.function_map.end() && !reads.others.empty())
-    {
-      const goto_programt &body = main->second.body;
-      kept = std::all_of(reads.others.begin(), reads.others.end(),
-                         [&](const exprt &x) { return !positions(x) && counts_up(body, x); });
-      bool varying = false;
-      for(auto it = body.instructions.begin(); kept && it != body.instructions.end() && !varying;
-          ++it)
-        varying = atom_over_values(few_values, ns, it, atom, reads,
-                                   driver.options.limits.few_values) == over_valuest::VARYING;
-      kept = kept && varying;
-    }
-    found = varying_sums.emplace(atom, kept).first;
-  }
-  return !found->second;
-}
-
-std::optional<exprt> qrefinert::lower_bound_for(goto_programt::const_targett target,
-                                                const exprt &atom) const
-{
-  const atom_readst reads(atom, ns);
-  auto main = concrete_model.goto_functions.function_map.find("main");
-  if(reads.others.size() != 1 || !reads.booleans.empty() ||
-     main == concrete_model.goto_functions.function_map.end())
-    return std::nullopt;
-  const exprt &x = reads.others.front();
-  if(positions(x))
-    return std::nullopt;
-  const goto_programt &body = main->second.body;
-  const std::set<exprt> *here = few_values.values(target, x.get("identifier"));
-  if(here == nullptr || here->empty())
-    return std::nullopt;
-  // the least value the variable has anywhere, its first one, and the
-  // greatest, where it counts up (found once per variable: each is a walk
-  // over the whole program)
-  auto range = counted_ranges.find(x.get("identifier"));
-  if(range == counted_ranges.end())
-  {
-    std::optional<std::pair<mp_integer, mp_integer>> found;
-    if(counts_up(body, x))
-    {
-      std::optional<mp_integer> low, high;
-      bool numbers = true;
-      for(auto it = body.instructions.begin(); numbers && it != body.instructions.end(); ++it)
-        if(const std::set<exprt> *values = few_values.values(it, x.get("identifier")))
-          for(const exprt &value : *values)
-          {
-            mp_integer v;
-            if(to_integer(value, v))
-            {
-              numbers = false;
-              break;
-            }
-            if(!low || v < *low)
-              low = v;
-            if(!high || v > *high)
-              high = v;
-          }
-      if(numbers && low)
-        found = std::make_pair(*low, *high);
-    }
-    range = counted_ranges.emplace(x.get("identifier"), found).first;
-  }
-  if(!range->second)
-    return std::nullopt;
-  const std::optional<mp_integer> lowest = range->second->first, highest = range->second->second;
-  // The atom, a comparison of the one variable with a constant, holds on
-  // a half-line, at one value or at all but one. It is decided by the
-  // lower bound when it has its value over the values here also at the
-  // lowest value and above the highest, but not just below the lowest
-  // (chunk == -1 where chunk counts up from 0).
-  // A value the variable's type cannot hold has no instance: where the
-  // lowest value is the least of the type (a short that wraps from 32767
-  // to -32768) nothing lies below it, and the bound would say nothing.
-  auto instance = [&](const mp_integer &v)
-  {
-    exprt e = atom;
-    const exprt value = from_integer(v, x.type());
-    mp_integer back;
-    if(value.is_nil() || to_integer(value, back) || back != v)
-      return exprt();
-    replace_mapt substitution;
-    substitution.emplace(x, value);
-    replace_expr(substitution, e);
-    simplify(e, ns);
-    return e;
-  };
-  mp_integer here_value;
-  if(to_integer(*here->begin(), here_value))
-    return std::nullopt;
-  const exprt over_values = instance(here_value);
-  if(!over_values.is_constant() || instance(*lowest) != over_values ||
-     instance(*highest + 1) != over_values)
-    return std::nullopt;
-  const exprt under = instance(*lowest - 1);
-  if(!under.is_constant() || under == over_values)
-    return std::nullopt;
-  const exprt bound = from_integer(*lowest, x.type());
-  binary_relation_exprt result(x, ">=", bound);
-  return exprt(result);
-}
-
-namespace
-{
-// Whether each variable a sum reads has at most the limit term_values values
-// before the instruction, and it reads no cell or pointer (see
-// value_atoms).
-bool over_few_values(const few_valuest &few_values, goto_programt::const_targett target,
-                     const atom_readst &reads, unsigned max_values)
-{
-  if(reads.cell || !reads.pointers.empty())
-    return false;
-  return std::all_of(reads.others.begin(), reads.others.end(),
-                     [&](const exprt &x)
-                     {
-                       const std::set<exprt> *values =
-                         few_values.values(target, x.get("identifier"));
-                       return values != nullptr && !values->empty() && values->size() <= max_values;
-                     });
-}
-} // namespace
 
 std::vector<exprt> qrefinert::value_atoms(locationt location, const exprt &atom) const
 {
-  find_counters_once();
   const goto_programt::const_targett target = location->code.concrete_pc;
   // the variables as the atom reads them, and whether it reads a cell
   const atom_readst reads(atom, ns);
-  const std::vector<exprt> &booleans = reads.booleans, &integers = reads.others;
-  const bool reads_cell = reads.cell;
-  if(integers.empty())
+  if(reads.others.empty())
     return {atom};
-  if(is_sum(atom))
-  {
-    // a sum stays as it is unless it is constant over the values; the
-    // refinement asks for the same atoms at the same places again and again
-    const auto key = std::make_pair(static_cast<const void *>(&*target), atom);
-    auto found = constant_sums.find(key);
-    if(found == constant_sums.end())
-      found = constant_sums.emplace(key, constant_sum(target, atom)).first;
-    if(!found->second &&
-       !over_few_values(few_values, target, reads, driver.options.limits.term_values))
-      return {atom};
-    if(found->second)
-      if(std::optional<exprt> bound = lower_bound_for(target, atom))
-        return {*bound};
-  }
-  std::vector<exprt> result;
+  // every variable the atom reads is a leaf of known values: the atom is
+  // their equalities
+  leavest leaves;
   std::size_t count = 0;
-  for(const exprt &integer : integers)
+  for(const exprt &integer : reads.others)
   {
     const irep_idt &id = integer.get("identifier");
-    const std::set<exprt> *values = few_values.values(target, id);
+    const std::set<exprt> *values = facts.values(target, id);
     // the values of a position would stand for an atom over its cells
     // without the cells; a pointer compared with addresses (p < &a[0] + 4)
     // is its values
-    const bool position = integer_positions.count(id) != 0 &&
-      (reads_cell || ns.follow(integer.type()).id() != "pointer");
-    if(values == nullptr || (count += values->size()) > driver.options.limits.few_values ||
-       position)
+    const bool position =
+      facts.positions_others(id) && (reads.cell || ns.follow(integer.type()).id() != "pointer");
+    if(values == nullptr || (count += values->size()) > facts.max_values() || position)
       return {atom};
-    for(const exprt &value : *values)
-      for(const exprt &p : predicates_of(equality_exprt(integer, value), ns, driver.options.limits))
-        result.push_back(p);
+    leaves.push_back({integer, std::vector<exprt>(values->begin(), values->end())});
   }
-  for(const exprt &boolean : booleans)
-    result.push_back(boolean);
+  for(const exprt &boolean : reads.booleans)
+    leaves.push_back({boolean, {false_exprt(), true_exprt()}});
+  std::vector<exprt> result;
+  instantiate(atom, leaves, true, ns,
+              [&](const exprt &e)
+              {
+                if(e.id() == "symbol")
+                  result.push_back(e);
+                else
+                  for(const exprt &p : predicates_of(e, ns))
+                    result.push_back(p);
+              });
   return result;
 }
 
@@ -1148,53 +833,42 @@ exprt qrefinert::wp(goto_programt::const_targett instruction, const exprt &e, bo
       has_subexpr(code.op1(), [](const exprt &x) { return x.id() == "sideeffect"; }));
   if(remembered)
   {
-    auto found = wp_cache.find({&*instruction, e});
-    if(found != wp_cache.end())
+    auto found = cache.wp.find({&*instruction, e});
+    if(found != cache.wp.end())
       return found->second;
   }
   exprt result = code_precondition(ns, concrete_model.value_set_analysis, instruction, code, e);
   if(simplified)
     simplify(result, ns);
   if(remembered)
-    wp_cache.emplace(std::make_pair(&*instruction, e), result);
+    cache.wp.emplace(std::make_pair(&*instruction, e), result);
   return result;
 }
 
-void qrefinert::find_counters_once() const
+const few_valuedt &qrefinert::few_valued() const
 {
-  if(counters_found)
-    return;
-  auto main = concrete_model.goto_functions.function_map.find("main");
-  if(main != concrete_model.goto_functions.function_map.end())
-  {
-    few_valued = find_few_valued(main->second.body, ns, driver.options.limits);
-    counters = find_counters(main->second.body, ns, few_valued, driver.options.limits);
-    boolean_positions = cell_positions(main->second.body, ns, true);
-    integer_positions = cell_positions(main->second.body, ns, false);
-    few_values = few_valuest(main->second.body, ns, counters, driver.options.limits);
-  }
-  counters_found = true;
+  static const few_valuedt none;
+  return atoms_whole ? none : facts.few_valued();
 }
 
 bool qrefinert::take_atoms_whole()
 {
-  if(!atoms_split)
+  if(!cache.atoms_split)
     return false;
-  atoms_split = false;
-  few_valued.clear();
-  atoms_cache.clear();
-  located_cache.clear();
-  located_atom_cache.clear();
-  value_parts_cache.clear();
+  cache.atoms_split = false;
+  atoms_whole = true;
+  cache.atoms.clear();
+  cache.located.clear();
+  cache.located_atom.clear();
+  cache.value_parts.clear();
   return true;
 }
 
 const std::vector<exprt> &qrefinert::atoms_of(const exprt &e) const
 {
-  auto found = atoms_cache.find(e);
-  if(found != atoms_cache.end())
+  auto found = cache.atoms.find(e);
+  if(found != cache.atoms.end())
     return found->second;
-  find_counters_once();
   // an atom over few-valued cells is the cells' values and its instances
   // over them; one over a counter alone comes with all the counter's
   // values
@@ -1203,32 +877,32 @@ const std::vector<exprt> &qrefinert::atoms_of(const exprt &e) const
   // back share most of their atoms)
   for(const exprt &atom : remembered_predicates_of(e))
   {
-    auto parts = value_parts_cache.find(atom);
-    if(parts == value_parts_cache.end())
-      parts = value_parts_cache
-                .emplace(atom, few_value_atoms(atom, few_valued, ns, driver.options.limits))
-                .first;
+    auto parts = cache.value_parts.find(atom);
+    if(parts == cache.value_parts.end())
+      parts = cache.value_parts.emplace(atom, few_value_atoms(atom, few_valued(), ns)).first;
     if(parts->second.empty())
     {
       if(std::find(atoms.begin(), atoms.end(), atom) == atoms.end())
         atoms.push_back(atom);
       continue;
     }
-    atoms_split = true;
+    cache.atoms_split = true;
     for(const exprt &p : parts->second)
       if(std::find(atoms.begin(), atoms.end(), p) == atoms.end())
         atoms.push_back(p);
   }
   for(std::size_t k = 0, n = atoms.size(); k < n; k++)
   {
-    auto values = counter_values_cache.find(atoms[k]);
-    if(values == counter_values_cache.end())
-      values = counter_values_cache.emplace(atoms[k], counter_values(atoms[k], counters, ns)).first;
+    auto values = cache.counter_values.find(atoms[k]);
+    if(values == cache.counter_values.end())
+      values =
+        cache.counter_values.emplace(atoms[k], counter_values(atoms[k], facts.counters(), ns))
+          .first;
     for(const exprt &value : values->second)
       if(std::find(atoms.begin(), atoms.end(), value) == atoms.end())
         atoms.push_back(value);
   }
-  return atoms_cache.emplace(e, std::move(atoms)).first->second;
+  return cache.atoms.emplace(e, std::move(atoms)).first->second;
 }
 
 std::vector<exprt> qrefinert::wp_per_choice(goto_programt::const_targett instruction,
@@ -1670,38 +1344,30 @@ bool qrefinert::fills_gaps(const exprt &predicate) const
   std::vector<exprt> booleans;
   if(boolean_symbols(predicate, ns, booleans) && !booleans.empty())
     return true;
-  find_counters_once();
-  if(is_value_atom(predicate, few_valued, ns))
+  if(is_value_atom(predicate, few_valued(), ns))
     return true;
   if(predicate.id() != "=" || predicate.operands().size() != 2 ||
      predicate.op0().id() != "symbol" || !predicate.op1().is_constant())
     return false;
   const irep_idt &id = predicate.op0().get("identifier");
-  if(counters.count(id) != 0 || boolean_positions.count(id) != 0)
-    return true;
-  return few_everywhere(id);
+  return facts.counters().count(id) != 0 || facts.positions_booleans(id) || few_everywhere(id);
 }
 
 bool qrefinert::few_everywhere(const irep_idt &id) const
 {
-  find_counters_once();
-  auto known = few_everywhere_cache.find(id);
-  if(known != few_everywhere_cache.end())
+  auto known = cache.few_everywhere.find(id);
+  if(known != cache.few_everywhere.end())
     return known->second;
   bool few = false;
-  auto main = concrete_model.goto_functions.function_map.find("main");
-  if(main != concrete_model.goto_functions.function_map.end() && integer_positions.count(id) == 0)
-  {
-    const goto_programt &body = main->second.body;
-    for(auto it = body.instructions.begin(); it != body.instructions.end(); ++it)
-      if(const std::set<exprt> *values = few_values.values(it, id))
+  if(facts.main() != nullptr && !facts.positions_others(id))
+    for(auto it = facts.main()->instructions.begin(); it != facts.main()->instructions.end(); ++it)
+      if(const std::set<exprt> *values = facts.values(it, id))
       {
         few = values->size() <= driver.options.limits.term_values;
         if(!few)
           break;
       }
-  }
-  return few_everywhere_cache.emplace(id, few).first->second;
+  return cache.few_everywhere.emplace(id, few).first->second;
 }
 
 void qrefinert::fill_gaps(qabstract_modelt &model, const std::set<unsigned> &numbers)

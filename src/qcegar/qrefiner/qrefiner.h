@@ -13,6 +13,9 @@
 // itself, every location, backwards along an abstract counterexample, or
 // backwards over the predecessors of the location, as -P and -R select.
 //
+// The facts of the concrete program that the refinement rules read (see
+// refiner_facts.h) are found when the refiner is made; what the refiner
+// remembers of its own answers lives in one cache (see refiner_cachet).
 // Options are read from the driver's command line each time an operation
 // needs one. Every call between the operations goes through the virtual
 // table, so that a derived refiner that overrides one changes the others.
@@ -29,7 +32,7 @@
 
 #include <qcegar/qabstractor/qabstract_model.h>
 #include <qcegar/qrefiner/counters.h>
-#include <qcegar/qrefiner/few_values.h>
+#include <qcegar/qrefiner/refiner_facts.h>
 #include <qcegar/qmodelchecker/qabstract_counterexample.h>
 #include <qcegar/qsimulator/qsimulator.h>
 #include <util/mp_arith.h>
@@ -198,11 +201,11 @@ protected:
   bool fills_gaps(const exprt &predicate) const;
 
   // Whether the variable has at most the limit term_values values wherever its
-  // values are known, somewhere at least, and positions no cells: a value
-  // of it is decided by the few values it is computed from (max = id[0],
-  // id[0] = 2 * b1 + b2), whose preconditions are values again or coins.
+  // values are known, somewhere at least, and positions no cells of
+  // integers: a value of it is decided by the few values it is computed
+  // from (max = id[0], id[0] = 2 * b1 + b2), whose preconditions are values
+  // again or coins.
   bool few_everywhere(const irep_idt &id) const;
-  mutable std::map<irep_idt, bool> few_everywhere_cache;
 
   // the instruction at l leaves the predicate's value as it is
   bool keeps(locationt l, const exprt &predicate) const;
@@ -221,17 +224,47 @@ protected:
   // the atoms and the preconditions of the same expressions at every
   // location they walk through, in every pass
   const std::vector<exprt> &atoms_of(const exprt &e) const;
-  mutable std::unordered_map<exprt, std::vector<exprt>, irep_hash> atoms_cache;
   // predicates_of(e, ns), from the atoms that discovery finds in each
   // operand of e's Boolean connectives and the predicates of each atom,
   // both remembered: the conjunctions of a walk back along a path share
   // most of their operands with those of the steps before
   std::vector<exprt> remembered_predicates_of(const exprt &e) const;
-  mutable std::unordered_map<exprt, std::set<exprt>, irep_hash> discovered_cache;
-  // few_value_atoms and counter_values of each atom that atoms_of met
-  mutable std::unordered_map<exprt, std::vector<exprt>, irep_hash> value_parts_cache,
-    counter_values_cache;
-  mutable std::unordered_map<exprt, std::vector<exprt>, irep_hash> atom_predicates_cache;
+  // the atom as read at the location: its reads through pointers that
+  // point only into variables there become the case splits over them
+  exprt resolved_at(locationt location, const exprt &atom) const;
+  // the atoms of e (atoms_of) as predicates at the location: each atom
+  // resolved there, and the resolved ones taken apart again
+  const std::vector<exprt> &located_atoms(locationt location, const exprt &e) const;
+  // the predicates of one atom of located_atoms at the location: its
+  // resolved case splits, its pointer instances and its values, in turn
+  const std::vector<exprt> &located_atom(locationt location, const exprt &atom) const;
+  // located_atom, found anew
+  std::vector<exprt> atom_at(locationt location, const exprt &atom) const;
+  // Whether e reads through a pointer that, just before target, points
+  // only outside the objects it may name: at a constant offset before an
+  // object's start or past its end (the cell a wide choice's value names
+  // as an index, which a later range test keeps the program from reading).
+  bool reads_out_of_bounds(goto_programt::const_targett target, const exprt &e) const;
+  // the size in bytes of an object a value set names (a variable or an
+  // allocation), -1 where it is not known
+  mp_integer object_size(const exprt &object) const;
+  // whether the variable positions cells of an array: it is split into
+  // its values, which split the atoms over the cells at its positions
+  bool positions(const exprt &variable) const;
+  // the groups of copies of one instruction of the model's program and
+  // what they touch, found once for the program (see share_among_copies)
+  void find_copies_once(const qabstract_modelt &model) const;
+  // whether the copies share the predicate (see share_among_copies)
+  bool shared_by_copies(const exprt &predicate) const;
+  // the few-valued cells whose atoms stand for their values: none once the
+  // atoms are taken whole
+  const few_valuedt &few_valued() const;
+
+  // the facts of the concrete program, found when the refiner is made
+  const refiner_factst facts;
+  // after take_atoms_whole: atoms over few-valued cells stay as they are
+  bool atoms_whole = false;
+
   // the caches keyed by an instruction and an expression: the expressions
   // of a walk back are long conjunctions, which a hash tells apart in one
   // pass where an ordered map compares them again at every level
@@ -244,85 +277,42 @@ protected:
   };
   template<typename T>
   using located_mapt = std::unordered_map<std::pair<const void *, exprt>, T, located_hasht>;
-  mutable located_mapt<exprt> wp_cache;
-  // the atom as read at the location: its reads through pointers that
-  // point only into variables there become the case splits over them
-  exprt resolved_at(locationt location, const exprt &atom) const;
-  // the atoms of e (atoms_of) as predicates at the location: each atom
-  // resolved there, and the resolved ones taken apart again
-  const std::vector<exprt> &located_atoms(locationt location, const exprt &e) const;
-  mutable located_mapt<std::vector<exprt>> located_cache;
-  // the predicates of one atom of located_atoms at the location: its
-  // resolved case splits, its pointer instances and its values, in turn
-  const std::vector<exprt> &located_atom(locationt location, const exprt &atom) const;
-  mutable located_mapt<std::vector<exprt>> located_atom_cache;
-  // Whether e reads through a pointer that, just before target, points
-  // only outside the objects it may name: at a constant offset before an
-  // object's start or past its end (the cell a wide choice's value names
-  // as an index, which a later range test keeps the program from reading).
-  bool reads_out_of_bounds(goto_programt::const_targett target, const exprt &e) const;
-  // the size in bytes of the object an allocation at a location number of
-  // the concrete program makes, -1 where it is not a constant
-  mp_integer allocation_size(const mp_integer &location_number) const;
-  // the size in bytes of an object a value set names (a variable or an
-  // allocation), -1 where it is not known
-  mp_integer object_size(const exprt &object) const;
-  mutable std::map<mp_integer, mp_integer> allocation_sizes;
-  // the program allocates (has a heap), found once
-  bool has_heap() const;
-  mutable bool heap_known = false, heap = false;
-  // the counters of the concrete program (see counters.h), found at the
-  // first atoms asked for
-  mutable counterst counters;
-  // the variables that position Boolean cells, and other cells (see
-  // cell_positions)
-  mutable find_symbols_sett boolean_positions, integer_positions;
-  // the few-valued cells of the concrete program (see counters.h)
-  mutable few_valuedt few_valued;
-  // some atom stood for the values of few-valued cells
-  mutable bool atoms_split = false;
-  // the values of the concrete program's variables where they are few
-  // (see few_values.h), found with the counters
-  mutable few_valuest few_values;
-  // the sums found constant over the values at an instruction, and not
-  mutable std::map<std::pair<const void *, exprt>, bool> constant_sums;
-  // the sums that stay sums wherever they are constant (see value_atoms)
-  mutable std::map<exprt, bool> varying_sums;
-  // for each variable that counts up (see lower_bound_for), the least and
-  // the greatest value it has anywhere; none where it does not count up or
-  // has a value that is not a number
-  mutable std::map<irep_idt, std::optional<std::pair<mp_integer, mp_integer>>> counted_ranges;
-  // whether a sum is constant over the values its variables can have at
-  // the instruction and is taken as the values there (see value_atoms)
-  bool constant_sum(goto_programt::const_targett target, const exprt &atom) const;
-  // whether the variable positions cells of an array: it is split into
-  // its values, which split the atoms over the cells at its positions
-  bool positions(const exprt &variable) const;
-  // For a sum over one variable that only counts up, constant over its
-  // values at the instruction, at the least value the variable has
-  // anywhere and above the greatest, but of the other value just below
-  // the least (chunk == -1 where chunk counts up from 0): that the
-  // variable is at least its least value (chunk >= 0), which decides the
-  // sum and holds after every step up.
-  std::optional<exprt> lower_bound_for(goto_programt::const_targett target,
-                                       const exprt &atom) const;
-  mutable bool counters_found = false;
-  // the groups of copies of one instruction (each of two or more) and
-  // the variables that some group's copies read or write differently,
-  // found once for the program they are in
-  mutable std::vector<std::vector<locationt>> copies;
-  mutable find_symbols_sett copies_differ_in;
-  // the variables the copies may write, and whether one writes through a
-  // pointer
-  mutable std::set<irep_idt> copies_write;
-  mutable bool copies_write_through_pointers = false;
-  // shared_by_copies of each predicate number
-  mutable std::vector<bool> copies_share;
-  mutable const void *copies_of = nullptr;
-  void find_copies_once(const qabstract_modelt &model) const;
-  // whether the copies share the predicate (see share_among_copies)
-  bool shared_by_copies(const exprt &predicate) const;
-  void find_counters_once() const;
+  typedef std::unordered_map<exprt, std::vector<exprt>, irep_hash> atom_mapt;
+
+  // What the refiner remembers of its own answers during the run: each
+  // entry is a function of its key, the facts, the options and (for the
+  // copies) the model's program, so that it is found once where the
+  // walks ask for it at every location and in every pass. take_atoms_whole
+  // drops the entries that read the few-valued cells.
+  struct cachet
+  {
+    // atoms_of; what remembered_predicates_of found in each operand and
+    // each atom's predicates; few_value_atoms and counter_values of each
+    // atom that atoms_of met
+    atom_mapt atoms, atom_predicates, value_parts, counter_values;
+    std::unordered_map<exprt, std::set<exprt>, irep_hash> discovered;
+    // some atom stood for the values of few-valued cells
+    bool atoms_split = false;
+    // few_everywhere of each variable asked for
+    std::map<irep_idt, bool> few_everywhere;
+    located_mapt<exprt> wp;
+    // located_atoms and located_atom
+    located_mapt<std::vector<exprt>> located, located_atom;
+
+    // The copies of the model's program: the groups of copies of one
+    // instruction (each of two or more) and the variables that some
+    // group's copies read or write differently; the variables the copies
+    // may write, and whether one writes through a pointer; whether the
+    // copies share each predicate number.
+    const void *copies_of = nullptr;
+    std::vector<std::vector<locationt>> copies;
+    find_symbols_sett copies_differ_in;
+    std::set<irep_idt> copies_write;
+    bool copies_write_through_pointers = false;
+    std::vector<bool> copies_share;
+  };
+  mutable cachet cache;
+
   // The atom as predicates at the location: where every variable it reads
   // is a Boolean or an integer with few values there (one at least), the
   // Booleans and the equalities of the integers with each of their values,
@@ -331,30 +321,10 @@ protected:
   // any assignment are atoms over the variables again, so a loop over them
   // closes where the atom's own preconditions grow with every round (the
   // remainders of 2 * x + 1, 2 * (2 * x + 1), ..., which wrap-around keeps
-  // apart). An atom over sums alone (x + 1 < n, a + b == 7) stays as it
-  // is: its preconditions over steps are such sums again, one border each,
-  // which the refinement and the counters' values take as they come, where
-  // the values would add a predicate for each value. Where each of its
-  // variables has at most the limit term_values values there, the values are
-  // the fewer predicates: the borders between the variables (max >=
-  // id[2], id[0] >= id[1], id[0] == id[1]), those of each variable (k > 1,
-  // 1 + k > 1) and their preconditions over the assignments among them
-  // (max = id[0]) come one refinement each, where the values decide them
-  // all at once. (A multiple, 2 * x +
-  // 1 == 13, is no sum: wrap-around gives it two solutions, and its
-  // preconditions double with each round.) So does one over a position of integer
-  // cells: as with counters, its values would carry the sums of cells
-  // around a loop over them, one combination per value.
-  //
-  // A sum that has one value for every combination of the values its
-  // variables can have at the location (sum == -1 where sum counts up
-  // from 0) tells no two reachable states apart there: the state that
-  // the refinement separates with it holds values no execution gives, and
-  // the variables' values are what excludes it. Such a sum is taken as
-  // the values too, unless its variables only count up and it tells
-  // reachable states apart at some other instruction (chunk < 20 inside
-  // the loop that counts chunk to 20): the sums that count towards it
-  // tell the values apart already.
+  // apart, or the sums x + 1 < n, x + 2 < n, ... of a loop over x). The
+  // values of a position of integer cells are no such predicates: as with
+  // counters, they would carry the sums of cells around a loop over them,
+  // one combination per value, and the atom stays as it is.
   std::vector<exprt> value_atoms(locationt location, const exprt &atom) const;
   // An atom that reads a cell through pointers that hold few fixed
   // addresses at the location (p in &a[0] .. &a[0] + 4 over a loop that

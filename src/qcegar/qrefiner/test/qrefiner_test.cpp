@@ -8,6 +8,7 @@
 
 #include <testing/capture.h>
 
+#include <goto-programs/program_facts.h>
 #include <goto-programs/unroll_loops.h>
 #include <goto-programs/written_objects.h>
 
@@ -787,12 +788,11 @@ TEST_F(RefinerTest, ConditionsThatBoundAChoiceGiveItsValues)
   add(ASSUME, lt(u, num(3, u.type())));                                 // 10
   add(SKIP);                                                            // 11
   finish();
-  const velmira::few_valuest few_values(program, ns, velmira::counterst());
+  const program_factst facts(ns, program);
   auto values = [&](unsigned k, const exprt &v)
   {
     std::set<std::string> result;
-    if(const std::set<exprt> *found =
-         few_values.values(at(k)->code.concrete_pc, v.get("identifier")))
+    if(const std::set<exprt> *found = facts.values(at(k)->code.concrete_pc, v.get("identifier")))
       for(const exprt &value : *found)
         result.insert(c_text(value));
     else
@@ -813,9 +813,9 @@ TEST_F(RefinerTest, ConditionsThatBoundAChoiceGiveItsValues)
   EXPECT_EQ(values(11, u), (textst{"0", "1", "2"}));
 }
 
-// An atom over variables of at most eight values each is tracked as
+// An atom over variables of few values at its location is tracked as
 // their values, a comparison of two of them as well as one of a variable
-// with a constant; one over a variable of more values stays as it is.
+// with a constant, a sum as well as any other atom.
 TEST_F(RefinerTest, SumsOverFewValuesAreTakenAsTheValues)
 {
   auto between = [&](const exprt &v, long upper)
@@ -845,7 +845,9 @@ TEST_F(RefinerTest, SumsOverFewValuesAreTakenAsTheValues)
     {bin(">=", x, y, bool_typet()), values},
     {equality_exprt(y, x), values},
     {lt(plus(x, num(1)), num(3)), {"x == 0", "x == 1", "x == 2", "x == 3"}},
-    {gt(n, x), {"x >= n"}},
+    {gt(n, x),
+     {"x == 0", "x == 1", "x == 2", "x == 3", "n == 0", "n == 1", "n == 2", "n == 3", "n == 4",
+      "n == 5", "n == 6", "n == 7", "n == 8"}},
   };
   test_refinert &r = make();
   unsigned k = 6;
@@ -971,4 +973,46 @@ TEST_F(RefinerTest, ReadsOfSmallArraysAtVariablePositionsAreTakenApartIntoCells)
       c.expected.empty() ? std::set<std::string>{c_text(c.atom)} : c.expected;
     EXPECT_EQ(found, expected) << c_text(c.atom);
   }
+}
+
+// The facts of the program that the refiner finds once. e positions
+// cells of integers, and x has 1 and then 3 before the instructions after
+// it. The allocation at instruction 4 makes 8 bytes, the one at 5 a
+// number of bytes that is no constant.
+TEST_F(RefinerTest, FactsOfTheProgramAreFoundOnce)
+{
+  const exprt e = sym("e"), p = sym("p", pointer_typet(int_type()));
+  auto allocation = [&](const exprt &bytes)
+  {
+    side_effect_exprt malloc("malloc");
+    malloc.type() = p.type();
+    malloc.copy_to_operands(bytes);
+    return malloc;
+  };
+  assign(x, num(1));                                         // 0
+  assign(x, num(3));                                         // 1
+  assign(e, num(1));                                         // 2
+  assign(n, index(sym("ints", array_of(int_type(), 4)), e)); // 3
+  assign(p, allocation(num(8)));                             // 4
+  assign(p, allocation(y));                                  // 5
+  assign(y, nondet(int_type()));                             // 6
+  add(ASSUME,
+      bin("and", bin(">=", y, num(0), bool_typet()), bin("<=", y, num(8), bool_typet()),
+          bool_typet())); // 7
+  add(SKIP);              // 8
+  finish();
+  concrete.goto_functions.function_map["main"].body.instructions.splice(
+    concrete.goto_functions.function_map["main"].body.instructions.end(), program.instructions);
+
+  const velmira::refiner_factst facts(concrete, velmira::limitst());
+  auto id = [](const exprt &v) { return v.get("identifier"); };
+  EXPECT_TRUE(facts.positions_others(id(e)));
+  EXPECT_FALSE(facts.positions_others(id(x)));
+  const std::set<exprt> *values = facts.values(at(2)->code.concrete_pc, id(x));
+  ASSERT_NE(values, nullptr);
+  EXPECT_EQ(*values, std::set<exprt>{num(3)});
+  EXPECT_TRUE(facts.heap());
+  EXPECT_EQ(facts.allocation_size(at(4)->code.concrete_pc->location_number), 8);
+  EXPECT_EQ(facts.allocation_size(at(5)->code.concrete_pc->location_number), -1);
+  EXPECT_FALSE(velmira::refiner_factst().heap());
 }
