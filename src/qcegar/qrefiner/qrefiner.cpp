@@ -1501,12 +1501,20 @@ void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, loc
   // it, and the edge into that arm takes them up as fresh, every
   // combination of their values that is consistent at once. The walk
   // enters such a location again with the atoms it does not track yet,
-  // each on its own, as at a repeated copy; a loop's head it enters once
-  // (every cycle passes one), so that it walks a loop once and ends.
+  // each on its own, as at a repeated copy. Inside a loop (between a jump
+  // back and its target) a location is entered once: the walk passes the
+  // loop once and ends, and the arms of the loop's body (the tries of a
+  // retransmission) do not carry each other's atoms around it, which took
+  // the refinement other ways (30 iterations instead of 20).
   const bool reentered = !visited.insert(l).second;
   if(reentered &&
-     std::any_of(l->incoming_edges.begin(), l->incoming_edges.end(),
-                 [&](const locationt &d) { return d->location_number >= l->location_number; }))
+     std::any_of(model.goto_program.instructions.begin(), model.goto_program.instructions.end(),
+                 [&](const qabstract_programt::instructiont &i)
+                 {
+                   return i.is_goto() && !i.targets.empty() &&
+                     i.targets.front()->location_number <= l->location_number &&
+                     l->location_number <= i.location_number;
+                 }))
     return;
 
   // a location the last game found unreachable gets nothing
