@@ -1037,16 +1037,19 @@ void qrefinert::predecessor_propagation(qabstract_modelt &model, locationt locat
   // The walk is made twice: first without changing anything, to number
   // the predicates it will add (see number_along_walk), then for real. Its
   // course does not depend on what it adds, as every location is entered
-  // once and gets predicates only when it is entered.
+  // once, or again with atoms that neither it nor this walk gave it yet,
+  // and gets predicates only when it is entered.
   {
     walkt walk;
     visitedt visited;
     walked_origins.clear();
+    walked_atoms.clear();
     add_predicates_locally_backward_rec(model, location, visited, e, true, &walk, 0, false);
     number_along_walk(model, walk);
   }
   visitedt visited;
   walked_origins.clear();
+  walked_atoms.clear();
   add_predicates_locally_backward_rec(model, location, visited, e, true);
 }
 
@@ -1163,7 +1166,28 @@ void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, loc
                                                     visitedt &visited, const exprt &e, bool flag,
                                                     walkt *walk, std::size_t from, bool atoms)
 {
-  if(!visited.insert(l).second)
+  // A location is entered once by each walk, but where the paths of a
+  // branch meet again (a copy of a round whose coin skips a step, the arms
+  // of a choice), walked back to the branch, the path that comes second
+  // brings atoms of its own, which the branch must track as well as those
+  // of the first: without them they are tracked on one arm and not before
+  // it, and the edge into that arm takes them up as fresh, every
+  // combination of their values that is consistent at once. The walk
+  // enters such a location again with the atoms it does not track yet,
+  // each on its own, as at a repeated copy. Inside a loop (between a jump
+  // back and its target) a location is entered once: the walk passes the
+  // loop once and ends, and the arms of the loop's body (the tries of a
+  // retransmission) do not carry each other's atoms around it, which took
+  // the refinement other ways (30 iterations instead of 20).
+  const bool reentered = !visited.insert(l).second;
+  if(reentered &&
+     std::any_of(model.goto_program.instructions.begin(), model.goto_program.instructions.end(),
+                 [&](const qabstract_programt::instructiont &i)
+                 {
+                   return i.is_goto() && !i.targets.empty() &&
+                     i.targets.front()->location_number <= l->location_number &&
+                     l->location_number <= i.location_number;
+                 }))
     return;
 
   // a location the last game found unreachable gets nothing
@@ -1188,7 +1212,7 @@ void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, loc
   const irep_idt &origin = unrolled_origin(*l->code.concrete_pc);
   const auto entered = origin.empty() ? walked_origins.end() : walked_origins.find(origin);
   const bool repeated = entered != walked_origins.end();
-  const bool as_atoms = atoms || repeated;
+  const bool as_atoms = atoms || repeated || reentered;
 
   exprt carried = e;
   if(as_atoms)
@@ -1209,6 +1233,8 @@ void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, loc
         if(entry != locals.end() && entry->second)
           continue;
       }
+      if(!walked_atoms.insert({l->location_number, predicate}).second)
+        continue;
       kept.push_back(predicate);
     }
     if(!origin.empty() && !repeated)
@@ -1234,6 +1260,8 @@ void qrefinert::add_predicates_locally_backward_rec(qabstract_modelt &model, loc
         largest = std::max(largest, expression_size(predicate));
       walked_origins.emplace(origin, largest);
     }
+    for(const exprt &predicate : located_atoms(l, e))
+      walked_atoms.insert({l->location_number, predicate});
     if(walk != nullptr)
     {
       // the walk without changes: where it would add something

@@ -181,6 +181,8 @@ protected:
   // current walk of predecessor_propagation has entered, each with the
   // size of the largest atom at the copy entered first
   std::map<irep_idt, std::size_t> walked_origins;
+  // the atoms the current walk has put at each location (by number)
+  std::set<std::pair<unsigned, exprt>> walked_atoms;
   // the conjunction of the preconditions over the assignment at d of each
   // atom of a conjunction, without those that it decides
   exprt preconditions_of_atoms(locationt d, const exprt &atoms) const;

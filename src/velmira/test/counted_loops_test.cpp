@@ -32,6 +32,17 @@ const table_programt programs[] = {
    " _Bool n2 = x2 == x1 ? prob_flip(0.8) : x1; x0 = n0; x1 = n1; x2 = n2; }"
    " assert(!(x0 == x1 && x1 == x2));",
    "[0.00534597,0.00534598]", "-"},
+  // Five steps of a walk from 0, each by nondet_int() % 3 (-2 to 2, the
+  // environment's pick) on a fair coin; the walk is an integer computed
+  // from the environment's steps, so the loop stays a loop (its copies took
+  // over a minute). Three heads of the five coins take x to -6 at most, so
+  // -7 needs four heads at least, 6/32 = 3/16; backward induction over
+  // exact fractions on (position, steps left) gives the best picks that
+  // value, reaching -7 with every four heads.
+  {"walk by the steps the environment picks",
+   "int x = 0, i; for (i = 0; i < 5; i++) { int s = nondet_int() % 3;"
+   " if (prob_flip(0.5)) x = x + s; } assert(x != -7);",
+   "[0.1875,0.1875]", "-"},
   // n is 2 + c1 + c2 + 2 c3, so 2 to 6; the loop zeroes the first n of six
   // ones and the sum is 6 - n, 2 exactly when n is 4: coins 110 or 001,
   // 2/8

@@ -120,8 +120,13 @@ bool unroll_policyt::only_counts_rounds(const std::vector<targett> &body,
   };
   // What else the body computes is Boolean or bounded by its tests (x <
   // 0 || x > 5 in a walk that leaves there): a value that no test bounds
-  // takes other values in each round (a byte that grows by 1 or 3), which
-  // the copies tell apart by themselves and the loop one value a pass.
+  // and that each round steps by constants (a byte that grows by 1 or 3,
+  // as a coin says) takes other constants in each round, which the copies
+  // tell apart by themselves and the loop one value a pass. Where a round
+  // computes such a value from other integers (a walk by the steps the
+  // environment picks, the bits of a ring and its tokens), it is as open
+  // in every copy as at the loop's head, and the copies multiply the
+  // predicates over it without telling more apart than the loop.
   std::set<irep_idt> tested;
   const std::function<void(const exprt &)> find_tested = [&](const exprt &e)
   {
@@ -139,6 +144,7 @@ bool unroll_policyt::only_counts_rounds(const std::vector<targett> &body,
   };
   for(const targett &it : body)
     find_tested(it->guard);
+  bool stepped = false, computed = false;
   for(const targett &it : body)
   {
     if(sets_counter(*it))
@@ -146,10 +152,22 @@ bool unroll_policyt::only_counts_rounds(const std::vector<targett> &body,
     if(reads_counter(it->code) || !only_compares(it->guard))
       return false;
     const exprt &code = it->code;
-    if(it->is_assign() && code.operands().size() == 2 && code.op0().id() == "symbol" &&
-       code.op0().type().id() != "bool" && tested.count(code.op0().get("identifier")) == 0)
-      return false;
+    if(!it->is_assign() || code.operands().size() != 2 || code.op0().id() != "symbol" ||
+       code.op0().type().id() == "bool" || tested.count(code.op0().get("identifier")) != 0)
+      continue;
+    if(has_subexpr(code.op1(),
+                   [&](const exprt &x)
+                   {
+                     return x.id() == "sideeffect" ||
+                       (x.id() == "symbol" && x != code.op0() &&
+                        ns.follow(x.type()).id() != "bool");
+                   }))
+      computed = true;
+    else
+      stepped = true;
   }
+  if(stepped && !computed)
+    return false;
   for(const instructiont &i : program.instructions)
     if(position.count(&i) == 0 &&
        (reads_counter(i.guard) ||

@@ -254,6 +254,25 @@ TEST_F(LoopTest, PredecessorPropagationStops)
   }
 }
 
+TEST_F(RefinerTest, BothArmsOfABranchGiveTheirAtomsToIt)
+{
+  // 0: if(c) goto 3; 1: y = y + 1; 2: goto 4; 3: skip; 4: assert(x + y >
+  // 0); 5: end. The walk comes to the branch through the arm that steps y
+  // first and brings 1 + x + y > 0; the other arm keeps x + y > 0, which
+  // the branch tracks too, so that the edge into that arm takes up
+  // nothing fresh.
+  jump(c, 3);
+  assign(y, plus(y, num(1)));
+  jump(true_exprt(), 4);
+  add(SKIP);
+  add(ASSERT, gt(plus(x, y), num(0)));
+  finish();
+
+  make().predecessor_propagation(model, at(4), gt(plus(x, y), num(0)));
+  EXPECT_EQ(where(number("x + y > 0")), (std::vector<unsigned>{0, 2, 3, 4}));
+  EXPECT_EQ(where(number("1 + x + y > 0")), (std::vector<unsigned>{0, 1}));
+}
+
 // 0: y = i; 1: n = i + 1; 2: x = c ? y : n; 3: assert(x > 0); 4: end
 class ChainTest: public RefinerTest
 {

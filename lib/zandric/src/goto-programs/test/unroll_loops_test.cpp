@@ -247,8 +247,8 @@ TEST(UnrollLoopsTest, LoopsThatStayLoops)
 // A loop whose counter only counts its rounds would become copies that
 // differ in nothing: it stays a loop. Where the counter is read otherwise,
 // takes more values than the refiner tracks at once, the loop runs one
-// round, the body holds a loop, or computes an integer that no test of it
-// bounds, the loop unrolls as before.
+// round, the body holds a loop, or steps an integer that no test of it
+// bounds by constants, the loop unrolls as before.
 TEST(UnrollLoopsTest, LoopsThatOnlyCountTheirRounds)
 {
   VELMIRA_REQUIRE_MARLCC();
@@ -262,6 +262,15 @@ TEST(UnrollLoopsTest, LoopsThatOnlyCountTheirRounds)
     {"for (r = 0; r < 8; r++) h = h != prob_flip(0.5); assert(h);", 0},
     {"s = 2; n = 0; while (n < 12) { if (nondet_int()) break;"
      " if (prob_flip(0.5)) s++; else s--; n++; if (s < 0 || s > 5) break; } assert(s != 4);",
+     0},
+    // a walk by the steps the environment picks, and the bits of a ring
+    // in a byte with its tokens: integers computed from other integers
+    {"for (r = 0; r < 4; r++) { i = nondet_int() % 3; if (prob_flip(0.5)) s = s + i; }"
+     " assert(s != -5);",
+     0},
+    {"for (r = 0; r < 3; r++) { j = ~(s ^ (s << 1 | s >> 2)) & 7;"
+     " i = prob_flip(0.5) | (prob_flip(0.5) ? 2 : 0) | (prob_flip(0.5) ? 4 : 0);"
+     " s = (j & i | ~j & (s << 1 | s >> 2)) & 7; } assert(s != 7);",
      0},
     // read after the loop, read by the body, an index
     {"for (r = 0; r < 8; r++) h = h != prob_flip(0.5); assert(h || r != 8);", 1},
