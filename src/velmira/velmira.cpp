@@ -24,6 +24,7 @@
 #include <langapi/mode.h>
 #include <pointer-analysis/add_failed_symbols.h>
 #include <pointer-analysis/goto_program_dereference.h>
+#include <pointer-analysis/heap_rounds.h>
 #include <pointer-analysis/pointer_walks.h>
 #include <pointer-analysis/remove_function_pointers.h>
 #include <util/config.h>
@@ -324,14 +325,22 @@ std::optional<int> velmirat::preprocess()
   // an allocation that runs at most once is an object of its own, which
   // the pointer analysis tells apart from the others as it tells named
   // variables apart; its new names are ranked where the program uses them
-  if(!cmdline.isset("no-unroll") && name_allocation_sites(body, context) != 0)
+  if(!cmdline.isset("no-unroll"))
   {
-    // the library's fills and copies of such objects (memset, calloc)
-    // write whole members, a pointer's among them, and the links they
-    // write bound the walks over the objects
-    if(merge_byte_writes(ns, body))
-      unroll_pointer_walks(ns, body);
-    rank_names();
+    if(name_allocation_sites(body, context) != 0)
+    {
+      // the library's fills and copies of such objects (memset, calloc)
+      // write whole members, a pointer's among them, and the links they
+      // write bound the walks over the objects
+      if(merge_byte_writes(ns, body))
+        unroll_pointer_walks(ns, body);
+      rank_names();
+    }
+    // loops over a few named objects (a list reversed or unlinked in
+    // place) become their rounds, and a dereference of one address the
+    // cell it reaches
+    if(unroll_heap_rounds(ns, body) != 0)
+      rank_names();
   }
 
   // a value that no run reads again is forgotten where it dies: states

@@ -1,0 +1,46 @@
+/*******************************************************************\
+ Loops over a few named objects, run out. Once the allocations that run
+ a fixed number of times are objects of their own, a program that
+ changes a list in place (reverses it, unlinks nodes through a pointer
+ to a link, inserts through a struct node **) moves its pointers among
+ few addresses: a run of the program that follows the pointers and the
+ links exactly, and takes both ways wherever a value it does not follow
+ (a coin, an input, a cell the program never set) decides a branch,
+ visits few states. Where that run shows that every entry of a loop
+ that reads through pointers leaves it within N rounds, the loop becomes
+ N copies of its body; in the copies, a dereference whose pointer holds
+ one address in every state that reaches it is that object's cell
+ (heap$2.next), and a jump that every such state decides alike is plain.
+ The case split of the pointer analysis is left for the pointers that
+ hold one of several addresses there.
+
+ The run over-approximates the program's runs: it gives up (and the
+ program stays as it was) where a write may reach an object it cannot
+ name (through a pointer it does not follow, a call that receives an
+ address, another thread), and it keeps no value that a write through
+ another member of a union, an element at a position it does not know,
+ or a read of bytes of another type could have changed.
+\*******************************************************************/
+#ifndef ZANDRIC_POINTER_ANALYSIS_HEAP_ROUNDS_H
+#define ZANDRIC_POINTER_ANALYSIS_HEAP_ROUNDS_H
+
+#include <goto-programs/goto_program.h>
+#include <goto-programs/unroll_loops.h>
+#include <util/namespace.h>
+
+// The most states that the run of the program visits before it gives
+// up: a program of a few dozen scalars of a few values each, its list
+// of a few nodes shaped by coins, stays far below it.
+constexpr unsigned max_heap_round_states = 20000;
+
+// Unrolls the loops of the program (the inlined main) whose body reads
+// or writes through a pointer and that every run leaves within a bounded
+// number of rounds (at most max_walk_rounds), while the copies add at
+// most max_added instructions; then puts the named cell for each
+// dereference whose pointer has one address wherever the program reaches
+// it, and makes plain the jumps whose conditions have one value there.
+// Returns the number of loops unrolled.
+unsigned unroll_heap_rounds(const namespacet &ns, goto_programt &program,
+                            unsigned max_added = max_unrolled_loop_instructions);
+
+#endif
