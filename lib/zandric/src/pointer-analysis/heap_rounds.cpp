@@ -136,6 +136,10 @@ public:
         continue;
       if(seen.size() > max_heap_round_states)
         return false;
+      const std::size_t at = node_of(pc, state.cells);
+      record = &nodes[at].reached;
+      reads = &nodes[at].reads;
+      decided = &nodes[at].decided;
       std::vector<targett> next;
       if(!step(pc, state, next))
         return false;
@@ -143,6 +147,11 @@ public:
       {
         statet after = state;
         enter(pc, n, after);
+        if(n != program.instructions.end())
+        {
+          const std::size_t to = node_of(n, after.cells);
+          nodes[at].successors.insert(to);
+        }
         work.emplace_back(n, std::move(after));
       }
     }
@@ -153,18 +162,54 @@ public:
   // max_walk_rounds where the run found no bound
   std::vector<unsigned> most_rounds;
 
-  // what a dereference of an instruction reaches: its cell, or nil where
-  // the run saw it reach several or one it cannot name
-  std::map<const instructiont *, std::map<exprt, exprt>> reached;
-  // the values a jump's condition had: bit 1 true, bit 2 false
-  std::map<const instructiont *, unsigned> decided;
+  // An instruction with the pointers as the run saw them there: the
+  // cells of pointer type and the addresses they hold (where the run
+  // knows them). What it saw in every state of the node: what each
+  // dereference reaches (its cell, or nil where it reached several or
+  // one the run cannot name), the address each read of a pointer gives
+  // (nil where it varies or is not known), and the values of a jump's
+  // condition (bit 1 true, bit 2 false).
+  struct nodet
+  {
+    targett pc;
+    cellst pointers;
+    std::map<exprt, exprt> reached, reads;
+    unsigned decided = 0;
+    std::set<std::size_t> successors;
+  };
+  std::vector<nodet> nodes;
 
 private:
   const namespacet &ns;
   goto_programt &program;
   const std::vector<std::pair<targett, targett>> &loops;
-  // where the dereferences that the instruction evaluates are noted
-  std::map<exprt, exprt> *record = nullptr;
+  // where what the instruction evaluates is noted
+  std::map<exprt, exprt> *record = nullptr, *reads = nullptr;
+  unsigned *decided = nullptr;
+  std::map<std::pair<const instructiont *, cellst>, std::size_t> node_index;
+
+  std::size_t node_of(const targett &pc, const cellst &cells)
+  {
+    cellst pointers;
+    // the end of the program is one node, whatever the pointers hold
+    if(!pc->is_end_function())
+      for(const auto &[c, v] : cells)
+        if(is_null(v) || is_address(v))
+          pointers.emplace(c, v);
+    const auto [found, added] = node_index.emplace(std::pair{&*pc, pointers}, nodes.size());
+    if(added)
+      nodes.push_back(nodet{pc, pointers, {}, {}, 0, {}});
+    return found->second;
+  }
+
+  static void note(std::map<exprt, exprt> *where, const exprt &key, const exprt &seen)
+  {
+    if(!where)
+      return;
+    const auto [found, added] = where->emplace(key, seen);
+    if(!added && !(found->second == seen))
+      found->second.make_nil();
+  }
 
   bool in_loop(std::size_t j, const targett &t) const
   {
@@ -260,12 +305,7 @@ private:
       const exprt cell = is_address(pointer) && base_type_eq(pointer.op0().type(), e.type(), ns)
         ? pointer.op0()
         : nil_exprt();
-      if(record)
-      {
-        const auto [found, added] = record->emplace(e, cell);
-        if(!added && !(found->second == cell))
-          found->second.make_nil();
-      }
+      note(record, e, cell);
       return cell;
     }
     return nil_exprt();
@@ -348,10 +388,11 @@ private:
     {
       exprt whole;
       const exprt cell = designate(e, cells, whole);
-      if(cell.is_nil())
-        return unknown();
-      const auto found = cells.find(cell);
-      return found == cells.end() ? unknown() : found->second;
+      const auto found = cell.is_nil() ? cells.end() : cells.find(cell);
+      const exprt v = found == cells.end() ? unknown() : found->second;
+      if(e.type().id() == "pointer")
+        note(reads, e, is_unknown(v) ? nil_exprt() : v);
+      return v;
     }
     if(id == "address_of" && e.operands().size() == 1)
     {
@@ -530,19 +571,17 @@ private:
   {
     cellst &cells = state.cells;
     const exprt &code = pc->code;
-    record = &reached[&*pc];
     const targett after = std::next(pc);
     switch(pc->type)
     {
     case GOTO:
     {
       const exprt c = value(pc->guard, cells);
-      unsigned &d = decided[&*pc];
       if(!c.is_false())
         next.insert(next.end(), pc->targets.begin(), pc->targets.end());
       if(!c.is_true())
         next.push_back(after);
-      d |= c.is_true() ? 1u : c.is_false() ? 2u : 3u;
+      *decided |= c.is_true() ? 1u : c.is_false() ? 2u : 3u;
       return true;
     }
     case ASSUME:
@@ -600,22 +639,80 @@ private:
   }
 };
 
-// Puts the cell that a dereference of e reaches in its place, the
-// outermost first.
-void put_cells(exprt &e, const std::map<exprt, exprt> &reached)
+// What the run saw of an instruction's reads: the cells its
+// dereferences reach and the addresses its reads of pointers give.
+struct seent
 {
+  const std::map<exprt, exprt> &reached, &reads;
+};
+
+// Puts in e, the outermost first, the address that a read of a pointer
+// gives and the cell that a dereference reaches, where the run saw one.
+// A designator (lvalue) keeps its variables, members and elements, and
+// only its dereferences and positions change.
+void put_seen(exprt &e, bool lvalue, const seent &seen, const namespacet &ns)
+{
+  if(!lvalue && e.type().id() == "pointer")
+  {
+    const auto found = seen.reads.find(e);
+    if(found != seen.reads.end() && found->second.is_not_nil())
+    {
+      exprt v = found->second;
+      if(is_null(v))
+        v = null_of(e.type());
+      else if(!base_type_eq(v.type(), e.type(), ns))
+        v = typecast_exprt(v, e.type());
+      e = v;
+      return;
+    }
+  }
   if(e.id() == "dereference")
   {
-    const auto found = reached.find(e);
-    if(found != reached.end() && found->second.is_not_nil())
+    const auto found = seen.reached.find(e);
+    if(found != seen.reached.end() && found->second.is_not_nil())
     {
       e = found->second;
       return;
     }
+    lvalue = false;
   }
-  if(e.has_operands())
-    for(exprt &op : e.operands())
-      put_cells(op, reached);
+  if(!e.has_operands())
+    return;
+  if(e.id() == "address_of")
+  {
+    put_seen(e.op0(), true, seen, ns);
+    return;
+  }
+  if(lvalue && e.id() == "index" && e.operands().size() == 2)
+  {
+    put_seen(e.op0(), true, seen, ns);
+    put_seen(e.op1(), false, seen, ns);
+    return;
+  }
+  for(exprt &op : e.operands())
+    put_seen(op, lvalue && e.id() != "dereference", seen, ns);
+}
+
+void put_seen(goto_programt::instructiont &instruction, const seent &seen, const namespacet &ns)
+{
+  put_seen(instruction.guard, false, seen, ns);
+  exprt &code = instruction.code;
+  if(instruction.is_assign() && code.operands().size() == 2)
+  {
+    put_seen(code.op0(), true, seen, ns);
+    put_seen(code.op1(), false, seen, ns);
+  }
+  else if(instruction.is_function_call() && !code.operands().empty())
+  {
+    put_seen(code.op0(), true, seen, ns);
+    for(std::size_t k = 1; k < code.operands().size(); k++)
+      put_seen(code.operands()[k], false, seen, ns);
+  }
+  else if(instruction.is_other() &&
+          (code.get("statement") == "decl" || code.get("statement") == "dead"))
+    return;
+  else
+    put_seen(code, false, seen, ns);
 }
 
 // whether e reads or writes through a pointer
@@ -700,10 +797,262 @@ std::size_t size_of(const targett &head, const targett &last)
   return std::size_t(last->location_number - head->location_number) + 1;
 }
 
+// An assignment of a pointer chosen by a condition, p = c ? &n->l :
+// &n->r, becomes two assignments on the two ways of a jump on c, so that
+// the run follows each address where c is a value it does not know.
+void split_pointer_choices(goto_programt &program)
+{
+  for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
+  {
+    const exprt &code = it->code;
+    if(!it->is_assign() || code.operands().size() != 2 ||
+       code.op0().type().id() != "pointer" || code.op1().id() != "if" ||
+       code.op1().operands().size() != 3)
+      continue;
+    const exprt choice = code.op1();
+    const targett done = std::next(it);
+    goto_programt::instructiont first = *it, jump(GOTO), second = *it;
+    first.code.op1() = choice.op1();
+    second.code.op1() = choice.op2();
+    first.incoming_edges.clear();
+    second.incoming_edges.clear();
+    jump.make_goto(done);
+    jump.location = it->location;
+    program.instructions.insert(done, first);
+    program.instructions.insert(done, jump);
+    const targett b = program.instructions.insert(done, second);
+    exprt negated("not", typet("bool"));
+    negated.copy_to_operands(choice.op0());
+    it->make_goto(b);
+    it->guard = negated;
+    it = b;
+  }
+  program.update();
+}
+
+// What every node of an instruction saw, merged: a dereference or read
+// that two nodes saw differently has no cell or address.
+void merge_into(std::map<exprt, exprt> &into, const std::map<exprt, exprt> &from)
+{
+  for(const auto &[e, v] : from)
+  {
+    const auto [found, added] = into.emplace(e, v);
+    if(!added && !(found->second == v))
+      found->second.make_nil();
+  }
+}
+
+// makes a jump that the states of its nodes decide alike plain
+void put_decided(instructiont &instruction, unsigned decided)
+{
+  if(instruction.is_goto() && decided != 0 && decided != 3u && !instruction.guard.is_constant())
+    instruction.guard = decided == 1u ? exprt(true_exprt()) : exprt(false_exprt());
+}
+
+// The instructions in place, each with what all its nodes saw.
+void put_seen_merged(const namespacet &ns, goto_programt &program, const heap_runt &run)
+{
+  std::map<const instructiont *, std::vector<std::size_t>> of;
+  for(std::size_t v = 0; v < run.nodes.size(); v++)
+    of[&*run.nodes[v].pc].push_back(v);
+  for(instructiont &instruction : program.instructions)
+  {
+    const auto found = of.find(&instruction);
+    if(found == of.end())
+      continue;
+    std::map<exprt, exprt> reached, reads;
+    unsigned decided = 0;
+    for(const std::size_t v : found->second)
+    {
+      merge_into(reached, run.nodes[v].reached);
+      merge_into(reads, run.nodes[v].reads);
+      decided |= run.nodes[v].decided;
+    }
+    put_seen(instruction, seent{reached, reads}, ns);
+    put_decided(instruction, decided);
+  }
+}
+
+// The condition that tells the pointers of one node from those of the
+// others among nodes: the cells where they differ hold its addresses.
+// Nil where a node does not know one of those cells.
+exprt telling(const std::vector<const cellst *> &among, const cellst &one)
+{
+  std::set<exprt> differing;
+  for(const cellst *other : among)
+    for(const cellst *a : {other, &one})
+      for(const auto &[c, v] : *a)
+      {
+        const cellst &b = a == other ? one : *other;
+        const auto found = b.find(c);
+        if(found == b.end() || !(found->second == v))
+          differing.insert(c);
+      }
+  exprt condition = true_exprt();
+  for(const exprt &c : differing)
+  {
+    for(const cellst *a : among)
+      if(a->count(c) == 0)
+        return nil_exprt();
+    const auto found = one.find(c);
+    if(found == one.end())
+      return nil_exprt();
+    exprt v = found->second;
+    if(is_null(v))
+      v = null_of(c.type());
+    else if(!(v.type() == c.type()))
+      v = typecast_exprt(v, c.type());
+    const exprt equal = exprt("=", typet("bool"));
+    exprt test = equal;
+    test.copy_to_operands(c, v);
+    if(condition.is_true())
+      condition = test;
+    else
+    {
+      exprt both("and", typet("bool"));
+      both.copy_to_operands(condition, test);
+      condition = both;
+    }
+  }
+  return condition;
+}
+
+// Replaces the program by one copy of each instruction for each set of
+// pointers the run saw there (the nodes), so that every copy reads and
+// writes the cells of its own pointers; a copy goes on to the copy of
+// the next instruction with the pointers it leaves, tested where a
+// value the run does not follow chose among several. False, with the
+// program unchanged, where that is not needed (each instruction has one
+// node), would add more than budget instructions, or a choice among
+// nodes cannot be told by the pointers.
+bool specialise(const namespacet &ns, goto_programt &program, const heap_runt &run,
+                unsigned budget)
+{
+  const auto &nodes = run.nodes;
+  std::set<const instructiont *> instructions;
+  for(const auto &n : nodes)
+    instructions.insert(&*n.pc);
+  if(instructions.size() == nodes.size() || nodes.size() > instructions.size() + budget)
+    return false;
+  // where each node goes: to the jump's target, and on
+  std::vector<std::set<std::size_t>> taken(nodes.size()), on(nodes.size());
+  for(std::size_t v = 0; v < nodes.size(); v++)
+  {
+    const targett pc = nodes[v].pc;
+    if(pc->is_goto() && pc->targets.size() != 1)
+      return false;
+    for(const std::size_t w : nodes[v].successors)
+    {
+      const bool target = pc->is_goto() && nodes[w].pc == pc->targets.front();
+      const bool next = nodes[w].pc == std::next(pc);
+      if(target)
+        taken[v].insert(w);
+      if(next || !target)
+        on[v].insert(w);
+    }
+    if(taken[v].size() > 1)
+      return false;
+  }
+  // the copies in program order, each chain of single successors in a row
+  std::vector<std::size_t> order(nodes.size());
+  for(std::size_t v = 0; v < nodes.size(); v++)
+    order[v] = v;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b)
+                   { return nodes[a].pc->location_number < nodes[b].pc->location_number; });
+  std::vector<std::size_t> layout;
+  std::vector<bool> placed(nodes.size(), false);
+  std::size_t end = nodes.size();
+  for(const std::size_t first : order)
+  {
+    if(nodes[first].pc->is_end_function())
+      end = first;
+    for(std::size_t v = first; !placed[v] && !nodes[v].pc->is_end_function();)
+    {
+      placed[v] = true;
+      layout.push_back(v);
+      if(on[v].size() != 1)
+        break;
+      v = *on[v].begin();
+    }
+  }
+  if(end == nodes.size())
+    return false;
+  layout.push_back(end);
+
+  goto_programt copies;
+  std::vector<targett> copy(nodes.size());
+  std::vector<std::pair<targett, std::size_t>> jumps;
+  for(std::size_t k = 0; k < layout.size(); k++)
+  {
+    const std::size_t v = layout[k];
+    const heap_runt::nodet &n = nodes[v];
+    const targett c = copies.add_instruction();
+    *c = *n.pc;
+    put_seen(*c, seent{n.reached, n.reads}, ns);
+    put_decided(*c, n.decided);
+    copy[v] = c;
+    c->incoming_edges.clear();
+    if(c->is_goto())
+    {
+      // a jump no state takes goes nowhere else
+      if(taken[v].empty())
+      {
+        c->guard = false_exprt();
+        c->targets = {c};
+      }
+      else
+        jumps.emplace_back(c, *taken[v].begin());
+    }
+    if(c->is_end_function() || (c->is_goto() && c->guard.is_true()))
+      continue;
+    const std::size_t next = k + 1 < layout.size() ? layout[k + 1] : nodes.size();
+    std::vector<std::size_t> ways(on[v].begin(), on[v].end());
+    if(ways.empty())
+    {
+      const targett stop = copies.add_instruction(ASSUME);
+      stop->guard = false_exprt();
+      stop->location = c->location;
+      continue;
+    }
+    // the way on that comes next is the last, reached without a jump
+    const auto in_row = std::find(ways.begin(), ways.end(), next);
+    if(in_row != ways.end())
+      std::iter_swap(in_row, ways.end() - 1);
+    std::vector<const cellst *> among;
+    for(const std::size_t w : ways)
+      among.push_back(&nodes[w].pointers);
+    for(std::size_t k2 = 0; k2 < ways.size(); k2++)
+    {
+      const bool last = k2 + 1 == ways.size();
+      if(last && ways[k2] == next)
+        break;
+      exprt condition = true_exprt();
+      if(!last)
+      {
+        condition = telling(among, nodes[ways[k2]].pointers);
+        if(condition.is_nil())
+          return false;
+      }
+      const targett jump = copies.add_instruction(GOTO);
+      jump->guard = condition;
+      jump->location = c->location;
+      jumps.emplace_back(jump, ways[k2]);
+    }
+  }
+  if(copies.instructions.size() > program.instructions.size() + budget)
+    return false;
+  for(const auto &[jump, to] : jumps)
+    jump->targets = {copy[to]};
+  program.instructions.clear();
+  program.instructions.splice(program.instructions.end(), copies.instructions);
+  return true;
+}
+
 unsigned run_out(const namespacet &ns, goto_programt &program, unsigned max_added)
 {
   if(starts_threads(program))
     return 0;
+  split_pointer_choices(program);
   unsigned unrolled = 0;
   unsigned budget = max_added;
   for(;;)
@@ -739,19 +1088,8 @@ unsigned run_out(const namespacet &ns, goto_programt &program, unsigned max_adde
     }
     if(changed)
       continue;
-    // the dereferences of one cell become that cell, and the jumps that
-    // go one way wherever the run reaches them are plain
-    for(instructiont &instruction : program.instructions)
-    {
-      const auto found = run.reached.find(&instruction);
-      if(found != run.reached.end())
-        for(exprt *e : {static_cast<exprt *>(&instruction.code), &instruction.guard})
-          put_cells(*e, found->second);
-      const auto d = run.decided.find(&instruction);
-      if(d != run.decided.end() && instruction.is_goto() && d->second != 3u &&
-         !instruction.guard.is_constant())
-        instruction.guard = d->second == 1u ? exprt(true_exprt()) : exprt(false_exprt());
-    }
+    if(!specialise(ns, program, run, budget))
+      put_seen_merged(ns, program, run);
     program.update();
     return unrolled;
   }
