@@ -420,8 +420,17 @@ private:
       if(to.id() == "pointer")
       {
         mp_integer n;
-        if(pointer)
-          return is_null(v) ? null_of(e.type()) : v;
+        if(is_null(v))
+          return null_of(e.type());
+        if(is_address(v))
+        {
+          // an array's address taken as a pointer to its cells
+          const typet &array = ns.follow(v.op0().type());
+          if(array.id() == "array" && base_type_eq(array.subtype(), to.subtype(), ns))
+            return address_of_exprt(index_exprt(
+              v.op0(), from_integer(0, to_array_type(array).size().type()), array.subtype()));
+          return v;
+        }
         return !to_integer(v, n) && n == 0 ? null_of(e.type()) : unknown();
       }
       if(pointer)
@@ -478,12 +487,22 @@ private:
       if(both &&
          (id == "=" || id == "notequal" || id == "<" || id == "<=" || id == ">" || id == ">="))
         return compare(id, ops[0], ops[1]);
+      // a step of the pointer's type moves by one cell of the array only
+      // where the type is that of its cells (not a char * over ints)
+      const auto steps_cells = [&](const exprt &pointer, const exprt &address)
+      {
+        return pointer.type().id() == "pointer" &&
+          base_type_eq(pointer.type().subtype(), address.op0().type(), ns);
+      };
       mp_integer n;
-      if(!both && (id == "+" || id == "-") && is_address(ops[0]) && !to_integer(ops[1], n))
+      if(!both && (id == "+" || id == "-") && is_address(ops[0]) && !to_integer(ops[1], n) &&
+         steps_cells(e.op0(), ops[0]))
         return moved(ops[0], id == "+" ? n : -n);
-      if(!both && id == "+" && is_address(ops[1]) && !to_integer(ops[0], n))
+      if(!both && id == "+" && is_address(ops[1]) && !to_integer(ops[0], n) &&
+         steps_cells(e.op1(), ops[1]))
         return moved(ops[1], n);
-      if(both && id == "-" && is_address(ops[0]) && is_address(ops[1]))
+      if(both && id == "-" && is_address(ops[0]) && is_address(ops[1]) &&
+         steps_cells(e.op0(), ops[0]) && steps_cells(e.op1(), ops[1]))
       {
         const exprt &x = ops[0].op0(), &y = ops[1].op0();
         mp_integer i, k;
@@ -729,6 +748,18 @@ bool dereferences(const instructiont &instruction)
   return found;
 }
 
+// A new instruction of the type beside model: of its function, with its
+// location and the variables in scope there (which the analyses of the
+// program keep alive across it).
+goto_programt::instructiont beside(const instructiont &model, goto_program_instruction_typet type)
+{
+  goto_programt::instructiont made(type);
+  made.function = model.function;
+  made.location = model.location;
+  made.local_variables = model.local_variables;
+  return made;
+}
+
 // Replaces the loop [head, last] by rounds copies of its body: the jumps
 // back of a copy go to the next copy's head, those of the last one to a
 // stop that no run reaches (the run found none that begins another
@@ -768,13 +799,13 @@ bool unroll(goto_programt &program, targett head, targett last, unsigned rounds)
       made[r].push_back(c);
     }
     const targett leave = copies.add_instruction();
-    leave->make_goto(exit);
-    leave->location = last->location;
+    *leave = beside(*last, GOTO);
+    leave->targets = {exit};
     heads.push_back(made[r].front());
   }
-  const targett stop = copies.add_instruction(ASSUME);
+  const targett stop = copies.add_instruction();
+  *stop = beside(*last, ASSUME);
   stop->guard = false_exprt();
-  stop->location = last->location;
   heads.push_back(stop);
   for(unsigned r = 0; r < rounds; r++)
     for(const targett &c : made[r])
@@ -797,6 +828,24 @@ std::size_t size_of(const targett &head, const targett &last)
   return std::size_t(last->location_number - head->location_number) + 1;
 }
 
+// whether the run follows the pointer e: a pointer read or the address
+// of a part of a variable or of what a pointer points to (not of a
+// string literal)
+bool followed(const exprt &e)
+{
+  const exprt *x = &e;
+  while(x->id() == "typecast" && x->operands().size() == 1)
+    x = &x->op0();
+  if(x->id() == "address_of" && x->operands().size() == 1)
+  {
+    x = &x->op0();
+    while((x->id() == "member" || x->id() == "index") && !x->operands().empty())
+      x = &x->op0();
+    return x->id() == "symbol" || x->id() == "dereference";
+  }
+  return is_cell(*x) || x->id() == "dereference" || is_null(*x);
+}
+
 // An assignment of a pointer chosen by a condition, p = c ? &n->l :
 // &n->r, becomes two assignments on the two ways of a jump on c, so that
 // the run follows each address where c is a value it does not know.
@@ -805,19 +854,20 @@ void split_pointer_choices(goto_programt &program)
   for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
   {
     const exprt &code = it->code;
-    if(!it->is_assign() || code.operands().size() != 2 ||
-       code.op0().type().id() != "pointer" || code.op1().id() != "if" ||
-       code.op1().operands().size() != 3)
+    if(!it->is_assign() || code.operands().size() != 2 || code.op0().type().id() != "pointer" ||
+       code.op1().id() != "if" || code.op1().operands().size() != 3 ||
+       !followed(code.op1().op1()) || !followed(code.op1().op2()))
       continue;
     const exprt choice = code.op1();
     const targett done = std::next(it);
-    goto_programt::instructiont first = *it, jump(GOTO), second = *it;
+    goto_programt::instructiont first = *it, jump = beside(*it, GOTO), second = *it;
     first.code.op1() = choice.op1();
     second.code.op1() = choice.op2();
     first.incoming_edges.clear();
     second.incoming_edges.clear();
-    jump.make_goto(done);
-    jump.location = it->location;
+    first.labels.clear();
+    second.labels.clear();
+    jump.targets = {done};
     program.instructions.insert(done, first);
     program.instructions.insert(done, jump);
     const targett b = program.instructions.insert(done, second);
@@ -858,8 +908,13 @@ void put_seen_merged(const namespacet &ns, goto_programt &program, const heap_ru
   for(instructiont &instruction : program.instructions)
   {
     const auto found = of.find(&instruction);
+    // what the run never reaches does nothing
     if(found == of.end())
+    {
+      if(!instruction.is_end_function() && !instruction.is_skip() && !instruction.is_location())
+        instruction.make_skip();
       continue;
+    }
     std::map<exprt, exprt> reached, reads;
     unsigned decided = 0;
     for(const std::size_t v : found->second)
@@ -925,8 +980,7 @@ exprt telling(const std::vector<const cellst *> &among, const cellst &one)
 // program unchanged, where that is not needed (each instruction has one
 // node), would add more than budget instructions, or a choice among
 // nodes cannot be told by the pointers.
-bool specialise(const namespacet &ns, goto_programt &program, const heap_runt &run,
-                unsigned budget)
+bool specialise(const namespacet &ns, goto_programt &program, const heap_runt &run, unsigned budget)
 {
   const auto &nodes = run.nodes;
   std::set<const instructiont *> instructions;
@@ -953,29 +1007,42 @@ bool specialise(const namespacet &ns, goto_programt &program, const heap_runt &r
     if(taken[v].size() > 1)
       return false;
   }
-  // the copies in program order, each chain of single successors in a row
-  std::vector<std::size_t> order(nodes.size());
-  for(std::size_t v = 0; v < nodes.size(); v++)
-    order[v] = v;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b)
-                   { return nodes[a].pc->location_number < nodes[b].pc->location_number; });
+  // the copies in the reverse of the order in which a search from the
+  // start leaves them, so that every jump that closes no cycle goes
+  // forward, and a copy's way on, searched last, comes right after it;
+  // the end of the program last
   std::vector<std::size_t> layout;
-  std::vector<bool> placed(nodes.size(), false);
+  std::vector<bool> seen(nodes.size(), false);
   std::size_t end = nodes.size();
-  for(const std::size_t first : order)
+  std::vector<std::pair<std::size_t, std::vector<std::size_t>>> stack;
+  const auto open = [&](std::size_t v)
   {
-    if(nodes[first].pc->is_end_function())
-      end = first;
-    for(std::size_t v = first; !placed[v] && !nodes[v].pc->is_end_function();)
+    seen[v] = true;
+    std::vector<std::size_t> next(taken[v].begin(), taken[v].end());
+    next.insert(next.end(), on[v].begin(), on[v].end());
+    std::reverse(next.begin(), next.end());
+    stack.emplace_back(v, next);
+  };
+  open(0);
+  while(!stack.empty())
+  {
+    auto &[v, next] = stack.back();
+    if(next.empty())
     {
-      placed[v] = true;
-      layout.push_back(v);
-      if(on[v].size() != 1)
-        break;
-      v = *on[v].begin();
+      if(nodes[v].pc->is_end_function())
+        end = v;
+      else
+        layout.push_back(v);
+      stack.pop_back();
+      continue;
     }
+    const std::size_t w = next.back();
+    next.pop_back();
+    if(!seen[w])
+      open(w);
   }
-  if(end == nodes.size())
+  std::reverse(layout.begin(), layout.end());
+  if(end == nodes.size() || layout.size() + 1 != nodes.size())
     return false;
   layout.push_back(end);
 
@@ -994,12 +1061,9 @@ bool specialise(const namespacet &ns, goto_programt &program, const heap_runt &r
     c->incoming_edges.clear();
     if(c->is_goto())
     {
-      // a jump no state takes goes nowhere else
+      // a jump no state takes is none
       if(taken[v].empty())
-      {
-        c->guard = false_exprt();
-        c->targets = {c};
-      }
+        c->make_skip();
       else
         jumps.emplace_back(c, *taken[v].begin());
     }
@@ -1009,9 +1073,9 @@ bool specialise(const namespacet &ns, goto_programt &program, const heap_runt &r
     std::vector<std::size_t> ways(on[v].begin(), on[v].end());
     if(ways.empty())
     {
-      const targett stop = copies.add_instruction(ASSUME);
+      const targett stop = copies.add_instruction();
+      *stop = beside(*c, ASSUME);
       stop->guard = false_exprt();
-      stop->location = c->location;
       continue;
     }
     // the way on that comes next is the last, reached without a jump
@@ -1033,9 +1097,9 @@ bool specialise(const namespacet &ns, goto_programt &program, const heap_runt &r
         if(condition.is_nil())
           return false;
       }
-      const targett jump = copies.add_instruction(GOTO);
+      const targett jump = copies.add_instruction();
+      *jump = beside(*c, GOTO);
       jump->guard = condition;
-      jump->location = c->location;
       jumps.emplace_back(jump, ways[k2]);
     }
   }
@@ -1050,7 +1114,10 @@ bool specialise(const namespacet &ns, goto_programt &program, const heap_runt &r
 
 unsigned run_out(const namespacet &ns, goto_programt &program, unsigned max_added)
 {
-  if(starts_threads(program))
+  // a program that reads and writes through no pointer has nothing to gain
+  if(starts_threads(program) ||
+     std::none_of(program.instructions.begin(), program.instructions.end(),
+                  [](const instructiont &i) { return dereferences(i); }))
     return 0;
   split_pointer_choices(program);
   unsigned unrolled = 0;
