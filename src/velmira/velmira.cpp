@@ -337,10 +337,15 @@ std::optional<int> velmirat::preprocess()
       rank_names();
     }
     // loops over a few named objects (a list reversed or unlinked in
-    // place) become their rounds, and a dereference of one address the
-    // cell it reaches
-    if(unroll_heap_rounds(ns, body) != 0)
+    // place) become their rounds, and each instruction is copied for the
+    // addresses its pointers hold, so that a dereference is the cell it
+    // reaches; not where the checks of dynamic memory are asked for,
+    // which the dereferences themselves make
+    if(!do_checks)
+    {
+      unroll_heap_rounds(ns, body);
       rank_names();
+    }
   }
 
   // a value that no run reads again is forgotten where it dies: states

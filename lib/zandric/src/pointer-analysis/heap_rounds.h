@@ -6,12 +6,18 @@
  few addresses: a run of the program that follows the pointers and the
  links exactly, and takes both ways wherever a value it does not follow
  (a coin, an input, a cell the program never set) decides a branch,
- visits few states. Where that run shows that every entry of a loop
- that reads through pointers leaves it within N rounds, the loop becomes
- N copies of its body; in the copies, a dereference whose pointer holds
- one address in every state that reaches it is that object's cell
- (heap$2.next), and a jump that every such state decides alike is plain.
- The case split of the pointer analysis is left for the pointers that
+ visits few states.
+ Where that run shows that every entry of a loop that reads through
+ pointers leaves it within N rounds, the loop becomes N copies of its
+ body. Then every instruction is copied once for each set of addresses
+ the pointers hold where the run reaches it: in each copy a dereference
+ is the cell it reaches (heap$2.next), a read of a pointer the address
+ it holds, and a jump that the addresses decide is plain, and a copy
+ goes on to the copy of the next instruction with the addresses it
+ leaves (tested, pp == &heap$1.l, only where a value the run does not
+ follow chose among them). Beyond the budget of instructions, each
+ instruction keeps one copy, with what all its states agree on, and
+ the case split of the pointer analysis stays for the pointers that
  hold one of several addresses there.
 
  The run over-approximates the program's runs: it gives up (and the
@@ -35,11 +41,11 @@ constexpr unsigned max_heap_round_states = 20000;
 
 // Unrolls the loops of the program (the inlined main) whose body reads
 // or writes through a pointer and that every run leaves within a bounded
-// number of rounds (at most max_walk_rounds), while the copies add at
-// most max_added instructions; then puts the named cell for each
-// dereference whose pointer has one address wherever the program reaches
-// it, and makes plain the jumps whose conditions have one value there.
-// Returns the number of loops unrolled.
+// number of rounds (at most max_walk_rounds), then copies each
+// instruction for the sets of addresses its pointers hold, with the
+// cells and addresses put in, while the copies add at most max_added
+// instructions together. A program that starts threads or reads through
+// no pointer is left alone. Returns the number of loops unrolled.
 unsigned unroll_heap_rounds(const namespacet &ns, goto_programt &program,
                             unsigned max_added = max_unrolled_loop_instructions);
 
