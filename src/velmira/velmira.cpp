@@ -24,6 +24,7 @@
 #include <langapi/mode.h>
 #include <pointer-analysis/add_failed_symbols.h>
 #include <pointer-analysis/goto_program_dereference.h>
+#include <pointer-analysis/heap_rounds.h>
 #include <pointer-analysis/pointer_walks.h>
 #include <pointer-analysis/remove_function_pointers.h>
 #include <util/config.h>
@@ -228,10 +229,9 @@ std::optional<int> velmirat::preprocess()
   goto_programt &body = main.body;
 
   status(6, "inlining function calls");
-  recursion_cuts =
-    goto_inline_unrolled(goto_functions, ns, context, body, message_handler, recursion_depth,
-                         options.limits.recursion_instructions, &unrolled_depth,
-                         options.limits.recursion_depth);
+  recursion_cuts = goto_inline_unrolled(goto_functions, ns, context, body, message_handler,
+                                        recursion_depth, options.limits.recursion_instructions,
+                                        &unrolled_depth, options.limits.recursion_depth);
   end_program_at_thread_end(body);
 
   add_failed_symbols(context);
@@ -280,14 +280,27 @@ std::optional<int> velmirat::preprocess()
   // an allocation that runs at most once is an object of its own, which
   // the pointer analysis tells apart from the others as it tells named
   // variables apart; its new names are ranked where the program uses them
-  if(!options.no_unroll && name_allocation_sites(body, context) != 0)
+  if(!options.no_unroll)
   {
-    // the library's fills and copies of such objects (memset, calloc)
-    // write whole members, a pointer's among them, and the links they
-    // write bound the walks over the objects
-    if(merge_byte_writes(ns, body, limits.unroll))
-      unroll_pointer_walks(ns, body, limits.unroll);
-    rank_names();
+    if(name_allocation_sites(body, context) != 0)
+    {
+      // the library's fills and copies of such objects (memset, calloc)
+      // write whole members, a pointer's among them, and the links they
+      // write bound the walks over the objects
+      if(merge_byte_writes(ns, body, limits.unroll))
+        unroll_pointer_walks(ns, body, limits.unroll);
+      rank_names();
+    }
+    // loops over a few named objects (a list reversed or unlinked in
+    // place) become their rounds, and each instruction is copied for the
+    // addresses its pointers hold, so that a dereference is the cell it
+    // reaches; not where the checks of dynamic memory are asked for,
+    // which the dereferences themselves make
+    if(!do_checks)
+    {
+      unroll_heap_rounds(ns, body, limits.unroll);
+      rank_names();
+    }
   }
 
   // a value that no run reads again is forgotten where it dies: states

@@ -16,11 +16,14 @@
 namespace
 {
 
+// the pointer is read from a table at a position the environment
+// chooses, so that the write through it stays a dereference (a choice
+// of the address itself would make it a write of a or of b)
 const char *const pointer_program = "int nondet_int(void);\n"
-                                    "int a, b, *p;\n"
+                                    "int a, b, *p, *t[2] = {&a, &b};\n"
                                     "int main(void)\n"
                                     "{\n"
-                                    "  p = nondet_int() ? &a : &b;\n"
+                                    "  p = t[nondet_int() & 1];\n"
                                     "  *p = 1;\n"
                                     "  return 0;\n"
                                     "}\n";
@@ -491,10 +494,12 @@ TEST_F(CliTest, FunctionPointers)
   VELMIRA_REQUIRE_MARLCC();
   compile(dir, "prog.gb", function_pointer_program);
 
-  // the call through f becomes a choice between the bodies of inc and dec
+  // the call through f becomes a choice between the bodies of inc and dec,
+  // made where the coin sets f: each of its ways calls the body f holds
   run_resultt r = run_velmira(dir, {"-v", "0", "--show-goto-program", "prog.gb"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("IF !(f == &inc) THEN GOTO"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("f = &inc;"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("f = &dec;"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("x = x + 1;"), std::string::npos);
   EXPECT_NE(r.out.find("x = x - 1;"), std::string::npos);
   EXPECT_EQ(r.out.find("f()"), std::string::npos);

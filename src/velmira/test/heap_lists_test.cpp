@@ -116,9 +116,101 @@ const table_programt zeroed[] = {
    "[0.5,0.5]", "[0.5,0.5]"},
 };
 
+#define FREE "void free(void *);"
+
+// Lists changed in place: once each allocation is an object of its own,
+// the run over the pointers copies each instruction for the addresses its
+// pointers hold, so every read through a pointer is a named cell. Before,
+// these ran for a minute without a bound (the reversal stopped after
+// preprocessing), each pass enumerating the case splits of the pointers.
+// Exact values by hand, and each also by a gcc build that enumerates the
+// coins.
+const table_programt in_place[] = {
+  // 1,2,x,y reversed to y,x,2,1: y + x == 7 only for x = 3 (1/2) and
+  // y = 4 (0.4): 0.2
+  {"list reversed in place",
+   NODE "int x = prob_flip(0.5) ? 3 : 7, y = prob_flip(0.4) ? 4 : 1, i, v[4];"
+        " struct node *h = 0, *prev = 0, *cur, *nx; v[0] = y; v[1] = x; v[2] = 2; v[3] = 1;"
+        " for (i = 0; i < 4; i++) { cur = malloc(sizeof(struct node)); cur->v = v[i];"
+        " cur->next = h; h = cur; } cur = h;"
+        " while (cur) { nx = cur->next; cur->next = prev; prev = cur; cur = nx; }"
+        " assert(prev->v + prev->next->v != 7);",
+   "[0.2,0.2]", "[0.2,0.2]"},
+  // each of four nodes unlinked through pp and freed on a fair coin; two
+  // left: 6/16
+  {"nodes unlinked through a pointer to the link and freed",
+   NODE FREE "struct node *head = 0, *n, **pp; int i, cnt = 0;"
+             " for (i = 0; i < 4; i++) { n = malloc(sizeof *n); n->next = head; head = n; }"
+             " pp = &head; while (*pp) { if (prob_flip(0.5)) { n = *pp; *pp = n->next; free(n); }"
+             " else pp = &(*pp)->next; } for (n = head; n; n = n->next) cnt++; assert(cnt != 2);",
+   "[0.375,0.375]", "[0.375,0.375]"},
+  // keys 2|5 (1/2), 1|4 (0.3), 3|6 (0.6) inserted in order; the two
+  // smallest sum to at most 5 for 2,1,* (0.15), 2,4,3 (0.21) and 5,1,3
+  // (0.09): 0.45
+  {"sorted insertion through a pointer to the link",
+   NODE
+   "struct node *head = 0, *n, **pp; int i, k[3];"
+   " k[0] = prob_flip(0.5) ? 2 : 5; k[1] = prob_flip(0.3) ? 1 : 4; k[2] = prob_flip(0.6) ? 3 : 6;"
+   " for (i = 0; i < 3; i++) { n = malloc(sizeof *n); n->v = k[i]; pp = &head;"
+   " while (*pp && (*pp)->v < n->v) pp = &(*pp)->next; n->next = *pp; *pp = n; }"
+   " assert(head->v + head->next->v > 5);",
+   "[0.449999,0.450001]", "-"},
+  // four marks of 1/4 appended through the last link; two set:
+  // 6 * 9 / 256
+  {"appends through a pointer to the last link",
+   NODE "struct node *head, **tail = &head, *n; int i, s = 0;"
+        " for (i = 0; i < 4; i++) { n = malloc(sizeof *n); n->v = prob_flip(0.25); *tail = n;"
+        " tail = &n->next; } *tail = 0; for (n = head; n; n = n->next) s += n->v; assert(s != 2);",
+   "[0.210937,0.210938]", "-"},
+  // four keys 2|3, 1|4, 5|0, 6|7 into a search tree: the fourth goes
+  // three deep only on 4 and 5 (1/4)
+  {"search tree height",
+   "struct t { int k; struct t *l, *r; }; struct t *root = 0, **pp, *n; int i, d, h = 0, key[4];"
+   " key[0] = prob_flip(0.5) ? 2 : 3; key[1] = prob_flip(0.5) ? 1 : 4;"
+   " key[2] = prob_flip(0.5) ? 5 : 0; key[3] = prob_flip(0.5) ? 6 : 7;"
+   " for (i = 0; i < 4; i++) { pp = &root; d = 0;"
+   " while (*pp) { pp = key[i] < (*pp)->k ? &(*pp)->l : &(*pp)->r; d++; }"
+   " n = malloc(sizeof *n); n->k = key[i]; n->l = n->r = 0; *pp = n; if (d > h) h = d; }"
+   " assert(h < 3);",
+   "[0.25,0.25]", "-"},
+  // a doubly linked list of four, each node unlinked on a fair coin; the
+  // walks both ways agree, and one node is left with 4/16
+  {"doubly linked nodes unlinked",
+   "struct d { struct d *prev, *next; }; struct d *head = 0, *tail = 0, *n, *nx;"
+   " int i, fwd = 0, back = 0; for (i = 0; i < 4; i++) { n = malloc(sizeof *n); n->next = 0;"
+   " n->prev = tail; if (tail) tail->next = n; else head = n; tail = n; }"
+   " for (n = head; n; n = nx) { nx = n->next; if (prob_flip(0.5)) {"
+   " if (n->prev) n->prev->next = n->next; else head = n->next;"
+   " if (n->next) n->next->prev = n->prev; else tail = n->prev; } }"
+   " for (n = tail; n; n = n->prev) back++; for (n = head; n; n = n->next) fwd++;"
+   " assert(fwd == back && fwd != 1);",
+   "[0.25,0.25]", "[0.25,0.25]"},
+  // structs linked by &pool[i + 1], four marks on fair coins and a fifth
+  // set: two of four coins, 6/16
+  {"structs linked by the address of the next element",
+   NODE "struct node pool[5], *p; int i, s = 0; for (i = 0; i < 4; i++) {"
+        " pool[i].v = prob_flip(0.5); pool[i].next = &pool[i + 1]; } pool[4].v = 1;"
+        " pool[4].next = 0; for (p = &pool[0]; p; p = p->next) s += p->v; assert(s != 3);",
+   "[0.375,0.375]", "-"},
+  // a search by pointers for one of 1, 3, ..., 15 in 1, 3, ..., 13: the
+  // keys 1, 5, 9 and 13 are found at the third probe (4/8)
+  {"binary search by pointers",
+   "int a[7] = {1, 3, 5, 7, 9, 11, 13}; int key = 2 * ((prob_flip(0.5) ? 4 : 0) +"
+   " (prob_flip(0.5) ? 2 : 0) + (prob_flip(0.5) ? 1 : 0)) + 1; int *lo = a, *hi = a + 7, *mid;"
+   " int probes = 0, found = 0; while (lo < hi) { mid = lo + (hi - lo) / 2; probes++;"
+   " if (*mid == key) { found = 1; break; } if (*mid < key) lo = mid + 1; else hi = mid; }"
+   " assert(!(found && probes == 3));",
+   "[0.5,0.5]", "-"},
+};
+
 class HeapListsTest: public velmira_run_testt
 {
 };
+
+TEST_F(HeapListsTest, ListsChangedInPlaceHaveExactBounds)
+{
+  expect_exact_bounds(dir, in_place);
+}
 
 TEST_F(HeapListsTest, ListsBuiltInLoopsHaveExactBounds)
 {

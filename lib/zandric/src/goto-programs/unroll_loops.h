@@ -98,6 +98,11 @@ struct unroll_limitst
   unsigned growths = 64;
   // the most rounds of one walk of a pointer over a few nodes
   unsigned walk_rounds = 64;
+  // the most states the run over a program's pointers visits before it
+  // gives up (unroll_heap_rounds): a program of a few dozen scalars of a
+  // few values each, its list of a few nodes shaped by coins, stays far
+  // below it
+  unsigned heap_round_states = 20000;
 };
 
 // Unrolls the loops of the program (the inlined main) that qualify, the

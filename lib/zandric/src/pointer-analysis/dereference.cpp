@@ -124,8 +124,10 @@ void dereferencet::dereference(exprt &dest, const guardt &guard, const modet mod
   // An object the pointer points to that no model reads as the type (a
   // structure in the bytes of an untyped allocation) has no stand-in: the
   // failed symbol of the pointer is its own, so a write through one
-  // pointer would never reach a read through another.
-  if(value.is_nil() && !unmodelled.empty())
+  // pointer would never reach a read through another. That holds also
+  // where the pointer may point to other objects that are read: the case
+  // split over those would read one of them where it points to this one.
+  if(!unmodelled.empty())
     throw "pointer dereference `" + from_expr(ns, "", pointer) + "': " + unmodelled;
 
   if(value.is_nil())

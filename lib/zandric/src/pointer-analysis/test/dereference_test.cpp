@@ -392,6 +392,14 @@ TEST_F(DereferenceTest, MemoryModel)
     }
   }
 
+  // a pointer that may also reach an object that no model reads as the
+  // type ends the run as well: the case split over the objects read would
+  // read one of them where the pointer points to that one (before, its
+  // value was the int's bits)
+  const std::string both =
+    deref({at(var("x"), 0), at(var("d", float64), 0)}, pointer_typet(float32));
+  EXPECT_EQ(both.substr(0, 59), "error: pointer dereference `p': memory model not applicable");
+
   // without a byte order only the same-width conversions apply
   config.ansi_c.endianness = configt::ansi_ct::NO_ENDIANESS;
   EXPECT_EQ(deref({at(var("s", struct_type), 0)}, pointer_typet(char_type())),
