@@ -619,8 +619,8 @@ public:
     if(relation != "<" && relation != "<=" && relation != ">" && relation != ">=" &&
        relation != "=")
       return;
-    const bv_spect spec(ns.follow(x.type()));
-    auto range = result.emplace(x, std::make_pair(spec.min_value(), spec.max_value())).first;
+    const bv_spect width(ns.follow(x.type()));
+    auto range = result.emplace(x, std::make_pair(width.min_value(), width.max_value())).first;
     mp_integer &lower = range->second.first, &upper = range->second.second;
     if(relation == "<" || relation == "<=" || relation == "=")
       upper = std::min(upper, relation == "<" ? v - 1 : v);
