@@ -388,7 +388,7 @@ std::optional<int> velmirat::preprocess()
   // the reads of objects that nothing changes after their initialisation
   // become their constants, so that each instruction's abstraction knows
   // a table's contents
-  fold_read_only_objects(body);
+  fold_read_only_objects(body, ns);
 
   status(6, "doing invariant analysis");
   concrete_model.invariant_propagation(body);
