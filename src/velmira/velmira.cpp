@@ -293,8 +293,9 @@ std::optional<int> velmirat::preprocess()
   {
     // loops whose rounds the program fixes become copies of their bodies
     // with the counters as constants, each copy's allocations a site of
-    // their own
-    unroll_loops(ns, body);
+    // their own; without bounds checks, which would read them, a read
+    // beyond an array is 0 there, as the decision procedure takes it
+    unroll_loops(ns, body, max_unrolled_loop_instructions, !do_checks);
     // walks of a pointer along a field over a few nodes: as many copies
     // as the pointer analysis finds steps to null
     unroll_pointer_walks(ns, body);

@@ -42,6 +42,9 @@ const char *const origin_name = "#unrolled_from";
 
 // the most values a variable may have for the analysis to keep them
 constexpr std::size_t max_values = 32;
+// the most values of a position whose reads and writes become those of
+// the cells it reaches
+constexpr std::size_t max_position_values = 16;
 // the most combinations of values an expression is evaluated for
 constexpr std::size_t max_combinations = 64;
 // the times the state at an instruction may grow before the variables
@@ -124,6 +127,105 @@ bool is_constant_address(const exprt &e)
   }
 }
 
+// The object and the offset in bytes that a designator names (a, a[2],
+// s.f at constant positions), in the packed layout of the addresses.
+bool designated_offset(const exprt &designator, exprt &root, mp_integer &offset,
+                       const namespacet &ns)
+{
+  if(designator.id() == "symbol")
+  {
+    root = designator;
+    offset = 0;
+    return true;
+  }
+  if(designator.operands().empty() || !designated_offset(designator.op0(), root, offset, ns))
+    return false;
+  const typet &type = ns.follow(designator.op0().type());
+  mp_integer k;
+  if(designator.id() == "index" && designator.operands().size() == 2 && type.id() == "array" &&
+     !to_integer(designator.op1(), k))
+  {
+    const mp_integer size = pointer_offset_size(type.subtype(), ns);
+    offset += k * size;
+    return size > 0;
+  }
+  if(designator.id() != "member" || type.id() != "struct")
+    return false;
+  // in bits, as bit-fields share bytes; a bit-field has no byte of its own
+  mp_integer bits = 0;
+  for(const auto &component : to_struct_type(type).components())
+  {
+    const mp_integer size = member_bits(component.type(), ns);
+    if(component.get_name() == designator.get("component_name"))
+    {
+      offset += bits / 8;
+      return bits % 8 == 0 && size % 8 == 0;
+    }
+    if(size <= 0)
+      return false;
+    bits += size;
+  }
+  return false;
+}
+
+// The object and the offset in bytes that a constant address reaches:
+// the address of a designator, converted and moved by constants.
+bool address_offset(const exprt &pointer, exprt &root, mp_integer &offset, const namespacet &ns)
+{
+  if(pointer.id() == "address_of" && pointer.operands().size() == 1)
+    return designated_offset(pointer.op0(), root, offset, ns);
+  if(pointer.id() == "typecast" && pointer.operands().size() == 1 &&
+     pointer.op0().type().id() == "pointer")
+    return address_offset(pointer.op0(), root, offset, ns);
+  if(pointer.id() != "+" || !pointer.has_operands())
+    return false;
+  // one pointer and constants
+  const mp_integer step = pointer_offset_size(pointer.type().subtype(), ns);
+  const exprt *moved = nullptr;
+  mp_integer distance = 0;
+  for(const exprt &op : pointer.operands())
+  {
+    mp_integer d;
+    if(op.type().id() == "pointer" && moved == nullptr)
+      moved = &op;
+    else if(!to_integer(op, d))
+      distance += d;
+    else
+      return false;
+  }
+  if(step <= 0 || moved == nullptr || !address_offset(*moved, root, offset, ns))
+    return false;
+  offset += distance * step;
+  return true;
+}
+
+// Whether e reads or writes an integer at a constant position beyond an
+// array of a constant size that a variable or a literal holds, directly
+// (buf[8] of char buf[8]) or through a constant address (*(&buf[0] + 8)).
+bool beyond_array(const exprt &e, const namespacet &ns)
+{
+  const typet &type = ns.follow(e.type());
+  if(type.id() != "signedbv" && type.id() != "unsignedbv")
+    return false;
+  if(e.id() == "dereference" && e.operands().size() == 1)
+  {
+    exprt root;
+    mp_integer offset;
+    return address_offset(e.op0(), root, offset, ns) &&
+      (root.id() == "symbol" || root.id() == "string-constant") &&
+      ns.follow(root.type()).id() == "array" &&
+      (offset < 0 || offset >= pointer_offset_size(ns.follow(root.type()), ns));
+  }
+  if(e.id() != "index" || e.operands().size() != 2 ||
+     (e.op0().id() != "symbol" && e.op0().id() != "string-constant"))
+    return false;
+  const typet &array = ns.follow(e.op0().type());
+  mp_integer index, size;
+  return array.id() == "array" && constant_value(e.op1(), index) &&
+    constant_value(static_cast<const exprt &>(array.find("size")), size) &&
+    (index < 0 || index >= size);
+}
+
 // Before each instruction, the few values that variables may have there,
 // and the constant addresses that pointer variables hold. Only variables
 // whose address the program never takes are followed: no write through a
@@ -191,7 +293,10 @@ bool merge(statet &into, const statet &from, unsigned &growths)
 class variable_valuest
 {
 public:
-  variable_valuest(const namespacet &_ns, goto_programt &_program): ns(_ns), program(_program)
+  // Where beyond_zero is set, a read at a constant position beyond an
+  // array of a constant size is 0, as the decision procedure reads it.
+  variable_valuest(const namespacet &_ns, goto_programt &_program, bool _beyond_zero = false):
+      ns(_ns), program(_program), beyond_zero(_beyond_zero)
   {
     find_tracked();
     analyse();
@@ -301,6 +406,7 @@ public:
 private:
   const namespacet &ns;
   goto_programt &program;
+  const bool beyond_zero;
   std::set<irep_idt> tracked, pointers;
   std::vector<statet> states;
   std::vector<unsigned> growths;
@@ -473,6 +579,8 @@ private:
       if(found != s.values.end())
         return found->second;
     }
+    if(beyond_zero && beyond_array(atom, ns))
+      return valuest{0};
     if(ns.follow(atom.type()).id() == "bool")
       return valuest{0, 1};
     return std::nullopt;
@@ -667,8 +775,10 @@ void substitute(instructiont &instruction, const constantst &counters, const nam
 class loop_unrollert
 {
 public:
-  loop_unrollert(const namespacet &_ns, goto_programt &_program, unsigned _budget):
-      ns(_ns), program(_program), budget(_budget)
+  loop_unrollert(const namespacet &_ns, goto_programt &_program, unsigned _budget,
+                 bool _beyond_zero = false):
+      ns(_ns),
+      program(_program), budget(_budget), beyond_zero(_beyond_zero)
   {
     // origins go on from those of earlier unrollings
     for(const instructiont &instruction : program.instructions)
@@ -704,6 +814,10 @@ private:
   goto_programt &program;
   // the instructions that unrolling may still add
   unsigned budget;
+  // whether reads beyond an array are 0 and writes there do nothing, as
+  // the decision procedure takes them, so that the rounds of a library
+  // loop over a buffer end at its size (see unroll_loops)
+  const bool beyond_zero;
   // the heads of the loops that stay loops
   std::set<const instructiont *> kept;
   // the instructions of the copies
@@ -734,7 +848,7 @@ private:
       std::vector<loopt> candidates = loops();
       if(candidates.empty())
         break;
-      const variable_valuest values(ns, program);
+      const variable_valuest values(ns, program, beyond_zero);
       for(const loopt &loop : candidates)
       {
         if(unroll(loop, values))
@@ -769,7 +883,7 @@ private:
     unsigned unrolled = 0;
     for(const loopt &loop : candidates)
     {
-      const variable_valuest values(ns, program);
+      const variable_valuest values(ns, program, beyond_zero);
       const std::size_t peeled = peels.size();
       if(!unroll(loop, values, true))
         unpeeled.insert(&*loop.head);
@@ -780,7 +894,7 @@ private:
     if(peels.empty())
       return unrolled;
 
-    const variable_valuest values(ns, program);
+    const variable_valuest values(ns, program, beyond_zero);
     std::vector<peelt> open;
     for(const peelt &peel : peels)
       if(closes(peel, values))
@@ -906,9 +1020,10 @@ private:
   // the cells they reach can be variables of their own.
   void fold_positions()
   {
-    const variable_valuest values(ns, program);
-    for(instructiont &instruction : program.instructions)
+    const variable_valuest values(ns, program, beyond_zero);
+    for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
     {
+      instructiont &instruction = *it;
       const statet &s = values.before(instruction);
       // (what no run reaches, a loop in a branch that the addresses
       // decide, does nothing: it would keep its cells at variable
@@ -930,49 +1045,22 @@ private:
            values.put_positions(operands[k], s))
           simplify(operands[k], ns);
       reinterpret_cells(instruction);
+      const targett first = it;
+      split_positions(it, s, values);
+      for(targett w = first; beyond_zero; ++w)
+      {
+        drop_beyond(*w);
+        if(w == it)
+          break;
+      }
     }
     merge_byte_copies(values);
     drop_dead_pointers(values);
   }
 
-  // The object and the offset in bytes that a designator names (a, a[2],
-  // s.f at constant positions), in the packed layout of the addresses.
   bool designated_offset(const exprt &designator, exprt &root, mp_integer &offset) const
   {
-    if(designator.id() == "symbol")
-    {
-      root = designator;
-      offset = 0;
-      return true;
-    }
-    if(designator.operands().empty() || !designated_offset(designator.op0(), root, offset))
-      return false;
-    const typet &type = ns.follow(designator.op0().type());
-    mp_integer k;
-    if(designator.id() == "index" && designator.operands().size() == 2 && type.id() == "array" &&
-       !to_integer(designator.op1(), k))
-    {
-      const mp_integer size = pointer_offset_size(type.subtype(), ns);
-      offset += k * size;
-      return size > 0;
-    }
-    if(designator.id() != "member" || type.id() != "struct")
-      return false;
-    // in bits, as bit-fields share bytes; a bit-field has no byte of its own
-    mp_integer bits = 0;
-    for(const auto &component : to_struct_type(type).components())
-    {
-      const mp_integer size = member_bits(component.type(), ns);
-      if(component.get_name() == designator.get("component_name"))
-      {
-        offset += bits / 8;
-        return bits % 8 == 0 && size % 8 == 0;
-      }
-      if(size <= 0)
-        return false;
-      bits += size;
-    }
-    return false;
+    return ::designated_offset(designator, root, offset, ns);
   }
 
   // The byte that a read or write through a pointer of one byte reaches:
@@ -988,35 +1076,9 @@ private:
     return offset >= 0 && offset < size;
   }
 
-  // The object and the offset in bytes that a constant address reaches:
-  // the address of a designator, converted and moved by constants.
   bool address_offset(const exprt &pointer, exprt &root, mp_integer &offset) const
   {
-    if(pointer.id() == "address_of" && pointer.operands().size() == 1)
-      return designated_offset(pointer.op0(), root, offset);
-    if(pointer.id() == "typecast" && pointer.operands().size() == 1 &&
-       pointer.op0().type().id() == "pointer")
-      return address_offset(pointer.op0(), root, offset);
-    if(pointer.id() != "+" || !pointer.has_operands())
-      return false;
-    // one pointer and constants
-    const mp_integer step = pointer_offset_size(pointer.type().subtype(), ns);
-    const exprt *moved = nullptr;
-    mp_integer distance = 0;
-    for(const exprt &op : pointer.operands())
-    {
-      mp_integer d;
-      if(op.type().id() == "pointer" && moved == nullptr)
-        moved = &op;
-      else if(!to_integer(op, d))
-        distance += d;
-      else
-        return false;
-    }
-    if(step <= 0 || moved == nullptr || !address_offset(*moved, root, offset))
-      return false;
-    offset += distance * step;
-    return true;
+    return ::address_offset(pointer, root, offset, ns);
   }
 
   // The scalar part of the object that holds the byte at offset: its
@@ -1218,16 +1280,56 @@ private:
     return integer(part) && integer(read) && part.get("width") == read.get("width");
   }
 
+  // The bytes that *p reads, where p is a constant address inside an
+  // integer part of an object and *p an integer of whole bytes within
+  // it: the part shifted down to them (little-endian) and converted, so
+  // that memcmp of int arrays reads their cells.
+  bool bytes_of_cell(const exprt &dereference, exprt &bytes) const
+  {
+    exprt root, cell;
+    mp_integer offset, start;
+    if(dereference.id() != "dereference" || dereference.operands().size() != 1 ||
+       !address_offset(dereference.op0(), root, offset) || offset < 0 ||
+       offset >= pointer_offset_size(ns.follow(root.type()), ns) ||
+       !part_at(root, offset, cell, start) || start == offset)
+      return false;
+    const typet &part = ns.follow(cell.type()), &read = ns.follow(dereference.type());
+    const auto integer = [](const typet &t)
+    { return t.id() == "signedbv" || t.id() == "unsignedbv"; };
+    const mp_integer part_bytes = pointer_offset_size(part, ns),
+                     read_bytes = pointer_offset_size(read, ns);
+    if(!integer(part) || !integer(read) || part_bytes <= 0 || read_bytes <= 0 ||
+       mp_integer(std::stoul("0" + part.get_string("width"))) != part_bytes * 8 ||
+       offset + read_bytes > start + part_bytes)
+      return false;
+    const typet unsigned_part = unsignedbv_typet(unsigned(integer2long(part_bytes * 8)));
+    exprt shifted("lshr", unsigned_part);
+    shifted.copy_to_operands(typecast_exprt(cell, unsigned_part),
+                             from_integer((offset - start) * 8, unsigned_part));
+    bytes = typecast_exprt(shifted, dereference.type());
+    return true;
+  }
+
   // Reads and writes through a pointer to an integer part of an object
-  // that has as many bits become reads and writes of the part, converted.
+  // that has as many bits become reads and writes of the part, converted;
+  // reads of bytes within such a part read the part.
   void reinterpret_cells(instructiont &instruction) const
   {
+    // (a write of bytes within a part keeps its dereference)
+    const exprt *written = instruction.is_assign() && instruction.code.operands().size() == 2
+      ? &instruction.code.op0()
+      : nullptr;
     const auto reads = [&](exprt &e)
     {
       rewrite_preorder(e,
                        [&](exprt &x)
                        {
                          exprt cell;
+                         if(&x != written && bytes_of_cell(x, cell))
+                         {
+                           x = cell;
+                           return rewrite_stept::REWRITTEN;
+                         }
                          if(!cell_of(x, cell))
                            return rewrite_stept::DESCEND;
                          if(cell.type() != x.type())
@@ -1251,6 +1353,179 @@ private:
     }
     for(exprt &op : code.operands())
       reads(op);
+  }
+
+  // The cells that a read or write at a position of few values may reach
+  // (buf[i] or *(&buf[0] + i) with i one of 2 and 3), each with the value
+  // of the variable that reaches it: none when the position reads other
+  // variables or more than max_position_values values, or some value
+  // reaches no cell at a constant position of a variable or a literal (or
+  // one beyond it, where reads there are 0).
+  std::vector<std::pair<exprt, exprt>> position_cells(const exprt &place, const statet &s,
+                                                      const variable_valuest &values) const
+  {
+    std::vector<std::pair<exprt, exprt>> cells;
+    const exprt *position = nullptr;
+    if(place.id() == "index" && place.operands().size() == 2 &&
+       (place.op0().id() == "symbol" || place.op0().id() == "string-constant"))
+      position = &place.op1();
+    else if(place.id() == "dereference" && place.operands().size() == 1)
+      position = &place.op0();
+    if(position == nullptr || position->is_constant() || is_constant_address(*position))
+      return cells;
+    // (a constant address that the position moves is no variable)
+    std::vector<exprt> atoms = atoms_of(*position);
+    atoms.erase(std::remove_if(atoms.begin(), atoms.end(), is_constant_address), atoms.end());
+    const auto has_pointer = [](const exprt &x) { return x.type().id() == "pointer"; };
+    if(atoms.size() != 1 || atoms.front().id() != "symbol" ||
+       !values.is_tracked(atoms.front().get("identifier")) ||
+       has_subexpr(place, [](const exprt &x) { return x.id() == "sideeffect"; }) ||
+       (place.id() == "dereference" && has_subexpr(atoms.front(), has_pointer)))
+      return cells;
+    const auto found = s.values.find(atoms.front().get("identifier"));
+    if(found == s.values.end() || found->second.size() > max_position_values)
+      return cells;
+    for(const mp_integer &v : found->second)
+    {
+      const exprt value = from_integer(v, atoms.front().type());
+      if(value.is_nil())
+        return {};
+      exprt cell = place;
+      replace_expr(atoms.front(), value, cell);
+      simplify(cell, ns);
+      exprt reached;
+      if(cell.id() == "dereference" && cell_of(cell, reached))
+      {
+        if(reached.type() != cell.type())
+          reached.make_typecast(cell.type());
+        cell = reached;
+      }
+      const exprt *bare = &cell;
+      if(bare->id() == "typecast" && bare->operands().size() == 1)
+        bare = &bare->op0();
+      const bool constant_cell = bare->id() == "index" && bare->operands().size() == 2 &&
+        (bare->op0().id() == "symbol" || bare->op0().id() == "string-constant") &&
+        bare->op1().is_constant();
+      if(!(constant_cell && (beyond_zero || !beyond_array(*bare, ns))) &&
+         !(beyond_zero && beyond_array(cell, ns)))
+        return {};
+      cells.emplace_back(equality_exprt(atoms.front(), value), cell);
+    }
+    return cells;
+  }
+
+  // Reads and writes at positions of few values become reads and writes
+  // of the cells they may reach: a read is the choice among the cells by
+  // the value of the position, a write one assignment per cell that
+  // writes the value where the position reaches it and the cell's own
+  // value elsewhere (buf[len] = 0 with len one of 2 and 3 is buf[2] = len
+  // == 2 ? 0 : buf[2] and buf[3] = len == 3 ? 0 : buf[3]), so that the
+  // array can be split into cells.
+  void split_positions(targett &it, const statet &s, const variable_valuest &values)
+  {
+    const auto reads = [&](exprt &e)
+    {
+      if(!rewrite_preorder(e,
+                           [&](exprt &x)
+                           {
+                             const auto cells = position_cells(x, s, values);
+                             if(cells.empty())
+                               return rewrite_stept::DESCEND;
+                             exprt choice = cells.back().second;
+                             for(std::size_t k = cells.size() - 1; k-- > 0;)
+                             {
+                               exprt next("if", x.type());
+                               next.copy_to_operands(cells[k].first, cells[k].second, choice);
+                               choice.swap(next);
+                             }
+                             x.swap(choice);
+                             return rewrite_stept::REWRITTEN;
+                           }))
+        simplify(e, ns);
+    };
+    exprt &code = it->code;
+    const irep_idt &statement = code.get("statement");
+    if(it->is_assign() && code.operands().size() == 2 && code.op0().id() != "symbol")
+    {
+      const auto cells = position_cells(code.op0(), s, values);
+      if(!cells.empty() &&
+         !has_subexpr(code.op1(), [](const exprt &x) { return x.id() == "sideeffect"; }))
+      {
+        reads(code.op1());
+        const instructiont original = *it;
+        for(std::size_t k = 0; k < cells.size(); k++)
+        {
+          const auto &[condition, cell] = cells[k];
+          exprt kept("if", cell.type());
+          kept.copy_to_operands(condition, original.code.op1(), cell);
+          if(kept.op1().type() != cell.type())
+            kept.op1().make_typecast(cell.type());
+          if(k != 0)
+          {
+            it = program.instructions.insert(std::next(it), original);
+            it->labels.clear();
+          }
+          it->code = code_assignt(cell, kept);
+        }
+        return;
+      }
+    }
+    reads(it->guard);
+    if(!code.has_operands() || statement == "decl" || statement == "dead")
+      return;
+    for(std::size_t k = 0; k < code.operands().size(); k++)
+    {
+      exprt &op = code.operands()[k];
+      if(k == 0 && it->is_assign())
+      {
+        // the designator written keeps its positions' reads only
+        if(op.id() == "index" && op.operands().size() == 2)
+          reads(op.op1());
+        continue;
+      }
+      reads(op);
+    }
+  }
+
+  // A read at a constant position beyond an array is 0 and a write there
+  // does nothing, as the decision procedure takes them: what a scan or
+  // copy of the library does in its first round beyond a buffer.
+  void drop_beyond(instructiont &instruction) const
+  {
+    const auto reads = [&](exprt &e)
+    {
+      if(!rewrite_preorder(e,
+                           [&](exprt &x)
+                           {
+                             if(!beyond_array(x, ns))
+                               return rewrite_stept::DESCEND;
+                             x = from_integer(0, x.type());
+                             return rewrite_stept::REWRITTEN;
+                           }))
+        simplify(e, ns);
+    };
+    exprt &code = instruction.code;
+    if(instruction.is_assign() && code.operands().size() == 2 && beyond_array(code.op0(), ns))
+    {
+      instruction.make_skip();
+      return;
+    }
+    reads(instruction.guard);
+    const irep_idt &statement = code.get("statement");
+    if(!code.has_operands() || statement == "decl" || statement == "dead")
+      return;
+    for(std::size_t k = 0; k < code.operands().size(); k++)
+    {
+      exprt &op = code.operands()[k];
+      // the designator written keeps its positions' reads only
+      if(k == 0 && instruction.is_assign())
+      {
+        if(op.id() == "index" && op.operands().size() == 2)
+          reads(op.op1());
+        continue;
+      }
+      reads(op);
+    }
   }
 
   // An evaluation without effect that dereferences nothing.
@@ -1660,7 +1935,10 @@ private:
         outcome = outcomet::CONFLICT;
         break;
       }
-      if(peel && beyond_arrays(body, round))
+      // the first round beyond the arrays is copied too where its reads
+      // there are 0: a scan over a buffer ends there
+      const bool beyond = peel && beyond_arrays(body, round);
+      if(beyond && (number == 0 || !beyond_zero))
       {
         outcome = number == 0 ? outcomet::OPEN : outcomet::PEELED;
         break;
@@ -1674,6 +1952,11 @@ private:
       if(copies.instructions.size() > budget + body.size())
       {
         outcome = outcomet::OPEN;
+        break;
+      }
+      if(beyond)
+      {
+        outcome = outcomet::PEELED;
         break;
       }
       if(round.next)
@@ -1952,7 +2235,7 @@ public:
     std::map<const instructiont *, std::size_t> position;
     if(loop == all.end() || !body_of(*loop, body, position))
       return false;
-    const variable_valuest values(ns, program);
+    const variable_valuest values(ns, program, beyond_zero);
     exprt null("constant", walker.type());
     null.set("value", "NULL");
     const constantst plain, last{{walker.get("identifier"), null}};
@@ -1976,7 +2259,7 @@ public:
   // assignment of it; true when an instruction changed
   bool merge_byte_writes()
   {
-    const variable_valuest values(ns, program);
+    const variable_valuest values(ns, program, beyond_zero);
     bool changed = false;
     for(instructiont &instruction : program.instructions)
     {
@@ -2048,12 +2331,13 @@ bool starts_threads(const goto_programt &program)
                      [](const goto_programt::instructiont &i) { return i.is_start_thread(); });
 }
 
-unsigned unroll_loops(const namespacet &ns, goto_programt &program, unsigned max_added)
+unsigned unroll_loops(const namespacet &ns, goto_programt &program, unsigned max_added,
+                      bool beyond_arrays_zero)
 {
   // another thread may change a counter between two instructions
   if(starts_threads(program))
     return 0;
-  return loop_unrollert(ns, program, max_added).run();
+  return loop_unrollert(ns, program, max_added, beyond_arrays_zero).run();
 }
 
 bool unroll_walk(const namespacet &ns, goto_programt &program, goto_programt::targett head,

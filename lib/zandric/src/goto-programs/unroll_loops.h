@@ -88,8 +88,17 @@ constexpr unsigned max_kept_loop_values = 16;
 // inner ones first, while the instructions added stay within max_added;
 // a program that starts threads is left alone. Returns the number of
 // loops unrolled; the program is renumbered.
+//
+// Where beyond_arrays_zero is set, a read at a constant position beyond
+// an array of a constant size is 0 and a write there does nothing, as
+// the decision procedure takes them (the caller adds no bounds checks
+// that would read them): a loop peeled for its rounds within its arrays
+// gets the copy of the first round beyond them too, so that the library's
+// scans and copies over a buffer the program wrote (strlen, strcmp,
+// strcat) end at its size, and those reads and writes go from the copies.
 unsigned unroll_loops(const namespacet &ns, goto_programt &program,
-                      unsigned max_added = max_unrolled_loop_instructions);
+                      unsigned max_added = max_unrolled_loop_instructions,
+                      bool beyond_arrays_zero = false);
 
 // The loops of the program, each as its head (where every round starts)
 // and its last jump back there, inner ones first; the program is
