@@ -35,7 +35,12 @@
  that strcpy writes after its loop is buf[3]), and a pointer of a
  constant address is that address; a read or write through a pointer to
  an integer part of as many bits (unsigned char * into a char array) is
- one of that part, converted. A run of byte writes that covers a scalar
+ one of that part, converted, and a read of bytes inside an integer part
+ is the part shifted to them. A read or write at a position of at most
+ 16 values there (the end of a string that a scan found) is one of the
+ cells it may reach: a read chooses among them by the position, a write
+ gives each the value where the position reaches it and its own value
+ elsewhere. A run of byte writes that covers a scalar
  part of an object, each copying the same byte of a part of the same type
  or writing one constant (memcpy, memmove and memset unrolled), is one
  assignment of the part (b.y = a.y, a[0] = -1 for 0xff). What no run
