@@ -300,9 +300,9 @@ void constant_cellst::check_instruction(const goto_programt::instructiont &instr
 // Of the qualified variables, those that are split: all but the arrays
 // of more than max_cells cells, which are split while what their cells
 // add to the lists of the variables in scope (each cell at every
-// instruction that has the array in scope, and at the instructions that
-// declare and end its cells; a global's cells only once) fits in what is
-// left of the budget. The cheaper ones come first; arrays of the
+// instruction that has the array in scope, every instruction for a
+// global, and at the instructions that declare and end or initialise its
+// cells) fits in what is left of the budget. The cheaper ones come first; arrays of the
 // same cost are split together or not at all, so that the names of the
 // variables do not decide which.
 std::vector<irep_idt> constant_cellst::within_budget(const std::vector<irep_idt> &qualified)
@@ -319,12 +319,15 @@ std::vector<irep_idt> constant_cellst::within_budget(const std::vector<irep_idt>
       continue;
     }
     // a local's declaration and end of life become one instruction per
-    // cell, each with all the cells in scope
+    // cell, each with all the cells in scope; a global is in scope at
+    // every instruction, and its initialisation becomes one per cell
     mp_integer scope = 0;
     for(const auto &instruction : program.instructions)
       if(instruction.local_variables.count(identifier) != 0)
         scope += 1;
-    large[scope == 0 ? n : n * (scope + 2 * n)].push_back(identifier);
+    if(scope == 0)
+      scope = mp_integer((unsigned long)program.instructions.size());
+    large[n * (scope + 2 * n)].push_back(identifier);
   }
   for(const auto &[cost, arrays] : large)
   {

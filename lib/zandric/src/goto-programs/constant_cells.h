@@ -47,8 +47,10 @@ class contextt;
 // and 40 MB whole; 256 cells zeroed, set and summed in unrolled loops
 // answer in 2.8 s and 90 MB split, none within a minute whole), so they
 // are split, the cheapest first, while the names they add (cells times
-// the instructions in scope and twice the cells; the cells alone for a
-// global) stay within budget.
+// the instructions in scope, all of them for a global, and twice the
+// cells) stay within budget: a global int a[120][120] with one cell read
+// took 7 GB split into its 14,400 cells, 0.5 s and 175 MB with its rows
+// whole.
 constexpr unsigned default_cell_budget = 500000;
 unsigned split_constant_cells(goto_programt &program, contextt &context, unsigned max_cells = 64,
                               unsigned budget = default_cell_budget);

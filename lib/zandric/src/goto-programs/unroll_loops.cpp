@@ -1055,6 +1055,9 @@ private:
       }
     }
     merge_byte_copies(values);
+    // the byte copies that cover no whole part read the parts they copy from
+    for(instructiont &instruction : program.instructions)
+      read_bytes_of_cells(instruction);
     drop_dead_pointers(values);
   }
 
@@ -1310,33 +1313,53 @@ private:
     return true;
   }
 
+  // Replaces the outermost subexpressions of e for which place gives a
+  // replacement by it.
+  template<typename placet> static void replace_places(exprt &e, placet place)
+  {
+    rewrite_preorder(e,
+                     [&](exprt &x)
+                     {
+                       exprt replacement;
+                       if(!place(x, replacement))
+                         return rewrite_stept::DESCEND;
+                       x.swap(replacement);
+                       return rewrite_stept::REWRITTEN;
+                     });
+  }
+
+  // Reads of bytes inside an integer part of an object through a constant
+  // address (memcmp of int arrays) read the part (see bytes_of_cell); a
+  // write keeps its dereference.
+  void read_bytes_of_cells(instructiont &instruction) const
+  {
+    const auto reads = [&](exprt &e)
+    { replace_places(e, [&](const exprt &x, exprt &bytes) { return bytes_of_cell(x, bytes); }); };
+    reads(instruction.guard);
+    exprt &code = instruction.code;
+    const irep_idt &statement = code.get("statement");
+    if(!code.has_operands() || statement == "decl" || statement == "dead")
+      return;
+    for(std::size_t k = 0; k < code.operands().size(); k++)
+      if(k != 0 || !instruction.is_assign())
+        reads(code.operands()[k]);
+  }
+
   // Reads and writes through a pointer to an integer part of an object
-  // that has as many bits become reads and writes of the part, converted;
-  // reads of bytes within such a part read the part.
+  // that has as many bits become reads and writes of the part, converted.
   void reinterpret_cells(instructiont &instruction) const
   {
-    // (a write of bytes within a part keeps its dereference)
-    const exprt *written = instruction.is_assign() && instruction.code.operands().size() == 2
-      ? &instruction.code.op0()
-      : nullptr;
     const auto reads = [&](exprt &e)
     {
-      rewrite_preorder(e,
-                       [&](exprt &x)
-                       {
-                         exprt cell;
-                         if(&x != written && bytes_of_cell(x, cell))
-                         {
-                           x = cell;
-                           return rewrite_stept::REWRITTEN;
-                         }
-                         if(!cell_of(x, cell))
-                           return rewrite_stept::DESCEND;
-                         if(cell.type() != x.type())
-                           cell.make_typecast(x.type());
-                         x = cell;
-                         return rewrite_stept::REWRITTEN;
-                       });
+      replace_places(e,
+                     [&](const exprt &x, exprt &cell)
+                     {
+                       if(!cell_of(x, cell))
+                         return false;
+                       if(cell.type() != x.type())
+                         cell.make_typecast(x.type());
+                       return true;
+                     });
     };
     reads(instruction.guard);
     exprt &code = instruction.code;

@@ -18,10 +18,10 @@ namespace
 class ConstantCellsTest: public inlined_main_testt
 {
 protected:
-  void split(const std::string &source, unsigned budget = default_cell_budget)
+  void split(const std::string &source)
   {
     compile_main(source);
-    split_constant_cells(body, p.context, 64, budget);
+    split_constant_cells(body, p.context);
   }
 
   // the base names of the variables that the program mentions
@@ -89,22 +89,26 @@ TEST_F(ConstantCellsTest, CellsAtConstantPositionsBecomeVariables)
 TEST_F(ConstantCellsTest, LargeArraysOfOneCostSplitTogetherOrNotAtAll)
 {
   VELMIRA_REQUIRE_MARLCC();
-  // two global arrays of 100 cells cost 100 names each: a budget of 150
-  // takes neither (which one would follow the names), of 200 both; the
-  // array of 64 cells is split whatever the budget
+  // two global arrays of 100 cells cost the same, 100 names at each
+  // instruction and 200 for their initialisation each: a budget of one
+  // and a half times that takes neither (which one would follow the
+  // names), of twice that both; the array of 64 cells is split whatever
+  // the budget
   const std::string source = "int a[100], b[100], c[64];\n"
                              "int main(void) {\n"
                              "  a[99] = prob_flip(0.5); b[99] = a[99]; c[63] = b[99];\n"
                              "  assert(c[63] == 0);\n"
                              "  return 0;\n"
                              "}\n";
-  for(const auto &[budget, split_both] : {std::pair{150u, false}, std::pair{200u, true}})
+  for(const auto &[halves, split_both] : {std::pair{3u, false}, std::pair{4u, true}})
   {
-    split(source, budget);
+    compile_main(source);
+    const unsigned cost = 100 * (unsigned(body.instructions.size()) + 200);
+    split_constant_cells(body, p.context, 64, cost * halves / 2);
     const std::set<std::string> names = mentioned();
-    EXPECT_EQ(names.count("a[99]"), split_both ? 1u : 0u) << budget;
-    EXPECT_EQ(names.count("b[99]"), split_both ? 1u : 0u) << budget;
-    EXPECT_EQ(names.count("c[63]"), 1u) << budget;
+    EXPECT_EQ(names.count("a[99]"), split_both ? 1u : 0u) << halves;
+    EXPECT_EQ(names.count("b[99]"), split_both ? 1u : 0u) << halves;
+    EXPECT_EQ(names.count("c[63]"), 1u) << halves;
   }
 }
 

@@ -336,6 +336,12 @@ TEST(UnrollLoopsTest, PositionsOfFewValuesReachTheirCells)
   EXPECT_TRUE(u.has("r = (int)((unsigned char)((unsigned int)(x[0]) >> 8));"));
   // a position of any value stays
   EXPECT_TRUE(u.has("a[n] = 1;"));
+
+  // the bytes that an overlapping move copies still make whole cells
+  const unrolledt moved = unroll("x[0] = 1; x[1] = 2; x[2] = 3; x[3] = 4;"
+                                 " memmove(x + 1, x, 3 * sizeof(int)); s = x[3];");
+  EXPECT_TRUE(moved.has("x[3] = x[2];"));
+  EXPECT_FALSE(moved.has(">> 24"));
 }
 
 } // namespace
