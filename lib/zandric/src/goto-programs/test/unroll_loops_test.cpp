@@ -52,8 +52,7 @@ struct unrolledt
   }
 };
 
-unrolledt unroll(const std::string &body, unsigned budget = unroll_limitst().added_instructions,
-                 bool beyond_arrays_zero = false)
+unrolledt unroll_within(const std::string &body, const unroll_limitst &limits)
 {
   marlcc_programt p;
   EXPECT_TRUE(p.compile("#include <stdlib.h>\n#include <string.h>\n"
@@ -66,9 +65,6 @@ unrolledt unroll(const std::string &body, unsigned budget = unroll_limitst().add
   goto_programt main;
   inline_main(p, main);
   unrolledt result;
-  unroll_limitst limits;
-  limits.added_instructions = budget;
-  limits.beyond_arrays_zero = beyond_arrays_zero;
   result.loops = unroll_loops(ns, main, limits);
   const program_jumpst jumps(main);
   result.conditional_jumps = jumps.conditional;
@@ -90,6 +86,15 @@ unrolledt unroll(const std::string &body, unsigned budget = unroll_limitst().add
     }
   }
   return result;
+}
+
+unrolledt unroll(const std::string &body, unsigned budget = unroll_limitst().added_instructions,
+                 bool beyond_arrays_zero = false)
+{
+  unroll_limitst limits;
+  limits.added_instructions = budget;
+  limits.beyond_arrays_zero = beyond_arrays_zero;
+  return unroll_within(body, limits);
 }
 
 TEST(UnrollLoopsTest, CountedLoopsBecomeCopiesWithTheirCounterAsConstant)
@@ -348,6 +353,12 @@ TEST(UnrollLoopsTest, PositionsOfFewValuesReachTheirCells)
   EXPECT_TRUE(u.has("r = (int)((unsigned char)((unsigned int)(x[0]) >> 8));"));
   // a position of any value stays
   EXPECT_TRUE(u.has("a[n] = 1;"));
+  // and so does one of more values than the limit
+  unroll_limitst one_value;
+  one_value.position_values = 1;
+  const unrolledt limited = unroll_within("i = prob_flip(0.5) ? 1 : 2; a[i] = 5;", one_value);
+  EXPECT_TRUE(limited.has("a[i] = 5;"));
+  EXPECT_FALSE(limited.has("a[1] = i == 1"));
 
   // the bytes that an overlapping move copies still make whole cells
   const unrolledt moved = unroll("x[0] = 1; x[1] = 2; x[2] = 3; x[3] = 4;"
