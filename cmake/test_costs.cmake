@@ -30,6 +30,7 @@ set(VELMIRA_TEST_COSTS
   velmira_bounds_test 12
   marlcc_marlcc_test 12
   velmira_tables_test 27
+  velmira_written_strings_test 25
   velmira_aliasing_test 11
   goto_programs_goto_convert_side_effects_test 10
   ddpackage_random_test 10

@@ -249,8 +249,11 @@ std::optional<int> velmirat::preprocess()
   {
     // loops whose rounds the program fixes become copies of their bodies
     // with the counters as constants, each copy's allocations a site of
-    // their own
-    unroll_loops(ns, body, limits.unroll);
+    // their own; without bounds checks, which would read them, a read
+    // beyond an array is 0 there, as the decision procedure takes it
+    unroll_limitst unroll = limits.unroll;
+    unroll.beyond_arrays_zero = !do_checks;
+    unroll_loops(ns, body, unroll);
     // walks of a pointer along a field over a few nodes: as many copies
     // as the pointer analysis finds steps to null
     unroll_pointer_walks(ns, body, limits.unroll);
@@ -266,7 +269,8 @@ std::optional<int> velmirat::preprocess()
   // of their own: their predicates and images are those of variables,
   // not of updates and selections of one array value
   if(!options.no_unroll)
-    split_constant_cells(body, context, limits.constant_cells);
+    split_constant_cells(body, context, limits.constant_cells, limits.large_constant_cells,
+                         limits.constant_cell_names);
 
   // what a new object holds before the program sets it is the
   // environment's choice, as for a local declared without a value
@@ -357,7 +361,7 @@ std::optional<int> velmirat::preprocess()
   // the reads of objects that nothing changes after their initialisation
   // become their constants, so that each instruction's abstraction knows
   // a table's contents
-  fold_read_only_objects(body);
+  fold_read_only_objects(body, ns, limits.read_only_cells);
 
   status(6, "doing invariant analysis");
   concrete_model.invariant_propagation(body);

@@ -95,6 +95,14 @@ struct limitst
   unroll_limitst unroll;
   // arrays split into one variable per cell: at most this many cells
   unsigned constant_cells = 64;
+  // larger arrays of at most large_constant_cells cells are split while
+  // the names they add to the lists of variables in scope stay within
+  // constant_cell_names (see split_constant_cells)
+  unsigned large_constant_cells = 4096;
+  unsigned constant_cell_names = 500000;
+  // the most cells of a table that the program's start fills cell by
+  // cell for it to become a read-only constant
+  unsigned read_only_cells = 4096;
   // the cells one allocation gets written as the environment's choices
   unsigned fresh_allocation_cells = 16;
   // the candidates one block of choices gets for a minimising environment

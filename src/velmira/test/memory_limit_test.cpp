@@ -14,9 +14,11 @@ namespace
 {
 
 // One coin written into a 120 x 120 int array, every other cell zero: the
-// assertion fails when the coin shows 1, with 1/2. Its images flatten the
-// array (14,400 cells of 32 bits): the run needs about 90 MB beyond what
-// the process holds at its start, 175 MB of resident memory in all.
+// assertion fails when the coin shows 1, with 1/2. Run with --no-unroll,
+// which keeps the array whole (split into its rows it needs about 22 MB),
+// its images flatten the array (14,400 cells of 32 bits): the run needs
+// about 90 MB beyond what the process holds at its start, 175 MB of
+// resident memory in all.
 const char *const coin_in_array = "_Bool prob_flip(double); void assert(_Bool); int a[120][120];\n"
                                   "int main(void) { a[0][0] = prob_flip(0.5);"
                                   " assert(a[0][0] == 0); return 0; }";
@@ -78,8 +80,8 @@ TEST_F(MemoryLimitTest, OwnLimitEndsInOutOfMemory)
   bool out_of_memory = false, answered = false;
   for(unsigned megabytes : {1, 10, 20, 30, 40, 50, 60, 70, 75, 80, 85, 90, 95, 100, 1000})
   {
-    const run_resultt r =
-      run_velmira(dir, {"-v", "4", "--memory-limit", std::to_string(megabytes), "prog.gb"});
+    const run_resultt r = run_velmira(
+      dir, {"-v", "4", "--no-unroll", "--memory-limit", std::to_string(megabytes), "prog.gb"});
     expect_answer_or_out_of_memory(r, "--memory-limit " + std::to_string(megabytes));
     (r.status == 0 ? answered : out_of_memory) = true;
   }
@@ -102,7 +104,7 @@ TEST_F(MemoryLimitTest, EnvironmentLimitStays)
 {
   for(const char *own : {"", "100000", "0"})
   {
-    std::vector<std::string> arguments{"-v", "4", "prog.gb"};
+    std::vector<std::string> arguments{"-v", "4", "--no-unroll", "prog.gb"};
     if(*own != 0)
       arguments.insert(arguments.begin(), {"--memory-limit", own});
     const run_resultt r = run_velmira(dir, arguments, 0, 120 * 1024);

@@ -10,11 +10,30 @@
 #include <util/base_type.h>
 #include <util/pointer_offset_size.h>
 #include <util/rewrite_preorder.h>
+#include <util/simplify_expr.h>
 #include <util/std_code.h>
 #include <util/std_expr.h>
 
 namespace unrolling
 {
+
+namespace
+{
+// Replaces the outermost subexpressions of e for which place gives a
+// replacement by it.
+template<typename placet> void replace_places(exprt &e, placet place)
+{
+  rewrite_preorder(e,
+                   [&](exprt &x)
+                   {
+                     exprt replacement;
+                     if(!place(x, replacement))
+                       return rewrite_stept::DESCEND;
+                     x.swap(replacement);
+                     return rewrite_stept::REWRITTEN;
+                   });
+}
+} // namespace
 
 bool byte_writest::designated_offset(const exprt &designator, exprt &root, mp_integer &offset) const
 {
@@ -285,17 +304,15 @@ void byte_writest::reinterpret_cells(instructiont &instruction) const
 {
   const auto reads = [&](exprt &e)
   {
-    rewrite_preorder(e,
-                     [&](exprt &x)
-                     {
-                       exprt cell;
-                       if(!cell_of(x, cell))
-                         return rewrite_stept::DESCEND;
-                       if(cell.type() != x.type())
-                         cell.make_typecast(x.type());
-                       x = cell;
-                       return rewrite_stept::REWRITTEN;
-                     });
+    replace_places(e,
+                   [&](const exprt &x, exprt &cell)
+                   {
+                     if(!cell_of(x, cell))
+                       return false;
+                     if(cell.type() != x.type())
+                       cell.make_typecast(x.type());
+                     return true;
+                   });
   };
   reads(instruction.guard);
   exprt &code = instruction.code;
@@ -312,6 +329,115 @@ void byte_writest::reinterpret_cells(instructiont &instruction) const
   }
   for(exprt &op : code.operands())
     reads(op);
+}
+
+// The bytes that *p reads, where p is a constant address inside an
+// integer part of an object and *p an integer of whole bytes within
+// it: the part shifted down to them (little-endian) and converted, so
+// that memcmp of int arrays reads their cells.
+bool byte_writest::bytes_of_cell(const exprt &dereference, exprt &bytes) const
+{
+  exprt root, cell;
+  mp_integer offset, start;
+  if(dereference.id() != "dereference" || dereference.operands().size() != 1 ||
+     !address_offset(dereference.op0(), root, offset) || offset < 0 ||
+     offset >= pointer_offset_size(ns.follow(root.type()), ns) ||
+     !part_at(root, offset, cell, start) || start == offset)
+    return false;
+  const typet &part = ns.follow(cell.type()), &read = ns.follow(dereference.type());
+  const auto integer = [](const typet &t)
+  { return t.id() == "signedbv" || t.id() == "unsignedbv"; };
+  const mp_integer part_bytes = pointer_offset_size(part, ns),
+                   read_bytes = pointer_offset_size(read, ns);
+  if(!integer(part) || !integer(read) || part_bytes <= 0 || read_bytes <= 0 ||
+     mp_integer(std::stoul("0" + part.get_string("width"))) != part_bytes * 8 ||
+     offset + read_bytes > start + part_bytes)
+    return false;
+  const typet unsigned_part = unsignedbv_typet(unsigned(integer2long(part_bytes * 8)));
+  exprt shifted("lshr", unsigned_part);
+  shifted.copy_to_operands(typecast_exprt(cell, unsigned_part),
+                           from_integer((offset - start) * 8, unsigned_part));
+  bytes = typecast_exprt(shifted, dereference.type());
+  return true;
+}
+
+// Reads of bytes inside an integer part of an object through a constant
+// address (memcmp of int arrays) read the part (see bytes_of_cell); a
+// write keeps its dereference.
+void byte_writest::read_bytes_of_cells(instructiont &instruction) const
+{
+  const auto reads = [&](exprt &e)
+  { replace_places(e, [&](const exprt &x, exprt &bytes) { return bytes_of_cell(x, bytes); }); };
+  reads(instruction.guard);
+  exprt &code = instruction.code;
+  const irep_idt &statement = code.get("statement");
+  if(!code.has_operands() || statement == "decl" || statement == "dead")
+    return;
+  for(std::size_t k = 0; k < code.operands().size(); k++)
+    if(k != 0 || !instruction.is_assign())
+      reads(code.operands()[k]);
+}
+
+bool byte_writest::beyond_array(const exprt &e) const
+{
+  const typet &type = ns.follow(e.type());
+  if(type.id() != "signedbv" && type.id() != "unsignedbv")
+    return false;
+  if(e.id() == "dereference" && e.operands().size() == 1)
+  {
+    exprt root;
+    mp_integer offset;
+    return address_offset(e.op0(), root, offset) &&
+      (root.id() == "symbol" || root.id() == "string-constant") &&
+      ns.follow(root.type()).id() == "array" &&
+      (offset < 0 || offset >= pointer_offset_size(ns.follow(root.type()), ns));
+  }
+  if(e.id() != "index" || e.operands().size() != 2 ||
+     (e.op0().id() != "symbol" && e.op0().id() != "string-constant"))
+    return false;
+  const typet &array = ns.follow(e.op0().type());
+  mp_integer index, size;
+  return array.id() == "array" && !to_integer(e.op1(), index) &&
+    !to_integer(static_cast<const exprt &>(array.find("size")), size) &&
+    (index < 0 || index >= size);
+}
+
+void byte_writest::drop_beyond(instructiont &instruction) const
+{
+  const auto reads = [&](exprt &e)
+  {
+    if(!rewrite_preorder(e,
+                         [&](exprt &x)
+                         {
+                           if(!beyond_array(x))
+                             return rewrite_stept::DESCEND;
+                           x = from_integer(0, x.type());
+                           return rewrite_stept::REWRITTEN;
+                         }))
+      simplify(e, ns);
+  };
+  exprt &code = instruction.code;
+  if(instruction.is_assign() && code.operands().size() == 2 && beyond_array(code.op0()))
+  {
+    instruction.make_skip();
+    return;
+  }
+  reads(instruction.guard);
+  const irep_idt &statement = code.get("statement");
+  if(!code.has_operands() || statement == "decl" || statement == "dead")
+    return;
+  for(std::size_t k = 0; k < code.operands().size(); k++)
+  {
+    exprt &op = code.operands()[k];
+    // the designator written keeps its positions' reads only
+    if(k == 0 && instruction.is_assign())
+    {
+      if(op.id() == "index" && op.operands().size() == 2)
+        reads(op.op1());
+      continue;
+    }
+    reads(op);
+  }
 }
 
 } // namespace unrolling

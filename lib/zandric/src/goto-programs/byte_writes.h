@@ -61,6 +61,27 @@ public:
   // that has as many bits become reads and writes of the part, converted.
   void reinterpret_cells(instructiont &instruction) const;
 
+  // The bytes that *p reads, where p is a constant address inside an
+  // integer part of an object and *p an integer of whole bytes within
+  // it: the part shifted down to them (little-endian) and converted, so
+  // that memcmp of int arrays reads their cells.
+  bool bytes_of_cell(const exprt &dereference, exprt &bytes) const;
+
+  // Reads of bytes inside an integer part of an object through a constant
+  // address (memcmp of int arrays) read the part (see bytes_of_cell); a
+  // write keeps its dereference.
+  void read_bytes_of_cells(instructiont &instruction) const;
+
+  // Whether e reads or writes an integer at a constant position beyond an
+  // array of a constant size that a variable or a literal holds, directly
+  // (buf[8] of char buf[8]) or through a constant address (*(&buf[0] + 8)).
+  bool beyond_array(const exprt &e) const;
+
+  // A read at a constant position beyond an array is 0 and a write there
+  // does nothing, as the decision procedure takes them: what a scan or
+  // copy of the library does in its first round beyond a buffer.
+  void drop_beyond(instructiont &instruction) const;
+
 private:
   const namespacet &ns;
 };

@@ -45,8 +45,11 @@ enum class uset
 class constant_cellst
 {
 public:
-  constant_cellst(goto_programt &_program, contextt &_context, unsigned _max_cells):
-      program(_program), context(_context), ns(_context), max_cells(_max_cells)
+  constant_cellst(goto_programt &_program, contextt &_context, unsigned _max_cells,
+                  unsigned _max_large_cells, unsigned _budget):
+      program(_program),
+      context(_context), ns(_context), max_cells(_max_cells), max_large_cells(_max_large_cells),
+      budget(_budget)
   {
   }
 
@@ -58,6 +61,11 @@ private:
   contextt &context;
   namespacet ns;
   const unsigned max_cells;
+  // the most cells of an array that is split when the budget allows
+  const unsigned max_large_cells;
+  // what the arrays of more than max_cells cells may still add to the
+  // lists of the variables in scope (see split_constant_cells)
+  unsigned budget;
 
   // the candidates of this round with their followed types, and those
   // that some use disqualifies
@@ -69,6 +77,7 @@ private:
   std::set<irep_idt> struct_cells;
 
   bool splittable_type(const typet &type) const;
+  std::vector<irep_idt> within_budget(const std::vector<irep_idt> &qualified);
   bool holds_array(const typet &type) const;
   bool constant_cell(const exprt &index, const typet &array_type, mp_integer &cell) const;
 
@@ -116,7 +125,7 @@ bool constant_cellst::splittable_type(const typet &type) const
   if(type.id() == "array")
   {
     const mp_integer n = constant_size(type);
-    return n >= 1 && n <= max_cells;
+    return n >= 1 && n <= max_large_cells;
   }
   // a struct is split only for the arrays it holds: its members become
   // variables whose cells can be split in turn
@@ -288,6 +297,49 @@ void constant_cellst::check_instruction(const goto_programt::instructiont &instr
   disqualify_mentioned(code);
 }
 
+// Of the qualified variables, those that are split: all but the arrays
+// of more than max_cells cells, which are split while what their cells
+// add to the lists of the variables in scope (each cell at every
+// instruction that has the array in scope, every instruction for a
+// global, and at the instructions that declare and end or initialise its
+// cells) fits in what is left of the budget. The cheaper ones come first; arrays of the
+// same cost are split together or not at all, so that the names of the
+// variables do not decide which.
+std::vector<irep_idt> constant_cellst::within_budget(const std::vector<irep_idt> &qualified)
+{
+  std::vector<irep_idt> split;
+  std::map<mp_integer, std::vector<irep_idt>> large;
+  for(const irep_idt &identifier : qualified)
+  {
+    const typet &type = candidates.at(identifier);
+    const mp_integer n = type.id() == "array" ? constant_size(type) : mp_integer(0);
+    if(n <= max_cells)
+    {
+      split.push_back(identifier);
+      continue;
+    }
+    // a local's declaration and end of life become one instruction per
+    // cell, each with all the cells in scope; a global is in scope at
+    // every instruction, and its initialisation becomes one per cell
+    mp_integer scope = 0;
+    for(const auto &instruction : program.instructions)
+      if(instruction.local_variables.count(identifier) != 0)
+        scope += 1;
+    if(scope == 0)
+      scope = mp_integer((unsigned long)program.instructions.size());
+    large[n * (scope + 2 * n)].push_back(identifier);
+  }
+  for(const auto &[cost, arrays] : large)
+  {
+    const mp_integer total = cost * mp_integer(unsigned(arrays.size()));
+    if(total > mp_integer(budget))
+      break;
+    budget -= unsigned(integer2long(total));
+    split.insert(split.end(), arrays.begin(), arrays.end());
+  }
+  return split;
+}
+
 void constant_cellst::make_parts(const irep_idt &identifier)
 {
   const symbolt &symbol = ns.lookup(identifier);
@@ -453,9 +505,12 @@ unsigned constant_cellst::split_round()
   for(const auto &instruction : program.instructions)
     check_instruction(instruction);
 
+  std::vector<irep_idt> qualified;
   for(const auto &candidate : candidates)
     if(disqualified.count(candidate.first) == 0)
-      make_parts(candidate.first);
+      qualified.push_back(candidate.first);
+  for(const irep_idt &identifier : within_budget(qualified))
+    make_parts(identifier);
   if(splits.empty())
     return 0;
 
@@ -478,9 +533,10 @@ unsigned constant_cellst::split_round()
 
 } // namespace
 
-unsigned split_constant_cells(goto_programt &program, contextt &context, unsigned max_cells)
+unsigned split_constant_cells(goto_programt &program, contextt &context, unsigned max_cells,
+                              unsigned max_large_cells, unsigned budget)
 {
-  constant_cellst cells(program, context, max_cells);
+  constant_cellst cells(program, context, max_cells, max_large_cells, budget);
   unsigned total = 0;
   // parts that are arrays or structs again qualify in the next round
   while(unsigned split = cells.split_round())

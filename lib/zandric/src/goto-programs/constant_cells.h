@@ -16,7 +16,8 @@ class contextt;
 // Splits the variables of the program whose every use reaches a part at
 // a constant position into one variable per part, and returns how many
 // it split. A variable qualifies when its type is an array of a constant
-// size of at most max_cells cells, or a struct that holds an array (its
+// size of at most max_large_cells cells, or a struct of at most max_cells members
+// that holds an array (its
 // members become variables, so that a member array can be split in
 // turn) or is a cell of an array split before (the members of p[0] in
 // an array of structs become variables as the cells of an int array
@@ -37,6 +38,20 @@ class contextt;
 // the whole variable the aggregate of its parts; the lists of variables
 // in scope name the parts instead of the variable. Parts that are
 // themselves arrays or structs are split again when they qualify.
-unsigned split_constant_cells(goto_programt &program, contextt &context, unsigned max_cells = 64);
+//
+// Arrays of at most max_cells cells are always split. Larger ones cost
+// the lists of the variables in scope a name per cell at each
+// instruction that has them in scope, and a local's declaration and end
+// of life become an instruction per cell (two local arrays of 1000 and
+// 800 cells read at one position each take 6.7 s and 260 MB split, 0.2 s
+// and 40 MB whole; 256 cells zeroed, set and summed in unrolled loops
+// answer in 2.8 s and 90 MB split, none within a minute whole), so they
+// are split, the cheapest first, while the names they add (cells times
+// the instructions in scope, all of them for a global, and twice the
+// cells) stay within budget: a global int a[120][120] with one cell read
+// took 7 GB split into its 14,400 cells, 0.5 s and 175 MB with its rows
+// whole.
+unsigned split_constant_cells(goto_programt &program, contextt &context, unsigned max_cells = 64,
+                              unsigned max_large_cells = 4096, unsigned budget = 500000);
 
 #endif

@@ -9,6 +9,7 @@
 #include <util/rewrite_preorder.h>
 #include <util/simplify_expr.h>
 
+#include "byte_writes.h"
 #include "unroll_loops.h"
 #include "written_objects.h"
 
@@ -65,6 +66,12 @@ loop_copiest::loop_copiest(const namespacet &_ns, goto_programt &_program, unsig
 
 program_factst loop_copiest::facts()
 {
+  // where reads beyond an array are 0 and writes there do nothing, the
+  // copies' reads and writes at constant positions beyond their arrays
+  // go before the facts are computed, so that the facts read them as 0
+  if(limits.beyond_arrays_zero)
+    for(instructiont &instruction : program.instructions)
+      byte_writest(ns).drop_beyond(instruction);
   program.number_locations();
   return program_factst(ns, program, facts_limits(limits));
 }
@@ -322,7 +329,10 @@ outcomet loop_copiest::unroll_rounds(
       outcome = outcomet::CONFLICT;
       break;
     }
-    if(peel && beyond_arrays(body, round))
+    // the first round beyond the arrays is copied too where its reads
+    // there are 0: a scan over a buffer ends there
+    const bool beyond = peel && beyond_arrays(body, round);
+    if(beyond && (number == 0 || !limits.beyond_arrays_zero))
     {
       outcome = number == 0 ? outcomet::OPEN : outcomet::PEELED;
       break;
@@ -336,6 +346,11 @@ outcomet loop_copiest::unroll_rounds(
     if(copies.instructions.size() > budget + body.size())
     {
       outcome = outcomet::OPEN;
+      break;
+    }
+    if(beyond)
+    {
+      outcome = outcomet::PEELED;
       break;
     }
     if(round.next)

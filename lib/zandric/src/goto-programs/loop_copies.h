@@ -128,7 +128,9 @@ protected:
   // the origin the next instruction copied for the first time gets
   unsigned next_origin = 1;
 
-  // the facts of the program as it is now (numbered)
+  // the facts of the program as it is now (numbered); where reads beyond
+  // an array are 0 (limits.beyond_arrays_zero), the reads and writes at
+  // constant positions beyond arrays go from the program first
   program_factst facts();
 
   // the loops that have not been given up, inner ones first

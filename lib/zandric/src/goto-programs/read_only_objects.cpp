@@ -8,7 +8,9 @@
 #include <set>
 #include <vector>
 
+#include <util/arith_tools.h>
 #include <util/find_symbols.h>
+#include <util/namespace.h>
 #include <util/rewrite_preorder.h>
 #include <util/simplify_expr.h>
 #include <util/std_code.h>
@@ -63,6 +65,102 @@ irep_idt constant_assignment(const goto_programt::instructiont &instruction)
   if(lhs.id() != "symbol" || !is_constant_value(rhs))
     return irep_idt();
   return lhs.get("identifier");
+}
+
+// An assignment of a constant to a cell of an array at constant
+// positions (t[3] = 9, m[1][2] = 0): the array, and the positions from the
+// outside in.
+irep_idt constant_cell_assignment(const goto_programt::instructiont &instruction,
+                                  std::vector<mp_integer> &positions)
+{
+  positions.clear();
+  if(!instruction.is_assign() || instruction.code.operands().size() != 2 ||
+     !is_constant_value(instruction.code.op1()))
+    return irep_idt();
+  const exprt *d = &instruction.code.op0();
+  while(d->id() == "index" && d->operands().size() == 2)
+  {
+    mp_integer k;
+    if(!d->op1().is_constant() || to_integer(d->op1(), k))
+      return irep_idt();
+    positions.insert(positions.begin(), k);
+    d = &d->op0();
+  }
+  if(positions.empty() || d->id() != "symbol")
+    return irep_idt();
+  return d->get("identifier");
+}
+
+// The number of cells of an array type of a constant size of at most
+// max_cells cells, or 0.
+std::size_t cells_of(const typet &type, std::size_t max_cells)
+{
+  mp_integer n;
+  if(type.id() != "array" || to_integer(static_cast<const exprt &>(type.find("size")), n) ||
+     n < 1 || n > mp_integer(max_cells))
+    return 0;
+  return std::size_t(integer2long(n));
+}
+
+// the type with its names followed where there is a namespace
+const typet &followed(const typet &type, const namespacet *ns)
+{
+  return ns == nullptr ? type : ns->follow(type);
+}
+
+// a value of the type that nothing set yet
+exprt unset(const typet &type)
+{
+  exprt value;
+  value.make_nil();
+  value.type() = type;
+  return value;
+}
+
+// Writes the constant into the cell of the array value at the positions;
+// an array of one value (ARRAY_OF) is spelt out first, and a cell that
+// nothing set yet (a declared local) is nil. False when the value has no
+// such cell.
+bool set_cell(exprt &value, const std::vector<mp_integer> &positions, std::size_t from,
+              const exprt &constant, const namespacet *ns, std::size_t max_cells)
+{
+  if(from == positions.size())
+  {
+    if(followed(value.type(), ns) != followed(constant.type(), ns))
+      return false;
+    value = constant;
+    return true;
+  }
+  const std::size_t n = cells_of(followed(value.type(), ns), max_cells);
+  if(n == 0 || positions[from] < 0 || positions[from] >= mp_integer(n))
+    return false;
+  if(value.id() == "array_of" && value.operands().size() == 1)
+  {
+    const exprt cell = value.op0();
+    value = exprt("array", value.type());
+    value.operands().assign(n, cell);
+  }
+  else if(value.is_nil())
+  {
+    const typet type = followed(value.type(), ns);
+    value = exprt("array", type);
+    value.operands().assign(n, unset(type.subtype()));
+  }
+  if(value.id() != "array" || value.operands().size() != n)
+    return false;
+  return set_cell(value.operands()[std::size_t(integer2long(positions[from]))], positions, from + 1,
+                  constant, ns, max_cells);
+}
+
+// whether a gathered value has every cell set
+bool complete(const exprt &value)
+{
+  if(value.is_nil())
+    return false;
+  for(const exprt &op : value.operands())
+    if(!complete(op))
+      return false;
+  return true;
 }
 
 // the declaration of a variable: the variable
@@ -141,7 +239,29 @@ void replace_in_designator(exprt &designator, const std::map<irep_idt, exprt> &v
 
 } // namespace
 
+namespace
+{
+// the read-only objects; without a namespace, arrays of a named type
+// have no cells to gather
+std::map<irep_idt, exprt> find_read_only_objects(const goto_programt &program, const namespacet *ns,
+                                                 std::size_t max_cells);
+} // namespace
+
+std::map<irep_idt, exprt> read_only_objects(const goto_programt &program, const namespacet &ns,
+                                            std::size_t max_cells)
+{
+  return find_read_only_objects(program, &ns, max_cells);
+}
+
 std::map<irep_idt, exprt> read_only_objects(const goto_programt &program)
+{
+  return find_read_only_objects(program, nullptr, default_read_only_cells);
+}
+
+namespace
+{
+std::map<irep_idt, exprt> find_read_only_objects(const goto_programt &program, const namespacet *ns,
+                                                 std::size_t max_cells)
 {
   typedef goto_programt::const_targett targett;
 
@@ -153,11 +273,18 @@ std::map<irep_idt, exprt> read_only_objects(const goto_programt &program)
 
   // Candidates: the constant assignments of the straight-line start, up
   // to the first branch or jump target, of objects that nothing before
-  // them reads (a declaration of the object may come first).
+  // them reads (a declaration of the object may come first). Constants
+  // that the start then writes into cells of such an array at constant
+  // positions, before anything reads it (a table that a counted loop,
+  // unrolled, fills), are part of its constant; a declared array whose
+  // every cell the start so sets has that constant too.
   std::map<irep_idt, targett> initialisers;
+  std::map<irep_idt, exprt> gathered;
+  std::map<irep_idt, unsigned> cell_writes;
+  identifierst spoilt;
   std::set<targett, goto_programt::target_less> start;
   {
-    identifierst read, declared_first;
+    identifierst read, declared_first, used;
     for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
     {
       if(targets.count(&*it) != 0 || it->is_goto() || it->is_end_function() || it->is_return())
@@ -167,17 +294,39 @@ std::map<irep_idt, exprt> read_only_objects(const goto_programt &program)
       if(!declaration.empty())
       {
         declared_first.insert(declaration);
+        if(read.count(declaration) == 0 && gathered.count(declaration) == 0 &&
+           cells_of(followed(it->code.op0().type(), ns), max_cells) != 0)
+          gathered.emplace(declaration, unset(followed(it->code.op0().type(), ns)));
         continue;
       }
       const irep_idt object = constant_assignment(*it);
       if(!object.empty() && read.count(object) == 0 && initialisers.count(object) == 0)
+      {
         initialisers.emplace(object, it);
+        gathered[object] = it->code.op1();
+        continue;
+      }
+      std::vector<mp_integer> positions;
+      const irep_idt cell = constant_cell_assignment(*it, positions);
+      if(!cell.empty() && gathered.count(cell) != 0 && used.count(cell) == 0 &&
+         spoilt.count(cell) == 0)
+      {
+        if(set_cell(gathered[cell], positions, 0, it->code.op1(), ns, max_cells))
+          cell_writes[cell]++;
+        else
+          spoilt.insert(cell);
+        continue;
+      }
       find_symbols_sett mentioned;
       find_symbols(it->guard, mentioned);
       find_symbols(it->code, mentioned);
       for(const irep_idt &m : mentioned)
+      {
+        if(gathered.count(m) != 0)
+          used.insert(m);
         if(initialisers.count(m) == 0)
           read.insert(m);
+      }
     }
   }
 
@@ -198,18 +347,21 @@ std::map<irep_idt, exprt> read_only_objects(const goto_programt &program)
   }
 
   std::map<irep_idt, exprt> result;
-  for(const auto &[object, initialiser] : initialisers)
+  for(const auto &[object, value] : gathered)
   {
-    if(writes[object] != 1 || (unknown_write && address_taken.count(object) != 0))
+    const unsigned initialised = initialisers.count(object);
+    if(spoilt.count(object) != 0 || writes[object] != initialised + cell_writes[object] ||
+       (unknown_write && address_taken.count(object) != 0) || !complete(value))
       continue;
-    result.emplace(object, initialiser->code.op1());
+    result.emplace(object, value);
   }
   return result;
 }
+} // namespace
 
-unsigned fold_read_only_objects(goto_programt &program)
+unsigned fold_read_only_objects(goto_programt &program, const namespacet &ns, std::size_t max_cells)
 {
-  const std::map<irep_idt, exprt> values = read_only_objects(program);
+  const std::map<irep_idt, exprt> values = read_only_objects(program, ns, max_cells);
   if(values.empty())
     return 0;
 

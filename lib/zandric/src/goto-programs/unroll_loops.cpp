@@ -10,11 +10,17 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
+#include <util/arith_tools.h>
 #include <util/find_symbols.h>
 #include <util/pointer_offset_size.h>
+#include <util/replace_expr.h>
+#include <util/rewrite_preorder.h>
 #include <util/simplify_expr.h>
+#include <util/std_expr.h>
 
 #include "byte_writes.h"
 #include "unroll_policy.h"
@@ -23,6 +29,40 @@ namespace unrolling
 {
 namespace
 {
+
+// Operators whose value follows from the values of their operands.
+bool is_operator(const exprt &e)
+{
+  static const std::set<irep_idt> ids{
+    "+",     "-",      "*",      "/",        "mod",  "unary-", "typecast", "if", "and",
+    "or",    "not",    "=",      "notequal", "<",    "<=",     ">",        ">=", "bitand",
+    "bitor", "bitxor", "bitnot", "shl",      "ashr", "lshr",   "=>"};
+  return e.has_operands() && ids.count(e.id()) != 0;
+}
+
+// The smallest expressions below e whose values the operators above
+// combine: variables, cells, members, choices.
+std::vector<exprt> atoms_of(const exprt &e)
+{
+  std::vector<exprt> atoms;
+  std::vector<const exprt *> stack{&e};
+  while(!stack.empty())
+  {
+    const exprt &x = *stack.back();
+    stack.pop_back();
+    if(x.is_constant())
+      continue;
+    if(is_operator(x))
+    {
+      for(const exprt &op : x.operands())
+        stack.push_back(&op);
+      continue;
+    }
+    if(std::find(atoms.begin(), atoms.end(), x) == atoms.end())
+      atoms.push_back(x);
+  }
+  return atoms;
+}
 
 class loop_unrollert: public unroll_policyt
 {
@@ -106,10 +146,158 @@ private:
         if((k != 0 || !instruction.is_assign() || operands[k].id() != "symbol") &&
            values.put_in(operands[k], s, program_factst::readingt::POSITIONS))
           simplify(operands[k], ns);
-      byte_writest(ns).reinterpret_cells(instruction);
+      const byte_writest bytes(ns);
+      bytes.reinterpret_cells(instruction);
+      const targett first = it;
+      split_positions(it, s, values);
+      for(targett w = first; limits.beyond_arrays_zero; ++w)
+      {
+        bytes.drop_beyond(*w);
+        if(w == it)
+          break;
+      }
     }
     byte_writest(ns).merge_byte_copies(program, values);
+    // the byte copies that cover no whole part read the parts they copy from
+    for(instructiont &instruction : program.instructions)
+      byte_writest(ns).read_bytes_of_cells(instruction);
     drop_dead_pointers(values);
+  }
+
+  // The cells that a read or write at a position of few values may reach
+  // (buf[i] or *(&buf[0] + i) with i one of 2 and 3), each with the value
+  // of the variable that reaches it: none when the position reads other
+  // variables or more than limits.position_values values, or some value
+  // reaches no cell at a constant position of a variable or a literal (or
+  // one beyond it, where reads there are 0).
+  std::vector<std::pair<exprt, exprt>> position_cells(const exprt &place,
+                                                      const program_factst::statet &s,
+                                                      const program_factst &values) const
+  {
+    const byte_writest bytes(ns);
+    std::vector<std::pair<exprt, exprt>> cells;
+    const exprt *position = nullptr;
+    if(place.id() == "index" && place.operands().size() == 2 &&
+       (place.op0().id() == "symbol" || place.op0().id() == "string-constant"))
+      position = &place.op1();
+    else if(place.id() == "dereference" && place.operands().size() == 1)
+      position = &place.op0();
+    if(position == nullptr || position->is_constant() ||
+       program_factst::is_constant_address(*position))
+      return cells;
+    // (a constant address that the position moves is no variable)
+    std::vector<exprt> atoms = atoms_of(*position);
+    atoms.erase(std::remove_if(atoms.begin(), atoms.end(), program_factst::is_constant_address),
+                atoms.end());
+    const auto has_pointer = [](const exprt &x) { return x.type().id() == "pointer"; };
+    if(atoms.size() != 1 || atoms.front().id() != "symbol" ||
+       !values.is_followed(atoms.front().get("identifier")) ||
+       has_subexpr(place, [](const exprt &x) { return x.id() == "sideeffect"; }) ||
+       (place.id() == "dereference" && has_subexpr(atoms.front(), has_pointer)))
+      return cells;
+    const std::optional<std::vector<mp_integer>> found = values.integer_values(atoms.front(), s);
+    if(!found || found->size() > limits.position_values)
+      return cells;
+    for(const mp_integer &v : *found)
+    {
+      const exprt value = from_integer(v, atoms.front().type());
+      if(value.is_nil())
+        return {};
+      exprt cell = place;
+      replace_expr(atoms.front(), value, cell);
+      simplify(cell, ns);
+      exprt reached;
+      if(cell.id() == "dereference" && bytes.cell_of(cell, reached))
+      {
+        if(reached.type() != cell.type())
+          reached.make_typecast(cell.type());
+        cell = reached;
+      }
+      const exprt *bare = &cell;
+      if(bare->id() == "typecast" && bare->operands().size() == 1)
+        bare = &bare->op0();
+      const bool constant_cell = bare->id() == "index" && bare->operands().size() == 2 &&
+        (bare->op0().id() == "symbol" || bare->op0().id() == "string-constant") &&
+        bare->op1().is_constant();
+      if(!(constant_cell && (limits.beyond_arrays_zero || !bytes.beyond_array(*bare))) &&
+         !(limits.beyond_arrays_zero && bytes.beyond_array(cell)))
+        return {};
+      cells.emplace_back(equality_exprt(atoms.front(), value), cell);
+    }
+    return cells;
+  }
+
+  // Reads and writes at positions of few values become reads and writes
+  // of the cells they may reach: a read is the choice among the cells by
+  // the value of the position, a write one assignment per cell that
+  // writes the value where the position reaches it and the cell's own
+  // value elsewhere (buf[len] = 0 with len one of 2 and 3 is buf[2] = len
+  // == 2 ? 0 : buf[2] and buf[3] = len == 3 ? 0 : buf[3]), so that the
+  // array can be split into cells.
+  void split_positions(targett &it, const program_factst::statet &s, const program_factst &values)
+  {
+    const auto reads = [&](exprt &e)
+    {
+      if(!rewrite_preorder(e,
+                           [&](exprt &x)
+                           {
+                             const auto cells = position_cells(x, s, values);
+                             if(cells.empty())
+                               return rewrite_stept::DESCEND;
+                             exprt choice = cells.back().second;
+                             for(std::size_t k = cells.size() - 1; k-- > 0;)
+                             {
+                               exprt next("if", x.type());
+                               next.copy_to_operands(cells[k].first, cells[k].second, choice);
+                               choice.swap(next);
+                             }
+                             x.swap(choice);
+                             return rewrite_stept::REWRITTEN;
+                           }))
+        simplify(e, ns);
+    };
+    exprt &code = it->code;
+    const irep_idt &statement = code.get("statement");
+    if(it->is_assign() && code.operands().size() == 2 && code.op0().id() != "symbol")
+    {
+      const auto cells = position_cells(code.op0(), s, values);
+      if(!cells.empty() &&
+         !has_subexpr(code.op1(), [](const exprt &x) { return x.id() == "sideeffect"; }))
+      {
+        reads(code.op1());
+        const instructiont original = *it;
+        for(std::size_t k = 0; k < cells.size(); k++)
+        {
+          const auto &[condition, cell] = cells[k];
+          exprt kept("if", cell.type());
+          kept.copy_to_operands(condition, original.code.op1(), cell);
+          if(kept.op1().type() != cell.type())
+            kept.op1().make_typecast(cell.type());
+          if(k != 0)
+          {
+            it = program.instructions.insert(std::next(it), original);
+            it->labels.clear();
+          }
+          it->code = code_assignt(cell, kept);
+        }
+        return;
+      }
+    }
+    reads(it->guard);
+    if(!code.has_operands() || statement == "decl" || statement == "dead")
+      return;
+    for(std::size_t k = 0; k < code.operands().size(); k++)
+    {
+      exprt &op = code.operands()[k];
+      if(k == 0 && it->is_assign())
+      {
+        // the designator written keeps its positions' reads only
+        if(op.id() == "index" && op.operands().size() == 2)
+          reads(op.op1());
+        continue;
+      }
+      reads(op);
+    }
   }
 
   // An evaluation without effect that dereferences nothing.

@@ -35,7 +35,12 @@
  that strcpy writes after its loop is buf[3]), and a pointer of a
  constant address is that address; a read or write through a pointer to
  an integer part of as many bits (unsigned char * into a char array) is
- one of that part, converted. A run of byte writes that covers a scalar
+ one of that part, converted, and a read of bytes inside an integer part
+ is the part shifted to them. A read or write at a position of at most
+ position_values values (16) there (the end of a string that a scan found) is one of the
+ cells it may reach: a read chooses among them by the position, a write
+ gives each the value where the position reaches it and its own value
+ elsewhere. A run of byte writes that covers a scalar
  part of an object, each copying the same byte of a part of the same type
  or writing one constant (memcpy, memmove and memset unrolled), is one
  assignment of the part (b.y = a.y, a[0] = -1 for 0xff). What no run
@@ -103,12 +108,27 @@ struct unroll_limitst
   // few values each, its list of a few nodes shaped by coins, stays far
   // below it
   unsigned heap_round_states = 20000;
+  // the most values of a position whose reads and writes become those of
+  // the cells it may reach (the end of a string that a scan found)
+  unsigned position_values = 16;
+  // whether a read at a constant position beyond an array of a constant
+  // size is 0 and a write there does nothing, as the decision procedure
+  // takes them: set where no bounds checks read them (see unroll_loops)
+  bool beyond_arrays_zero = false;
 };
 
 // Unrolls the loops of the program (the inlined main) that qualify, the
 // inner ones first, while the instructions added stay within the limit;
 // a program that starts threads is left alone. Returns the number of
 // loops unrolled; the program is renumbered.
+//
+// Where limits.beyond_arrays_zero is set, a read at a constant position beyond
+// an array of a constant size is 0 and a write there does nothing, as
+// the decision procedure takes them (the caller adds no bounds checks
+// that would read them): a loop peeled for its rounds within its arrays
+// gets the copy of the first round beyond them too, so that the library's
+// scans and copies over a buffer the program wrote (strlen, strcmp,
+// strcat) end at its size, and those reads and writes go from the copies.
 unsigned unroll_loops(const namespacet &ns, goto_programt &program,
                       const unroll_limitst &limits = {});
 

@@ -1,8 +1,9 @@
 /* The string and memory functions on constant sizes: whole and partial
  * copies of structs and int arrays, overlapping moves both ways, fills
  * with bytes other than zero, comparisons whose first difference has the
- * high bit set, and strings from literals (a string that the program
- * has written, as strlen(buf), is read by a loop that stays). */
+ * high bit set, strings from literals, and the scans of a string that
+ * the program has written (strlen, strcmp and strcat of buf), which end
+ * at its size. */
 #include <string.h>
 struct rec { short s; int v; char c; };
 
@@ -44,6 +45,8 @@ static void run(void)
   CHECK(buf[0] + buf[4] * 3 + buf[5]);
   strncpy(buf, "hi", 5);
   CHECK(buf[1] + buf[2] + buf[4] + buf[5]);
+  strcat(buf, "gh");
+  CHECK(strlen(buf) * 10 + (strcmp(buf, "high") == 0) * 2 + (strcmp(buf, "hi") > 0));
   CHECK(strlen("abc") * 4 + (strcmp("abc", "abd") < 0) + (strcmp("b", "a") > 0) * 2);
   CHECK(strncmp("abcx", "abcy", 3) + strlen(""));
 }

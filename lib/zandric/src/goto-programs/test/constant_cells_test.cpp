@@ -55,7 +55,8 @@ TEST_F(ConstantCellsTest, CellsAtConstantPositionsBecomeVariables)
         "int main(void) {\n"
         "  int x[4] = {1, 2, 3, 4};\n"
         "  int grid[2][2];\n"
-        "  int big[200];\n"         // more cells than 64
+        "  int big[200];\n"         // more cells than 64, within the budget
+        "  int huge[1000];\n"       // beyond the budget
         "  struct U u[2], plain;\n" // cells that are structs, and one that is no cell
         "  struct T t;\n"
         "  struct W w1, w2;\n"
@@ -63,7 +64,8 @@ TEST_F(ConstantCellsTest, CellsAtConstantPositionsBecomeVariables)
         "  int *p = esc, *q = &cell[1];\n"
         "  g[0] = x[2]; g[2] = g[0] + 1;\n"
         "  grid[1][0] = g[2];\n"
-        "  big[150] = 1; u[1].b = big[150]; u[0] = u[1]; plain.a = u[0].b;\n"
+        "  big[150] = 1; huge[999] = 2; u[1].b = big[150] + huge[999]; u[0] = u[1];\n"
+        "  plain.a = u[0].b;\n"
         "  t.c[1] = 5; t.k = t.c[1];\n"
         "  w1.v[0] = 1; w1.v[1] = 2; w2 = w1;\n"
         "  sym[i] = 1; p[1] = 2; *q = 3; out[2] = 4;\n"
@@ -72,15 +74,42 @@ TEST_F(ConstantCellsTest, CellsAtConstantPositionsBecomeVariables)
         "}\n");
   const std::set<std::string> names = mentioned();
   for(const char *part : {"x[2]", "g[0]", "g[2]", "grid[1][0]", "t.c[1]", "t.k", "w1.v[1]",
-                          "w2.v[1]", "u[1].b", "u[0].a", "u[0].b"})
+                          "w2.v[1]", "u[1].b", "u[0].a", "u[0].b", "big[150]"})
     EXPECT_EQ(names.count(part), 1u) << part;
   for(const char *whole :
-      {"x", "g", "grid", "grid[1]", "t", "t.c", "w1", "w2", "w2.v", "u", "u[0]", "u[1]"})
+      {"x", "g", "grid", "grid[1]", "t", "t.c", "w1", "w2", "w2.v", "u", "u[0]", "u[1]", "big"})
     EXPECT_EQ(names.count(whole), 0u) << whole;
   // a structure that holds no array and is no cell of one stays whole, as
-  // does an array of more cells than 64
-  for(const char *kept : {"sym", "esc", "cell", "out", "plain", "big"})
+  // does a local array whose cells would take more than the budget
+  // (1000 cells, each declared, ended and in scope at every instruction)
+  for(const char *kept : {"sym", "esc", "cell", "out", "plain", "huge"})
     EXPECT_EQ(names.count(kept), 1u) << kept;
+}
+
+TEST_F(ConstantCellsTest, LargeArraysOfOneCostSplitTogetherOrNotAtAll)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  // two global arrays of 100 cells cost the same, 100 names at each
+  // instruction and 200 for their initialisation each: a budget of one
+  // and a half times that takes neither (which one would follow the
+  // names), of twice that both; the array of 64 cells is split whatever
+  // the budget
+  const std::string source = "int a[100], b[100], c[64];\n"
+                             "int main(void) {\n"
+                             "  a[99] = prob_flip(0.5); b[99] = a[99]; c[63] = b[99];\n"
+                             "  assert(c[63] == 0);\n"
+                             "  return 0;\n"
+                             "}\n";
+  for(const auto &[halves, split_both] : {std::pair{3u, false}, std::pair{4u, true}})
+  {
+    compile_main(source);
+    const unsigned cost = 100 * (unsigned(body.instructions.size()) + 200);
+    split_constant_cells(body, p.context, 64, 4096, cost * halves / 2);
+    const std::set<std::string> names = mentioned();
+    EXPECT_EQ(names.count("a[99]"), split_both ? 1u : 0u) << halves;
+    EXPECT_EQ(names.count("b[99]"), split_both ? 1u : 0u) << halves;
+    EXPECT_EQ(names.count("c[63]"), 1u) << halves;
+  }
 }
 
 TEST_F(ConstantCellsTest, WholeValuesBecomeOneAssignmentPerPart)

@@ -52,7 +52,7 @@ struct unrolledt
   }
 };
 
-unrolledt unroll(const std::string &body, unsigned budget = unroll_limitst().added_instructions)
+unrolledt unroll_within(const std::string &body, const unroll_limitst &limits)
 {
   marlcc_programt p;
   EXPECT_TRUE(p.compile("#include <stdlib.h>\n#include <string.h>\n"
@@ -65,8 +65,6 @@ unrolledt unroll(const std::string &body, unsigned budget = unroll_limitst().add
   goto_programt main;
   inline_main(p, main);
   unrolledt result;
-  unroll_limitst limits;
-  limits.added_instructions = budget;
   result.loops = unroll_loops(ns, main, limits);
   const program_jumpst jumps(main);
   result.conditional_jumps = jumps.conditional;
@@ -88,6 +86,15 @@ unrolledt unroll(const std::string &body, unsigned budget = unroll_limitst().add
     }
   }
   return result;
+}
+
+unrolledt unroll(const std::string &body, unsigned budget = unroll_limitst().added_instructions,
+                 bool beyond_arrays_zero = false)
+{
+  unroll_limitst limits;
+  limits.added_instructions = budget;
+  limits.beyond_arrays_zero = beyond_arrays_zero;
+  return unroll_within(body, limits);
 }
 
 TEST(UnrollLoopsTest, CountedLoopsBecomeCopiesWithTheirCounterAsConstant)
@@ -309,6 +316,55 @@ TEST(UnrollLoopsTest, LibraryLoopsAndAllocationsUnrollAtTheirCall)
                                 " t = t->next; }");
   EXPECT_EQ(list.loops, 1u);
   EXPECT_EQ(list.count("MALLOC("), 4u);
+}
+
+TEST(UnrollLoopsTest, LibraryScansOverAWrittenBufferEndAtItsSize)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  // strcat and strlen scan a buffer that either branch wrote: their
+  // rounds within the buffer and the first beyond it, whose read is 0,
+  // end every run; strcat's write at the end it found is a write of the
+  // cell there (beyond the buffer, none)
+  const std::string scans = "char buf[6]; if (prob_flip(0.5)) strcpy(buf, \"ab\");"
+                            " else strcpy(buf, \"xyz\"); strcat(buf, \"q\");"
+                            " s = strlen(buf) + strcmp(buf, \"abq\");";
+  const unrolledt cells = unroll(scans, unroll_limitst().added_instructions, true);
+  EXPECT_EQ(cells.backward_jumps, 0u);
+  EXPECT_FALSE(cells.has("*(&buf[0] +"));
+  EXPECT_TRUE(cells.has("buf[3] = i == 3 ? 113 : buf[3];"));
+  EXPECT_FALSE(cells.has("buf[6]"));
+  // where bounds checks will read beyond the buffer, the scans stay loops
+  const unrolledt checked = unroll(scans, unroll_limitst().added_instructions, false);
+  EXPECT_GE(checked.backward_jumps, 2u);
+  EXPECT_TRUE(checked.has("*(&buf[0] + "));
+}
+
+TEST(UnrollLoopsTest, PositionsOfFewValuesReachTheirCells)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  // a write at a position of two values writes each cell it may reach,
+  // a read chooses among them; a byte inside an int is the int shifted
+  const unrolledt u = unroll("i = prob_flip(0.5) ? 1 : 2; a[i] = 5; s = a[i + 1];"
+                             " x[0] = nondet_int(); r = ((unsigned char *)x)[1];"
+                             " n = nondet_int(); a[n] = 1;");
+  EXPECT_TRUE(u.has("a[1] = i == 1 ? 5 : a[1];"));
+  EXPECT_TRUE(u.has("a[2] = i == 2 ? 5 : a[2];"));
+  EXPECT_TRUE(u.has("s = i == 1 ? a[2] : a[3];"));
+  EXPECT_TRUE(u.has("r = (int)((unsigned char)((unsigned int)(x[0]) >> 8));"));
+  // a position of any value stays
+  EXPECT_TRUE(u.has("a[n] = 1;"));
+  // and so does one of more values than the limit
+  unroll_limitst one_value;
+  one_value.position_values = 1;
+  const unrolledt limited = unroll_within("i = prob_flip(0.5) ? 1 : 2; a[i] = 5;", one_value);
+  EXPECT_TRUE(limited.has("a[i] = 5;"));
+  EXPECT_FALSE(limited.has("a[1] = i == 1"));
+
+  // the bytes that an overlapping move copies still make whole cells
+  const unrolledt moved = unroll("x[0] = 1; x[1] = 2; x[2] = 3; x[3] = 4;"
+                                 " memmove(x + 1, x, 3 * sizeof(int)); s = x[3];");
+  EXPECT_TRUE(moved.has("x[3] = x[2];"));
+  EXPECT_FALSE(moved.has(">> 24"));
 }
 
 } // namespace
