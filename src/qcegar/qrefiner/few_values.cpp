@@ -154,6 +154,52 @@ std::string negated(const std::string &relation)
   return found == negation.end() ? relation : found->second;
 }
 
+// the operand of a mask or a remainder by a constant, null for another
+// expression
+const exprt *masked_operand(const exprt &e)
+{
+  if((e.id() != "bitand" && e.id() != "mod") || e.operands().size() != 2)
+    return nullptr;
+  const bool swapped = e.id() == "bitand" && e.op0().is_constant();
+  return (swapped ? e.op1() : e.op0()).is_constant() ? nullptr : swapped ? &e.op1() : &e.op0();
+}
+
+// The variable a fixed address points into (a for &a, &a[2] and &s.f +
+// 1), null for another expression.
+const exprt *address_root(const exprt &e)
+{
+  mp_integer moved;
+  typet type;
+  const exprt *base = address_base(e, moved, type);
+  if(base == nullptr)
+    return nullptr;
+  const exprt *root = &base->op0();
+  while(root->id() != "symbol")
+    root = &root->op0();
+  return root;
+}
+
+// Decides SAME-OBJECT(&x, &y) over fixed addresses into two variables
+// (the case splits of a pointer with its values put in): distinct
+// variables are distinct objects, which the simplifier leaves open.
+void decide_same_objects(exprt &e)
+{
+  rewrite_preorder(e,
+                   [](exprt &x)
+                   {
+                     if(x.id() != "same-object" || x.operands().size() != 2)
+                       return rewrite_stept::DESCEND;
+                     const exprt *a = address_root(x.op0()), *b = address_root(x.op1());
+                     if(a == nullptr || b == nullptr)
+                       return rewrite_stept::DESCEND;
+                     if(a->get("identifier") == b->get("identifier"))
+                       x = true_exprt();
+                     else
+                       x = false_exprt();
+                     return rewrite_stept::REWRITTEN;
+                   });
+}
+
 // What an expression reads: a followed variable or a Boolean (a variable
 // or a choice), with its values.
 struct leaft
@@ -173,6 +219,7 @@ public:
         has_subexpr(*e,
                     [&](const exprt &x)
                     {
+                      dereferences |= x.id() == "dereference";
                       if(x.id() == "address_of" && x.operands().size() == 1)
                         for(const exprt *root = &x.op0();; root = &root->op0())
                         {
@@ -216,16 +263,21 @@ private:
   const namespacet &ns;
   const std::vector<std::pair<irep_idt, counter_ranget>> counters;
   std::set<irep_idt> addressed;
+  bool dereferences = false;
   std::vector<goto_programt::const_targett> order;
   std::map<const goto_programt::instructiont *, std::size_t> index;
   std::set<std::size_t> work;
   bool failed = false;
 
+  // A variable whose address is taken is followed only in a program
+  // where every read and write through a pointer became the case split
+  // over the variables it points at (no dereference is left), which
+  // names the variable it writes.
   bool followed(const exprt &symbol) const
   {
     const irep_idt &id = ns.follow(symbol.type()).id();
     return (id == "signedbv" || id == "unsignedbv" || id == "pointer") &&
-      addressed.count(symbol.get("identifier")) == 0;
+      (!dereferences || addressed.count(symbol.get("identifier")) == 0);
   }
 
   std::vector<exprt> key(const envt &env) const
@@ -274,42 +326,51 @@ private:
       leaves.push_back({x, std::move(values)});
     };
     const std::vector<exprt> booleans{false_exprt(), true_exprt()};
-    rewrite_preorder(copy,
-                     [&](exprt &x)
-                     {
-                       if(!known)
-                         return rewrite_stept::SKIP;
-                       // (a fixed address reads nothing)
-                       if(is_constant_address(x))
-                         return rewrite_stept::SKIP;
-                       const bool boolean = ns.follow(x.type()).id() == "bool";
-                       if(x.id() == "symbol")
-                       {
-                         auto found = env.find(x.get("identifier"));
-                         if(boolean)
-                           add(x, booleans);
-                         else if(found != env.end() && followed(x))
-                           add(x, std::vector<exprt>(found->second.begin(), found->second.end()));
-                         else
-                           known = false;
-                         return rewrite_stept::SKIP;
-                       }
-                       if(x.id() == "sideeffect")
-                       {
-                         const irep_idt &statement = x.get("statement");
-                         if(!boolean || (statement != "prob" && statement != "nondet"))
-                         {
-                           known = false;
-                           return rewrite_stept::SKIP;
-                         }
-                         // each choice is one of its own
-                         x = symbol_exprt("few_values::choice" + std::to_string(leaves.size()),
-                                          bool_typet());
-                         leaves.push_back({x, booleans});
-                         return rewrite_stept::REWRITTEN;
-                       }
-                       return rewrite_stept::DESCEND;
-                     });
+    rewrite_preorder(
+      copy,
+      [&](exprt &x)
+      {
+        if(!known)
+          return rewrite_stept::SKIP;
+        // (a fixed address reads nothing)
+        if(is_constant_address(x))
+          return rewrite_stept::SKIP;
+        // a mask or a remainder of what has no values here
+        // has the few of its constant (see bounded_values)
+        std::vector<exprt> bounded;
+        if(bounded_values(x, env, bounded))
+        {
+          x = symbol_exprt("few_values::choice" + std::to_string(leaves.size()), x.type());
+          leaves.push_back({x, std::move(bounded)});
+          return rewrite_stept::REWRITTEN;
+        }
+        const bool boolean = ns.follow(x.type()).id() == "bool";
+        if(x.id() == "symbol")
+        {
+          auto found = env.find(x.get("identifier"));
+          if(boolean)
+            add(x, booleans);
+          else if(found != env.end() && followed(x))
+            add(x, std::vector<exprt>(found->second.begin(), found->second.end()));
+          else
+            known = false;
+          return rewrite_stept::SKIP;
+        }
+        if(x.id() == "sideeffect")
+        {
+          const irep_idt &statement = x.get("statement");
+          if(!boolean || (statement != "prob" && statement != "nondet"))
+          {
+            known = false;
+            return rewrite_stept::SKIP;
+          }
+          // each choice is one of its own
+          x = symbol_exprt("few_values::choice" + std::to_string(leaves.size()), bool_typet());
+          leaves.push_back({x, booleans});
+          return rewrite_stept::REWRITTEN;
+        }
+        return rewrite_stept::DESCEND;
+      });
     std::size_t combinations = 1;
     for(const leaft &leaf : leaves)
     {
@@ -327,7 +388,19 @@ private:
       for(std::size_t k = 0; k < leaves.size(); k++)
         values[leaves[k].expr] = leaves[k].values[combination[k]];
       exprt value = copy;
-      replace_expr(values, value);
+      // (an address names its variable: &c stays, where c is a leaf)
+      rewrite_preorder(value,
+                       [&](exprt &x)
+                       {
+                         if(x.id() == "address_of")
+                           return rewrite_stept::SKIP;
+                         auto found = values.find(x);
+                         if(found == values.end())
+                           return rewrite_stept::DESCEND;
+                         x = found->second;
+                         return rewrite_stept::REWRITTEN;
+                       });
+      decide_same_objects(value);
       simplify(value, ns);
       if(!is_value(value))
         return false;
@@ -344,8 +417,42 @@ private:
     }
   }
 
+  // The values of x & c and x % c where x has no values known (see
+  // mask_values); x with values the evaluation takes whole.
+  bool bounded_values(const exprt &x, const envt &env, std::vector<exprt> &values) const
+  {
+    const exprt *operand = masked_operand(x);
+    return operand != nullptr &&
+      !evaluate(
+             *operand, env,
+             [](const exprt &, const std::vector<leaft> &, const std::vector<std::size_t> &) {}) &&
+      mask_values(x, ns, values);
+  }
+
   void assign(envt &env, const exprt &lhs, const exprt &rhs) const
   {
+    if(lhs.id() == "if" && lhs.operands().size() == 3)
+    {
+      // A write through a pointer that points at a few variables (c ? x
+      // : y = e): to the one its condition names, and where that is not
+      // known, to either, each way under the condition as it takes it (p
+      // is &x where SAME-OBJECT(p, &x) holds); a variable that one of the
+      // two ways wrote has the values of both.
+      envt first = env, second = env;
+      const bool to_first = restrict(lhs.op0(), true, first),
+                 to_second = restrict(lhs.op0(), false, second);
+      if(to_first)
+        assign(first, lhs.op1(), rhs);
+      if(to_second)
+        assign(second, lhs.op2(), rhs);
+      if(to_first && to_second)
+        join(first, second);
+      if(to_first)
+        env = std::move(first);
+      else if(to_second)
+        env = std::move(second);
+      return;
+    }
     if(lhs.id() != "symbol")
     {
       // a write to a part of a variable (or through a pointer, which
@@ -550,12 +657,55 @@ private:
 
 } // namespace
 
+bool mask_values(const exprt &e, const namespacet &ns, std::vector<exprt> &values)
+{
+  const exprt *operand = masked_operand(e);
+  const irep_idt &type = ns.follow(e.type()).id();
+  mp_integer c;
+  if(operand == nullptr || (type != "signedbv" && type != "unsignedbv") ||
+     to_integer(operand == &e.op0() ? e.op1() : e.op0(), c) || c <= 0)
+    return false;
+  std::vector<mp_integer> numbers;
+  if(e.id() == "bitand")
+  {
+    // every subset of the bits of c, the lowest bit first
+    numbers.push_back(0);
+    for(mp_integer bit = 1; bit <= c; bit *= 2)
+      if((c / bit) % 2 == 1)
+      {
+        const std::size_t n = numbers.size();
+        if(2 * n > few_valuest::max_values)
+          return false;
+        for(std::size_t k = 0; k < n; k++)
+          numbers.push_back(numbers[k] + bit);
+      }
+  }
+  else
+  {
+    const bool signed_operand = ns.follow(operand->type()).id() == "signedbv";
+    if((signed_operand ? 2 * c - 1 : c) > mp_integer(few_valuest::max_values))
+      return false;
+    for(mp_integer v = signed_operand ? 1 - c : mp_integer(0); v < c; v += 1)
+      numbers.push_back(v);
+  }
+  std::vector<exprt> result;
+  for(const mp_integer &v : numbers)
+  {
+    result.push_back(from_integer(v, e.type()));
+    if(result.back().is_nil())
+      return false;
+  }
+  values = std::move(result);
+  return true;
+}
+
 few_valuest::few_valuest(const goto_programt &program, const namespacet &ns,
                          const counterst &counters)
 {
   analysist analysis(program, ns, counters);
   if(!analysis.run())
     return;
+  analysed = true;
   for(const auto &[instruction, states] : analysis.states)
   {
     if(states.empty())
