@@ -23,6 +23,7 @@
 #include <gamechecker/gamechecker.h>
 #include <langapi/language_util.h>
 #include <qcegar/qabstractor/qabstractor.h>
+#include <qcegar/qrefiner/finite_seed.h>
 #include <qcegar/qrefiner/qrefiner.h>
 #include <qcegar/qrefiner/strategy_refiner.h>
 #include <qcegar/qsimulator/qsimulator_symex.h>
@@ -264,6 +265,7 @@ bool velmirat::seed_guards(qabstract_modelt &model, qrefinert &refiner)
 
 void velmirat::seed_predicates(qabstract_modelt &model, qrefinert &refiner)
 {
+  refiner.seed_finite_state(model, default_seed_states);
   propagate_conditions(model, refiner, true, cmdline.isset("guards"));
 }
 

@@ -1,6 +1,7 @@
 #include "qrefiner.h"
 
 #include "counters.h"
+#include "finite_seed.h"
 
 #include <algorithm>
 #include <new>
@@ -1177,6 +1178,39 @@ void qrefinert::find_counters_once() const
     few_values = few_valuest(main->second.body, ns, counters);
   }
   counters_found = true;
+}
+
+bool qrefinert::seed_finite_state(qabstract_modelt &model, std::size_t budget)
+{
+  find_counters_once();
+  auto main = concrete_model.goto_functions.function_map.find("main");
+  if(main == concrete_model.goto_functions.function_map.end())
+    return false;
+  const finite_seedt seed = finite_seed(
+    main->second.body, ns,
+    [&](goto_programt::const_targett i, const irep_idt &id)
+    {
+      static const std::set<exprt> none;
+      return few_values.unreached(i) ? &none : few_values.values(i, id);
+    },
+    budget);
+  if(seed.at.empty())
+    return false;
+  std::map<const goto_programt::instructiont *, const std::vector<exprt> *> at;
+  for(const auto &[instruction, predicates] : seed.at)
+    at.emplace(&*instruction, &predicates);
+  for(auto l = model.goto_program.instructions.begin(); l != model.goto_program.instructions.end();
+      ++l)
+  {
+    auto found = at.find(&*l->code.concrete_pc);
+    if(found != at.end())
+      for(const exprt &predicate : *found->second)
+        no_propagation(model, l, predicate);
+  }
+  print(6,
+        "the program's own state is seeded: at most " + std::to_string(seed.states) +
+          " states at a location");
+  return true;
 }
 
 bool qrefinert::take_atoms_whole()
