@@ -417,12 +417,16 @@ private:
     }
   }
 
-  // The values of x & c and x % c where x has no values known (see
-  // mask_values); x with values the evaluation takes whole.
+  // The values of x & c and x % c where x, a variable or a choice perhaps
+  // converted, has no values known (see mask_values); x with values the
+  // evaluation takes whole.
   bool bounded_values(const exprt &x, const envt &env, std::vector<exprt> &values) const
   {
     const exprt *operand = masked_operand(x);
-    return operand != nullptr &&
+    const exprt *read = operand;
+    while(read != nullptr && read->id() == "typecast" && read->operands().size() == 1)
+      read = &read->op0();
+    return read != nullptr && (read->id() == "symbol" || read->id() == "sideeffect") &&
       !evaluate(
              *operand, env,
              [](const exprt &, const std::vector<leaft> &, const std::vector<std::size_t> &) {}) &&

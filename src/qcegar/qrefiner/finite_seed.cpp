@@ -159,36 +159,43 @@ private:
       seen.push_back(view);
   }
 
-  void collect_views(const exprt &e, bool condition)
+  // (over an explicit stack: sums of thousands of terms are read too)
+  void collect_views(const exprt &top, bool condition)
   {
-    if(e.id() == "address_of")
-      return;
-    if(const exprt *operand = masked_operand(e))
-      if(const exprt *x = converted_variable(*operand))
-      {
-        std::vector<exprt> values;
-        if(mask_values(e, ns, values))
-        {
-          add_view(*x, e);
-          return;
-        }
-      }
     static const std::set<irep_idt> relations = {"<", "<=", ">", ">=", "=", "notequal"};
-    if(condition && relations.count(e.id()) != 0 && e.operands().size() == 2 &&
-       (e.op0().is_constant() || e.op1().is_constant()))
-      if(const exprt *x = converted_variable(e.op0().is_constant() ? e.op1() : e.op0()))
-        if(ns.follow(x->type()).id() != "bool")
-        {
-          add_view(*x, e);
-          return;
-        }
-    if(e.id() == "symbol")
+    std::vector<const exprt *> stack{&top};
+    while(!stack.empty())
     {
-      read_whole.insert(e.get("identifier"));
-      return;
+      const exprt &e = *stack.back();
+      stack.pop_back();
+      if(e.id() == "address_of")
+        continue;
+      if(const exprt *operand = masked_operand(e))
+        if(const exprt *x = converted_variable(*operand))
+        {
+          std::vector<exprt> values;
+          if(mask_values(e, ns, values))
+          {
+            add_view(*x, e);
+            continue;
+          }
+        }
+      if(condition && relations.count(e.id()) != 0 && e.operands().size() == 2 &&
+         (e.op0().is_constant() || e.op1().is_constant()))
+        if(const exprt *x = converted_variable(e.op0().is_constant() ? e.op1() : e.op0()))
+          if(ns.follow(x->type()).id() != "bool")
+          {
+            add_view(*x, e);
+            continue;
+          }
+      if(e.id() == "symbol")
+      {
+        read_whole.insert(e.get("identifier"));
+        continue;
+      }
+      for(const exprt &op : e.operands())
+        stack.push_back(&op);
     }
-    for(const exprt &op : e.operands())
-      collect_views(op, condition);
   }
 
   void collect_views(const goto_programt::instructiont &i)
