@@ -504,17 +504,7 @@ public:
         values[leaves[k].expr] = leaves[k].values[combination[k]];
       exprt value = copy;
       // (an address names its variable: &c stays, where c is a leaf)
-      rewrite_preorder(value,
-                       [&](exprt &x)
-                       {
-                         if(x.id() == "address_of")
-                           return rewrite_stept::SKIP;
-                         const auto found = values.find(x);
-                         if(found == values.end())
-                           return rewrite_stept::DESCEND;
-                         x = found->second;
-                         return rewrite_stept::REWRITTEN;
-                       });
+      replace_expr(values, value, {"address_of"});
       decide_same_objects(value);
       simplify(value, ns);
       if(!is_value(value))
