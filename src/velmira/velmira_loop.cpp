@@ -265,6 +265,7 @@ bool velmirat::seed_guards(qabstract_modelt &model, qrefinert &refiner)
 
 void velmirat::seed_predicates(qabstract_modelt &model, qrefinert &refiner)
 {
+  refiner.seed_finite_state(model, options.limits.seed_states);
   propagate_conditions(model, refiner, true, options.guards);
 }
 

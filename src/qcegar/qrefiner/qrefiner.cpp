@@ -1,6 +1,7 @@
 #include "qrefiner.h"
 
 #include "counters.h"
+#include "finite_seed.h"
 #include "instances.h"
 
 #include <algorithm>
@@ -849,6 +850,37 @@ const few_valuedt &qrefinert::few_valued() const
 {
   static const few_valuedt none;
   return atoms_whole ? none : facts.few_valued();
+}
+
+bool qrefinert::seed_finite_state(qabstract_modelt &model, std::size_t budget)
+{
+  if(facts.main() == nullptr)
+    return false;
+  const finite_seedt seed = finite_seed(
+    *facts.main(), ns,
+    [&](goto_programt::const_targett i, const irep_idt &id)
+    {
+      static const std::set<exprt> none;
+      return facts.reached(i) ? facts.values(i, id) : &none;
+    },
+    budget);
+  if(seed.at.empty())
+    return false;
+  std::map<const goto_programt::instructiont *, const std::vector<exprt> *> at;
+  for(const auto &[instruction, predicates] : seed.at)
+    at.emplace(&*instruction, &predicates);
+  for(auto l = model.goto_program.instructions.begin(); l != model.goto_program.instructions.end();
+      ++l)
+  {
+    auto found = at.find(&*l->code.concrete_pc);
+    if(found != at.end())
+      for(const exprt &predicate : *found->second)
+        no_propagation(model, l, predicate);
+  }
+  print(6,
+        "the program's own state is seeded: at most " + std::to_string(seed.states) +
+          " states at a location");
+  return true;
 }
 
 bool qrefinert::take_atoms_whole()

@@ -127,6 +127,11 @@ public:
   // are taken whole from then on: returns whether that changes anything.
   bool take_atoms_whole();
 
+  // Where the program's own state is small (see finite_seed.h), makes the
+  // predicates that track it local at every location, the states of each
+  // location within budget; returns whether it did.
+  bool seed_finite_state(qabstract_modelt &model, std::size_t budget);
+
   // The copies of an unrolled loop's instruction (see unroll_loops.h)
   // share the predicates that mean the same in every copy: over Boolean
   // variables and over variables that no copy writes, none of which the

@@ -44,6 +44,12 @@ public:
   {
     return program_facts == nullptr ? nullptr : program_facts->values(instruction, variable);
   }
+  // whether an execution may come to the instruction (false only where
+  // the analysis found that none does)
+  bool reached(goto_programt::const_targett instruction) const
+  {
+    return program_facts == nullptr || program_facts->reached(instruction);
+  }
   // the most values the facts keep for a place
   unsigned max_values() const { return most_values; }
 

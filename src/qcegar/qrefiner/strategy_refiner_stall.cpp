@@ -12,6 +12,7 @@
 #include <util/std_code.h>
 #include <util/std_expr.h>
 #include <util/symbol_finders.h>
+#include <velmira/base/velmira.h>
 
 namespace velmira
 {

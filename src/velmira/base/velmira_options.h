@@ -137,6 +137,14 @@ struct limitst
   unsigned stall_cells = 16;
   unsigned stall_rounds = 4;
   unsigned stalled_states = 64;
+  // The seed of the program's own finite state (see finite_seed.h): at
+  // most seed_states states at one location, the product of the numbers
+  // of values of the variables tracked there (2 for a Boolean). 2^12
+  // states keep the abstraction of an instruction, which enumerates the
+  // transitions between the states before and after it, and the game
+  // within a second; a Herman ring of 11 Booleans is 2^11, a 3x3 grid's
+  // walk with its visited cells 9 * 2^8.
+  std::size_t seed_states = 4096;
 };
 
 // The options of a run, read once from its command line.

@@ -26,9 +26,13 @@ const char *const biased_coin = "_Bool prob_flip(double bias);\n"
                                 "}\n";
 
 // A coin whose assertion's predicate is not known where the coin is
-// tossed: the loop needs more than one iteration.
-const char *const coin = "void assert(_Bool); _Bool prob_coin(double); int x; int main(void){ "
-                         "if (prob_coin(0.5)) x = 1; else x = 2; assert(x != 1); return 0; }";
+// tossed: the loop needs more than one iteration. (Both ways of the
+// second test set x to 2; the test reads w, whose value is not known, so
+// that the first game does not start from the program's own state.)
+const char *const coin =
+  "void assert(_Bool); _Bool prob_coin(double); int x; int main(void){ int w;"
+  " if (prob_coin(0.5)) x = 1; else if (w * w > 3) x = 2; else x = 2;"
+  " assert(x != 1); return 0; }";
 // the same without a branch: y is x, 1 with 0.5
 const char *const copied_coin =
   "void assert(_Bool); _Bool prob_coin(double); int x, y; int main(void){ "
@@ -431,11 +435,12 @@ public:
 TEST_F(LoopTest, ARefinementWithoutProgressFailsWithoutReport)
 {
   // no branch, whose condition the driver would add last, and no
-  // propagation of the assertion's predicate (y is a sum, so that the
-  // atom y != 2 stays one predicate rather than y's values)
+  // propagation of the assertion's predicate (y is a sum with a value not
+  // known, so that the atom y != 2 stays one predicate rather than y's
+  // values, and the first game does not track the program's own state)
   compile(dir, "coin.gb",
-          "void assert(_Bool); _Bool prob_coin(double); int x, y; int main(void){ "
-          "x = prob_coin(0.5); y = x + 1; assert(y != 2); return 0; }");
+          "void assert(_Bool); _Bool prob_coin(double); int x, y; int main(void){ int z; "
+          "x = prob_coin(0.5); y = x + z; assert(y != 2); return 0; }");
   const std::string program = dir / "coin.gb", report = dir / "rep.txt";
   const char *argv[] = {"velmira", "-P", "none", "-v", "0", "-e", report.c_str(), program.c_str()};
   int status;

@@ -26,9 +26,13 @@ const char *const coin = "void assert(_Bool); _Bool prob_coin(double);\n"
 
 // a coin whose assertion's predicate is not known where it is tossed: the
 // first iteration does not converge, and --all writes its numbered files
+// (both ways of the second test set x to 2; the test reads w, whose value
+// is not known, so that the first game does not start from the program's
+// own state)
 const char *const refined_coin =
-  "void assert(_Bool); _Bool prob_coin(double); int x; int main(void){ "
-  "if (prob_coin(0.5)) x = 1; else x = 2; assert(x != 1); return 0; }";
+  "void assert(_Bool); _Bool prob_coin(double); int x; int main(void){ int w; "
+  "if (prob_coin(0.5)) x = 1; else if (w * w > 3) x = 2; else x = 2; assert(x != 1);"
+  " return 0; }";
 
 // While it lives, PATH is the folder of its stand-in programs (each a
 // shell script given by its text) followed by the old PATH, or, with
@@ -414,6 +418,8 @@ TEST_F(OutputSafetyTest, AGameTooLargeToListKeepsTheEarlierFiles)
 // the verifier answers. Each program's first iteration does not converge
 // (the assertion's predicate is not known where the coin is tossed), so
 // --all writes the numbered files too. The bounds are the coins' biases.
+// (The pointer's program tests w, whose value is not known, so that the
+// first game does not start from the program's own state.)
 TEST_F(OutputSafetyTest, GraphOutputsOfStructUnionAndPointerPrograms)
 {
   const char *const head = "void assert(_Bool); _Bool prob_coin(double);\n";
@@ -430,8 +436,8 @@ TEST_F(OutputSafetyTest, GraphOutputsOfStructUnionAndPointerPrograms)
      " else w.i = 2; assert(w.i != 1); return 0; }",
      "[0.5,0.5]"},
     {"pointer",
-     "int x; int main(void){ int *p = &x; if (prob_coin(0.75)) *p = 1; else *p = 2;"
-     " assert(x != 1); return 0; }",
+     "int x; int main(void){ int *p = &x; int w; if (prob_coin(0.75)) *p = 1;"
+     " else if (w * w > 3) *p = 2; else *p = 2; assert(x != 1); return 0; }",
      "[0.75,0.75]"},
   };
   for(const auto &p : programs)

@@ -50,7 +50,7 @@ TEST_F(ReadmeExampleTest, RetryGivesTheReportTheReadmeShows)
   // the bound of 0.1^3, the predicates and the times among them
   ASSERT_GT(shown.size(), 10u);
   EXPECT_EQ(shown.front(), "[end] maximum_bound: [0.000999999,0.001]");
-  EXPECT_EQ(shown.back().rfind("[end] predicates: delivered", 0), 0u);
+  EXPECT_EQ(shown.back().rfind("[end] predicates: attempts == 0", 0), 0u);
 
   compile(dir, "retry.gb", read_file(VELMIRA_SOURCE_DIR "/examples/retry.c").c_str(), "retry.c");
   const run_resultt r = run_velmira(dir, {"retry.gb"});

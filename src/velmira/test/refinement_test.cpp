@@ -8,10 +8,13 @@
 namespace
 {
 
-// The coin decides x, which the assertion reads.
+// The coin decides x, which the assertion reads: 1, or twice the choice
+// plus 2, which is even (of values too many to start from the program's
+// own state).
 const char *const coin_decides =
   "void assert(_Bool); int nondet_int(void); _Bool prob_coin(double); int main(void){ int x = "
-  "nondet_int(); _Bool c = prob_coin(0.5); if (c) x = 1; else x = 2; assert(x == 1); return 0; }";
+  "nondet_int(); _Bool c = prob_coin(0.5); if (c) x = 1; else x = 2 * x + 2; assert(x == 1); "
+  "return 0; }";
 
 // The assertion fails when the coin and the non-deterministic x agree.
 const char *const coin_and_choice =

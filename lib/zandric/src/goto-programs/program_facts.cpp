@@ -51,7 +51,109 @@ bool join_values(std::optional<valuest> &into, const std::optional<valuest> &fro
   return into->size() != before;
 }
 
+// The variable a constant address points into (a for &a, &a[2] and
+// &s.f + 1), null for another expression.
+const exprt *address_root(const exprt &e)
+{
+  if(!program_factst::is_constant_address(e))
+    return nullptr;
+  const exprt *base = &e;
+  while(base->id() == "typecast" || base->id() == "+" || base->id() == "-")
+  {
+    const exprt *pointer = nullptr;
+    for(const exprt &op : base->operands())
+      if(op.type().id() == "pointer")
+        pointer = &op;
+    if(pointer == nullptr)
+      return nullptr;
+    base = pointer;
+  }
+  if(base->id() != "address_of")
+    return nullptr;
+  const exprt *root = &base->op0();
+  while(root->id() != "symbol")
+  {
+    if(!root->has_operands())
+      return nullptr;
+    root = &root->op0();
+  }
+  return root;
+}
+
+// Decides SAME-OBJECT(&x, &y) over constant addresses into two variables
+// (the case splits of a pointer with its values put in): distinct
+// variables are distinct objects, which the simplifier leaves open.
+void decide_same_objects(exprt &e)
+{
+  rewrite_preorder(e,
+                   [](exprt &x)
+                   {
+                     if(x.id() != "same-object" || x.operands().size() != 2)
+                       return rewrite_stept::DESCEND;
+                     const exprt *a = address_root(x.op0()), *b = address_root(x.op1());
+                     if(a == nullptr || b == nullptr)
+                       return rewrite_stept::DESCEND;
+                     if(a->get("identifier") == b->get("identifier"))
+                       x = true_exprt();
+                     else
+                       x = false_exprt();
+                     return rewrite_stept::REWRITTEN;
+                   });
+}
+
 } // namespace
+
+const exprt *masked_operand(const exprt &e)
+{
+  if((e.id() != "bitand" && e.id() != "mod") || e.operands().size() != 2)
+    return nullptr;
+  const bool swapped = e.id() == "bitand" && e.op0().is_constant();
+  const exprt &operand = swapped ? e.op1() : e.op0();
+  return (swapped ? e.op0() : e.op1()).is_constant() && !operand.is_constant() ? &operand : nullptr;
+}
+
+bool mask_values(const exprt &e, const namespacet &ns, std::vector<exprt> &values,
+                 unsigned max_values)
+{
+  const exprt *operand = masked_operand(e);
+  const irep_idt &type = ns.follow(e.type()).id();
+  mp_integer c;
+  if(operand == nullptr || (type != "signedbv" && type != "unsignedbv") ||
+     to_integer(operand == &e.op0() ? e.op1() : e.op0(), c) || c <= 0)
+    return false;
+  std::vector<mp_integer> numbers;
+  if(e.id() == "bitand")
+  {
+    // every subset of the bits of c, the lowest bit first
+    numbers.push_back(0);
+    for(mp_integer bit = 1; bit <= c; bit *= 2)
+      if((c / bit) % 2 == 1)
+      {
+        const std::size_t n = numbers.size();
+        if(2 * n > max_values)
+          return false;
+        for(std::size_t k = 0; k < n; k++)
+          numbers.push_back(numbers[k] + bit);
+      }
+  }
+  else
+  {
+    const bool signed_operand = ns.follow(operand->type()).id() == "signedbv";
+    if((signed_operand ? 2 * c - 1 : c) > mp_integer(max_values))
+      return false;
+    for(mp_integer v = signed_operand ? 1 - c : mp_integer(0); v < c; v += 1)
+      numbers.push_back(v);
+  }
+  std::vector<exprt> result;
+  for(const mp_integer &v : numbers)
+  {
+    result.push_back(from_integer(v, e.type()));
+    if(result.back().is_nil())
+      return false;
+  }
+  values = std::move(result);
+  return true;
+}
 
 // The places followed, the limits, and the evaluation of expressions and
 // conditions over the values of one state.
@@ -319,60 +421,69 @@ public:
       leaves.push_back({x, std::move(values)});
     };
     const std::vector<exprt> booleans{false_exprt(), true_exprt()};
-    rewrite_preorder(copy,
-                     [&](exprt &x)
-                     {
-                       if(!known || x.is_constant() || program_factst::is_constant_address(x))
-                         return rewrite_stept::SKIP;
-                       const bool boolean = ns.follow(x.type()).id() == "bool";
-                       if(x.id() == "symbol")
-                       {
-                         const irep_idt &identifier = x.get("identifier");
-                         const auto found = env.values.find(identifier);
-                         if(found != env.values.end() && followed(identifier))
-                           add(x, std::vector<exprt>(found->second.begin(), found->second.end()));
-                         else if(boolean)
-                           add(x, booleans);
-                         else
-                           known = false;
-                         return rewrite_stept::SKIP;
-                       }
-                       if(reads_array(x))
-                       {
-                         std::optional<valuest> positions;
-                         if(!evaluate_values(x.op1(), env, positions))
-                           positions.reset();
-                         const std::optional<valuest> values =
-                           cells_read(x.op0().get("identifier"), env, positions);
-                         if(values)
-                           add(x, std::vector<exprt>(values->begin(), values->end()));
-                         else if(boolean)
-                           add(x, booleans);
-                         else
-                           known = false;
-                         return rewrite_stept::SKIP;
-                       }
-                       if(x.id() == "sideeffect")
-                       {
-                         const irep_idt &statement = x.get("statement");
-                         if(!boolean || (statement != "prob" && statement != "nondet"))
-                         {
-                           known = false;
-                           return rewrite_stept::SKIP;
-                         }
-                         // each choice is one of its own
-                         x = symbol_exprt("program_facts::choice" + std::to_string(leaves.size()),
-                                          bool_typet());
-                         leaves.push_back({x, booleans});
-                         return rewrite_stept::REWRITTEN;
-                       }
-                       if(!x.has_operands())
-                       {
-                         known = false;
-                         return rewrite_stept::SKIP;
-                       }
-                       return rewrite_stept::DESCEND;
-                     });
+    rewrite_preorder(
+      copy,
+      [&](exprt &x)
+      {
+        if(!known || x.is_constant() || program_factst::is_constant_address(x))
+          return rewrite_stept::SKIP;
+        // a mask or a remainder of what has no values here
+        // has the few of its constant (see bounded_values)
+        std::vector<exprt> bounded;
+        if(bounded_values(x, env, bounded))
+        {
+          x = symbol_exprt("program_facts::choice" + std::to_string(leaves.size()), x.type());
+          leaves.push_back({x, std::move(bounded)});
+          return rewrite_stept::REWRITTEN;
+        }
+        const bool boolean = ns.follow(x.type()).id() == "bool";
+        if(x.id() == "symbol")
+        {
+          const irep_idt &identifier = x.get("identifier");
+          const auto found = env.values.find(identifier);
+          if(found != env.values.end() && followed(identifier))
+            add(x, std::vector<exprt>(found->second.begin(), found->second.end()));
+          else if(boolean)
+            add(x, booleans);
+          else
+            known = false;
+          return rewrite_stept::SKIP;
+        }
+        if(reads_array(x))
+        {
+          std::optional<valuest> positions;
+          if(!evaluate_values(x.op1(), env, positions))
+            positions.reset();
+          const std::optional<valuest> values =
+            cells_read(x.op0().get("identifier"), env, positions);
+          if(values)
+            add(x, std::vector<exprt>(values->begin(), values->end()));
+          else if(boolean)
+            add(x, booleans);
+          else
+            known = false;
+          return rewrite_stept::SKIP;
+        }
+        if(x.id() == "sideeffect")
+        {
+          const irep_idt &statement = x.get("statement");
+          if(!boolean || (statement != "prob" && statement != "nondet"))
+          {
+            known = false;
+            return rewrite_stept::SKIP;
+          }
+          // each choice is one of its own
+          x = symbol_exprt("program_facts::choice" + std::to_string(leaves.size()), bool_typet());
+          leaves.push_back({x, booleans});
+          return rewrite_stept::REWRITTEN;
+        }
+        if(!x.has_operands())
+        {
+          known = false;
+          return rewrite_stept::SKIP;
+        }
+        return rewrite_stept::DESCEND;
+      });
     if(!known)
       return false;
     std::size_t combinations = 1;
@@ -392,7 +503,9 @@ public:
       for(std::size_t k = 0; k < leaves.size(); k++)
         values[leaves[k].expr] = leaves[k].values[combination[k]];
       exprt value = copy;
-      replace_expr(values, value);
+      // (an address names its variable: &c stays, where c is a leaf)
+      replace_expr(values, value, {"address_of"});
+      decide_same_objects(value);
       simplify(value, ns);
       if(!is_value(value))
         return false;
@@ -408,6 +521,22 @@ public:
       if(k == leaves.size())
         return true;
     }
+  }
+
+  // The values of x & c and x % c where x, a variable or a choice perhaps
+  // converted, has no values known (see mask_values); x with values the
+  // evaluation takes whole.
+  bool bounded_values(const exprt &x, const envt &env, std::vector<exprt> &values) const
+  {
+    const exprt *operand = masked_operand(x);
+    const exprt *read = operand;
+    while(read != nullptr && read->id() == "typecast" && read->operands().size() == 1)
+      read = &read->op0();
+    return read != nullptr && (read->id() == "symbol" || read->id() == "sideeffect") &&
+      !evaluate(*operand, env,
+                [](const exprt &, const std::vector<leaft> &, const std::vector<std::size_t> &)
+                { return true; }) &&
+      mask_values(x, ns, values, limits.max_values);
   }
 
   // the values of e in env, as constants of its type; false when they
@@ -442,6 +571,28 @@ public:
   // The effect of an assignment of rhs to lhs on env.
   void assign(envt &env, const exprt &lhs, const exprt &rhs) const
   {
+    if(lhs.id() == "if" && lhs.operands().size() == 3)
+    {
+      // A write through a pointer that points at a few variables (c ? x
+      // : y = e): to the one its condition names, and where that is not
+      // known, to either, each way under the condition as it takes it (p
+      // is &x where SAME-OBJECT(p, &x) holds); a variable that one of the
+      // two ways wrote has the values of both.
+      envt first = env, second = env;
+      const bool to_first = restrict(lhs.op0(), true, first),
+                 to_second = restrict(lhs.op0(), false, second);
+      if(to_first)
+        assign(first, lhs.op1(), rhs);
+      if(to_second)
+        assign(second, lhs.op2(), rhs);
+      if(to_first && to_second)
+        join_env(first, second, nullptr);
+      if(to_first)
+        env = std::move(first);
+      else if(to_second)
+        env = std::move(second);
+      return;
+    }
     if(lhs.id() == "symbol" && followed(lhs.get("identifier")))
     {
       const irep_idt &identifier = lhs.get("identifier");
@@ -771,7 +922,17 @@ private:
 
   void find_followed()
   {
+    // A variable whose address is taken is followed only in a program
+    // where every read and write through a pointer became the case split
+    // over the variables it points at (no dereference is left), which
+    // names the variable it writes; an array so never.
     const std::set<irep_idt> address_taken = address_taken_objects(program);
+    bool dereferences = false;
+    for(const auto &instruction : program.instructions)
+      for(const exprt *e : {static_cast<const exprt *>(&instruction.guard),
+                            static_cast<const exprt *>(&instruction.code)})
+        dereferences =
+          dereferences || has_subexpr(*e, [](const exprt &x) { return x.id() == "dereference"; });
     for(const auto &instruction : program.instructions)
       for(const exprt *e : {static_cast<const exprt *>(&instruction.guard),
                             static_cast<const exprt *>(&instruction.code)})
@@ -781,9 +942,10 @@ private:
                     if(x.id() != "symbol")
                       return;
                     const irep_idt &identifier = x.get("identifier");
-                    if(address_taken.count(identifier) != 0)
-                      return;
                     const typet &type = ns.follow(x.type());
+                    if(address_taken.count(identifier) != 0 &&
+                       (dereferences || type.id() == "array"))
+                      return;
                     if(type.id() == "signedbv" || type.id() == "unsignedbv" || type.id() == "bool")
                       tracked.insert(identifier);
                     else if(type.id() == "pointer")

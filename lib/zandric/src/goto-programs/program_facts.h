@@ -10,7 +10,11 @@
  integer, Boolean and pointer type and the one-dimensional arrays of
  integer or Boolean cells (of constant size) whose object has not its
  address taken (see written_objects.h): no write through a pointer
- reaches them. A pointer's values are constant addresses (null, &a[2],
+ reaches them. In a program where no dereference is left (every access
+ through a pointer became the case split over the variables it points
+ at) the variables whose address is taken are followed too, a write
+ through a pointer (c ? x : y = e) setting the variable its condition
+ names, or either where that is not known. A pointer's values are constant addresses (null, &a[2],
  &a[0] + 3, as simplified). A cell written at a position of several or
  unknown values may have been written, each cell it may reach keeping its
  values and gaining the new ones, so that the cells of an array written
@@ -27,7 +31,10 @@
  the places its condition reads to the values under which it passes,
  and bounds a variable without values that it compares with constants
  (x >= 0 && x <= 3 after x = nondet_int() gives 0 .. 3, u < 3 an
- unsigned 0 .. 2). A
+ unsigned 0 .. 2), and a mask or a remainder by a constant takes apart
+ what has no values (d = prob_uchar() & 7 gives 0 .. 7). An address in
+ an expression names its variable (&c stays &c), and SAME-OBJECT of the
+ addresses of two distinct variables is false. A
  state that has grown max_growths times at one instruction gives up the
  places that still grow there, so that loops over unbounded values end.
 
@@ -88,6 +95,17 @@ struct program_facts_splitt
 };
 
 class program_facts_analysist;
+
+// the operand x of a mask x & c (or c & x) or a remainder x % c by a
+// constant, null for another expression
+const exprt *masked_operand(const exprt &e);
+
+// The values of a mask x & c or a remainder x % c by a positive constant
+// c, whatever x is: the subsets of c's bits (x & 6 is 0, 2, 4 or 6), the
+// remainder's range (x % 3 is 0 to 2, and -2 to 2 for a signed x); false
+// for another expression and where they would be more than max_values.
+bool mask_values(const exprt &e, const namespacet &ns, std::vector<exprt> &values,
+                 unsigned max_values = program_facts_limitst().max_values);
 
 // The facts before one instruction (or on one edge): the values of the
 // places, for each combination of the values of the variables the states

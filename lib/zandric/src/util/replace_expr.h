@@ -7,6 +7,7 @@
 #define ZANDRIC_UTIL_REPLACE_EXPR_H
 
 #include <unordered_map>
+#include <vector>
 
 #include "expr.h"
 
@@ -18,5 +19,8 @@ typedef std::unordered_map<exprt, exprt, irep_hash> replace_mapt;
 // replacement is not searched again, so by may contain what.
 bool replace_expr(const exprt &what, const exprt &by, exprt &dest);
 bool replace_expr(const replace_mapt &what, exprt &dest);
+// As the map's, but nothing under an expression whose id is one of kept
+// is searched (as "address_of", where an address names its variable).
+bool replace_expr(const replace_mapt &what, exprt &dest, const std::vector<irep_idt> &kept);
 
 #endif

@@ -808,16 +808,7 @@ TEST_F(RefinerTest, ConditionsThatBoundAChoiceGiveItsValues)
   add(SKIP);                                                            // 11
   finish();
   const program_factst facts(ns, program);
-  auto values = [&](unsigned k, const exprt &v)
-  {
-    std::set<std::string> result;
-    if(const std::set<exprt> *found = facts.values(at(k)->code.concrete_pc, v.get("identifier")))
-      for(const exprt &value : *found)
-        result.insert(c_text(value));
-    else
-      result.insert("none");
-    return result;
-  };
+  auto values = [&](unsigned k, const exprt &v) { return fact_values(facts, k, v); };
   typedef std::set<std::string> textst;
   EXPECT_EQ(values(1, x), textst{"none"});
   EXPECT_EQ(values(2, x), (textst{"0", "1", "2", "3"}));

@@ -11,9 +11,11 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <goto-programs/program_facts.h>
 #include <goto-symex/test/symex_fixture.h>
 #include <testing/recording_handler.h>
 
@@ -156,6 +158,19 @@ protected:
 
   // predicate nr of the table as C text
   std::string predicate(unsigned nr) { return c_text(model.predicates[nr]); }
+
+  // the values the facts give the variable v before the instruction k, as
+  // C text ("none" where they are not known to be few)
+  std::set<std::string> fact_values(const program_factst &facts, unsigned k, const exprt &v)
+  {
+    std::set<std::string> result;
+    if(const std::set<exprt> *found = facts.values(at(k)->code.concrete_pc, v.get("identifier")))
+      for(const exprt &value : *found)
+        result.insert(c_text(value));
+    else
+      result.insert("none");
+    return result;
+  }
 
   // Makes e a predicate of the table local at the instructions (with its
   // entries at every instruction); its number.

@@ -1,0 +1,52 @@
+// The first predicates of a program whose own state is small. Where every
+// variable that the program's properties depend on (the assertions and
+// the conditions of its branches and assumptions, and what the values
+// they read are computed from) has few values wherever it is still read,
+// the predicates that track those values (the equalities of an integer or
+// a pointer with each of its values, a Boolean itself) make the first
+// game the program's own Markov decision process: the refinement would
+// reach it one predicate at a time, through abstractions over ever more
+// predicates. A wide value that the program reads only through masks and
+// remainders by constants (prob_uchar() & 7) and comparisons with
+// constants in conditions (k > 100), itself or through copies, is tracked
+// as those: the values of each mask, each comparison. Beyond the budget
+// nothing is seeded, and the refinement starts from the assertions alone.
+#ifndef VELMIRA_QCEGAR_QREFINER_FINITE_SEED_H
+#define VELMIRA_QCEGAR_QREFINER_FINITE_SEED_H
+
+#include <cstddef>
+#include <functional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <goto-programs/goto_program.h>
+#include <util/namespace.h>
+
+namespace velmira
+{
+
+// The values (constants of its type, or fixed addresses) that a variable
+// can have just before an instruction: none where no execution comes
+// there, null where they are not known to be few.
+typedef std::function<const std::set<exprt> *(goto_programt::const_targett, const irep_idt &)>
+  value_queryt;
+
+struct finite_seedt
+{
+  // the instructions with the predicates to track just before them, in
+  // the order of the program
+  std::vector<std::pair<goto_programt::const_targett, std::vector<exprt>>> at;
+  // the most states at one location
+  std::size_t states = 0;
+};
+
+// The seed of the program, empty where some variable of the properties'
+// cone has no few values at an instruction that reads it later, or where
+// some location would have more than budget states.
+finite_seedt finite_seed(const goto_programt &program, const namespacet &ns,
+                         const value_queryt &values, std::size_t budget);
+
+}
+
+#endif
