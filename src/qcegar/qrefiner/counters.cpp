@@ -12,6 +12,8 @@
 #include <util/std_expr.h>
 #include <util/symbol_finders.h>
 
+#include <goto-programs/written_objects.h>
+
 #include "instances.h"
 #include "qrefiner.h"
 
@@ -51,8 +53,10 @@ struct uset
 class counter_findert
 {
 public:
-  counter_findert(const namespacet &_ns, const few_valuedt &_few_valued, unsigned _max_values):
-      ns(_ns), few_valued(_few_valued), max_values(_max_values)
+  counter_findert(const namespacet &_ns, const few_valuedt &_few_valued, unsigned _max_values,
+                  const std::set<irep_idt> &_addressed):
+      ns(_ns),
+      few_valued(_few_valued), max_values(_max_values), addressed(_addressed)
   {
   }
 
@@ -85,7 +89,8 @@ private:
   // a counter has at most this many values
   const unsigned max_values;
   std::map<irep_idt, uset> uses;
-  find_symbols_sett addressed;
+  // the variables whose address the program takes
+  const std::set<irep_idt> &addressed;
   // the variables in the positions of array reads and writes
   find_symbols_sett positions;
 
@@ -122,17 +127,15 @@ private:
     u.other = true;
   }
 
-  // the addresses taken and the comparisons of a variable with a constant
+  // the positions of cells and the comparisons of a variable with a
+  // constant
   void expression(const exprt &e)
   {
     has_subexpr(e,
                 [&](const exprt &x)
                 {
-                  if(x.id() == "address_of" && x.operands().size() == 1)
-                    find_any_nonconst_symbols(x.op0(), addressed);
-                  else if(x.id() == "index" && x.operands().size() == 2 &&
-                          ns.follow(x.type()).id() != "bool" &&
-                          few_valued.count(path_of(x, ns)) == 0)
+                  if(x.id() == "index" && x.operands().size() == 2 &&
+                     ns.follow(x.type()).id() != "bool" && few_valued.count(path_of(x, ns)) == 0)
                     find_any_nonconst_symbols(x.op1(), positions);
                   else
                     comparison(x);
@@ -176,7 +179,8 @@ private:
 counterst find_counters(const goto_programt &program, const namespacet &ns,
                         const few_valuedt &few_valued, const limitst &limits)
 {
-  counter_findert finder(ns, few_valued, limits.counter_values);
+  const std::set<irep_idt> addressed = address_taken_objects(program);
+  counter_findert finder(ns, few_valued, limits.counter_values, addressed);
   for(const auto &i : program.instructions)
     finder.instruction(i);
   return finder.counters();
@@ -258,23 +262,13 @@ bool is_number(const typet &type, const namespacet &ns)
 class value_findert
 {
 public:
-  value_findert(const namespacet &_ns, unsigned _max_values): ns(_ns), max_values(_max_values) { }
+  value_findert(const namespacet &_ns, unsigned _max_values, const std::set<irep_idt> &_addressed):
+      ns(_ns), max_values(_max_values), addressed(_addressed)
+  {
+  }
 
   void instruction(const goto_programt::instructiont &i)
   {
-    auto addresses = [&](const exprt &x)
-    {
-      if(x.id() == "address_of" && x.operands().size() == 1)
-      {
-        find_symbols_sett found;
-        find_any_nonconst_symbols(x.op0(), found);
-        for(const irep_idt &id : found)
-          addressed.insert(id.as_string());
-      }
-      return false;
-    };
-    has_subexpr(i.guard, addresses);
-    has_subexpr(i.code, addresses);
     if(i.is_function_call())
     {
       const code_function_callt &call = to_code_function_call(to_code(i.code));
@@ -308,7 +302,8 @@ private:
   std::map<std::string, std::set<std::string>> copies;
   // the paths (and everything under them) given an unknown value
   std::set<std::string> unknown;
-  std::set<std::string> addressed;
+  // the variables whose address the program takes
+  const std::set<irep_idt> &addressed;
   bool pointer_writes = false;
 
   // the values of the path, false when they are unknown or too many
@@ -317,7 +312,7 @@ private:
   {
     if(!visited.insert(path).second)
       return true;
-    if(pointer_writes && addressed.count(root_of(path)) != 0)
+    if(pointer_writes && addressed.count(irep_idt(root_of(path))) != 0)
       return false;
     for(std::size_t end = separator_of(path);; end = separator_of(path, end + 1))
     {
@@ -429,7 +424,8 @@ private:
 few_valuedt find_few_valued(const goto_programt &program, const namespacet &ns,
                             const limitst &limits)
 {
-  value_findert finder(ns, limits.term_values);
+  const std::set<irep_idt> addressed = address_taken_objects(program);
+  value_findert finder(ns, limits.term_values, addressed);
   for(const auto &i : program.instructions)
     finder.instruction(i);
   return finder.result();

@@ -45,8 +45,16 @@ typedef std::map<irep_idt, counter_ranget, name_lesst> counterst;
 typedef std::map<std::string, std::set<mp_integer>> few_valuedt;
 
 // The few-valued cells of the program: of no variable whose address is
-// taken, where the program writes through a pointer; at most the limit
-// term_values values each.
+// taken (see address_taken_objects), where the program writes through a
+// pointer; at most the limit term_values values each.
+//
+// This is read from the shape of the program's writes, not asked of the
+// program facts: the members of structures are among the cells (the
+// fields of the nodes of a list that preprocessing made variables,
+// heap$1.v), and the facts follow variables and arrays only; and a
+// variable the program computes from others (s = 55 + bonus) is none,
+// where the facts would know its values and split its atoms into more
+// predicates.
 few_valuedt find_few_valued(const goto_programt &program, const namespacet &ns,
                             const limitst &limits = limitst());
 
@@ -83,6 +91,13 @@ template<typename F> void visit_reads(const exprt &e, F visit, bool last_first =
 // counter_values values is no counter. (The range is a guess that
 // makes predicates, not a fact: the abstraction stays sound whatever
 // predicates it is given.)
+//
+// This too is read from the shape of the program, not asked of the
+// program facts: the facts keep their states apart by the counters'
+// values, so the counters come before them; and the range is the span of
+// the borders the program compares with, which holds also where the facts
+// give a variable up (a loop that counts a coin's rounds, compared with 3
+// after it, splits at 0 to 3).
 counterst find_counters(const goto_programt &program, const namespacet &ns,
                         const few_valuedt &few_valued = {}, const limitst &limits = limitst());
 

@@ -52,6 +52,9 @@ public:
   }
   // the most values the facts keep for a place
   unsigned max_values() const { return most_values; }
+  // the program facts of main (see program_facts.h), or null; a path
+  // through main is followed by their step
+  const program_factst *program() const { return program_facts; }
 
   // the counters (see counters.h)
   const counterst &counters() const { return counters_found; }

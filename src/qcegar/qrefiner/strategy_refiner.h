@@ -159,9 +159,9 @@ protected:
   // last and still holds there: the conditions of the branches and
   // assumptions it passes and the predicates tracked at its steps where
   // nothing after them assigns their variables, and the values that its
-  // instructions give its variables (see path_valuest), each sharing a
-  // symbol with the predicates tracked at the step's location or with
-  // those of found. What a stalled refinement misses is most often such a
+  // instructions give its variables (the program facts' step along the
+  // path), each sharing a symbol with the predicates tracked at the step's
+  // location or with those of found. What a stalled refinement misses is most often such a
   // fact (the range a loop keeps its variable in, the bounds a branch put
   // on a variable, the value a loop's bound got before the loop, the
   // count of a loop), as predicates spread only backwards from where they

@@ -40,210 +40,41 @@ const exprt &assigned_root(const exprt &lhs)
   return *e;
 }
 
-// The values that the instructions of an abstract path give its
-// variables, as far as the path decides them: the constants assigned (and
-// computed from constants), and the Boolean variables and the equalities
-// with a constant that its branches decide; a choice, a declaration or a
-// value computed from an unknown one is unknown. Arrays of at most
-// max_cells cells are followed cell by cell.
-class path_valuest
+// Each value that the state s of a path gives one of the variables, as a
+// predicate: x == c, x or !x for a Boolean, a[k] == c for each cell of an
+// array of at most max_cells cells whose value s knows. (A pointer's
+// constant address is no predicate; null is.)
+void known_values(const program_factst &facts, const program_factst::statet &s,
+                  const namespacet &ns, const std::vector<exprt> &variables, unsigned max_cells,
+                  std::set<exprt> &dest)
 {
-public:
-  path_valuest(const namespacet &_ns, unsigned _max_cells): ns(_ns), max_cells(_max_cells) { }
-
-  void instruction(const goto_programt::instructiont &concrete, bool taken)
+  auto one_value = [&](const exprt &place)
   {
-    if(concrete.is_assign())
-    {
-      const codet &code = to_code(concrete.code);
-      if(code.operands().size() == 2)
-        assign(code.op0(), code.op1());
-    }
-    else if(concrete.is_other())
-    {
-      const codet &code = to_code(concrete.code);
-      if(code.get_statement() == "decl" && code.operands().size() >= 1)
-        forget(code.op0());
-    }
-    else if(concrete.is_goto() || concrete.is_assume())
-      decide(concrete.guard, concrete.is_goto() ? taken : true);
-  }
-
-  // each known value of a variable of relevant as a predicate: x == c, x
-  // or !x for a Boolean, a[k] == c for each cell of a known array
-  void facts(const find_symbols_sett &relevant, std::set<exprt> &dest) const
-  {
-    for(const auto &[id, known] : scalars)
-      if(relevant.count(id) != 0)
-      {
-        const auto &[symbol, value] = known;
-        if(value.type().id() == "bool")
-          dest.insert(value.is_true() ? exprt(symbol) : gen_not(symbol));
-        else
-          dest.insert(equality_exprt(symbol, value));
-      }
-    for(const auto &[id, array] : arrays)
-      if(relevant.count(id) != 0)
-        for(unsigned k = 0; k < array.size; k++)
-        {
-          const exprt value = cell(array, k);
-          if(value.is_not_nil())
-            dest.insert(equality_exprt(
-              index_exprt(array.symbol, from_integer(k, array.index_type), value.type()), value));
-        }
-  }
-
-private:
-  const namespacet &ns;
-  const unsigned max_cells;
-  // the variable as the program has it, and its value
-  std::map<irep_idt, std::pair<exprt, exprt>> scalars;
-  struct arrayt
-  {
-    symbol_exprt symbol;
-    unsigned size = 0;
-    typet index_type;
-    // the value of the cells not in cells (nil: unknown), and the cells
-    // set since (nil: unknown)
-    exprt rest;
-    std::map<unsigned, exprt> cells;
+    const std::optional<std::set<exprt>> values = facts.place_values(place, s);
+    if(!values || values->size() != 1 || !values->begin()->is_constant())
+      return;
+    const exprt &value = *values->begin();
+    if(value.type().id() == "bool")
+      dest.insert(value.is_true() ? place : gen_not(place));
+    else
+      dest.insert(equality_exprt(place, value));
   };
-  std::map<irep_idt, arrayt> arrays;
-
-  static exprt cell(const arrayt &array, unsigned k)
+  for(const exprt &variable : variables)
   {
-    auto found = array.cells.find(k);
-    return found != array.cells.end() ? found->second : array.rest;
-  }
-
-  // the constant e is under the values, or nil
-  exprt evaluate(const exprt &e) const
-  {
-    exprt result = substitute(e);
-    simplify(result);
-    if(!result.is_constant())
-      result.make_nil();
-    return result;
-  }
-
-  exprt substitute(const exprt &e) const
-  {
-    if(e.id() == "symbol")
+    const typet &type = ns.follow(variable.type());
+    if(type.id() != "array")
     {
-      auto found = scalars.find(e.get("identifier"));
-      return found != scalars.end() ? found->second.second : e;
+      one_value(variable);
+      continue;
     }
-    if(e.id() == "index" && e.operands().size() == 2 && e.op0().id() == "symbol")
-    {
-      auto array = arrays.find(e.op0().get("identifier"));
-      mp_integer k;
-      const exprt index = evaluate(e.op1());
-      if(array != arrays.end() && index.is_not_nil() && !to_integer(index, k) && k >= 0 &&
-         k < array->second.size)
-      {
-        const exprt value = cell(array->second, unsigned(k.to_ulong()));
-        if(value.is_not_nil())
-          return value;
-      }
-    }
-    // (an operand list asked of a leaf would be made, empty, and the
-    // leaf would differ from its copies without one)
-    if(e.id() == "side_effect" || !e.has_operands())
-      return e;
-    exprt result = e;
-    for(exprt &op : result.operands())
-      op = substitute(op);
-    return result;
+    const exprt &size_expr = to_array_type(type).size();
+    mp_integer size;
+    if(to_integer(size_expr, size) || size < 0 || size > max_cells)
+      continue;
+    for(mp_integer k = 0; k < size; k += 1)
+      one_value(index_exprt(variable, from_integer(k, size_expr.type()), type.subtype()));
   }
-
-  // the array's size when it is one of at most max_cells cells
-  bool small_array(const typet &type, unsigned &size, typet &index_type) const
-  {
-    const typet &t = ns.follow(type);
-    mp_integer n;
-    if(t.id() != "array")
-      return false;
-    const exprt &size_expr = static_cast<const exprt &>(t.find("size"));
-    if(to_integer(size_expr, n) || n < 0 || n > max_cells)
-      return false;
-    size = unsigned(n.to_ulong());
-    index_type = size_expr.type();
-    return true;
-  }
-
-  void forget(const exprt &lhs)
-  {
-    const exprt *root = &assigned_root(lhs);
-    if(root->id() != "symbol")
-    {
-      // a write through a pointer may change anything
-      scalars.clear();
-      arrays.clear();
-      return;
-    }
-    scalars.erase(root->get("identifier"));
-    arrays.erase(root->get("identifier"));
-  }
-
-  void assign(const exprt &lhs, const exprt &rhs)
-  {
-    if(lhs.id() == "symbol")
-    {
-      const irep_idt &id = lhs.get("identifier");
-      unsigned size;
-      typet index_type;
-      if(small_array(lhs.type(), size, index_type))
-      {
-        arrays.erase(id);
-        if(rhs.id() == "array_of" && rhs.operands().size() == 1)
-        {
-          arrayt array;
-          array.symbol = to_symbol_expr(lhs);
-          array.size = size;
-          array.index_type = index_type;
-          array.rest = evaluate(rhs.op0());
-          arrays.emplace(id, array);
-        }
-        return;
-      }
-      const exprt value = evaluate(rhs);
-      if(value.is_nil())
-        scalars.erase(id);
-      else
-        scalars[id] = {lhs, value};
-      return;
-    }
-    if(lhs.id() == "index" && lhs.operands().size() == 2 && lhs.op0().id() == "symbol")
-    {
-      auto array = arrays.find(lhs.op0().get("identifier"));
-      if(array == arrays.end())
-        return;
-      mp_integer k;
-      const exprt index = evaluate(lhs.op1());
-      if(index.is_nil() || to_integer(index, k) || k < 0 || k >= array->second.size)
-      {
-        arrays.erase(array);
-        return;
-      }
-      array->second.cells[unsigned(k.to_ulong())] = evaluate(rhs);
-      return;
-    }
-    forget(lhs);
-  }
-
-  // the condition has the value the path gives it
-  void decide(const exprt &condition, bool value)
-  {
-    if(condition.id() == "not" && condition.operands().size() == 1)
-      return decide(condition.op0(), !value);
-    if(condition.id() == "symbol" && condition.type().id() == "bool")
-      scalars[condition.get("identifier")] = {condition,
-                                              value ? exprt(true_exprt()) : exprt(false_exprt())};
-    else if(value && condition.id() == "=" && condition.operands().size() == 2 &&
-            condition.op0().id() == "symbol" && condition.op1().is_constant())
-      scalars[condition.op0().get("identifier")] = {condition.op0(), condition.op1()};
-  }
-};
+}
 
 } // namespace
 
@@ -308,11 +139,24 @@ void strategy_refinert::path_facts(const qabstract_modelt &model,
 {
   const locationt instruction = last->pc;
   find_symbols_sett relevant;
+  // the relevant variables as the predicates have them
+  std::map<irep_idt, exprt> variables;
+  auto add_relevant = [&](const exprt &e)
+  {
+    find_any_nonconst_symbols(e, relevant);
+    has_subexpr(e,
+                [&](const exprt &x)
+                {
+                  if(x.id() == "symbol" && relevant.count(x.get("identifier")) != 0)
+                    variables.emplace(x.get("identifier"), x);
+                  return false;
+                });
+  };
   for(const auto &[nr, local] : instruction->code.transition_relation.local_predicates)
     if(local)
-      find_any_nonconst_symbols(model.predicates[nr], relevant);
+      add_relevant(model.predicates[nr]);
   for(const exprt &e : found)
-    find_any_nonconst_symbols(e, relevant);
+    add_relevant(e);
 
   // Walked from the chosen state back to the start: what the path decided
   // or tracked at a step still holds at the end where nothing after it
@@ -375,12 +219,30 @@ void strategy_refinert::path_facts(const qabstract_modelt &model,
         candidates.insert(model.predicates[nr]);
   }
 
-  // the values the path gives the variables at its end
-  path_valuest values(ns, driver.options.limits.stall_cells);
+  // The values the path gives the variables at its end: the program
+  // facts' step along its instructions, from a state that knows nothing
+  // (a jump where the path takes it, the fall-through elsewhere). A
+  // branch or an assumption that the values so far contradict (the path
+  // is spurious there) narrows nothing: the step is passed over.
+  const program_factst *program = facts.program();
+  if(program == nullptr)
+    return;
+  program_factst::statet s = program_factst::statet::everything();
   for(std::size_t k = 0; k + 1 < prefix.size(); k++)
-    if(prefix[k]->step_type == qabstract_stept::STATE && prefix[k]->has_pc)
-      values.instruction(*prefix[k]->pc->code.concrete_pc, prefix[k]->guard);
-  values.facts(relevant, candidates);
+  {
+    if(prefix[k]->step_type != qabstract_stept::STATE || !prefix[k]->has_pc)
+      continue;
+    const goto_programt::const_targett from = prefix[k]->pc->code.concrete_pc;
+    const bool jumps = from->is_goto() && prefix[k]->guard && !from->targets.empty();
+    program_factst::statet next =
+      program->step(s, from, jumps ? from->targets.front() : std::next(from));
+    if(next.reached())
+      s = std::move(next);
+  }
+  std::vector<exprt> relevant_variables;
+  for(const auto &[id, variable] : variables)
+    relevant_variables.push_back(variable);
+  known_values(*program, s, ns, relevant_variables, driver.options.limits.stall_cells, candidates);
 }
 
 }

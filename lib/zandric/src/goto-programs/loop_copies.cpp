@@ -73,7 +73,7 @@ program_factst loop_copiest::facts()
     for(instructiont &instruction : program.instructions)
       byte_writest(ns).drop_beyond(instruction);
   program.number_locations();
-  return program_factst(ns, program, facts_limits(limits));
+  return program_factst(ns, program, limits.facts);
 }
 
 std::vector<loopt> loop_copiest::loops()

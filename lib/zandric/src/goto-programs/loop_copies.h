@@ -95,23 +95,6 @@ public:
 
   unsigned remaining_budget() const { return budget; }
 
-  // The limits of the analysis of the program's values that the
-  // unroller asks: the values of counters and of the variables compared
-  // with them are few, their combinations in one guard more so. The cells
-  // of arrays are not followed: the rounds they would decide (a ring of
-  // bits that starts at 0) leave branches that no run takes and that the
-  // refinement still splits (an election over bits takes more
-  // refinements).
-  static program_facts_limitst facts_limits(const unroll_limitst &limits)
-  {
-    program_facts_limitst facts;
-    facts.max_values = unsigned(limits.values);
-    facts.max_combinations = unsigned(limits.combinations);
-    facts.max_growths = limits.growths;
-    facts.follow_cells = false;
-    return facts;
-  }
-
 protected:
   const namespacet &ns;
   goto_programt &program;

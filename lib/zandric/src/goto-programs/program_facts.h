@@ -69,7 +69,7 @@
 
 // The limits of the analysis of program facts. The defaults are those
 // of the facts that the refiner asks; the unroller asks fewer values and
-// combinations, and no cells (loop_copiest::facts_limits).
+// combinations, and no cells (unroll_limitst::facts).
 struct program_facts_limitst
 {
   // the most values a place may have for the analysis to keep them
@@ -192,8 +192,8 @@ public:
 
   // The values (constants of its type) that the variable can have just
   // before the instruction, its states joined; null where they are not
-  // known to be few, or where no execution comes. (What few_valuest gave,
-  // for the pointers too.)
+  // known to be few, or where no execution comes. (The pointers have
+  // their addresses.)
   const std::set<exprt> *values(const_targett instruction, const irep_idt &variable) const;
 
   // The values of a place before the instruction: a variable, a cell at

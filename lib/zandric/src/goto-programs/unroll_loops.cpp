@@ -477,7 +477,7 @@ bool may_reach(const namespacet &ns, goto_programt &program,
   if(starts_threads(program))
     return true;
   program.number_locations();
-  const program_factst facts(ns, program, unrolling::loop_copiest::facts_limits(unroll_limitst()));
+  const program_factst facts(ns, program, unroll_limitst().facts);
   for(goto_programt::const_targett it = program.instructions.begin();
       it != program.instructions.end(); ++it)
     if(chosen(*it) && facts.reached(it))

@@ -81,6 +81,7 @@
 #include <util/namespace.h>
 
 #include "goto_program.h"
+#include "program_facts.h"
 
 // The limits of the unrolling passes (unroll_loops, unroll_pointer_walks,
 // merge_byte_writes), with the values the verifier applies.
@@ -94,13 +95,14 @@ struct unroll_limitst
   // counts its rounds stays a loop when the counter takes at most this
   // many values (as many as the refiner tracks of a counter at once).
   unsigned kept_loop_values = 16;
-  // the most values a variable may have for the value analysis to keep
-  // them, the most combinations of values an expression is evaluated for,
-  // and the times the state at an instruction may grow before the
-  // variables that still grow there are given up
-  std::size_t values = 32;
-  std::size_t combinations = 64;
-  unsigned growths = 64;
+  // The limits of the analysis of the program's values that the
+  // unroller asks: the values of counters and of the variables compared
+  // with them are few, their combinations in one guard more so. The cells
+  // of arrays are not followed: the rounds they would decide (a ring of
+  // bits that starts at 0) leave branches that no run takes and that the
+  // refinement still splits (an election over bits takes more
+  // refinements).
+  program_facts_limitst facts{.max_values = 32, .max_combinations = 64, .follow_cells = false};
   // the most rounds of one walk of a pointer over a few nodes
   unsigned walk_rounds = 64;
   // the most states the run over a program's pointers visits before it

@@ -34,13 +34,36 @@ protected:
     script({});
   }
 
-  // fresh results that choose as given, at the goto along 0, 1, 2
-  void script(std::vector<int> chosen)
+  // fresh results that choose as given, at the goto (1) along the path
+  // (0, 1, 2)
+  void script(std::vector<int> chosen, unsigned instruction = 1,
+              std::vector<unsigned> pcs = {0, 1, 2})
   {
     results = scripted_resultst{};
-    results.instruction = 1;
-    results.path = [this] { return path({0, 1, 2}); };
+    results.instruction = instruction;
+    results.path = [this, pcs] { return path(pcs); };
     results.chosen = std::move(chosen);
+  }
+
+  // What five refinements of the first state along the script's path,
+  // whose bounds do not move (a stall), propagate at the path's last
+  // location as its facts, sorted.
+  std::vector<std::string> stalled_facts(recording_refinert &r, unsigned instruction,
+                                         const std::vector<unsigned> &pcs)
+  {
+    for(unsigned k = 0; k < 5; k++)
+    {
+      script({0}, instruction, pcs);
+      r.log.clear();
+      capture_stdout([&] { r.do_refinement(model, results); });
+    }
+    const std::string last = "predecessors " + std::to_string(pcs.back()) + " ";
+    std::vector<std::string> facts;
+    for(const std::string &line : r.log)
+      if(line.rfind(last, 0) == 0)
+        facts.push_back(line.substr(last.size()));
+    std::sort(facts.begin(), facts.end());
+    return facts;
   }
 
   std::size_t count(const std::string &call) const
@@ -417,8 +440,16 @@ TEST_F(PassTest, ReachableStatesThatGrowAreNoStall)
 // refines: here x == 1 from x = 1, the condition x > 0 of the goto and
 // y > 0, tracked at the first step, but not x > 5, which x = 1 overwrites,
 // nor n > 2, which shares no variable with what the step tracks or finds.
+// The path falls through the goto that x == 1 takes: spurious there, it
+// keeps the values it had. (x and y are set only to constants, so that
+// the conditions over them are tracked as their values: x == 1 comes
+// twice, from the path's values and from the goto's condition, and y > 0
+// is y == 1.)
 TEST_F(PassTest, StalledRefinementAddsThePathsFacts)
 {
+  // the values along the path are the program facts' of main
+  concrete.goto_functions.function_map["main"].body.instructions.splice(
+    concrete.goto_functions.function_map["main"].body.instructions.end(), program.instructions);
   make_local(gt(x, num(5)), {0});
   make_local(gt(y, num(0)), {0});
   make_local(gt(n, num(2)), {0, 1});
@@ -436,19 +467,67 @@ TEST_F(PassTest, StalledRefinementAddsThePathsFacts)
       simulator->failure.guard = gt(x, y);
       simulator->failure.constraint = true_exprt();
     }
-    for(unsigned k = 0; k < 5; k++)
-    {
-      script({0});
-      r.log.clear();
-      capture_stdout([&] { r.do_refinement(model, results); });
-    }
-    std::vector<std::string> facts;
-    for(const std::string &line : r.log)
-      if(line.rfind("predecessors 2 ", 0) == 0)
-        facts.push_back(line.substr(15));
-    std::sort(facts.begin(), facts.end());
-    EXPECT_EQ(facts, (std::vector<std::string>{"x == 1", "x > 0", "y > 0"})) << spurious;
+    EXPECT_EQ(stalled_facts(r, 1, {0, 1, 2}),
+              (std::vector<std::string>{"x == 1", "x == 1", "y == 1"}))
+      << spurious;
   }
+}
+
+// The values at a path's end that become its facts: the cells of a small
+// array (a[0] == 0, a[1] == 3) and a Boolean that the path's branch
+// decides (it falls through if(b): !b, whose atom is b, beside the
+// branch's own condition b); no cell of an array of more than stall_cells
+// cells (big) and no pointer's address (p, &x). (The cells of a are set
+// only to 0 and 3: each cell's equality is tracked as its two values.)
+// 0: a = {0, 0}; 1: a[1] = 3; 2: big = {5, ...}; 3: p = &x;
+// 4: if(b) goto 6; 5: y = 1; 6: assert(y > 0); 7: end
+class PathValuesTest: public PassTest
+{
+protected:
+  exprt a, big, b, p;
+
+  static exprt all(const exprt &array, long value)
+  {
+    exprt e("array_of", array.type());
+    e.copy_to_operands(num(value));
+    return e;
+  }
+
+  void SetUp() override
+  {
+    StrategyTest::SetUp();
+    // (after the target is set, which gives int its width)
+    a = sym("a", array_of(int_type(), 2));
+    big = sym("big", array_of(int_type(), 17));
+    b = sym("b", bool_typet());
+    p = sym("p", pointer_typet(int_type()));
+    assign(a, all(a, 0));
+    assign(index(a, num(1)), num(3));
+    assign(big, all(big, 5));
+    assign(p, address(x));
+    jump(b, 6);
+    assign(y, num(1));
+    add(ASSERT, gt(y, num(0)));
+    finish(false);
+    at(4)->code.transition_relation.transition_type = relationt::GOTO_TRANSITION;
+    concrete.goto_functions.function_map["main"].body.instructions.splice(
+      concrete.goto_functions.function_map["main"].body.instructions.end(), program.instructions);
+  }
+};
+
+TEST_F(PathValuesTest, OnlyConstantsOfScalarsAndOfSmallArraysCount)
+{
+  make_local(gt(plus(index(a, num(0)), index(big, num(0))), y), {5});
+  make_local(b, {5});
+  constant_exprt null(p.type());
+  null.set_value("NULL");
+  make_local(equality_exprt(p, null), {5});
+  recording_refinert &r = make();
+  r.scripted = true;
+  r.candidates_to_give = {gt(x, y)};
+  EXPECT_EQ(
+    stalled_facts(r, 4, {0, 1, 2, 3, 4, 5}),
+    (std::vector<std::string>{"a[0] == 0", "a[0] == 3", "a[1] == 0", "a[1] == 3", "b", "b"}));
 }
 
 TEST_F(PassTest, StatisticsLines)

@@ -15,14 +15,12 @@ namespace
 unsigned constrained(const std::string &body)
 {
   marlcc_programt p;
-  EXPECT_TRUE(p.compile("_Bool prob_flip(double); int nondet_int(void);"
-                        " void __ZANDRIC_assume(int); int g;\n"
-                        "int main(void) { " +
-                        body + " return 0; }\n"))
-    << p.errors;
-  namespacet ns(p.context);
   goto_programt main;
-  inline_main(p, main);
+  compile_inlined(p,
+                  "_Bool prob_flip(double); int nondet_int(void);"
+                  " void __ZANDRIC_assume(int); int g;\n",
+                  body, main);
+  namespacet ns(p.context);
   return constrain_choices(ns, main);
 }
 

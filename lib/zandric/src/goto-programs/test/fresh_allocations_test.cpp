@@ -25,15 +25,13 @@ protected:
   std::vector<std::string> fresh_writes(const std::string &body, bool unrolled = false)
   {
     marlcc_programt p;
-    EXPECT_TRUE(p.compile("#include <stdlib.h>\n_Bool prob_flip(double); void assert(int);\n"
-                          "struct S { int a; int b; int *q; };\n"
-                          "struct T { char c[3]; double d; };\n"
-                          "int main(void) { " +
-                          body + " return 0; }\n"))
-      << p.errors;
-    namespacet ns(p.context);
     goto_programt main;
-    inline_main(p, main);
+    compile_inlined(p,
+                    "#include <stdlib.h>\n_Bool prob_flip(double); void assert(int);\n"
+                    "struct S { int a; int b; int *q; };\n"
+                    "struct T { char c[3]; double d; };\n",
+                    body, main);
+    namespacet ns(p.context);
     if(unrolled)
       unroll_loops(ns, main);
     const unsigned inserted = write_fresh_allocations(ns, main);

@@ -27,6 +27,16 @@ inline void inline_main(const marlcc_programt &p, goto_programt &main)
   goto_inline(p.functions, ns, main, handler);
 }
 
+// Compiles the declarations and a main of the body (which returns 0 after
+// it) with marlcc into p, and inlines main into main (a test failure with
+// marlcc's errors where it does not compile)
+inline void compile_inlined(marlcc_programt &p, const std::string &declarations,
+                            const std::string &body, goto_programt &main)
+{
+  EXPECT_TRUE(p.compile(declarations + "int main(void) { " + body + " return 0; }\n")) << p.errors;
+  inline_main(p, main);
+}
+
 // A test on the main of a C program (after the built-ins prob_flip and
 // assert), compiled by marlcc and inlined.
 class inlined_main_testt: public ::testing::Test

@@ -55,15 +55,13 @@ struct unrolledt
 unrolledt unroll_within(const std::string &body, const unroll_limitst &limits)
 {
   marlcc_programt p;
-  EXPECT_TRUE(p.compile("#include <stdlib.h>\n#include <string.h>\n"
-                        "_Bool prob_flip(double); int nondet_int(void); void assert(int);\n"
-                        "struct node { struct node *next; int mark; };\n"
-                        "int main(void) { int i, j, r, n, s = 0, x[4], a[8]; _Bool h = 0; " +
-                        body + " return 0; }\n"))
-    << p.errors;
-  namespacet ns(p.context);
   goto_programt main;
-  inline_main(p, main);
+  compile_inlined(p,
+                  "#include <stdlib.h>\n#include <string.h>\n"
+                  "_Bool prob_flip(double); int nondet_int(void); void assert(int);\n"
+                  "struct node { struct node *next; int mark; };\n",
+                  "int i, j, r, n, s = 0, x[4], a[8]; _Bool h = 0; " + body, main);
+  namespacet ns(p.context);
   unrolledt result;
   result.loops = unroll_loops(ns, main, limits);
   const program_jumpst jumps(main);
