@@ -352,6 +352,14 @@ std::optional<int> velmirat::preprocess()
   // with the reads explicit, the fresh contents of an allocated object's
   // cell that the program sets before it reads them are no choice
   drop_overwritten_choices(body);
+  // with no memory read through a pointer any more, an address only names
+  // its object: the members of nodes and structs are variables of their
+  // own, which the seed of the program's own state and the refiner's
+  // values follow
+  if(!options.no_unroll &&
+     split_constant_cells(body, context, limits.constant_cells, limits.large_constant_cells,
+                          limits.constant_cell_names, true) != 0)
+    rank_names();
   body.number_locations();
 
   status(6, "updating pointer analysis");

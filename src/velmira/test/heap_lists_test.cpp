@@ -201,6 +201,17 @@ const table_programt in_place[] = {
    " if (*mid == key) { found = 1; break; } if (*mid < key) lo = mid + 1; else hi = mid; }"
    " assert(!(found && probes == 3));",
    "[0.5,0.5]", "-"},
+  // four nodes of two fair coins each (0 to 3), summed: the sum is 9 or
+  // more as often as 3 or less (v to 3 - v), and the 4-tuples of sum at
+  // most 3 are C(7, 4) = 35 of 256. The nodes' members are variables
+  // once no read goes through a pointer, so the first game is the
+  // program's own; before, each pass added a sum and the run gave no
+  // answer within a minute.
+  {"nodes of values 0 to 3 summed",
+   NODE "struct node *head = 0, *n; int i, s = 0; for (i = 0; i < 4; i++) {"
+        " n = malloc(sizeof *n); n->v = prob_flip(0.5) + 2 * prob_flip(0.5); n->next = head;"
+        " head = n; } for (n = head; n; n = n->next) s += n->v; assert(s < 9);",
+   "[0.136718,0.136719]", "-"},
 };
 
 class HeapListsTest: public velmira_run_testt
