@@ -830,22 +830,21 @@ std::size_t size_of(const targett &head, const targett &last)
   return std::size_t(last->location_number - head->location_number) + 1;
 }
 
-// whether the run follows the pointer e: a pointer read or the address
-// of a part of a variable or of what a pointer points to (not of a
-// string literal)
+// whether the run follows the pointer e: a pointer read from a part of
+// a variable or of what a pointer points to (n->l), or the address of
+// one (not of a string literal)
 bool followed(const exprt &e)
 {
   const exprt *x = &e;
   while(x->id() == "typecast" && x->operands().size() == 1)
     x = &x->op0();
+  if(is_null(*x))
+    return true;
   if(x->id() == "address_of" && x->operands().size() == 1)
-  {
     x = &x->op0();
-    while((x->id() == "member" || x->id() == "index") && !x->operands().empty())
-      x = &x->op0();
-    return x->id() == "symbol" || x->id() == "dereference";
-  }
-  return is_cell(*x) || x->id() == "dereference" || is_null(*x);
+  while((x->id() == "member" || x->id() == "index") && !x->operands().empty())
+    x = &x->op0();
+  return x->id() == "symbol" || x->id() == "dereference";
 }
 
 // An assignment of a pointer chosen by a condition, p = c ? &n->l :
