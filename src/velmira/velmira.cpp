@@ -378,6 +378,22 @@ std::optional<int> velmirat::preprocess()
 
   body.update();
 
+  // A call below the unrolled levels that the analysis of the program's
+  // values reaches, on the program as the passes leave it (where a walk
+  // along the links of nodes reads named cells), asks for one level more
+  // while the levels are below the probe's: the next run unrolls it
+  // without a game at these levels. A run whose calls below are reached by
+  // none goes on; its game asks again.
+  if(recursion_cuts != 0 && unrolled_depth >= recursion_depth &&
+     recursion_depth < std::min(recursion_probe_depth, options.limits.recursion_depth) &&
+     may_reach(ns, body, is_recursion_cut))
+  {
+    status(6, "a call below the unrolled recursion may be reached: more levels are unrolled");
+    deeper_recursion = true;
+    next_recursion_depth = recursion_depth + 1;
+    return 1;
+  }
+
   if(options.claim)
   {
     std::string claim;
