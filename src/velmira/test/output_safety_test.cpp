@@ -418,9 +418,8 @@ TEST_F(OutputSafetyTest, AGameTooLargeToListKeepsTheEarlierFiles)
 // the verifier answers. Each program's first iteration does not converge
 // (the assertion's predicate is not known where the coin is tossed), so
 // --all writes the numbered files too. The bounds are the coins' biases.
-// (The struct's and the pointer's programs test w, whose value is not
-// known, so that the first game does not start from the program's own
-// state: the struct's members are variables of their own.)
+// (The pointer's program tests w, whose value is not known, so that the
+// first game does not start from the program's own state.)
 TEST_F(OutputSafetyTest, GraphOutputsOfStructUnionAndPointerPrograms)
 {
   const char *const head = "void assert(_Bool); _Bool prob_coin(double);\n";
@@ -429,8 +428,8 @@ TEST_F(OutputSafetyTest, GraphOutputsOfStructUnionAndPointerPrograms)
     const char *name, *body, *bound;
   } programs[] = {
     {"struct",
-     "struct s { int a; _Bool b; } v; int main(void){ int w; if (prob_coin(0.25)) v.a = 1;"
-     " else if (w * w > 3) v.a = 2; else v.a = 2; assert(v.a != 1); return 0; }",
+     "struct s { int a; _Bool b; } v; int main(void){ if (prob_coin(0.25)) v.a = 1;"
+     " else v.a = 2; assert(v.a != 1); return 0; }",
      "[0.25,0.25]"},
     {"union",
      "union u { int i; char c[4]; } w; int main(void){ if (prob_coin(0.5)) w.i = 1;"

@@ -19,6 +19,8 @@
 #include <util/std_expr.h>
 #include <util/std_types.h>
 
+#include "written_objects.h"
+
 namespace
 {
 
@@ -81,7 +83,7 @@ private:
   // the variables split in earlier rounds: an address may still name them
   std::set<irep_idt> split_before;
 
-  bool splittable_type(const typet &type) const;
+  bool splittable_type(const typet &type, bool addressed) const;
   std::vector<irep_idt> within_budget(const std::vector<irep_idt> &qualified);
   bool holds_array(const typet &type) const;
   bool constant_cell(const exprt &index, const typet &array_type, mp_integer &cell) const;
@@ -126,7 +128,7 @@ bool constant_cellst::holds_array(const typet &type) const
   return false;
 }
 
-bool constant_cellst::splittable_type(const typet &type) const
+bool constant_cellst::splittable_type(const typet &type, bool addressed) const
 {
   if(type.id() == "array")
   {
@@ -134,10 +136,11 @@ bool constant_cellst::splittable_type(const typet &type) const
     return n >= 1 && n <= max_large_cells;
   }
   // a struct is split only for the arrays it holds: its members become
-  // variables whose cells can be split in turn; where addresses only
-  // name objects, its members are scalars of their own as cells are
+  // variables whose cells can be split in turn; one whose address is
+  // taken, where addresses only name objects, is split for its members,
+  // which are no longer read through pointers (a node of a list)
   return type.id() == "struct" && !to_struct_type(type).components().empty() &&
-    to_struct_type(type).components().size() <= max_cells && (addresses_name || holds_array(type));
+    to_struct_type(type).components().size() <= max_cells && (addressed || holds_array(type));
 }
 
 bool constant_cellst::constant_cell(const exprt &index, const typet &array_type,
@@ -154,19 +157,26 @@ void constant_cellst::collect_candidates()
   candidates.clear();
   disqualified.clear();
   splits.clear();
-  find_symbols_sett mentioned;
+  find_symbols_sett mentioned, addressed;
   for(const auto &instruction : program.instructions)
-  {
-    find_symbols(instruction.guard, mentioned, true, false);
-    find_symbols(instruction.code, mentioned, true, false);
-  }
+    for(const exprt *e : {&instruction.guard, static_cast<const exprt *>(&instruction.code)})
+    {
+      find_symbols(*e, mentioned, true, false);
+      if(addresses_name)
+        visit_all(*e,
+                  [&](const exprt &x)
+                  {
+                    if(x.id() == "address_of")
+                      find_symbols(x, addressed, true, false);
+                  });
+    }
   for(const irep_idt &identifier : mentioned)
   {
     const symbolt *symbol;
     if(ns.lookup(identifier, symbol) || !symbol->lvalue || split_before.count(identifier) != 0)
       continue;
     const typet &type = ns.follow(symbol->type);
-    if(splittable_type(type) ||
+    if(splittable_type(type, addressed.count(identifier) != 0) ||
        (struct_cells.count(identifier) != 0 && !to_struct_type(type).components().empty() &&
         to_struct_type(type).components().size() <= max_cells))
       candidates.emplace(identifier, type);

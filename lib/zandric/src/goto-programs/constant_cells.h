@@ -57,10 +57,10 @@ class contextt;
 // over the objects it may reach, or a loop over a few named objects was
 // run out into reads of the cells it reaches), an address is a value that
 // names its object and nothing more: taking one disqualifies nothing and
-// it stays as it is (&heap$2, &heap$2.next), and every struct of at most
-// max_cells members qualifies, so that the members of list nodes are
-// scalars (heap$2.v) that the analyses of the program's values follow as
-// they follow variables. A program with a dereference is left alone.
+// it stays as it is (&heap$2, &heap$2.next), and a struct of at most
+// max_cells members whose address is taken qualifies, so that the members
+// of list nodes are scalars (heap$2.v) that the analyses of the program's
+// values follow as they follow variables. A program with a dereference is left alone.
 unsigned split_constant_cells(goto_programt &program, contextt &context, unsigned max_cells = 64,
                               unsigned max_large_cells = 4096, unsigned budget = 500000,
                               bool addresses_name = false);
