@@ -50,11 +50,16 @@ int main(int argc, const char **argv)
     {
       // Recursion is unrolled to few levels first, and to more only where
       // the run's game reaches a call below them: the levels no run takes
-      // cost every pass of the abstraction.
-      for(unsigned depth = 2;; depth *= 2)
+      // cost every pass of the abstraction. After a game at d levels that
+      // reached one, the runs at d + 1 up to 2d levels go on to one level
+      // more before their game while the analysis of the program's values
+      // reaches a call below them: the first that it shows needs no more
+      // plays its game.
+      for(unsigned depth = 2, probe = 0;;)
       {
         velmira::velmirat driver(argc, argv);
         driver.recursion_depth = std::min(depth, driver.options.limits.recursion_depth);
+        driver.recursion_probe_depth = probe;
 
         // the command as typed, for the report of an experiment
         if(driver.options.experiment_file)
@@ -66,6 +71,9 @@ int main(int argc, const char **argv)
         driver.close_experiment_stream();
         if(!driver.deeper_recursion)
           return status;
+        if(driver.next_recursion_depth == 0)
+          probe = 2 * depth;
+        depth++;
       }
     });
   // a report that standard output could not take is lost: the run failed

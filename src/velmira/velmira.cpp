@@ -352,6 +352,14 @@ std::optional<int> velmirat::preprocess()
   // with the reads explicit, the fresh contents of an allocated object's
   // cell that the program sets before it reads them are no choice
   drop_overwritten_choices(body);
+  // with no memory read through a pointer any more, an address only names
+  // its object: the members of nodes and structs are variables of their
+  // own, which the seed of the program's own state and the refiner's
+  // values follow
+  if(!options.no_unroll &&
+     split_constant_cells(body, context, limits.constant_cells, limits.large_constant_cells,
+                          limits.constant_cell_names, true) != 0)
+    rank_names();
   body.number_locations();
 
   status(6, "updating pointer analysis");
@@ -369,6 +377,22 @@ std::optional<int> velmirat::preprocess()
   concrete_model.invariant_propagation.simplify(body);
 
   body.update();
+
+  // A call below the unrolled levels that the analysis of the program's
+  // values reaches, on the program as the passes leave it (where a walk
+  // along the links of nodes reads named cells), asks for one level more
+  // while the levels are below the probe's: the next run unrolls it
+  // without a game at these levels. A run whose calls below are reached by
+  // none goes on; its game asks again.
+  if(recursion_cuts != 0 && unrolled_depth >= recursion_depth &&
+     recursion_depth < std::min(recursion_probe_depth, options.limits.recursion_depth) &&
+     may_reach(ns, body, is_recursion_cut))
+  {
+    status(6, "a call below the unrolled recursion may be reached: more levels are unrolled");
+    deeper_recursion = true;
+    next_recursion_depth = recursion_depth + 1;
+    return 1;
+  }
 
   if(options.claim)
   {

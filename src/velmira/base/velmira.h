@@ -180,6 +180,12 @@ public:
   // the run ended because its game reached a call below the unrolling,
   // which was as deep as asked: a run with more levels may answer
   bool deeper_recursion = false;
+  // the levels below which a run whose calls below its levels the
+  // analysis of the program's values reaches ends before its game (0:
+  // none), and that it asks the next run to unroll to (0: its game reached
+  // a call below them)
+  unsigned recursion_probe_depth = 0;
+  unsigned next_recursion_depth = 0;
   // the ranks of the program's names for the order of trees, set once the
   // program is inlined and cleared at the end of the run
   std::optional<scoped_name_rankst> name_ranks;

@@ -221,6 +221,40 @@ TEST_F(CProgramsTest, RecursionOnFewValuesTakesItsLevelsAtOnce)
   }
 }
 
+// A recursion over nodes that malloc made, whose depth the links decide:
+// after a game at 2 levels reached a call below them, the runs at more
+// levels ask the analysis of the program's values, over the program
+// whose reads through the links are named cells, whether a call below
+// them is reached, and the first where none is plays its game. Four keys
+// of two fair coins into a search tree (iteratively, and recursively),
+// its height 4 (a chain) in 96 of the 256 outcomes (a gcc build that runs
+// every coin). Before, the runs went to 4 and then 8 levels, and at 8 the
+// refinement grew without an answer within a minute.
+#define TREE                                                                                       \
+  "void *malloc(unsigned int); _Bool prob_flip(double); void assert(int);\n"                       \
+  "struct t { int k; struct t *l, *r; };\n"                                                        \
+  "int height(struct t *t) { if (!t) return 0;\n"                                                  \
+  "  int a = height(t->l), b = height(t->r); return 1 + (a > b ? a : b); }\n"
+TEST_F(CProgramsTest, RecursionOverHeapNodesTakesTheLevelsItsLinksNeed)
+{
+  const program_boundt cases[] = {
+    {TREE "int main(void) { struct t *root = 0, **pp, *n; for (int i = 0; i < 4; i++) {\n"
+          "  int k = prob_flip(0.5) + 2 * prob_flip(0.5); pp = &root;\n"
+          "  while (*pp) pp = k < (*pp)->k ? &(*pp)->l : &(*pp)->r;\n"
+          "  n = malloc(sizeof *n); n->k = k; n->l = 0; n->r = 0; *pp = n; }\n"
+          "  assert(height(root) < 4); return 0; }\n",
+     "[0.375,0.375]"},
+    {TREE "struct t *ins(struct t *t, int k) {\n"
+          "  if (!t) { t = malloc(sizeof *t); t->k = k; t->l = 0; t->r = 0; return t; }\n"
+          "  if (k < t->k) t->l = ins(t->l, k); else t->r = ins(t->r, k); return t; }\n"
+          "int main(void) { struct t *root = 0;\n"
+          "  for (int i = 0; i < 4; i++) root = ins(root, prob_flip(0.5) + 2 * prob_flip(0.5));\n"
+          "  assert(height(root) < 4); return 0; }\n",
+     "[0.375,0.375]"},
+  };
+  expect_maximum_bounds(dir, cases);
+}
+
 // A recursion on a coin has no depth that every run keeps to: the run
 // ends with an error rather than the bounds of the unrolled program.
 TEST_F(CProgramsTest, RecursionDeeperThanTheUnrollingIsRefused)

@@ -201,6 +201,30 @@ const table_programt in_place[] = {
    " if (*mid == key) { found = 1; break; } if (*mid < key) lo = mid + 1; else hi = mid; }"
    " assert(!(found && probes == 3));",
    "[0.5,0.5]", "-"},
+  // four nodes of two fair coins each (0 to 3), summed: the sum is 9 or
+  // more as often as 3 or less (v to 3 - v), and the 4-tuples of sum at
+  // most 3 are C(7, 4) = 35 of 256. The nodes' members are variables
+  // once no read goes through a pointer, so the first game is the
+  // program's own; before, each pass added a sum and the run gave no
+  // answer within a minute.
+  {"nodes of values 0 to 3 summed",
+   NODE "struct node *head = 0, *n; int i, s = 0; for (i = 0; i < 4; i++) {"
+        " n = malloc(sizeof *n); n->v = prob_flip(0.5) + 2 * prob_flip(0.5); n->next = head;"
+        " head = n; } for (n = head; n; n = n->next) s += n->v; assert(s < 9);",
+   "[0.136718,0.136719]", "-"},
+  // three keys of two fair coins into a search tree through a struct t
+  // **, then a search for 2 that steps by n = 2 < n->k ? n->l : n->r and
+  // counts the nodes it passes: two or more in 32 of the 64 outcomes (a
+  // gcc build that runs every coin). The choice between the links is a
+  // jump that the run over the pointers follows both ways; before, the
+  // search stayed a loop over case splits and gave no answer in a minute.
+  {"search tree searched through a chosen link",
+   "struct t { int k; struct t *l, *r; }; struct t *root = 0, *n, **pp; int i, cost = 0;"
+   " for (i = 0; i < 3; i++) { n = malloc(sizeof *n);"
+   " n->k = prob_flip(0.5) + 2 * prob_flip(0.5); n->l = 0; n->r = 0; pp = &root;"
+   " while (*pp) pp = n->k < (*pp)->k ? &(*pp)->l : &(*pp)->r; *pp = n; }"
+   " for (n = root; n && n->k != 2; n = 2 < n->k ? n->l : n->r) cost++; assert(cost < 2);",
+   "[0.5,0.5]", "-"},
 };
 
 class HeapListsTest: public velmira_run_testt

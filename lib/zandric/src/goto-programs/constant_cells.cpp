@@ -19,6 +19,8 @@
 #include <util/std_expr.h>
 #include <util/std_types.h>
 
+#include "written_objects.h"
+
 namespace
 {
 
@@ -46,10 +48,10 @@ class constant_cellst
 {
 public:
   constant_cellst(goto_programt &_program, contextt &_context, unsigned _max_cells,
-                  unsigned _max_large_cells, unsigned _budget):
+                  unsigned _max_large_cells, unsigned _budget, bool _addresses_name):
       program(_program),
       context(_context), ns(_context), max_cells(_max_cells), max_large_cells(_max_large_cells),
-      budget(_budget)
+      budget(_budget), addresses_name(_addresses_name)
   {
   }
 
@@ -66,6 +68,9 @@ private:
   // what the arrays of more than max_cells cells may still add to the
   // lists of the variables in scope (see split_constant_cells)
   unsigned budget;
+  // no memory is read through an address: an address taken only names
+  // its object (see split_constant_cells)
+  const bool addresses_name;
 
   // the candidates of this round with their followed types, and those
   // that some use disqualifies
@@ -75,8 +80,10 @@ private:
   // the structures that an earlier round made as cells of an array: they
   // are split into their members as well
   std::set<irep_idt> struct_cells;
+  // the variables split in earlier rounds: an address may still name them
+  std::set<irep_idt> split_before;
 
-  bool splittable_type(const typet &type) const;
+  bool splittable_type(const typet &type, bool addressed) const;
   std::vector<irep_idt> within_budget(const std::vector<irep_idt> &qualified);
   bool holds_array(const typet &type) const;
   bool constant_cell(const exprt &index, const typet &array_type, mp_integer &cell) const;
@@ -85,6 +92,7 @@ private:
   void check(const exprt &expr, uset use);
   void check_instruction(const goto_programt::instructiont &instruction);
   void disqualify_mentioned(const exprt &expr);
+  void check_designator(const exprt &designator);
 
   void make_parts(const irep_idt &identifier);
   exprt part_of(const exprt &value, const splitt &split, std::size_t k) const;
@@ -120,7 +128,7 @@ bool constant_cellst::holds_array(const typet &type) const
   return false;
 }
 
-bool constant_cellst::splittable_type(const typet &type) const
+bool constant_cellst::splittable_type(const typet &type, bool addressed) const
 {
   if(type.id() == "array")
   {
@@ -128,9 +136,11 @@ bool constant_cellst::splittable_type(const typet &type) const
     return n >= 1 && n <= max_large_cells;
   }
   // a struct is split only for the arrays it holds: its members become
-  // variables whose cells can be split in turn
+  // variables whose cells can be split in turn; one whose address is
+  // taken, where addresses only name objects, is split for its members,
+  // which are no longer read through pointers (a node of a list)
   return type.id() == "struct" && !to_struct_type(type).components().empty() &&
-    to_struct_type(type).components().size() <= max_cells && holds_array(type);
+    to_struct_type(type).components().size() <= max_cells && (addressed || holds_array(type));
 }
 
 bool constant_cellst::constant_cell(const exprt &index, const typet &array_type,
@@ -147,19 +157,26 @@ void constant_cellst::collect_candidates()
   candidates.clear();
   disqualified.clear();
   splits.clear();
-  find_symbols_sett mentioned;
+  find_symbols_sett mentioned, addressed;
   for(const auto &instruction : program.instructions)
-  {
-    find_symbols(instruction.guard, mentioned, true, false);
-    find_symbols(instruction.code, mentioned, true, false);
-  }
+    for(const exprt *e : {&instruction.guard, static_cast<const exprt *>(&instruction.code)})
+    {
+      find_symbols(*e, mentioned, true, false);
+      if(addresses_name)
+        visit_all(*e,
+                  [&](const exprt &x)
+                  {
+                    if(x.id() == "address_of")
+                      find_symbols(x, addressed, true, false);
+                  });
+    }
   for(const irep_idt &identifier : mentioned)
   {
     const symbolt *symbol;
-    if(ns.lookup(identifier, symbol) || !symbol->lvalue)
+    if(ns.lookup(identifier, symbol) || !symbol->lvalue || split_before.count(identifier) != 0)
       continue;
     const typet &type = ns.follow(symbol->type);
-    if(splittable_type(type) ||
+    if(splittable_type(type, addressed.count(identifier) != 0) ||
        (struct_cells.count(identifier) != 0 && !to_struct_type(type).components().empty() &&
         to_struct_type(type).components().size() <= max_cells))
       candidates.emplace(identifier, type);
@@ -173,6 +190,39 @@ void constant_cellst::disqualify_mentioned(const exprt &expr)
   for(const irep_idt &identifier : mentioned)
     if(candidates.count(identifier) != 0)
       disqualified.insert(identifier);
+}
+
+// Where addresses only name objects, an address stays as it is: what it
+// designates keeps its name, and only the positions and conditions in it
+// are read, which a split would have to rewrite.
+void constant_cellst::check_designator(const exprt &designator)
+{
+  std::vector<const exprt *> stack{&designator};
+  while(!stack.empty())
+  {
+    const exprt &e = *stack.back();
+    stack.pop_back();
+    const irep_idt &id = e.id();
+    if(id == "symbol")
+      continue;
+    if((id == "index" || id == "member" || id == "typecast" || id == "byte_extract_little_endian" ||
+        id == "byte_extract_big_endian") &&
+       e.has_operands())
+    {
+      stack.push_back(&e.op0());
+      for(std::size_t i = 1; i < e.operands().size(); i++)
+        disqualify_mentioned(e.operands()[i]);
+      continue;
+    }
+    if(id == "if" && e.operands().size() == 3)
+    {
+      disqualify_mentioned(e.op0());
+      stack.push_back(&e.op1());
+      stack.push_back(&e.op2());
+      continue;
+    }
+    disqualify_mentioned(e);
+  }
 }
 
 void constant_cellst::check(const exprt &root, uset root_use)
@@ -216,6 +266,11 @@ void constant_cellst::check(const exprt &root, uset root_use)
 
     if(id == "address_of" && e->operands().size() == 1)
     {
+      if(addresses_name)
+      {
+        check_designator(e->op0());
+        continue;
+      }
       stack.push_back({&e->op0(), uset::DESIGNATOR});
       continue;
     }
@@ -429,6 +484,9 @@ void constant_cellst::rewrite(exprt &expr) const
                    [&](exprt &e)
                    {
                      const irep_idt &id = e.id();
+                     // (an address names the object: see check_designator)
+                     if(addresses_name && id == "address_of")
+                       return rewrite_stept::SKIP;
                      if(id == "symbol")
                      {
                        auto split = splits.find(e.get("identifier"));
@@ -510,7 +568,10 @@ unsigned constant_cellst::split_round()
     if(disqualified.count(candidate.first) == 0)
       qualified.push_back(candidate.first);
   for(const irep_idt &identifier : within_budget(qualified))
+  {
     make_parts(identifier);
+    split_before.insert(identifier);
+  }
   if(splits.empty())
     return 0;
 
@@ -534,9 +595,14 @@ unsigned constant_cellst::split_round()
 } // namespace
 
 unsigned split_constant_cells(goto_programt &program, contextt &context, unsigned max_cells,
-                              unsigned max_large_cells, unsigned budget)
+                              unsigned max_large_cells, unsigned budget, bool addresses_name)
 {
-  constant_cellst cells(program, context, max_cells, max_large_cells, budget);
+  if(addresses_name)
+    for(const auto &instruction : program.instructions)
+      for(const exprt *e : {static_cast<const exprt *>(&instruction.code), &instruction.guard})
+        if(has_subexpr(*e, [](const exprt &x) { return x.id() == "dereference"; }))
+          return 0;
+  constant_cellst cells(program, context, max_cells, max_large_cells, budget, addresses_name);
   unsigned total = 0;
   // parts that are arrays or structs again qualify in the next round
   while(unsigned split = cells.split_round())

@@ -51,7 +51,18 @@ class contextt;
 // cells) stay within budget: a global int a[120][120] with one cell read
 // took 7 GB split into its 14,400 cells, 0.5 s and 175 MB with its rows
 // whole.
+//
+// With addresses_name, in a program that no longer reads or writes
+// through a pointer (no dereference is left: each became the case split
+// over the objects it may reach, or a loop over a few named objects was
+// run out into reads of the cells it reaches), an address is a value that
+// names its object and nothing more: taking one disqualifies nothing and
+// it stays as it is (&heap$2, &heap$2.next), and a struct of at most
+// max_cells members whose address is taken qualifies, so that the members
+// of list nodes are scalars (heap$2.v) that the analyses of the program's
+// values follow as they follow variables. A program with a dereference is left alone.
 unsigned split_constant_cells(goto_programt &program, contextt &context, unsigned max_cells = 64,
-                              unsigned max_large_cells = 4096, unsigned budget = 500000);
+                              unsigned max_large_cells = 4096, unsigned budget = 500000,
+                              bool addresses_name = false);
 
 #endif

@@ -553,6 +553,11 @@ unsigned goto_inline(const goto_functionst &goto_functions, const namespacet &ns
   return inliner.recursive_calls_skipped;
 }
 
+bool is_recursion_cut(const goto_programt::instructiont &instruction)
+{
+  return instruction.is_assert() && instruction.location.get("property") == "recursion depth";
+}
+
 unsigned goto_inline_unrolled(const goto_functionst &goto_functions, const namespacet &ns,
                               contextt &context, goto_programt &dest,
                               message_handlert &message_handler, unsigned max_depth,
@@ -564,8 +569,6 @@ unsigned goto_inline_unrolled(const goto_functionst &goto_functions, const names
   // first reports its warnings.
   null_message_handlert quiet;
   unsigned cuts = 0;
-  const auto is_cut = [](const goto_programt::instructiont &instruction)
-  { return instruction.is_assert() && instruction.location.get("property") == "recursion depth"; };
   for(unsigned depth = 1; depth <= std::max(max_depth, proven_depth); depth++)
   {
     goto_inlinet inliner(goto_functions, ns, depth == 1 ? message_handler : quiet);
@@ -578,8 +581,8 @@ unsigned goto_inline_unrolled(const goto_functionst &goto_functions, const names
       break;
     // the levels a recursion on few values takes: its calls below them
     // are reached by no run
-    const bool enough =
-      inliner.recursion_cuts == 0 || (depth <= proven_depth && !may_reach(ns, attempt, is_cut));
+    const bool enough = inliner.recursion_cuts == 0 ||
+      (depth <= proven_depth && !may_reach(ns, attempt, is_recursion_cut));
     if(depth > max_depth && !enough)
       continue;
     dest.swap(attempt);

@@ -90,6 +90,10 @@ protected:
   id_sett functions_without_body;
 };
 
+// whether the instruction is a call below the unrolled levels of a
+// recursion (an ASSERT of false with the property "recursion depth")
+bool is_recursion_cut(const goto_programt::instructiont &instruction);
+
 // the driver's entry: dest becomes the inlined body of "main"; dest is
 // empty when the table has no "main". Returns the number of recursive
 // calls that were skipped (the bounds of a program with one are those of

@@ -830,35 +830,37 @@ std::size_t size_of(const targett &head, const targett &last)
   return std::size_t(last->location_number - head->location_number) + 1;
 }
 
-// whether the run follows the pointer e: a pointer read or the address
-// of a part of a variable or of what a pointer points to (not of a
-// string literal)
+// whether the run follows the pointer e: a pointer read from a part of
+// a variable or of what a pointer points to (n->l), or the address of
+// one (not of a string literal), or a choice among such
 bool followed(const exprt &e)
 {
   const exprt *x = &e;
   while(x->id() == "typecast" && x->operands().size() == 1)
     x = &x->op0();
+  if(is_null(*x))
+    return true;
+  if(x->id() == "if" && x->operands().size() == 3)
+    return followed(x->op1()) && followed(x->op2());
   if(x->id() == "address_of" && x->operands().size() == 1)
-  {
     x = &x->op0();
-    while((x->id() == "member" || x->id() == "index") && !x->operands().empty())
-      x = &x->op0();
-    return x->id() == "symbol" || x->id() == "dereference";
-  }
-  return is_cell(*x) || x->id() == "dereference" || is_null(*x);
+  while((x->id() == "member" || x->id() == "index") && !x->operands().empty())
+    x = &x->op0();
+  return x->id() == "symbol" || x->id() == "dereference";
 }
 
 // An assignment of a pointer chosen by a condition, p = c ? &n->l :
 // &n->r, becomes two assignments on the two ways of a jump on c, so that
-// the run follows each address where c is a value it does not know.
+// the run follows each address where c is a value it does not know; a
+// choice among more (a read of a table of pointers at a computed
+// position, k == 0 ? t[0] : k == 1 ? t[1] : ...) is taken apart in turn.
 void split_pointer_choices(goto_programt &program)
 {
   for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
   {
     const exprt &code = it->code;
     if(!it->is_assign() || code.operands().size() != 2 || code.op0().type().id() != "pointer" ||
-       code.op1().id() != "if" || code.op1().operands().size() != 3 ||
-       !followed(code.op1().op1()) || !followed(code.op1().op2()))
+       code.op1().id() != "if" || !followed(code.op1()))
       continue;
     const exprt choice = code.op1();
     const targett done = std::next(it);
@@ -877,7 +879,7 @@ void split_pointer_choices(goto_programt &program)
     negated.copy_to_operands(choice.op0());
     it->make_goto(b);
     it->guard = negated;
-    it = b;
+    // (the two assignments come next: each may choose again)
   }
   program.update();
 }
@@ -1121,6 +1123,10 @@ unsigned run_out(const namespacet &ns, goto_programt &program, const unroll_limi
      std::none_of(program.instructions.begin(), program.instructions.end(),
                   [](const instructiont &i) { return dereferences(i); }))
     return 0;
+  // (where the run gives up at once, the program stays as it was, without
+  // the jumps for the choices)
+  goto_programt before;
+  before.copy_from(program);
   split_pointer_choices(program);
   unsigned unrolled = 0;
   unsigned budget = limits.added_instructions;
@@ -1129,7 +1135,14 @@ unsigned run_out(const namespacet &ns, goto_programt &program, const unroll_limi
     const auto loops = program_loops(program);
     heap_runt run(ns, program, loops, limits);
     if(!run.run())
+    {
+      if(unrolled == 0)
+      {
+        program.swap(before);
+        program.update();
+      }
       return unrolled;
+    }
     bool changed = false;
     for(std::size_t j = 0; j < loops.size(); j++)
     {

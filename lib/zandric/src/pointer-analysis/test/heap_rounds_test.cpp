@@ -69,6 +69,16 @@ TEST(HeapRoundsTest, LoopsOverFewObjectsLoseTheirDereferences)
     // a pointer chosen by a value the run does not follow
     {"a link chosen by a condition",
      CHAIN " k = nondet_int(); pp = k > 0 ? &n0.next : &n1.next; *pp = 0; assert(n0.next != 0);"},
+    // a start chosen among three nodes, a jump for each choice
+    {"a node chosen among three",
+     CHAIN " k = nondet_int(); r = k == 0 ? &n0 : k == 1 ? &n1 : &n2; k = 0;"
+           " for (q = r; q; q = q->next) k++; assert(k != 2);"},
+    // a walk that steps to one of two links read through the pointer, as
+    // a value the run does not follow chooses
+    {"a walk along a chosen link",
+     "n0.next = &n1; n1.next = &n2; n2.next = 0; n0.v = nondet_int(); n1.v = nondet_int();"
+     " for (p = &n0; p && p->v != 2; p = p->v < 2 ? p->next : p->next->next) k++;"
+     " assert(k < 2);"},
   };
   for(const auto &c : cases)
   {
