@@ -375,6 +375,26 @@ TEST_F(CSemanticsTest, VariableArguments)
     "  for(i = 0; i < n; i++) s += va_arg(ap, int); va_end(ap); return s; }\n"
     "int main(void) { int x = prob_flip(0.5) ? 2 : 3; assert(sum(3, 1, x, 4) != 7); return 0; }\n";
   EXPECT_EQ(program_bound(sum), "[0.5,0.5]");
+  // pointers read by va_arg in a loop: x + y + z is 3 for x = 1, y = 2
+  // (0.5 * 0.3 * 0.5) and for x = 2, z = 1 (0.5 * 0.7 * 0.5), 0.25 in all
+  const std::string pointers =
+    "#include <assert.h>\n#include <stdarg.h>\n_Bool prob_flip(double);\n"
+    "int sum(int n, ...) { va_list ap; int s = 0, i; va_start(ap, n);\n"
+    "  for(i = 0; i < n; i++) { int *p = va_arg(ap, int *); s += *p; } va_end(ap); return s; }\n"
+    "int main(void) { int x = prob_flip(0.5) + 1, y = prob_flip(0.3) * 2, z = prob_flip(0.5);\n"
+    "  assert(sum(3, &x, &y, &z) != 3); return 0; }\n";
+  EXPECT_EQ(program_bound(pointers), "[0.25,0.25]");
+  // structs read by va_arg in a loop, each slot after the one before:
+  // 1 + 1 + 2 + 0 is 4 for a.c = 1 and b.k = 0, 1/4
+  const std::string structs =
+    "#include <assert.h>\n#include <stdarg.h>\n_Bool prob_flip(double);\n"
+    "struct P { char c; int k; };\n"
+    "int sum(int n, ...) { va_list ap; int s = 0, i; va_start(ap, n);\n"
+    "  for(i = 0; i < n; i++) { struct P q = va_arg(ap, struct P); s += q.c + q.k; }\n"
+    "  va_end(ap); return s; }\n"
+    "int main(void) { struct P a, b; a.c = prob_flip(0.5); a.k = 1; b.c = 2;\n"
+    "  b.k = prob_flip(0.5) * 3; assert(sum(2, a, b) != 4); return 0; }\n";
+  EXPECT_EQ(program_bound(structs), "[0.25,0.25]");
 
   const char *const functions =
     "#include <stdarg.h>\n"

@@ -56,6 +56,23 @@ const table_programt programs[] = {
    STRING_FUNCTIONS " const char *w = prob_flip(0.3) ? \"hello\" : \"hi\"; char buf[8];"
                     " strcpy(buf, w); assert(strlen(buf) != 2);",
    "[0.7,0.7]", "-"},
+  // three letters, 'x' with 1/4 each, reversed in a copy: the copy equals
+  // the string when the first and last letters agree, 1/16 + 9/16
+  {"strcmp of a string and its copy reversed in place",
+   STRING_FUNCTIONS " char s[6], t[6], c; int i;"
+                    " for (i = 0; i < 3; i++) s[i] = prob_flip(0.25) ? 'x' : 'y'; s[3] = 0;"
+                    " strcpy(t, s); c = t[0]; t[0] = t[2]; t[2] = c;"
+                    " assert(strcmp(s, t) != 0);",
+   "[0.625,0.625]", "-"},
+  // the copy's name is made pool[2]'s, so the records are equal when
+  // their k agree: 1/16 + 9/16
+  {"a record of a pool copied and compared by memcmp",
+   STRING_FUNCTIONS " struct rec { char name[2]; int k; } pool[3], r; int i;"
+                    " for (i = 0; i < 3; i++) { pool[i].name[0] = 'a' + i; pool[i].name[1] = 0;"
+                    " pool[i].k = prob_flip(0.25) ? 1 : 2; }"
+                    " r = pool[prob_flip(0.5) ? 0 : 1]; r.name[0] = 'c';"
+                    " assert(memcmp(&r, &pool[2], sizeof r) != 0);",
+   "[0.625,0.625]", "-"},
   // the copy differs where a.b was 4 and the coin sets b.b to 3: 1/4
   {"a struct copied, changed on a coin and compared by memcmp",
    STRING_FUNCTIONS " struct S x, y; x.a = prob_flip(0.5) ? 1 : 2; x.b = prob_flip(0.5) ? 3 : 4;"

@@ -333,8 +333,9 @@ void byte_writest::reinterpret_cells(instructiont &instruction) const
 
 // The bytes that *p reads, where p is a constant address inside an
 // integer part of an object and *p an integer of whole bytes within
-// it: the part shifted down to them (little-endian) and converted, so
-// that memcmp of int arrays reads their cells.
+// it, narrower than the part where it starts with it: the part shifted
+// down to them (little-endian) and converted, so that memcmp of int
+// arrays reads their cells.
 bool byte_writest::bytes_of_cell(const exprt &dereference, exprt &bytes) const
 {
   exprt root, cell;
@@ -342,14 +343,16 @@ bool byte_writest::bytes_of_cell(const exprt &dereference, exprt &bytes) const
   if(dereference.id() != "dereference" || dereference.operands().size() != 1 ||
      !address_offset(dereference.op0(), root, offset) || offset < 0 ||
      offset >= pointer_offset_size(ns.follow(root.type()), ns) ||
-     !part_at(root, offset, cell, start) || start == offset)
+     !part_at(root, offset, cell, start))
     return false;
   const typet &part = ns.follow(cell.type()), &read = ns.follow(dereference.type());
   const auto integer = [](const typet &t)
   { return t.id() == "signedbv" || t.id() == "unsignedbv"; };
   const mp_integer part_bytes = pointer_offset_size(part, ns),
                    read_bytes = pointer_offset_size(read, ns);
+  // (a read of the whole part is the part itself: see cell_of)
   if(!integer(part) || !integer(read) || part_bytes <= 0 || read_bytes <= 0 ||
+     (start == offset && read_bytes >= part_bytes) ||
      mp_integer(std::stoul("0" + part.get_string("width"))) != part_bytes * 8 ||
      offset + read_bytes > start + part_bytes)
     return false;

@@ -12,6 +12,7 @@
 #include <langapi/language_util.h>
 #include <util/allocated_objects.h>
 #include <util/arith_tools.h>
+#include <util/base_type.h>
 #include <util/array_name.h>
 #include <util/expr_util.h>
 #include <util/i2string.h>
@@ -20,6 +21,17 @@
 #include <util/std_expr.h>
 
 unsigned dereferencet::invalid_counter = 0;
+
+// The offset of the named member of a struct type, with the symbol types
+// of its members followed: a struct member before it (a record of
+// variable arguments, one struct after another) takes its bytes.
+static mp_integer followed_member_offset(const typet &type, const irep_idt &member,
+                                         const namespacet &ns)
+{
+  typet followed = ns.follow(type);
+  base_type(followed, ns);
+  return member_offset(to_struct_type(followed), member);
+}
 
 static exprt predicate(const char *id, const exprt &op)
 {
@@ -196,7 +208,7 @@ bool dereferencet::member_in_bytes(const exprt &expr, exprt &pointer)
   {
     const typet &parent_type = ns.follow(part->op0().type());
     if(parent_type.id() == "struct")
-      offset += member_offset(to_struct_type(parent_type), part->get("component_name"));
+      offset += followed_member_offset(parent_type, part->get("component_name"), ns);
     else if(parent_type.id() != "union")
       return false;
     part = &part->op0();
@@ -293,8 +305,7 @@ void dereferencet::build_reference_to(const exprt &what, const modet mode,
     while(part->id() == "member" && part->operands().size() == 1 &&
           ns.follow(part->op0().type()).id() == "struct")
     {
-      member_at +=
-        member_offset(to_struct_type(ns.follow(part->op0().type())), part->get("component_name"));
+      member_at += followed_member_offset(part->op0().type(), part->get("component_name"), ns);
       part = &part->op0();
     }
     if(part != &object && part->id() == "typecast" && part->operands().size() == 1 &&
@@ -398,7 +409,7 @@ void dereferencet::build_object_reference(const exprt &object, const exprt &obje
       const exprt &parent = part->op0();
       const typet &parent_type = ns.follow(parent.type());
       if(parent_type.id() == "struct")
-        at += member_offset(to_struct_type(parent_type), part->get("component_name"));
+        at += followed_member_offset(parent_type, part->get("component_name"), ns);
       else if(parent_type.id() != "union")
         break;
       part = &parent;
@@ -545,8 +556,7 @@ bool dereferencet::member_at_offset(exprt &value, const typet &type, const exprt
   {
     exprt member = member_exprt(value, component.get_name(), component.type());
     if(dereference_type_compare(member, type))
-      members.emplace_back(member_offset(to_struct_type(object_type), component.get_name()),
-                           member);
+      members.emplace_back(followed_member_offset(object_type, component.get_name(), ns), member);
   }
   if(members.empty())
     return false;

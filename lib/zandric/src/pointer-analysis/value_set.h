@@ -157,6 +157,15 @@ public:
   // is none or more than one.
   static const exprt &pointer_operand(const exprt &expr);
 
+  // The entries of an object (a symbol or a dynamic object) that a read or
+  // a write of `type` through a pointer at `object`'s known offset reaches
+  // whole, as a suffix (".a1", "[].next"); empty where the access is of the
+  // object itself or of no one member. Through a pointer cast to a
+  // member's type (a va_arg slot of a struct of arguments, the first
+  // member of a struct) the member's own values are the ones accessed.
+  static std::string member_suffix(const exprt &object, const objectt &offset, const typet &type,
+                                   const namespacet &ns);
+
   // The object of the reference set of an element: the array object
   // indexed by zero, read as an array of the indexed type when convert.
   static exprt index_object(const exprt &object, const exprt &index_expr, bool convert);

@@ -180,8 +180,13 @@ void value_sett::assign_rec(const exprt &lhs, const object_mapt &values_rhs,
     for(const auto &r : map)
     {
       const exprt &object = object_numbering[r.first];
-      if(object.id() != "unknown")
-        assign_rec(object, values_rhs, suffix, ns, add_to_sets);
+      if(object.id() == "unknown")
+        continue;
+      // a write of a member's type at its offset writes that member (all
+      // the cells of an array share one entry: a weak update there)
+      const std::string member = value_sett::member_suffix(object, r.second, lhs.type(), ns);
+      assign_rec(object, values_rhs, member + suffix, ns,
+                 add_to_sets || member.find("[]") != std::string::npos);
     }
   }
   else if(id == "index")

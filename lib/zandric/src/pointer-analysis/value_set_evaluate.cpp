@@ -112,6 +112,52 @@ void value_sett::get_value_set_pointer_arithmetic(const exprt &expr, object_mapt
   }
 }
 
+// the suffix of the member of `read_type` that starts `offset` bytes into
+// an object of `object_type`; false where none does
+static bool member_suffix_at(const typet &object_type, mp_integer offset, const typet &read_type,
+                             const namespacet &ns, std::string &suffix)
+{
+  const typet &wanted = ns.follow(read_type);
+  const typet *type = &ns.follow(object_type);
+  while(!(*type == wanted || (type->id() == "pointer" && wanted.id() == "pointer")))
+  {
+    if(type->id() == "struct")
+    {
+      const struct_typet &struct_type = to_struct_type(*type);
+      std::size_t number;
+      mp_integer start;
+      if(!component_at_byte(struct_type, offset, &ns, number, start))
+        return false;
+      const struct_typet::componentt &component = struct_type.components()[number];
+      suffix += "." + component.get_name().as_string();
+      offset -= start;
+      type = &ns.follow(component.type());
+    }
+    else if(type->id() == "array")
+    {
+      const mp_integer size = pointer_offset_size(type->subtype(), ns);
+      if(size <= 0)
+        return false;
+      suffix += "[]";
+      offset %= size;
+      type = &ns.follow(type->subtype());
+    }
+    else
+      return false;
+  }
+  return offset == 0;
+}
+
+std::string value_sett::member_suffix(const exprt &object, const objectt &offset, const typet &type,
+                                      const namespacet &ns)
+{
+  std::string suffix;
+  if(!offset.offset_is_set || (object.id() != "symbol" && object.id() != "dynamic_object") ||
+     !member_suffix_at(object.type(), offset.offset, type, ns, suffix))
+    return "";
+  return suffix;
+}
+
 void value_sett::get_value_set_rec(const exprt &expr, object_mapt &dest, const std::string &suffix,
                                    const typet &original_type, const namespacet &ns) const
 {
@@ -174,8 +220,25 @@ void value_sett::get_value_set_rec(const exprt &expr, object_mapt &dest, const s
       insert_unknown(dest, original_type);
     else
       for(const auto &o : map)
-        if(object_numbering[o.first].id() != "NULL-object")
-          get_value_set_rec(object_numbering[o.first], dest, suffix, original_type, ns);
+      {
+        const exprt &object = object_numbering[o.first];
+        if(object.id() == "NULL-object")
+          continue;
+        const std::string member = member_suffix(object, o.second, expr.type(), ns);
+        if(member.empty())
+          get_value_set_rec(object, dest, suffix, original_type, ns);
+        else
+        {
+          get_value_set_rec(object, dest, member + suffix, original_type, ns);
+          // (what a write of another type put into the object whole)
+          const std::string key = object.id() == "symbol"
+            ? object.get_string("identifier")
+            : "value_set::dynamic_object" + object.op0().get_string("value");
+          auto whole = values.find(irep_idt(key + suffix));
+          if(whole != values.end())
+            make_union(dest, whole->second.object_map);
+        }
+      }
   }
   else if(id == "constant")
   {

@@ -116,8 +116,29 @@ bool simplify_exprt::simplify_pointer_relation(exprt &expr)
   };
   // (only addresses of variables have offsets that can be known)
   const exprt object0 = object_of(c.op0()), object1 = object_of(c.op1());
-  if(object0.id() != "address_of" || object1.id() != "address_of" ||
-     !objects_equal(object0, object1).is_true())
+  if(object0.id() != "address_of" || object1.id() != "address_of")
+    return true;
+  // pointers into two variables are never equal: the decision procedure
+  // tells their objects apart (the strcmp of two buffers asks whether
+  // they are one)
+  auto variable_of = [](const exprt &address)
+  {
+    const exprt *e = &address.op0();
+    while((e->id() == "index" && e->operands().size() == 2) ||
+          (e->id() == "member" && e->operands().size() == 1))
+      e = &e->op0();
+    return e->id() == "symbol" ? e->get("identifier") : irep_idt();
+  };
+  if(c.id() == "=" || c.id() == "notequal")
+  {
+    const irep_idt variable0 = variable_of(object0), variable1 = variable_of(object1);
+    if(!variable0.empty() && !variable1.empty() && variable0 != variable1)
+    {
+      expr.make_bool(c.id() == "notequal");
+      return false;
+    }
+  }
+  if(!objects_equal(object0, object1).is_true())
     return true;
 
   const typet offset_type = signedbv_typet(config.ansi_c.pointer_width);

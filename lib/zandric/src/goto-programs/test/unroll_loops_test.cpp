@@ -316,6 +316,19 @@ TEST(UnrollLoopsTest, LibraryLoopsAndAllocationsUnrollAtTheirCall)
   EXPECT_EQ(list.count("MALLOC("), 4u);
 }
 
+TEST(UnrollLoopsTest, MemcmpOfStructsReadsEveryByteOfTheMembers)
+{
+  VELMIRA_REQUIRE_MARLCC();
+  // each byte of a member, its first one among them, is the member
+  // shifted and converted: no read through an address stays
+  const unrolledt bytes = unroll("struct q { short a; int b; } u, w; u.a = prob_flip(0.5);"
+                                 " u.b = prob_flip(0.5); w = u; w.b = 1;"
+                                 " s = memcmp(&u, &w, sizeof u);");
+  EXPECT_EQ(bytes.backward_jumps, 0u);
+  EXPECT_FALSE(bytes.has("*("));
+  EXPECT_EQ(bytes.count("u.b"), 5u); // its write and its four bytes
+}
+
 TEST(UnrollLoopsTest, LibraryScansOverAWrittenBufferEndAtItsSize)
 {
   VELMIRA_REQUIRE_MARLCC();

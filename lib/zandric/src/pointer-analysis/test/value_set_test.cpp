@@ -230,6 +230,36 @@ TEST_F(ValueSetTest, ReferenceSetsOfMembersKeepTheStructsOffset)
   EXPECT_EQ(list.front(), exprt("unknown", int_ptr));
 }
 
+TEST_F(ValueSetTest, ReadsAndWritesThroughACastReachTheMemberAtTheirOffset)
+{
+  // struct { int *a0; int *a1; } args, as va_arg reads it: *(int **)((char *)&args + 4)
+  struct_typet two;
+  two.components().push_back(struct_typet::componentt("a0", int_ptr));
+  two.components().push_back(struct_typet::componentt("a1", int_ptr));
+  const exprt args = var("args", two);
+  const typet int_ptr_ptr = pointer_typet(int_ptr);
+  const auto slot = [&](long offset)
+  {
+    const exprt bytes = typecast(address_of(args), pointer_typet(char_type()));
+    return dereference(typecast(offset == 0 ? bytes : plus(bytes, num(offset)), int_ptr_ptr));
+  };
+  value_sett v;
+  v.assign(member(args, "a0", int_ptr), address_of(var("x")), ns, false);
+  v.assign(member(args, "a1", int_ptr), address_of(var("y")), ns, false);
+  EXPECT_EQ(objects(v, slot(0)), "x@0");
+  EXPECT_EQ(objects(v, slot(4)), "y@0");
+
+  // a write of the member's type at its offset is the member's (strong)
+  v.assign(slot(4), address_of(var("z")), ns, false);
+  EXPECT_EQ(objects(v, member(args, "a1", int_ptr)), "z@0");
+  EXPECT_EQ(objects(v, member(args, "a0", int_ptr)), "x@0");
+
+  // within no member of the type read: the object as before
+  value_sett::expr_listt list;
+  v.get_value_set(slot(2), list, ns);
+  EXPECT_EQ(list, value_sett::expr_listt{exprt("unknown", int_ptr)});
+}
+
 TEST_F(ValueSetTest, ElementOfAnObjectOfAnotherArrayType)
 {
   // int (*q)[4] = (int (*)[4])&buf; with char buf[16]: &(*q)[2]

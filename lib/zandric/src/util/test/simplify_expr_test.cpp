@@ -595,6 +595,14 @@ TEST(simplify, pointers_and_objects)
      true},
     {"different variables", node(">=", bool_t, {address_of(sym("x")), address_of(sym("y"))}),
      node(">=", bool_t, {address_of(sym("x")), address_of(sym("y"))}), true},
+    // addresses in two variables are never equal, even one past an end
+    {"element and another variable",
+     node("=", bool_t,
+          {node("+", pint, {address_of(element(num(0, int_t))), num(10, int_t)}),
+           address_of(sym("x"))}),
+     false_exprt(), false},
+    {"member and another variable", node("notequal", bool_t, {address_of(sf), address_of(v)}),
+     true_exprt(), false},
   });
 
   config.ansi_c = saved;
