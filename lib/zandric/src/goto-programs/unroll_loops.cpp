@@ -186,8 +186,8 @@ private:
   {
     const byte_writest bytes(ns);
     std::vector<std::pair<exprt, exprt>> cells;
-    // the positions from the outermost level in
-    // (a row of an array of arrays is no cell: its cells are reached below)
+    // the positions, the first subscript first (a row of an array of
+    // arrays is no cell: its cells are reached below)
     std::vector<const exprt *> positions;
     if(ns.follow(place.type()).id() == "array")
       return cells;
@@ -200,6 +200,7 @@ private:
         positions.push_back(&level->op1());
       if(level->id() != "symbol" && level->id() != "string-constant")
         return cells;
+      std::reverse(positions.begin(), positions.end());
     }
     const auto fixed = [](const exprt *position)
     { return position->is_constant() || program_factst::is_constant_address(*position); };
