@@ -17,6 +17,9 @@ struct table_programt
   const char *name;
   const char *body; // the body of main, before "return 0;"
   const char *maximum, *minimum;
+  // the bounds are of the expected cost to the end (--cost
+  // --add-end-states), not of the probability of failing
+  bool cost = false;
 };
 
 inline std::string table_source(const table_programt &p)
@@ -46,7 +49,10 @@ void expect_exact_bounds(const temp_dirt &dir, const table_programt (&programs)[
     {
       if(std::string(bound) == "-")
         continue;
-      run_resultt r = run_velmira(dir, {"-b", option, "prog.gb"});
+      std::vector<std::string> arguments{"-b", option, "prog.gb"};
+      if(p.cost)
+        arguments.insert(arguments.begin(), {"--cost", "--add-end-states"});
+      run_resultt r = run_velmira(dir, arguments);
       EXPECT_EQ(r.status, 0) << p.name << " -b " << option << "\n" << r.err;
       EXPECT_EQ(report_value(r.out, key), bound) << p.name << " -b " << option << "\n" << r.out;
     }

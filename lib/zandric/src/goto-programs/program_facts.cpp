@@ -464,6 +464,13 @@ public:
             known = false;
           return rewrite_stept::SKIP;
         }
+        // a Boolean that is not followed (a cell of an array whose cells
+        // are not, a member) is either value
+        if(boolean && (x.id() == "index" || x.id() == "member" || x.id() == "dereference"))
+        {
+          add(x, booleans);
+          return rewrite_stept::SKIP;
+        }
         if(x.id() == "sideeffect")
         {
           const irep_idt &statement = x.get("statement");

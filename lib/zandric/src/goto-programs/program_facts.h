@@ -26,7 +26,9 @@
  instruction, which every execution that reaches the instruction
  respects; a place without one may have any value there. Assignments of
  constants, of expressions over places with values (evaluated over every
- combination of their operands' values, at most max_combinations) and of
+ combination of their operands' values, at most max_combinations, a
+ Boolean not followed, such as a cell of an array whose cells are not,
+ being either value) and of
  choices of two values give values; a branch or an assumption narrows
  the places its condition reads to the values under which it passes,
  and bounds a variable without values that it compares with constants

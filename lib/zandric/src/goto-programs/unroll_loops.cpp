@@ -139,15 +139,20 @@ private:
       if(values.put_in(instruction.guard, s, program_factst::readingt::POSITIONS))
         simplify(instruction.guard, ns);
       const irep_idt &statement = instruction.code.get("statement");
-      if(!instruction.code.has_operands() || statement == "decl" || statement == "dead")
-        continue;
-      exprt::operandst &operands = instruction.code.operands();
-      for(std::size_t k = 0; k < operands.size(); k++)
-        if((k != 0 || !instruction.is_assign() || operands[k].id() != "symbol") &&
-           values.put_in(operands[k], s, program_factst::readingt::POSITIONS))
-          simplify(operands[k], ns);
       const byte_writest bytes(ns);
-      bytes.reinterpret_cells(instruction);
+      // (a condition alone, of a branch, an assumption or an assertion,
+      // reads at its positions as the operands do)
+      if(instruction.code.has_operands() && statement != "decl" && statement != "dead")
+      {
+        exprt::operandst &operands = instruction.code.operands();
+        for(std::size_t k = 0; k < operands.size(); k++)
+          if((k != 0 || !instruction.is_assign() || operands[k].id() != "symbol") &&
+             values.put_in(operands[k], s, program_factst::readingt::POSITIONS))
+            simplify(operands[k], ns);
+        bytes.reinterpret_cells(instruction);
+      }
+      else if(instruction.guard.is_constant())
+        continue;
       const targett first = it;
       split_positions(it, s, values);
       for(targett w = first; limits.beyond_arrays_zero; ++w)
@@ -162,49 +167,87 @@ private:
     for(instructiont &instruction : program.instructions)
       byte_writest(ns).read_bytes_of_cells(instruction);
     drop_dead_pointers(values);
+    // (the choices written at positions added branches)
+    program.update();
   }
 
-  // The cells that a read or write at a position of few values may reach
-  // (buf[i] or *(&buf[0] + i) with i one of 2 and 3), each with the value
-  // of the variable that reaches it: none when the position reads other
-  // variables or more than limits.position_values values, or some value
-  // reaches no cell at a constant position of a variable or a literal (or
-  // one beyond it, where reads there are 0).
+  // The cells that a read or write at positions of few values may reach
+  // (buf[i] or *(&buf[0] + i) with i one of 2 and 3, visited[x][y] with x
+  // and y each of a few values), each with the condition under which the
+  // positions reach it: none when the positions read other than
+  // variables, when the combinations of their variables' values are more
+  // than limits.position_values, or when some combination reaches no cell
+  // at constant positions of a variable or a literal (or, at one level,
+  // one beyond it, where reads there are 0). A cell that several
+  // combinations reach (a[i + j]) is reached under any of them.
   std::vector<std::pair<exprt, exprt>> position_cells(const exprt &place,
                                                       const program_factst::statet &s,
                                                       const program_factst &values) const
   {
     const byte_writest bytes(ns);
     std::vector<std::pair<exprt, exprt>> cells;
-    const exprt *position = nullptr;
-    if(place.id() == "index" && place.operands().size() == 2 &&
-       (place.op0().id() == "symbol" || place.op0().id() == "string-constant"))
-      position = &place.op1();
-    else if(place.id() == "dereference" && place.operands().size() == 1)
-      position = &place.op0();
-    if(position == nullptr || position->is_constant() ||
-       program_factst::is_constant_address(*position))
+    // the positions, the first subscript first (a row of an array of
+    // arrays is no cell: its cells are reached below)
+    std::vector<const exprt *> positions;
+    if(ns.follow(place.type()).id() == "array")
+      return cells;
+    if(place.id() == "dereference" && place.operands().size() == 1)
+      positions.push_back(&place.op0());
+    else
+    {
+      const exprt *level = &place;
+      for(; level->id() == "index" && level->operands().size() == 2; level = &level->op0())
+        positions.push_back(&level->op1());
+      if(level->id() != "symbol" && level->id() != "string-constant")
+        return cells;
+      std::reverse(positions.begin(), positions.end());
+    }
+    const auto fixed = [](const exprt *position)
+    { return position->is_constant() || program_factst::is_constant_address(*position); };
+    if(positions.empty() || std::all_of(positions.begin(), positions.end(), fixed))
       return cells;
     // (a constant address that the position moves is no variable)
-    std::vector<exprt> atoms = atoms_of(*position);
-    atoms.erase(std::remove_if(atoms.begin(), atoms.end(), program_factst::is_constant_address),
-                atoms.end());
+    std::vector<exprt> atoms;
+    for(const exprt *position : positions)
+      for(const exprt &atom : atoms_of(*position))
+        if(!program_factst::is_constant_address(atom) &&
+           std::find(atoms.begin(), atoms.end(), atom) == atoms.end())
+          atoms.push_back(atom);
     const auto has_pointer = [](const exprt &x) { return x.type().id() == "pointer"; };
-    if(atoms.size() != 1 || atoms.front().id() != "symbol" ||
-       !values.is_followed(atoms.front().get("identifier")) ||
-       has_subexpr(place, [](const exprt &x) { return x.id() == "sideeffect"; }) ||
-       (place.id() == "dereference" && has_subexpr(atoms.front(), has_pointer)))
+    if(atoms.empty() || has_subexpr(place, [](const exprt &x) { return x.id() == "sideeffect"; }))
       return cells;
-    const std::optional<std::vector<mp_integer>> found = values.integer_values(atoms.front(), s);
-    if(!found || found->size() > limits.position_values)
-      return cells;
-    for(const mp_integer &v : *found)
+    std::vector<std::vector<exprt>> atom_values;
+    std::size_t combinations = 1;
+    for(const exprt &atom : atoms)
     {
-      const exprt value = from_integer(v, atoms.front().type());
-      if(value.is_nil())
-        return {};
+      if(atom.id() != "symbol" || !values.is_followed(atom.get("identifier")) ||
+         (place.id() == "dereference" && has_subexpr(atom, has_pointer)))
+        return cells;
+      const std::optional<std::vector<mp_integer>> found = values.integer_values(atom, s);
+      if(!found || found->empty())
+        return cells;
+      combinations *= found->size();
+      if(combinations > limits.position_values)
+        return cells;
+      atom_values.emplace_back();
+      for(const mp_integer &v : *found)
+      {
+        atom_values.back().push_back(from_integer(v, atom.type()));
+        if(atom_values.back().back().is_nil())
+          return cells;
+      }
+    }
+    std::vector<std::size_t> combination(atoms.size(), 0);
+    do
+    {
       exprt cell = place;
-      replace_expr(atoms.front(), value, cell);
+      exprt::operandst equalities;
+      for(std::size_t k = 0; k < atoms.size(); k++)
+      {
+        const exprt &value = atom_values[k][combination[k]];
+        replace_expr(atoms[k], value, cell);
+        equalities.push_back(equality_exprt(atoms[k], value));
+      }
       simplify(cell, ns);
       exprt reached;
       if(cell.id() == "dereference" && bytes.cell_of(cell, reached))
@@ -213,18 +256,73 @@ private:
           reached.make_typecast(cell.type());
         cell = reached;
       }
-      const exprt *bare = &cell;
-      if(bare->id() == "typecast" && bare->operands().size() == 1)
-        bare = &bare->op0();
+      if(!reached_cell(cell, positions.size()))
+        return {};
+      exprt condition = equalities.front();
+      if(equalities.size() > 1)
+      {
+        condition = exprt("and", bool_typet());
+        condition.operands() = std::move(equalities);
+      }
+      const auto same = std::find_if(cells.begin(), cells.end(),
+                                     [&](const auto &known) { return known.second == cell; });
+      if(same == cells.end())
+        cells.emplace_back(condition, cell);
+      else
+      {
+        exprt either("or", bool_typet());
+        either.copy_to_operands(same->first, condition);
+        same->first.swap(either);
+      }
+    } while(next_combination(combination, atom_values));
+    return cells;
+  }
+
+  // Steps the combination to the next one, the first digit fastest; false
+  // after the last.
+  static bool next_combination(std::vector<std::size_t> &combination,
+                               const std::vector<std::vector<exprt>> &digits)
+  {
+    for(std::size_t k = 0; k < combination.size(); k++)
+    {
+      if(++combination[k] < digits[k].size())
+        return true;
+      combination[k] = 0;
+    }
+    return false;
+  }
+
+  // Whether a position's value reaches a cell of a variable or a literal
+  // at constant positions: at one level within the array or, where reads
+  // beyond arrays are 0, beyond it; at several levels each within its
+  // array.
+  bool reached_cell(const exprt &cell, std::size_t levels) const
+  {
+    const byte_writest bytes(ns);
+    const exprt *bare = &cell;
+    if(bare->id() == "typecast" && bare->operands().size() == 1)
+      bare = &bare->op0();
+    if(levels <= 1)
+    {
       const bool constant_cell = bare->id() == "index" && bare->operands().size() == 2 &&
         (bare->op0().id() == "symbol" || bare->op0().id() == "string-constant") &&
         bare->op1().is_constant();
-      if(!(constant_cell && (limits.beyond_arrays_zero || !bytes.beyond_array(*bare))) &&
-         !(limits.beyond_arrays_zero && bytes.beyond_array(cell)))
-        return {};
-      cells.emplace_back(equality_exprt(atoms.front(), value), cell);
+      return (constant_cell && (limits.beyond_arrays_zero || !bytes.beyond_array(*bare))) ||
+        (limits.beyond_arrays_zero && bytes.beyond_array(cell));
     }
-    return cells;
+    const exprt *level = bare;
+    for(std::size_t k = 0; k < levels; k++, level = &level->op0())
+    {
+      mp_integer index, size;
+      if(level->id() != "index" || level->operands().size() != 2)
+        return false;
+      const typet &array = ns.follow(level->op0().type());
+      if(array.id() != "array" || to_integer(level->op1(), index) ||
+         to_integer(static_cast<const exprt &>(array.find("size")), size) || index < 0 ||
+         index >= size)
+        return false;
+    }
+    return level->id() == "symbol" || level->id() == "string-constant";
   }
 
   // Reads and writes at positions of few values become reads and writes
@@ -261,8 +359,14 @@ private:
     if(it->is_assign() && code.operands().size() == 2 && code.op0().id() != "symbol")
     {
       const auto cells = position_cells(code.op0(), s, values);
-      if(!cells.empty() &&
-         !has_subexpr(code.op1(), [](const exprt &x) { return x.id() == "sideeffect"; }))
+      const bool choice =
+        has_subexpr(code.op1(), [](const exprt &x) { return x.id() == "sideeffect"; });
+      if(!cells.empty() && choice && is_choice(code.op1()))
+      {
+        split_choice(it, cells);
+        return;
+      }
+      if(!cells.empty() && !choice)
       {
         reads(code.op1());
         const instructiont original = *it;
@@ -298,6 +402,61 @@ private:
       }
       reads(op);
     }
+  }
+
+  // A choice of a coin or the environment, alone.
+  static bool is_choice(const exprt &e)
+  {
+    const irep_idt &statement = e.get("statement");
+    return e.id() == "sideeffect" && (statement == "prob" || statement == "nondet") &&
+      std::none_of(e.operands().begin(), e.operands().end(),
+                   [](const exprt &op) {
+                     return has_subexpr(op, [](const exprt &x) { return x.id() == "sideeffect"; });
+                   });
+  }
+
+  // A choice written at positions of few values (side[k] = coin) is the
+  // write of the one cell that the positions reach, on a branch of its
+  // own: each cell is a branch that skips to the next where its
+  // condition fails, so that one choice is drawn, as before.
+  void split_choice(targett &it, const std::vector<std::pair<exprt, exprt>> &cells)
+  {
+    const instructiont original = *it;
+    const targett after = std::next(it);
+    const auto add = [&](targett at)
+    {
+      const targett added = program.instructions.insert(std::next(at), original);
+      added->labels.clear();
+      return added;
+    };
+    std::vector<targett> branches;
+    targett at = it;
+    for(std::size_t k = 0; k < cells.size(); k++)
+    {
+      // (the first branch is the original: jumps to it come here)
+      if(k != 0)
+        at = add(at);
+      branches.push_back(at);
+      at = add(at);
+      exprt value = original.code.op1();
+      if(value.type() != cells[k].second.type())
+        value.make_typecast(cells[k].second.type());
+      at->code = code_assignt(cells[k].second, value);
+      if(k + 1 != cells.size())
+      {
+        at = add(at);
+        at->make_goto(after);
+      }
+    }
+    for(std::size_t k = 0; k < cells.size(); k++)
+    {
+      branches[k]->make_goto(k + 1 != cells.size() ? branches[k + 1] : after);
+      exprt fails("not", bool_typet());
+      fails.copy_to_operands(cells[k].first);
+      simplify(fails, ns);
+      branches[k]->guard = fails;
+    }
+    it = at;
   }
 
   // An evaluation without effect that dereferences nothing.

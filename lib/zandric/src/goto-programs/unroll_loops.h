@@ -40,7 +40,11 @@
  position_values values (16) there (the end of a string that a scan found) is one of the
  cells it may reach: a read chooses among them by the position, a write
  gives each the value where the position reaches it and its own value
- elsewhere. A run of byte writes that covers a scalar
+ elsewhere; so do the positions of several subscripts and variables
+ (visited[x][y], a[i + j]) whose combinations of values are at most
+ position_values, in conditions too, and a choice written at them
+ (side[k] = coin) is drawn on a branch per cell into the cell they
+ reach. A run of byte writes that covers a scalar
  part of an object, each copying the same byte of a part of the same type
  or writing one constant (memcpy, memmove and memset unrolled), is one
  assignment of the part (b.y = a.y, a[0] = -1 for 0xff). What no run
@@ -110,8 +114,10 @@ struct unroll_limitst
   // few values each, its list of a few nodes shaped by coins, stays far
   // below it
   unsigned heap_round_states = 20000;
-  // the most values of a position whose reads and writes become those of
-  // the cells it may reach (the end of a string that a scan found)
+  // the most values of a position (combinations of the values of the
+  // variables of its positions) whose reads and writes become those of
+  // the cells it may reach (the end of a string that a scan found, the
+  // cell of a grid a walk is at)
   unsigned position_values = 16;
   // whether a read at a constant position beyond an array of a constant
   // size is 0 and a write there does nothing, as the decision procedure

@@ -350,6 +350,9 @@ TEST(UnrollLoopsTest, LibraryScansOverAWrittenBufferEndAtItsSize)
   EXPECT_TRUE(checked.has("*(&buf[0] + "));
 }
 
+#define DUMP(u)                                                                                    \
+  for(const auto &l : (u).lines)                                                                   \
+    std::cerr << l << "\n";
 TEST(UnrollLoopsTest, PositionsOfFewValuesReachTheirCells)
 {
   VELMIRA_REQUIRE_MARLCC();
@@ -371,6 +374,37 @@ TEST(UnrollLoopsTest, PositionsOfFewValuesReachTheirCells)
   EXPECT_TRUE(limited.has("a[i] = 5;"));
   EXPECT_FALSE(limited.has("a[1] = i == 1"));
 
+  // several positions, and a position over several variables: each
+  // combination of their values names a cell, one that two combinations
+  // reach is reached under either; a condition reads the cells too
+  const unrolledt grid = unroll("_Bool g[2][3] = {{0, 0, 0}, {0, 0, 0}}; i = prob_flip(0.5);"
+                                " j = prob_flip(0.5) ? 2 : 0; g[i][j] = 1; r = prob_flip(0.5);"
+                                " a[i + r] = 7; if (g[1][j] || a[i + 1] > 2) s = 1;");
+  EXPECT_TRUE(grid.has("g[1][2] = i == 1 && j == 2 ? TRUE : g[1][2];"));
+  EXPECT_EQ(grid.count("] = i == "), 4u);
+  EXPECT_TRUE(grid.has("a[1] = r == 1 && i == 0 || r == 0 && i == 1 ? 7 : a[1];") ||
+              grid.has("a[1] = i == 0 && r == 1 || i == 1 && r == 0 ? 7 : a[1];"));
+  EXPECT_EQ(grid.count("a[1] = "), 1u);
+  EXPECT_TRUE(grid.has("IF j == 0 ? g[1][0] : g[1][2] THEN"));
+  EXPECT_TRUE(grid.has("IF (i == 0 ? a[1] : a[2]) > 2 THEN"));
+  EXPECT_FALSE(grid.has("g[i]"));
+  // (with fewer allowed than the combinations, the write stays)
+  unroll_limitst three;
+  three.position_values = 3;
+  EXPECT_TRUE(unroll_within("_Bool g[2][3] = {{0, 0, 0}, {0, 0, 0}}; i = prob_flip(0.5);"
+                            " j = prob_flip(0.5) ? 2 : 0; g[i][j] = 1;",
+                            three)
+                .has("g[i][j] = TRUE;"));
+
+  // a coin written at a position is drawn into the one cell it reaches,
+  // each cell on a branch of its own
+  const unrolledt coin = unroll("_Bool c[4]; i = prob_flip(0.5) ? 1 : 3; c[i] = prob_flip(0.5);"
+                                " x[i] = nondet_int();");
+  EXPECT_TRUE(coin.has("c[1] = PROB(_Bool, 0.5);"));
+  EXPECT_TRUE(coin.has("c[3] = PROB(_Bool, 0.5);"));
+  EXPECT_TRUE(coin.has("x[3] = NONDET(int);"));
+  EXPECT_TRUE(coin.has("IF !(i == 3) THEN"));
+  EXPECT_FALSE(coin.has("[i]"));
   // the bytes that an overlapping move copies still make whole cells
   const unrolledt moved = unroll("x[0] = 1; x[1] = 2; x[2] = 3; x[3] = 4;"
                                  " memmove(x + 1, x, 3 * sizeof(int)); s = x[3];");
