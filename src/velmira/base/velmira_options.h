@@ -145,6 +145,12 @@ struct limitst
   // within a second; a Herman ring of 11 Booleans is 2^11, a 3x3 grid's
   // walk with its visited cells 9 * 2^8.
   std::size_t seed_states = 4096;
+  // Where a variable has few values only together with others, the seed
+  // walks the program's states one combination of their values at a
+  // time: at most seed_walk_states combinations in all (a dice roller
+  // meets a few dozen, a walk with its visited cells some hundreds;
+  // each costs a step of the value analysis, some microseconds).
+  std::size_t seed_walk_states = 16384;
 };
 
 // The options of a run, read once from its command line.
