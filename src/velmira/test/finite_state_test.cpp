@@ -70,6 +70,20 @@ const table_programt programs[] = {
    " if (v >= 5) { if (c < 5) r = c + 1; else { v = v - 5; c = c - 5; } } }"
    " assert(r < 5);",
    "[0.199999,0.200001]", "-"},
+  // Herman's ring of 9 from 1 0 0 1 0 0 1 0 0 with coins of 0.4, until one
+  // token is left (with probability 1 on a ring of odd size): a rotation by
+  // three maps the start to itself and the rounds commute with it, so the
+  // last token lies in each block of three positions with probability
+  // 1/3. The assertion fails when it lies at 0, 1 or 2. Where the ring
+  // counts its tokens the seed tracks 10240 states (its bits, the count
+  // and a coin), beyond a budget of 2^12.
+  {"Herman ring of 9 counting its tokens",
+   "_Bool x[9] = {1, 0, 0, 1, 0, 0, 1, 0, 0}, n[9]; int i, t;"
+   " for (;;) { t = 0; for (i = 0; i < 9; i++) t += x[i] == x[(i + 8) % 9]; if (t == 1) break;"
+   " for (i = 0; i < 9; i++) n[i] = x[i] == x[(i + 8) % 9] ? prob_flip(0.4) : x[(i + 8) % 9];"
+   " for (i = 0; i < 9; i++) x[i] = n[i]; }"
+   " assert(x[0] != x[8] && x[1] != x[0] && x[2] != x[1]);",
+   "[0.333333,0.333334]", "-"},
 };
 
 class FiniteStateTest: public velmira_run_testt
