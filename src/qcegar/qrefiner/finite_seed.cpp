@@ -512,7 +512,7 @@ finite_seedt finite_seed(const goto_programt &program, const namespacet &ns,
   if(!walked)
     return seed;
   static const std::set<exprt> none;
-  return seeder.run(
+  seed = seeder.run(
     [&](goto_programt::const_targett i, const irep_idt &id) -> const std::set<exprt> *
     {
       const seedert::walked_valuest &here = (*walked)[seeder.position(i)];
@@ -523,6 +523,8 @@ finite_seedt finite_seed(const goto_programt &program, const namespacet &ns,
       return found == here.end() || !found->second ? nullptr : &*found->second;
     },
     budget);
+  seed.walked = !seed.at.empty();
+  return seed;
 }
 
 }

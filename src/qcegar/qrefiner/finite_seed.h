@@ -40,6 +40,8 @@ struct finite_seedt
   std::vector<std::pair<goto_programt::const_targett, std::vector<exprt>>> at;
   // the most states at one location
   std::size_t states = 0;
+  // the values tracked are those of a walk over the program's states
+  bool walked = false;
 };
 
 // The seed of the program, empty where some variable of the properties'

@@ -879,7 +879,7 @@ bool qrefinert::seed_finite_state(qabstract_modelt &model, std::size_t budget)
   }
   print(6,
         "the program's own state is seeded: at most " + std::to_string(seed.states) +
-          " states at a location");
+          " states at a location" + (seed.walked ? ", values walked together" : ""));
   return true;
 }
 
