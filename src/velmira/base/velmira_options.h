@@ -151,10 +151,12 @@ struct limitst
   std::size_t seed_states = 16384;
   // Where a variable has few values only together with others, the seed
   // walks the program's states one combination of their values at a
-  // time: at most seed_walk_states combinations in all (a dice roller
-  // meets a few dozen, a walk with its visited cells some hundreds;
-  // each costs a step of the value analysis, some microseconds).
-  std::size_t seed_walk_states = 16384;
+  // time: at most seed_walk_states combinations in all. A dice roller's
+  // walk meets some hundreds; each costs a step of the value analysis,
+  // up to some tens of microseconds in a program of many places, so that
+  // a walk that cannot finish (a string program's, whose counts grow)
+  // gives up within about a tenth of a second.
+  std::size_t seed_walk_states = 4096;
 };
 
 // The options of a run, read once from its command line.
