@@ -108,6 +108,7 @@ public:
         }
         else
         {
+          open = true;
           return finite_seedt();
         }
         // (the product stops at the budget: it does not overflow)
@@ -121,6 +122,95 @@ public:
     }
     return seed;
   }
+
+  // some variable of the cone had no few values in the last run
+  bool open = false;
+
+  // The values of the live variables of the cone before each instruction
+  // (none: unknown somewhere) as a walk over the states of facts finds
+  // them, one combination of their values at a time; nothing where a
+  // location has more than budget combinations or the walk more than
+  // most in all.
+  typedef std::map<irep_idt, std::optional<std::set<exprt>>> walked_valuest;
+  std::optional<std::vector<walked_valuest>> walk(const program_factst &facts, std::size_t budget,
+                                                  std::size_t most) const
+  {
+    const idst cone = find_cone();
+    const std::vector<idst> live = find_live(cone);
+    std::vector<walked_valuest> result(order.size());
+    std::vector<std::set<std::vector<exprt>>> seen(order.size());
+    std::vector<std::pair<std::size_t, program_factst::statet>> work;
+    std::size_t met = 0;
+    // splits s by the values of the variables live at order[k] and
+    // queues the combinations not met there before
+    const auto arrive = [&](std::size_t k, const program_factst::statet &s)
+    {
+      std::vector<program_factst::statet> parts{s};
+      for(const irep_idt &id : live[k])
+      {
+        const exprt &variable = symbols.at(id);
+        std::vector<program_factst::statet> split;
+        for(const program_factst::statet &part : parts)
+        {
+          const std::optional<std::set<exprt>> found = facts.place_values(variable, part);
+          if(!found || found->size() < 2)
+          {
+            split.push_back(part);
+            continue;
+          }
+          for(const exprt &value : *found)
+          {
+            program_factst::statet one = facts.filter(part, equality_exprt(variable, value));
+            if(one.reached())
+              split.push_back(std::move(one));
+          }
+        }
+        parts.swap(split);
+      }
+      for(program_factst::statet &part : parts)
+      {
+        std::vector<exprt> key;
+        for(const irep_idt &id : live[k])
+        {
+          const std::optional<std::set<exprt>> found = facts.place_values(symbols.at(id), part);
+          key.push_back(found && found->size() == 1 ? *found->begin() : exprt("unknown"));
+        }
+        if(!seen[k].insert(key).second)
+          continue;
+        if(seen[k].size() > budget || ++met > most)
+          return false;
+        std::size_t n = 0;
+        for(const irep_idt &id : live[k])
+        {
+          const exprt &value = key[n++];
+          auto entry = result[k].try_emplace(id, std::set<exprt>()).first;
+          if(value.id() == "unknown")
+            entry->second.reset();
+          else if(entry->second)
+            entry->second->insert(value);
+        }
+        work.emplace_back(k, std::move(part));
+      }
+      return true;
+    };
+    if(order.empty() || !arrive(0, facts.before(order.front())))
+      return std::nullopt;
+    while(!work.empty())
+    {
+      const auto [k, s] = std::move(work.back());
+      work.pop_back();
+      for(const std::size_t next : successors(k))
+      {
+        const program_factst::statet after = facts.step(s, order[k], order[next]);
+        if(after.reached() && !arrive(next, after))
+          return std::nullopt;
+      }
+    }
+    return result;
+  }
+
+  // the instruction's position in the program
+  std::size_t position(goto_programt::const_targett i) const { return index.at(&*i); }
 
 private:
   const goto_programt &program;
@@ -410,9 +500,31 @@ private:
 } // namespace
 
 finite_seedt finite_seed(const goto_programt &program, const namespacet &ns,
-                         const value_queryt &values, std::size_t budget)
+                         const value_queryt &values, std::size_t budget,
+                         const program_factst *facts, std::size_t walk_states)
 {
-  return seedert(program, ns).run(values, budget);
+  seedert seeder(program, ns);
+  finite_seedt seed = seeder.run(values, budget);
+  if(!seed.at.empty() || !seeder.open || facts == nullptr)
+    return seed;
+  const std::optional<std::vector<seedert::walked_valuest>> walked =
+    seeder.walk(*facts, budget, walk_states);
+  if(!walked)
+    return seed;
+  static const std::set<exprt> none;
+  seed = seeder.run(
+    [&](goto_programt::const_targett i, const irep_idt &id) -> const std::set<exprt> *
+    {
+      const seedert::walked_valuest &here = (*walked)[seeder.position(i)];
+      // (no combination comes here: the walk never reached it)
+      if(here.empty())
+        return &none;
+      auto found = here.find(id);
+      return found == here.end() || !found->second ? nullptr : &*found->second;
+    },
+    budget);
+  seed.walked = !seed.at.empty();
+  return seed;
 }
 
 }

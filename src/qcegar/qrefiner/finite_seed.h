@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <goto-programs/goto_program.h>
+#include <goto-programs/program_facts.h>
 #include <util/namespace.h>
 
 namespace velmira
@@ -39,13 +40,26 @@ struct finite_seedt
   std::vector<std::pair<goto_programt::const_targett, std::vector<exprt>>> at;
   // the most states at one location
   std::size_t states = 0;
+  // the values tracked are those of a walk over the program's states
+  bool walked = false;
 };
 
 // The seed of the program, empty where some variable of the properties'
 // cone has no few values at an instruction that reads it later, or where
 // some location would have more than budget states.
+//
+// Values that an analysis of each variable alone does not bound may be
+// few together: a dice roller's coins c stay below the range v it
+// doubles, and it stops once it set its result r from them, where c, v
+// and r alone grow without bound. Where some variable of the cone has no
+// few values and facts are given, the values are found again by walking
+// the program's states over facts' steps, one combination of the cone's
+// live values at a time (a coin or a choice of few values splits a state
+// in one per value), as long as no location has more than budget
+// combinations and the walk meets at most walk_states of them in all.
 finite_seedt finite_seed(const goto_programt &program, const namespacet &ns,
-                         const value_queryt &values, std::size_t budget);
+                         const value_queryt &values, std::size_t budget,
+                         const program_factst *facts = nullptr, std::size_t walk_states = 0);
 
 }
 

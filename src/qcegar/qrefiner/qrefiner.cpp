@@ -863,7 +863,7 @@ bool qrefinert::seed_finite_state(qabstract_modelt &model, std::size_t budget)
       static const std::set<exprt> none;
       return facts.reached(i) ? facts.values(i, id) : &none;
     },
-    budget);
+    budget, facts.analysis(), driver.options.limits.seed_walk_states);
   if(seed.at.empty())
     return false;
   std::map<const goto_programt::instructiont *, const std::vector<exprt> *> at;
@@ -879,7 +879,7 @@ bool qrefinert::seed_finite_state(qabstract_modelt &model, std::size_t budget)
   }
   print(6,
         "the program's own state is seeded: at most " + std::to_string(seed.states) +
-          " states at a location");
+          " states at a location" + (seed.walked ? ", values walked together" : ""));
   return true;
 }
 

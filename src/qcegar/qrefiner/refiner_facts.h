@@ -50,6 +50,8 @@ public:
   {
     return program_facts == nullptr || program_facts->reached(instruction);
   }
+  // the analysis that answers values and reached, or null
+  const program_factst *analysis() const { return program_facts; }
   // the most values the facts keep for a place
   unsigned max_values() const { return most_values; }
   // the program facts of main (see program_facts.h), or null; a path

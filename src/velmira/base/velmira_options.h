@@ -139,12 +139,24 @@ struct limitst
   unsigned stalled_states = 64;
   // The seed of the program's own finite state (see finite_seed.h): at
   // most seed_states states at one location, the product of the numbers
-  // of values of the variables tracked there (2 for a Boolean). 2^12
-  // states keep the abstraction of an instruction, which enumerates the
-  // transitions between the states before and after it, and the game
-  // within a second; a Herman ring of 11 Booleans is 2^11, a 3x3 grid's
+  // of values of the variables tracked there (2 for a Boolean). The
+  // abstraction of an instruction enumerates the transitions over the
+  // predicates it reads and writes, far fewer than a location's product
+  // where the location holds a whole ring: a Herman ring of 9 Booleans
+  // counting its tokens (10240 states where it counts them: its bits,
+  // the count and a coin) is abstracted in a tenth of a second and
+  // answers in two, where refining it from a budget of 2^12 took ten
+  // games and fifty seconds; a Herman ring of 11 is 2^11, a 3x3 grid's
   // walk with its visited cells 9 * 2^8.
-  std::size_t seed_states = 4096;
+  std::size_t seed_states = 16384;
+  // Where a variable has few values only together with others, the seed
+  // walks the program's states one combination of their values at a
+  // time: at most seed_walk_states combinations in all. A dice roller's
+  // walk meets some hundreds; each costs a step of the value analysis,
+  // up to some tens of microseconds in a program of many places, so that
+  // a walk that cannot finish (a string program's, whose counts grow)
+  // gives up within about a tenth of a second.
+  std::size_t seed_walk_states = 4096;
 };
 
 // The options of a run, read once from its command line.

@@ -2,8 +2,9 @@
 // program's own state: the values of the variables the assertion depends
 // on, a byte choice read through a mask, an integer choice read in
 // comparisons with constants, and variables written through a pointer
-// that points at a few of them. Each took tens of seconds or more, the
-// refinement adding one predicate at a time; the first game now answers.
+// that points at a few of them, and values that are few only together.
+// Each took tens of seconds or more, the refinement adding one predicate
+// at a time; the first game now answers.
 // Each comment says how the exact probability follows from the coins
 // (worked out over exact fractions); "-" marks a bound form the program
 // does not check.
@@ -52,6 +53,37 @@ const table_programt programs[] = {
    " if (k > 100) p = &c; if (prob_flip(0.3)) *p += 5; if (prob_flip(0.5)) p = &c; *p += 3;"
    " assert(a + 2 * b + 3 * c < 24);",
    "[0.3,0.3]", "[0.15,0.15]"},
+  // Fast dice rollers: v doubles and c gathers a coin until v reaches the
+  // die's size n, and then either c < n is the face or both drop by n. The
+  // face is uniform (each c < n of a round comes from one sequence of
+  // coins, all sequences of a round equally likely), so a 3 of a die of 6
+  // is 1/6 and a 5 of a die of 5 is 1/5. Each of v, c and r alone grows
+  // without bound in an analysis of its own values; only together are
+  // they few.
+  {"fast dice roller of 6 rolls a 3",
+   "int v = 1, c = 0, r = -1; while (r < 0) { v = 2 * v; c = 2 * c + prob_flip(0.5);"
+   " if (v >= 6) { if (c < 6) r = c + 1; else { v = v - 6; c = c - 6; } } }"
+   " assert(r != 3);",
+   "[0.166666,0.166667]", "-"},
+  {"fast dice roller of 5 rolls a 5",
+   "int v = 1, c = 0, r = -1; while (r < 0) { v = 2 * v; c = 2 * c + prob_flip(0.5);"
+   " if (v >= 5) { if (c < 5) r = c + 1; else { v = v - 5; c = c - 5; } } }"
+   " assert(r < 5);",
+   "[0.199999,0.200001]", "-"},
+  // Herman's ring of 9 from 1 0 0 1 0 0 1 0 0 with coins of 0.4, until one
+  // token is left (with probability 1 on a ring of odd size): a rotation by
+  // three maps the start to itself and the rounds commute with it, so the
+  // last token lies in each block of three positions with probability
+  // 1/3. The assertion fails when it lies at 0, 1 or 2. Where the ring
+  // counts its tokens the seed tracks 10240 states (its bits, the count
+  // and a coin), beyond a budget of 2^12.
+  {"Herman ring of 9 counting its tokens",
+   "_Bool x[9] = {1, 0, 0, 1, 0, 0, 1, 0, 0}, n[9]; int i, t;"
+   " for (;;) { t = 0; for (i = 0; i < 9; i++) t += x[i] == x[(i + 8) % 9]; if (t == 1) break;"
+   " for (i = 0; i < 9; i++) n[i] = x[i] == x[(i + 8) % 9] ? prob_flip(0.4) : x[(i + 8) % 9];"
+   " for (i = 0; i < 9; i++) x[i] = n[i]; }"
+   " assert(x[0] != x[8] && x[1] != x[0] && x[2] != x[1]);",
+   "[0.333333,0.333334]", "-"},
 };
 
 class FiniteStateTest: public velmira_run_testt

@@ -1,6 +1,7 @@
 // The seed of a program's own finite state: the values of the variables
 // the properties depend on where they are still read, the masks and
-// comparisons of a wide choice, the budget; and the values the analysis
+// comparisons of a wide choice, the budget, values that are few only
+// together; and the values the analysis
 // gives to the masks of a choice and to variables written through a
 // pointer that points at a few of them.
 #include <map>
@@ -23,8 +24,10 @@ class FiniteSeedTest: public AbstractTest
 protected:
   // the seed over the program's facts, each instruction's predicates
   // as C text
-  std::map<unsigned, std::vector<std::string>> seed(std::size_t budget,
-                                                    std::size_t *states = nullptr)
+  // (walking the states where the values of each variable alone are not
+  // few, as far as walk_states)
+  std::map<unsigned, std::vector<std::string>>
+  seed(std::size_t budget, std::size_t *states = nullptr, std::size_t walk_states = 0)
   {
     const program_factst facts(ns, program);
     const velmira::finite_seedt found = velmira::finite_seed(
@@ -34,7 +37,7 @@ protected:
         static const std::set<exprt> none;
         return facts.reached(i) ? facts.values(i, id) : &none;
       },
-      budget);
+      budget, walk_states == 0 ? nullptr : &facts, walk_states);
     if(states != nullptr)
       *states = found.states;
     std::map<unsigned, std::vector<std::string>> result;
@@ -134,4 +137,36 @@ TEST_F(FiniteSeedTest, WritesThroughAPointerToFewVariables)
   EXPECT_EQ(values(6, b), (sett{"2", "7"}));
   EXPECT_EQ(values(8, a), (sett{"1", "6"}));
   EXPECT_EQ(values(8, b), (sett{"7", "12"}));
+}
+
+// A dice roller of four faces: x doubles while below 4, y gathers a coin
+// each time, and n takes y once x reached 4. Alone, x and y grow without
+// bound (n < 0 does not stop the loop for them), so the values of each
+// variable give nothing; walked one combination at a time, the states
+// are (1, 0, -1), (2, 0 or 1, -1), (4, 0 to 3, -1) and (4, y, y), and n is
+// 0 to 3 at the assertion. A walk that may meet 8 combinations stops
+// before it has them all: nothing is seeded.
+TEST_F(FiniteSeedTest, ValuesFewOnlyTogether)
+{
+  const exprt coin = typecast_exprt(nondet(bool_typet()), int_type());
+  assign(x, num(1));                                                      // 0
+  assign(y, num(0));                                                      // 1
+  assign(n, num(-1));                                                     // 2
+  jump(lnot(lt(n, num(0))), 9);                                           // 3
+  assign(x, bin("*", num(2), x, int_type()));                             // 4
+  assign(y, bin("+", bin("*", num(2), y, int_type()), coin, int_type())); // 5
+  jump(lt(x, num(4)), 3);                                                 // 6
+  assign(n, y);                                                           // 7
+  jump(true_exprt(), 3);                                                  // 8
+  add(ASSERT, bin("notequal", n, num(1), bool_typet()));                  // 9
+  finish();
+  const std::size_t budget = velmira::limitst().seed_states;
+  EXPECT_TRUE(seed(budget).empty());
+  std::size_t states = 0;
+  const auto found = seed(budget, &states, velmira::limitst().seed_walk_states);
+  ASSERT_EQ(found.count(9), 1u);
+  EXPECT_EQ(found.at(9), (textst{"n == 0", "n == 1", "n == 2", "n == 3"}));
+  ASSERT_EQ(found.count(4), 1u);
+  EXPECT_EQ(found.at(4), (textst{"x == 1", "x == 2", "y == 0", "y == 1", "n == -1"}));
+  EXPECT_TRUE(seed(budget, nullptr, 8).empty());
 }
